@@ -1,0 +1,17 @@
+#include "ui/Messages.h"
+
+#include <wx/msgdlg.h>
+
+namespace {
+MessageHandler& Handler() {
+    static MessageHandler handler;
+    return handler;
+}
+}  // namespace
+
+int ShowMessage(const std::string& text, const std::string& caption, long style, wxWindow* parent) {
+    if (Handler()) return Handler()(text, caption, style, parent);
+    return wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), style, parent);
+}
+
+void SetMessageHandler(MessageHandler handler) { Handler() = std::move(handler); }

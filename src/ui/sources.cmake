@@ -1,0 +1,4 @@
+list(APPEND TESSAVY_GUI_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/Messages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainFrame.cpp
+)

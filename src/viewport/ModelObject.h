@@ -1,0 +1,55 @@
+#pragma once
+// Scene records shared by the viewport, the import pipeline and mould generation.
+// No GL header here: GL names are plain 32-bit values, 0 meaning none.
+#include <TopoDS_Shape.hxx>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct GpuMesh {
+    std::uint32_t vertexArray = 0;
+    std::uint32_t vertexBuffer = 0;
+    std::uint32_t indexBuffer = 0;
+    std::int32_t indexCount = 0;
+
+    bool Drawable() const { return vertexArray != 0 && indexCount != 0; }
+};
+
+struct ModelObject {
+    GpuMesh mesh;
+    std::string path;
+    TopoDS_Shape resultShape;
+    bool hasResult = false;
+    TopoDS_Shape sourceShape;
+    bool hasSolid = false;
+    std::vector<float> positions;
+    std::vector<std::uint32_t> indices;
+    std::vector<std::int32_t> triangleNeighbours;
+    bool neighboursBuilt = false;
+    float posX = 0.0f, posY = 0.0f, posZ = 0.0f;
+    float yaw = 0.0f, pitch = 0.0f, roll = 0.0f;  // degrees about +Y, +X, +Z
+    float scale = 1.0f;
+    bool mirrorX = false;
+    bool mirrorZ = false;
+};
+
+struct ClipboardEntry {
+    std::vector<float> positions;
+    std::vector<std::uint32_t> indices;
+    std::string path;
+    TopoDS_Shape sourceShape;
+    bool hasSolid = false;
+    float yaw = 0.0f, pitch = 0.0f, roll = 0.0f;
+    float scale = 1.0f;
+    bool mirrorX = false;
+    bool mirrorZ = false;
+};
+
+enum class InteractionMode {
+    Idle,
+    PlaceVent, PlaceRunner, PlaceGate, PlaceEjector,
+    RemoveVent, RemoveRunner, RemoveGate, RemoveSprue, RemoveEjector,
+    EditVent, EditRunner, EditGate, EditEjector, EditSprue,
+    AlignFace, AlignMidplane,
+};

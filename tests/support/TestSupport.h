@@ -1,0 +1,36 @@
+#pragma once
+// Helpers shared by the tests: temporary folders, the real-model folder, small files.
+#include <filesystem>
+#include <string>
+
+namespace testsupport {
+
+// A fresh, empty temporary folder removed when the object goes out of scope.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& Path() const { return path; }
+    std::string File(const std::string& name) const { return (path / name).string(); }
+
+private:
+    std::filesystem::path path;
+};
+
+// Folder of the shared real models; empty when it is absent.
+std::string ModelsDir();
+// Full path of one shared model, or empty when the folder or the file is absent.
+std::string ModelPath(const std::string& name);
+
+void WriteTextFile(const std::string& path, const std::string& text);
+std::string ReadTextFile(const std::string& path);
+
+}  // namespace testsupport
+
+// Skips the current test with a clear message when a shared model is unavailable.
+#define REQUIRE_MODEL(var, name)                                                              \
+    const std::string var = testsupport::ModelPath(name);                                     \
+    if (var.empty()) GTEST_SKIP() << "shared model " << (name) << " not found in "            \
+                                  << TESSAVY_TEST_MODELS_DIR << " (the models folder is absent)"
