@@ -24,3 +24,16 @@ void GLCanvas::ClearScene() {
     selectedInjectionPoint = -1;
     Refresh();
 }
+
+void GLCanvas::ClearFixture() {
+    halves.clear();
+    partingOutline.clear();
+    Refresh();
+}
+
+void GLCanvas::SetInjectionPoints(const std::vector<InjectionPoint>& points, int selected) {
+    injectionPoints = points;
+    selectedInjectionPoint = selected;
+}
+
+void GLCanvas::FrameScene() {}

@@ -18,6 +18,12 @@ public:
 
     // Empties the whole scene (New Project, Open Project).
     void ClearScene();
+    // Change Fixture: releases and removes the halves, the parting outline and the vents.
+    void ClearFixture();
+    // Hands the fixture's injection points to the viewport and selects one (-1: none).
+    void SetInjectionPoints(const std::vector<InjectionPoint>& points, int selected);
+    // Frames the camera on the bounds of every part and half (the F key; first import).
+    void FrameScene();
 
     std::vector<ModelObject> models;
     std::vector<ModelObject> halves;

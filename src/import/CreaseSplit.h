@@ -1,0 +1,13 @@
+#pragma once
+// Splits a mesh's vertices where neighbouring faces meet at more than a crease angle, giving
+// each smooth group its own vertex with an averaged normal.
+#include <cstdint>
+#include <vector>
+
+struct CreaseSplitResult {
+    std::vector<float> vertexData;       // position x, y, z then unit normal x, y, z per vertex
+    std::vector<std::uint32_t> indices;  // as many as the input indices, into vertexData
+};
+
+CreaseSplitResult SplitByCreaseAngle(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
+                                     float creaseAngleDegrees);
