@@ -10,7 +10,7 @@ PACKAGES=(
   libocct-data-exchange-dev libocct-ocaf-dev libocct-visualization-dev
   libgl-dev libgl1-mesa-dri libglx-mesa0 mesa-utils
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils xdotool imagemagick
+  xvfb xauth x11-utils xdotool imagemagick libx11-dev locales-all
 )
 
 missing=()

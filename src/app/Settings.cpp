@@ -1,15 +1,139 @@
 #include "app/Settings.h"
-// Skeleton: the settings file work fills this in.
-std::string SettingsFilePath() { return "tessavy.cfg"; }
-void SetSettingsDirectoryForTesting(const std::string&) {}
-SettingsMap LoadSettingsFrom(const std::string&) { return {}; }
-void SaveSettingsTo(const std::string&, const SettingsMap&) {}
-SettingsMap LoadSettings() { return {}; }
-void SaveSettings(const SettingsMap&) {}
-std::string GetSetting(const std::string&, const std::string& d) { return d; }
-int GetSettingInt(const std::string&) { return 2; }
-std::string GetLastFixture() { return {}; }
-void SetLastFixture(const std::string&) {}
-int GetMeshImportQuality() { return 2; }
-void SetMeshImportQuality(int) {}
-void ResetMeshImportQualityCacheForTesting() {}
+
+#include <unistd.h>
+
+#include <charconv>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace {
+
+const char* const kSettingsFileName = "tessavy.cfg";
+
+std::string& SettingsDirectoryOverride() {
+    static std::string dir;
+    return dir;
+}
+
+// Folder of the running executable. On Linux the kernel tells us through /proc/self/exe;
+// when that is unavailable the working directory is the only sensible fallback.
+std::string ExecutableDirectory() {
+    std::string buffer(4096, '\0');
+    for (;;) {
+        const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0) return ".";
+        if (static_cast<size_t>(n) < buffer.size()) {
+            buffer.resize(static_cast<size_t>(n));
+            break;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    return std::filesystem::path(buffer).parent_path().string();
+}
+
+// Process-wide cache of the mesh import quality; -1 means not read yet.
+int gMeshImportQualityCache = -1;
+
+bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// Parses a decimal integer the way strtol does (leading white space, optional sign, trailing
+// text ignored) without depending on the process locale. Fails when no digit is consumed or the
+// number does not fit an int.
+bool ParseLeadingInt(const std::string& text, int& value) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end && IsCSpace(*p)) ++p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    if (p == end || *p < '0' || *p > '9') return false;
+    unsigned long long magnitude = 0;
+    auto [next, ec] = std::from_chars(p, end, magnitude, 10);
+    (void)next;
+    if (ec != std::errc()) return false;
+    const unsigned long long limit =
+        negative ? static_cast<unsigned long long>(INT_MAX) + 1ULL : static_cast<unsigned long long>(INT_MAX);
+    if (magnitude > limit) return false;
+    value = negative ? static_cast<int>(-static_cast<long long>(magnitude)) : static_cast<int>(magnitude);
+    return true;
+}
+
+}  // namespace
+
+std::string SettingsFilePath() {
+    const std::string& over = SettingsDirectoryOverride();
+    const std::filesystem::path dir = over.empty() ? std::filesystem::path(ExecutableDirectory())
+                                                   : std::filesystem::path(over);
+    return (dir / kSettingsFileName).string();
+}
+
+void SetSettingsDirectoryForTesting(const std::string& dir) { SettingsDirectoryOverride() = dir; }
+
+SettingsMap LoadSettingsFrom(const std::string& path) {
+    SettingsMap settings;
+    std::ifstream in(path);
+    if (!in) return settings;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line.front() == '#') continue;
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        // Keys and values are verbatim: no trimming, and the first occurrence of a key wins.
+        settings.emplace(line.substr(0, eq), line.substr(eq + 1));
+    }
+    return settings;
+}
+
+void SaveSettingsTo(const std::string& path, const SettingsMap& settings) {
+    std::ofstream out(path, std::ios::trunc);
+    if (!out) return;
+    for (const auto& [key, value] : settings) out << key << '=' << value << '\n';
+}
+
+SettingsMap LoadSettings() { return LoadSettingsFrom(SettingsFilePath()); }
+
+void SaveSettings(const SettingsMap& settings) { SaveSettingsTo(SettingsFilePath(), settings); }
+
+std::string GetSetting(const std::string& key, const std::string& defaultValue) {
+    const SettingsMap settings = LoadSettings();
+    const auto it = settings.find(key);
+    return it == settings.end() ? defaultValue : it->second;
+}
+
+int GetSettingInt(const std::string& key) {
+    const std::string text = GetSetting(key, "");
+    if (text.empty()) return 2;
+    int value = 0;
+    if (!ParseLeadingInt(text, value)) return 2;
+    return value;
+}
+
+std::string GetLastFixture() { return GetSetting("lastFixture", ""); }
+
+void SetLastFixture(const std::string& path) {
+    SettingsMap settings = LoadSettings();
+    settings["lastFixture"] = path;
+    SaveSettings(settings);
+}
+
+int GetMeshImportQuality() {
+    if (gMeshImportQualityCache < 0) {
+        const int level = GetSettingInt("meshImportQuality");
+        gMeshImportQualityCache = static_cast<unsigned>(level) <= 3u ? level : 2;
+    }
+    return gMeshImportQualityCache;
+}
+
+void SetMeshImportQuality(int level) {
+    gMeshImportQualityCache = level;
+    SettingsMap settings = LoadSettings();
+    settings["meshImportQuality"] = std::to_string(level);
+    SaveSettings(settings);
+}
+
+void ResetMeshImportQualityCacheForTesting() { gMeshImportQualityCache = -1; }
