@@ -1,0 +1,43 @@
+#include "import/MeshImport.h"
+
+#include <Standard_Failure.hxx>
+
+#include <exception>
+
+#include "import/MeshToSolid.h"
+#include "import/Simplify.h"
+
+ModelLoadResult SimplifyAndSew(MeshData mesh, int meshQuality) {
+    ModelLoadResult result;
+    const std::size_t target = TargetTrianglesForQuality(meshQuality);
+    if (target > 0) {
+        std::vector<float> positions;
+        std::vector<std::uint32_t> indices;
+        SimplifyMesh(mesh.positions, mesh.indices, target, positions, indices);
+        if (!indices.empty()) {
+            mesh.positions = std::move(positions);
+            mesh.indices = std::move(indices);
+            const MeshBounds bounds = ComputeBounds(mesh.positions);
+            for (int k = 0; k < 3; ++k) {
+                mesh.boundsMin[k] = bounds.min[k];
+                mesh.boundsMax[k] = bounds.max[k];
+            }
+        }
+    }
+
+    // A kernel failure while sewing leaves the model without a solid, like an unsewable mesh.
+    try {
+        result.shape = MeshToSolid(mesh.positions, mesh.indices, mesh.boundsMin, mesh.boundsMax);
+    } catch (const Standard_Failure&) {
+        result.shape.Nullify();
+    } catch (const std::exception&) {
+        result.shape.Nullify();
+    } catch (...) {
+        result.shape.Nullify();
+    }
+    result.hasShape = !result.shape.IsNull();
+    result.isClosed = result.hasShape && result.shape.ShapeType() == TopAbs_SOLID;
+    mesh.vertexData.clear();
+    result.meshes.push_back(std::move(mesh));
+    return result;
+}

@@ -1,0 +1,125 @@
+#include "import/ObjReader.h"
+
+#include <Standard_Failure.hxx>
+
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "app/Settings.h"
+#include "import/MeshImport.h"
+#include "import/TextNumbers.h"
+
+namespace {
+
+const char* const kNoGeometry = "OBJ: no geometry found (need at least 'v' and 'f' records).";
+
+// A face token's vertex number: an optional sign and the digits after it; the rest of a
+// v/vt/vn triple is ignored. Returns false for a token without digits.
+bool FaceNumber(const char* p, const char* end, long long& number) {
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    if (p >= end || *p < '0' || *p > '9') return false;
+    long long value = 0;
+    constexpr long long kLimit = std::numeric_limits<long long>::max() / 10 - 10;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p)
+        if (value < kLimit) value = value * 10 + (*p - '0');  // larger numbers are out of range anyway
+    number = negative ? -value : value;
+    return true;
+}
+
+void ParseFace(const char* p, const char* end, MeshData& mesh, std::vector<std::uint32_t>& corners) {
+    const long long vertexCount = static_cast<long long>(mesh.positions.size() / 3);
+    corners.clear();
+    while (true) {
+        p = textnumbers::SkipSpace(p, end);
+        if (p >= end) break;
+        const char* tokenEnd = p;
+        while (tokenEnd < end && !textnumbers::IsSpace(*tokenEnd)) ++tokenEnd;
+        long long n = 0;
+        if (FaceNumber(p, tokenEnd, n) && n != 0) {
+            const long long index = n > 0 ? n - 1 : n + vertexCount;
+            if (index >= 0 && index < vertexCount) corners.push_back(static_cast<std::uint32_t>(index));
+        }
+        p = tokenEnd;
+    }
+    for (std::size_t j = 1; j + 1 < corners.size(); ++j) {
+        const std::uint32_t a = corners[0], b = corners[j], c = corners[j + 1];
+        if (a == b || b == c || a == c) continue;
+        mesh.indices.push_back(a);
+        mesh.indices.push_back(b);
+        mesh.indices.push_back(c);
+    }
+}
+
+}  // namespace
+
+std::string ParseObjFile(const std::string& path, MeshData& mesh) {
+    mesh = MeshData();
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return "OBJ: cannot open file.";
+    std::ifstream in(path);
+    if (!in.is_open()) return "OBJ: cannot open file.";
+    mesh.positions.reserve(32768);
+    std::string line;
+    std::vector<std::uint32_t> corners;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const char* p = textnumbers::SkipSpace(line.data(), line.data() + line.size());
+        const char* const end = line.data() + line.size();
+        if (p >= end || *p == '#') continue;
+        const char* tokenEnd = p;
+        while (tokenEnd < end && !textnumbers::IsSpace(*tokenEnd)) ++tokenEnd;
+        const std::size_t length = static_cast<std::size_t>(tokenEnd - p);
+        if (length == 1 && *p == 'v') {
+            float v[3];
+            const char* q = tokenEnd;
+            bool ok = true;
+            for (int k = 0; k < 3 && ok; ++k) {
+                q = textnumbers::ReadFloat(q, end, v[k]);
+                ok = q != nullptr;
+            }
+            if (!ok) continue;
+            mesh.positions.insert(mesh.positions.end(), v, v + 3);
+            for (int k = 0; k < 3; ++k) {
+                if (v[k] < mesh.boundsMin[k]) mesh.boundsMin[k] = v[k];
+                if (v[k] > mesh.boundsMax[k]) mesh.boundsMax[k] = v[k];
+            }
+        } else if (length == 1 && *p == 'f') {
+            ParseFace(tokenEnd, end, mesh, corners);
+        }
+    }
+    if (in.bad()) return "OBJ: cannot open file.";
+    if (mesh.positions.empty() || mesh.indices.empty()) {
+        mesh = MeshData();
+        return kNoGeometry;
+    }
+    return {};
+}
+
+ModelLoadResult ReadObjFile(const std::string& path) { return ReadObjFile(path, GetMeshImportQuality()); }
+
+ModelLoadResult ReadObjFile(const std::string& path, int meshQuality) {
+    ModelLoadResult result;
+    MeshData mesh;
+    try {
+        result.error = ParseObjFile(path, mesh);
+        if (result.error.empty()) return SimplifyAndSew(std::move(mesh), meshQuality);
+    } catch (const Standard_Failure&) {
+        result.error = kNoGeometry;
+    } catch (const std::exception&) {
+        result.error = kNoGeometry;
+    } catch (...) {
+        result.error = kNoGeometry;
+    }
+    result.meshes.clear();
+    result.shape.Nullify();
+    result.hasShape = false;
+    result.isClosed = false;
+    return result;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// STL reader (binary and ASCII). The format is chosen by size alone: a file is binary exactly
+// when its size is 84 + 50 x the triangle count stored at byte 80.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "import/MeshData.h"
+
+// Map from a quantised vertex position to its vertex index, used to weld the corners of an
+// STL's independent facets into a shared-vertex mesh.
+class WeldMap {
+public:
+    explicit WeldMap(std::size_t expectedVertices = 16);
+    // Index of the vertex with this key, or the `next` index after storing the key when absent.
+    std::uint32_t FindOrInsert(std::uint32_t kx, std::uint32_t ky, std::uint32_t kz, std::uint32_t next,
+                               bool& inserted);
+    std::size_t Size() const { return size; }
+
+private:
+    struct Slot {
+        std::uint32_t kx, ky, kz, index;
+    };
+    void Grow();
+    std::vector<Slot> slots;
+    std::size_t mask = 0;
+    std::size_t size = 0;
+    int shift = 0;
+};
+
+// Quantised weld coordinate: the nearest integer to coordinate / 0.00001 (32-bit division).
+std::uint32_t QuantiseWeldCoordinate(float coordinate);
+// The hash of a weld key.
+std::uint64_t WeldHash(std::uint32_t kx, std::uint32_t ky, std::uint32_t kz);
+
+// Returns the index of the welded vertex; a new vertex is appended to `mesh.positions` with its
+// exact coordinates and widens the bounds.
+std::uint32_t WeldVertex(WeldMap& map, MeshData& mesh, float x, float y, float z);
+
+// Parses and welds the file into `mesh` without simplifying or sewing; returns the error text
+// (empty on success).
+std::string ParseStlFile(const std::string& path, MeshData& mesh);
+
+// Parses, simplifies to the user's stored quality and sews.
+ModelLoadResult ReadStlFile(const std::string& path);
+// The same with an explicit quality (0 Off, 1 Draft, 2 Normal, 3 High).
+ModelLoadResult ReadStlFile(const std::string& path, int meshQuality);
