@@ -1,0 +1,24 @@
+#pragma once
+// Turns a triangle mesh into a solid-modelling shape: one planar face per triangle, sewn into a
+// shell, and the shell made into a solid that encloses a positive volume.
+#include <TopoDS_Shape.hxx>
+
+#include <cstdint>
+#include <vector>
+
+// Null when the mesh has no usable triangle. Otherwise a solid when everything sewed into one
+// shell, else the sewn shape as it is (a compound of shells, a face, ...).
+TopoDS_Shape MeshToSolid(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
+                         const float boundsMin[3], const float boundsMax[3]);
+
+// The sewing tolerance for a mesh with these bounds: 1e-5 of its largest extent, within 1e-6 .. 0.1.
+double SewingTolerance(const float boundsMin[3], const float boundsMax[3]);
+
+// The two halves of MeshToSolid, exposed for timing.
+struct MeshToSolidTimings {
+    double facesSeconds = 0.0;
+    double sewingSeconds = 0.0;
+    int faceCount = 0;
+};
+TopoDS_Shape MeshToSolid(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
+                         const float boundsMin[3], const float boundsMax[3], MeshToSolidTimings* timings);

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp_Explorer.hxx>
+
+#include "TestMeshes.h"
+#include "import/MeshToSolid.h"
+#include "import/Simplify.h"
+
+namespace {
+
+TopoDS_Shape Sew(const testmeshes::Mesh& m) {
+    const MeshBounds b = ComputeBounds(m.positions);
+    return MeshToSolid(m.positions, m.indices, b.min, b.max);
+}
+
+double Volume(const TopoDS_Shape& shape) {
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(shape, props);
+    return props.Mass();
+}
+
+int Count(const TopoDS_Shape& shape, TopAbs_ShapeEnum type) {
+    int n = 0;
+    for (TopExp_Explorer e(shape, type); e.More(); e.Next()) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(MeshToSolid, TetrahedronBecomesASolid) {
+    const TopoDS_Shape shape = Sew(testmeshes::Tetrahedron());
+    ASSERT_FALSE(shape.IsNull());
+    EXPECT_EQ(shape.ShapeType(), TopAbs_SOLID);
+    EXPECT_EQ(Count(shape, TopAbs_FACE), 4);
+    EXPECT_NEAR(Volume(shape), 1000.0 / 6.0, 1e-6);
+}
+
+TEST(MeshToSolid, InwardWoundMeshesGiveTheSamePositiveVolume) {
+    const struct {
+        const char* name;
+        testmeshes::Mesh mesh;
+        double volume;
+    } cases[] = {
+        {"tetrahedron", testmeshes::Tetrahedron(), 1000.0 / 6.0},
+        {"box", testmeshes::Box(-10, 0, 5, 30, 20, 15), 40.0 * 20 * 10},
+        {"sphere", testmeshes::Sphere(10, 24, 12), 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TopoDS_Shape outward = Sew(c.mesh);
+        const TopoDS_Shape inward = Sew(testmeshes::Flipped(c.mesh));
+        ASSERT_EQ(outward.ShapeType(), TopAbs_SOLID);
+        ASSERT_EQ(inward.ShapeType(), TopAbs_SOLID);
+        const double v = Volume(outward);
+        EXPECT_GT(v, 0.0);
+        EXPECT_NEAR(Volume(inward), v, 1e-6 * v);
+        if (c.volume > 0) {
+            EXPECT_NEAR(v, c.volume, 1e-6 * c.volume);
+        }
+    }
+}
+
+TEST(MeshToSolid, TwoSeparateBoxesAreNotASolid) {
+    const auto boxes = testmeshes::Append(testmeshes::Box(0, 0, 0, 1, 1, 1), testmeshes::Box(5, 0, 0, 6, 1, 1));
+    const TopoDS_Shape shape = Sew(boxes);
+    ASSERT_FALSE(shape.IsNull());
+    EXPECT_NE(shape.ShapeType(), TopAbs_SOLID);
+    EXPECT_EQ(Count(shape, TopAbs_SHELL), 2);
+}
+
+TEST(MeshToSolid, UnusableTrianglesAreSkippedSilently) {
+    auto box = testmeshes::Box(0, 0, 0, 4, 4, 4);
+    box.positions.insert(box.positions.end(), {0, 0, 0.00000001f});  // 1e-8 from corner 0
+    box.indices.insert(box.indices.end(), {0, 0, 1, 0, 1, 99, 0, 8, 1});
+    const TopoDS_Shape shape = Sew(box);
+    ASSERT_FALSE(shape.IsNull());
+    EXPECT_EQ(shape.ShapeType(), TopAbs_SOLID);
+    EXPECT_EQ(Count(shape, TopAbs_FACE), 12);
+}
+
+TEST(MeshToSolid, UnusableMeshesGiveANullShape) {
+    const float lo[3] = {0, 0, 0}, hi[3] = {1, 1, 1};
+    const struct {
+        const char* name;
+        std::vector<float> positions;
+        std::vector<std::uint32_t> indices;
+    } cases[] = {
+        {"no indices", {0, 0, 0, 1, 0, 0, 0, 1, 0}, {}},
+        {"two indices", {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1}},
+        {"two vertices", {0, 0, 0, 1, 0, 0}, {0, 1, 0}},
+        {"only repeated corners", {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1, 2, 2, 1}},
+        {"only out-of-range corners", {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 3}},
+        {"only tiny edges", {0, 0, 0, 0.00000005f, 0, 0, 0, 1, 0}, {0, 1, 2}},
+    };
+    for (const auto& c : cases) EXPECT_TRUE(MeshToSolid(c.positions, c.indices, lo, hi).IsNull()) << c.name;
+}
+
+TEST(MeshToSolid, ToleranceScalesWithThePartSize) {
+    const struct {
+        float extent;
+        double tolerance;
+    } cases[] = {{100.0f, 0.001}, {0.0f, 0.000001}, {0.01f, 0.000001}, {20000.0f, 0.1}, {5000.0f, 0.05}};
+    for (const auto& c : cases) {
+        const float lo[3] = {-1, 2, 3}, hi[3] = {-1 + c.extent / 2, 2 + c.extent, 3};
+        EXPECT_NEAR(SewingTolerance(lo, hi), c.tolerance, c.tolerance * 1e-6) << c.extent;
+    }
+}
