@@ -1,0 +1,102 @@
+#include "import/StepReader.h"
+
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRep_Tool.hxx>
+#include <IFSelect_ReturnStatus.hxx>
+#include <Poly_Triangulation.hxx>
+#include <STEPControl_Reader.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopLoc_Location.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Trsf.hxx>
+
+#include <exception>
+
+namespace {
+
+const char* const kReadFailed = "STEP read failed (ReadFile).";
+const char* const kNullShape = "STEP transfer produced null shape.";
+const char* const kNoTriangulation = "No triangulation data found. Try different mesh deflection or check file.";
+
+ModelLoadResult Failure(const char* message) {
+    ModelLoadResult result;
+    result.error = message;
+    return result;
+}
+
+// Runs one step of the read; a kernel exception counts as that step's failure.
+template <typename Step>
+bool Guarded(Step&& step) {
+    try {
+        return step();
+    } catch (const Standard_Failure&) {
+    } catch (const std::exception&) {
+    } catch (...) {
+    }
+    return false;
+}
+
+void GatherTriangles(const TopoDS_Shape& shape, MeshData& mesh) {
+    for (TopExp_Explorer explorer(shape, TopAbs_FACE); explorer.More(); explorer.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(explorer.Current());
+        TopLoc_Location location;
+        const Handle(Poly_Triangulation) triangulation = BRep_Tool::Triangulation(face, location);
+        if (triangulation.IsNull()) continue;
+        const gp_Trsf transform = location.Transformation();
+        const auto base = static_cast<std::uint32_t>(mesh.positions.size() / 3);
+        const int nodeCount = triangulation->NbNodes();
+        for (int i = 1; i <= nodeCount; ++i) {
+            gp_Pnt p = triangulation->Node(i);
+            p.Transform(transform);
+            const float xyz[3] = {static_cast<float>(p.X()), static_cast<float>(p.Y()), static_cast<float>(p.Z())};
+            for (int k = 0; k < 3; ++k) {
+                mesh.positions.push_back(xyz[k]);
+                if (xyz[k] < mesh.boundsMin[k]) mesh.boundsMin[k] = xyz[k];
+                if (xyz[k] > mesh.boundsMax[k]) mesh.boundsMax[k] = xyz[k];
+            }
+        }
+        const int triangleCount = triangulation->NbTriangles();
+        for (int t = 1; t <= triangleCount; ++t) {
+            int a = 0, b = 0, c = 0;
+            triangulation->Triangle(t).Get(a, b, c);
+            mesh.indices.push_back(static_cast<std::uint32_t>(a - 1) + base);
+            mesh.indices.push_back(static_cast<std::uint32_t>(b - 1) + base);
+            mesh.indices.push_back(static_cast<std::uint32_t>(c - 1) + base);
+        }
+    }
+}
+
+}  // namespace
+
+ModelLoadResult ReadStepFile(const std::string& path, double linearDeflection, double angularDeflection) {
+    // The reader's default session converts every length to millimetres.
+    STEPControl_Reader reader;
+    if (!Guarded([&] { return reader.ReadFile(path.c_str()) == IFSelect_RetDone; })) return Failure(kReadFailed);
+
+    TopoDS_Shape shape;
+    if (!Guarded([&] {
+            reader.TransferRoots();
+            shape = reader.OneShape();
+            return !shape.IsNull();
+        }))
+        return Failure(kNullShape);
+
+    MeshData mesh;
+    if (!Guarded([&] {
+            BRepMesh_IncrementalMesh mesher(shape, linearDeflection, false, angularDeflection, true);
+            GatherTriangles(shape, mesh);
+            return !mesh.positions.empty() && !mesh.indices.empty();
+        }))
+        return Failure(kNoTriangulation);
+
+    ModelLoadResult result;
+    result.shape = shape;
+    result.hasShape = true;
+    const TopAbs_ShapeEnum type = shape.ShapeType();
+    result.isClosed = type == TopAbs_COMPOUND || type == TopAbs_COMPSOLID || type == TopAbs_SOLID;
+    result.meshes.push_back(std::move(mesh));
+    return result;
+}

@@ -1,0 +1,120 @@
+// The shared real models: every format loads, with the counts the models are documented with.
+#include <gtest/gtest.h>
+
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp_Explorer.hxx>
+
+#include "TestSupport.h"
+#include "import/ModelLoader.h"
+#include "import/ObjReader.h"
+#include "import/StlReader.h"
+
+namespace {
+
+double Volume(const TopoDS_Shape& shape) {
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(shape, props);
+    return props.Mass();
+}
+
+int CountSolids(const TopoDS_Shape& shape) {
+    int n = 0;
+    for (TopExp_Explorer e(shape, TopAbs_SOLID); e.More(); e.Next()) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(RealModels, MeshFilesParseWithTheirDocumentedCounts) {
+    const struct {
+        const char* file;
+        std::size_t vertices;
+        std::size_t triangles;
+    } cases[] = {
+        {"stanford-bunny.obj", 35947, 69451},
+        {"fandisk.obj", 6475, 12946},
+        {"spot.obj", 2930, 5856},
+        {"angle_block.STL", 352, 704},   // binary although its header starts with "solid"
+        {"TR12J_OCC.stl", 13441, 26966},
+        {"propeller.stl", 3689, 7374},   // ascii; its one degenerate facet is dropped
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        REQUIRE_MODEL(path, c.file);
+        MeshData mesh;
+        const std::string ext = path.substr(path.size() - 3);
+        const std::string error = (ext == "obj") ? ParseObjFile(path, mesh) : ParseStlFile(path, mesh);
+        ASSERT_EQ(error, "");
+        EXPECT_EQ(mesh.positions.size() / 3, c.vertices);
+        EXPECT_EQ(mesh.indices.size() / 3, c.triangles);
+    }
+}
+
+TEST(RealModels, ClosedMeshesSewIntoSolids) {
+    // Small enough to sew at full resolution.
+    REQUIRE_MODEL(path, "angle_block.STL");
+    const ModelLoadResult result = LoadModelFile(path, 0.05, 0.5, 0);
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(result.meshes[0].indices.size(), 3u * 704);
+    EXPECT_TRUE(result.isClosed);
+    EXPECT_GT(Volume(result.shape), 0.0);
+}
+
+TEST(RealModels, MeshesSimplifiedToDraftStillLoad) {
+    const char* files[] = {"stanford-bunny.obj", "TR12J_OCC.stl"};
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        REQUIRE_MODEL(path, file);
+        const ModelLoadResult result = LoadModelFile(path, 0.05, 0.5, 1);
+        ASSERT_EQ(result.error, "");
+        ASSERT_EQ(result.meshes.size(), 1u);
+        const std::size_t triangles = result.meshes[0].indices.size() / 3;
+        EXPECT_GT(triangles, 1000u);
+        EXPECT_LT(triangles, 3000u);
+        EXPECT_TRUE(result.hasShape);
+    }
+}
+
+TEST(RealModels, StepPartsAreClosedWithPositiveVolumeInMillimetres) {
+    const struct {
+        const char* file;
+        int solids;
+        float minExtent;  // the largest bounding-box extent, millimetres
+        float maxExtent;
+    } cases[] = {
+        {"screw.step", 1, 35, 50},
+        {"bm2_ec_lever-A.stp", 1, 240, 260},  // written in metres
+        {"box_sides.STEP", 10, 100, 2000},    // written in inches: ten placed instances of six parts
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        REQUIRE_MODEL(path, c.file);
+        const ModelLoadResult result = LoadModelFile(path, 0.05, 0.5, 0);
+        ASSERT_EQ(result.error, "");
+        ASSERT_EQ(result.meshes.size(), 1u);
+        EXPECT_TRUE(result.hasShape);
+        EXPECT_TRUE(result.isClosed);
+        EXPECT_EQ(CountSolids(result.shape), c.solids);
+        EXPECT_GT(Volume(result.shape), 0.0);
+        const MeshData& mesh = result.meshes[0];
+        EXPECT_GT(mesh.indices.size(), 0u);
+        float extent = 0;
+        for (int k = 0; k < 3; ++k) extent = std::max(extent, mesh.boundsMax[k] - mesh.boundsMin[k]);
+        EXPECT_GE(extent, c.minExtent);
+        EXPECT_LE(extent, c.maxExtent);
+        for (std::uint32_t i : mesh.indices) ASSERT_LT(i, mesh.positions.size() / 3);
+    }
+}
+
+TEST(RealModels, StepBoxLabelledOpenShellIsWatertight) {
+    // The file calls its six faces an OPEN_SHELL, but they close: the kernel transfers a solid
+    // of 20 mm cube volume, so the part counts as closed.
+    REQUIRE_MODEL(path, "bug25169_box-openshell.stp");
+    const ModelLoadResult result = LoadModelFile(path, 0.05, 0.5, 0);
+    ASSERT_EQ(result.error, "");
+    EXPECT_TRUE(result.hasShape);
+    EXPECT_EQ(result.shape.ShapeType(), TopAbs_SOLID);
+    EXPECT_TRUE(result.isClosed);
+    EXPECT_NEAR(Volume(result.shape), 8000.0, 1e-3);
+}

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <STEPControl_Writer.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+
+#include "TestSupport.h"
+#include "import/StepReader.h"
+
+namespace {
+
+void WriteStep(const TopoDS_Shape& shape, const std::string& path) {
+    STEPControl_Writer writer;
+    ASSERT_EQ(writer.Transfer(shape, STEPControl_AsIs), IFSelect_RetDone);
+    ASSERT_EQ(writer.Write(path.c_str()), IFSelect_RetDone);
+}
+
+}  // namespace
+
+TEST(StepReader, OpenShellIsNotClosed) {
+    // Five faces of a box: an open shell.
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(10, 20, 30).Shape();
+    BRepBuilderAPI_Sewing sewing(1e-6);
+    int faces = 0;
+    for (TopExp_Explorer e(box, TopAbs_FACE); e.More() && faces < 5; e.Next(), ++faces) sewing.Add(e.Current());
+    sewing.Perform();
+    ASSERT_EQ(sewing.SewedShape().ShapeType(), TopAbs_SHELL);
+    testsupport::TempDir dir;
+    const std::string path = dir.File("open.step");
+    WriteStep(sewing.SewedShape(), path);
+
+    const ModelLoadResult result = ReadStepFile(path, 0.05, 0.5);
+    ASSERT_EQ(result.error, "");
+    EXPECT_TRUE(result.hasShape);
+    EXPECT_FALSE(result.isClosed) << "shape type " << result.shape.ShapeType();
+    ASSERT_EQ(result.meshes.size(), 1u);
+    EXPECT_EQ(result.meshes[0].indices.size(), 5u * 2 * 3);
+}
+
+TEST(StepReader, TwoSolidsComeAsOneClosedCompoundAndOneMesh) {
+    TopoDS_Compound both;
+    BRep_Builder builder;
+    builder.MakeCompound(both);
+    builder.Add(both, BRepPrimAPI_MakeBox(10, 10, 10).Shape());
+    builder.Add(both, BRepPrimAPI_MakeBox(gp_Pnt(20, 0, 0), 5, 5, 5).Shape());
+    testsupport::TempDir dir;
+    const std::string path = dir.File("two.stp");
+    WriteStep(both, path);
+
+    const ModelLoadResult result = ReadStepFile(path, 0.05, 0.5);
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(result.shape.ShapeType(), TopAbs_COMPOUND);
+    EXPECT_TRUE(result.isClosed);
+    ASSERT_EQ(result.meshes.size(), 1u);
+    const MeshData& mesh = result.meshes[0];
+    // Twelve faces of two triangles each, four nodes per face (faces share no vertices).
+    EXPECT_EQ(mesh.indices.size(), 12u * 2 * 3);
+    EXPECT_EQ(mesh.positions.size(), 12u * 4 * 3);
+    EXPECT_EQ(mesh.boundsMin[0], 0.0f);
+    EXPECT_EQ(mesh.boundsMax[0], 25.0f);
+    EXPECT_TRUE(mesh.vertexData.empty());
+}
+
+TEST(StepReader, FailuresCarryTheirMessages) {
+    testsupport::TempDir dir;
+    const std::string garbage = dir.File("garbage.step");
+    testsupport::WriteTextFile(garbage, "this is not a STEP file\n");
+    const std::string empty = dir.File("empty.step");
+    testsupport::WriteTextFile(empty,
+                               "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\n"
+                               "FILE_NAME('','',(''),(''),'','','');\nFILE_SCHEMA(('AUTOMOTIVE_DESIGN'));\n"
+                               "ENDSEC;\nDATA;\nENDSEC;\nEND-ISO-10303-21;\n");
+    const struct {
+        std::string path;
+        const char* error;
+    } cases[] = {
+        {dir.File("absent.step"), "STEP read failed (ReadFile)."},
+        {garbage, "STEP read failed (ReadFile)."},
+        {empty, "STEP transfer produced null shape."},
+    };
+    for (const auto& c : cases) {
+        const ModelLoadResult result = ReadStepFile(c.path, 0.05, 0.5);
+        EXPECT_EQ(result.error, c.error) << c.path;
+        EXPECT_TRUE(result.meshes.empty());
+        EXPECT_TRUE(result.shape.IsNull());
+    }
+}
