@@ -1,6 +1,157 @@
-// Headless front end on the core. (Skeleton: `inspect` arrives with the import work.)
+// Headless front end on the core: `tessavy-cli inspect FILE...` loads each model file the way the
+// application does and prints what it got, as "key: value" lines.
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Message_PrinterOStream.hxx>
+#include <Standard_Failure.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <charconv>
+#include <chrono>
 #include <cstdio>
-int main() {
-    std::fprintf(stderr, "usage: tessavy-cli inspect FILE...\n");
+#include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "import/ModelLoader.h"
+
+namespace {
+
+const char* const kUsage = "usage: tessavy-cli inspect [--quality off|draft|normal|high] FILE...\n";
+
+int Usage(const char* problem) {
+    if (problem) std::fprintf(stderr, "tessavy-cli: %s\n", problem);
+    std::fputs(kUsage, stderr);
     return 2;
+}
+
+int QualityFromName(const std::string& name) {
+    if (name == "off") return 0;
+    if (name == "draft") return 1;
+    if (name == "normal") return 2;
+    if (name == "high") return 3;
+    return -1;
+}
+
+// Numbers in the C locale: shortest text that reads back to the same value.
+template <typename T>
+std::string Number(T value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string Fixed(double value, int decimals) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return std::string(buffer, result.ptr);
+}
+
+const char* ShapeTypeName(TopAbs_ShapeEnum type) {
+    switch (type) {
+        case TopAbs_COMPOUND: return "compound";
+        case TopAbs_COMPSOLID: return "compsolid";
+        case TopAbs_SOLID: return "solid";
+        case TopAbs_SHELL: return "shell";
+        case TopAbs_FACE: return "face";
+        case TopAbs_WIRE: return "wire";
+        case TopAbs_EDGE: return "edge";
+        case TopAbs_VERTEX: return "vertex";
+        default: return "shape";
+    }
+}
+
+void Line(const char* key, const std::string& value) { std::printf("%s: %s\n", key, value.c_str()); }
+
+// Prints one file's report; returns whether it loaded.
+bool Inspect(const std::string& path, int quality) {
+    const auto start = std::chrono::steady_clock::now();
+    const ModelLoadResult result = LoadModelFile(path, 0.05, 0.5, quality);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+
+    Line("path", path);
+    if (!result.error.empty()) {
+        Line("error", result.error);
+        Line("ms", Fixed(ms, 1));
+        return false;
+    }
+    std::size_t vertices = 0, triangles = 0;
+    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    bool first = true;
+    for (const MeshData& mesh : result.meshes) {
+        vertices += mesh.positions.size() / 3;
+        triangles += mesh.indices.size() / 3;
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = first ? mesh.boundsMin[k] : std::min(lo[k], mesh.boundsMin[k]);
+            hi[k] = first ? mesh.boundsMax[k] : std::max(hi[k], mesh.boundsMax[k]);
+        }
+        first = false;
+    }
+    Line("vertices", Number(vertices));
+    Line("triangles", Number(triangles));
+    Line("bounds", Number(lo[0]) + " " + Number(lo[1]) + " " + Number(lo[2]) + " " + Number(hi[0]) + " " +
+                       Number(hi[1]) + " " + Number(hi[2]));
+    Line("hasShape", result.hasShape ? "true" : "false");
+    Line("isClosed", result.isClosed ? "true" : "false");
+    Line("shapeType", result.hasShape ? ShapeTypeName(result.shape.ShapeType()) : "none");
+    if (result.hasShape) {
+        std::string volume = "unknown";
+        try {
+            GProp_GProps props;
+            BRepGProp::VolumeProperties(result.shape, props);
+            volume = Fixed(props.Mass(), 3);
+        } catch (const Standard_Failure&) {
+        } catch (const std::exception&) {
+        }
+        Line("volume", volume);
+    }
+    Line("ms", Fixed(ms, 1));
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Usage(nullptr);
+    if (std::strcmp(argv[1], "inspect") != 0) return Usage((std::string("unknown command '") + argv[1] + "'").c_str());
+
+    int quality = 2;
+    std::vector<std::string> files;
+    bool optionsEnded = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && (arg == "--quality" || arg.rfind("--quality=", 0) == 0)) {
+            std::string value;
+            if (arg == "--quality") {
+                if (i + 1 >= argc) return Usage("--quality needs a level");
+                value = argv[++i];
+            } else {
+                value = arg.substr(std::strlen("--quality="));
+            }
+            quality = QualityFromName(value);
+            if (quality < 0) return Usage(("unknown quality '" + value + "'").c_str());
+        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+            return Usage(("unknown option '" + arg + "'").c_str());
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (files.empty()) return Usage("no files given");
+
+    // The kernel's reader reports to standard output; keep that free for the report.
+    const Handle(Message_Messenger)& messenger = Message::DefaultMessenger();
+    messenger->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+
+    bool allLoaded = true;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (i > 0) std::printf("\n");
+        allLoaded = Inspect(files[i], quality) && allLoaded;
+        std::fflush(stdout);
+    }
+    return allLoaded ? 0 : 1;
 }

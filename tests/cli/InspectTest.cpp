@@ -1,0 +1,163 @@
+// Runs the built tessavy-cli executable as a user would and checks its report and exit status.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "TestSupport.h"
+
+namespace {
+
+struct CliRun {
+    std::string output;
+    int status = -1;
+};
+
+CliRun Cli(const std::string& arguments, bool withStderr = false) {
+    const std::string command =
+        std::string("'") + TESSAVY_BIN_DIR + "/tessavy-cli' " + arguments + (withStderr ? " 2>&1" : " 2>/dev/null");
+    CliRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string Quote(const std::string& path) { return "'" + path + "'"; }
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Binary STL of triangles given as nine floats each.
+std::string BinaryStl(const std::vector<std::array<float, 9>>& triangles) {
+    std::string bytes(80, ' ');
+    const auto n = static_cast<std::uint32_t>(triangles.size());
+    for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<char>((n >> (8 * k)) & 0xFF));
+    for (const auto& t : triangles) {
+        const float normal[3] = {0, 0, 0};
+        bytes.append(reinterpret_cast<const char*>(normal), sizeof normal);
+        bytes.append(reinterpret_cast<const char*>(t.data()), sizeof(float) * 9);
+        bytes.append(2, '\0');
+    }
+    return bytes;
+}
+
+// A 10 mm cube, 12 triangles wound outward.
+std::string CubeStl() {
+    const float c[8][3] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 10}, {10, 0, 10}, {10, 10, 10}, {0, 10, 10}};
+    const int f[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                          {3, 7, 6}, {3, 6, 2}, {0, 4, 7}, {0, 7, 3}, {1, 2, 6}, {1, 6, 5}};
+    std::vector<std::array<float, 9>> triangles;
+    for (const auto& t : f)
+        triangles.push_back({c[t[0]][0], c[t[0]][1], c[t[0]][2], c[t[1]][0], c[t[1]][1], c[t[1]][2], c[t[2]][0],
+                             c[t[2]][1], c[t[2]][2]});
+    return BinaryStl(triangles);
+}
+
+// A closed UV sphere of 2 x slices x (stacks - 1) triangles.
+std::string SphereStl(int slices, int stacks) {
+    const double pi = 3.14159265358979323846;
+    auto point = [&](int i, int j) {
+        const double theta = pi * i / stacks, phi = 2 * pi * (j % slices) / slices;
+        return std::array<float, 3>{float(5 * std::sin(theta) * std::cos(phi)), float(5 * std::sin(theta) * std::sin(phi)),
+                                    float(5 * std::cos(theta))};
+    };
+    std::vector<std::array<float, 9>> triangles;
+    auto add = [&](std::array<float, 3> a, std::array<float, 3> b, std::array<float, 3> c) {
+        triangles.push_back({a[0], a[1], a[2], b[0], b[1], b[2], c[0], c[1], c[2]});
+    };
+    for (int i = 0; i < stacks; ++i)
+        for (int j = 0; j < slices; ++j) {
+            if (i > 0) add(point(i, j), point(i + 1, j), point(i, j + 1));
+            if (i + 1 < stacks) add(point(i, j + 1), point(i + 1, j), point(i + 1, j + 1));
+        }
+    return BinaryStl(triangles);
+}
+
+}  // namespace
+
+TEST(CliInspect, ReportsAClosedCube) {
+    testsupport::TempDir dir;
+    const std::string path = dir.File("cube.stl");
+    WriteBytes(path, CubeStl());
+    const CliRun run = Cli("inspect " + Quote(path));
+    EXPECT_EQ(run.status, 0);
+    const std::string prefix = "path: " + path +
+                               "\nvertices: 8\ntriangles: 12\nbounds: 0 0 0 10 10 10\nhasShape: true\n"
+                               "isClosed: true\nshapeType: solid\nvolume: 1000.000\nms: ";
+    EXPECT_EQ(run.output.substr(0, prefix.size()), prefix) << run.output;
+}
+
+TEST(CliInspect, FailuresPrintTheErrorAndExitOne) {
+    testsupport::TempDir dir;
+    const std::string cut = dir.File("cut.stl");
+    const std::string cube = CubeStl();
+    WriteBytes(cut, cube.substr(0, cube.size() - 1));
+    const struct {
+        std::string path;
+        std::string error;
+    } cases[] = {
+        {cut, "STL: no triangles found."},
+        {dir.File("missing.stl"), "STL: cannot open file."},
+        {dir.File("part.iges"),
+         "Unsupported file extension: '.iges'. Supported formats: STEP (.step/.stp), STL (.stl), OBJ (.obj)."},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = Cli("inspect " + Quote(c.path));
+        EXPECT_EQ(run.status, 1) << c.path;
+        EXPECT_EQ(run.output.rfind("path: " + c.path + "\nerror: " + c.error + "\nms: ", 0), 0u) << run.output;
+        EXPECT_EQ(run.output.find("vertices:"), std::string::npos);
+    }
+}
+
+TEST(CliInspect, SeveralFilesAreSeparatedByAnEmptyLine) {
+    testsupport::TempDir dir;
+    const std::string good = dir.File("good.stl");
+    WriteBytes(good, CubeStl());
+    const CliRun bothGood = Cli("inspect " + Quote(good) + " " + Quote(good));
+    EXPECT_EQ(bothGood.status, 0);
+    const std::size_t gap = bothGood.output.find("\n\npath: " + good + "\n");
+    EXPECT_NE(gap, std::string::npos) << bothGood.output;
+
+    const CliRun oneBad = Cli("inspect " + Quote(dir.File("missing.stl")) + " " + Quote(good));
+    EXPECT_EQ(oneBad.status, 1);
+    EXPECT_NE(oneBad.output.find("error: STL: cannot open file.\nms: "), std::string::npos);
+    EXPECT_NE(oneBad.output.find("\n\npath: " + good + "\nvertices: 8\n"), std::string::npos) << oneBad.output;
+}
+
+TEST(CliInspect, QualityOptionChoosesTheSimplification) {
+    testsupport::TempDir dir;
+    const std::string path = dir.File("sphere.stl");
+    WriteBytes(path, SphereStl(64, 20));  // 2,432 triangles: above the draft target of 2,000
+    const CliRun off = Cli("inspect --quality off " + Quote(path));
+    EXPECT_EQ(off.status, 0);
+    EXPECT_NE(off.output.find("\ntriangles: 2432\n"), std::string::npos) << off.output;
+    const CliRun draft = Cli("inspect --quality=draft " + Quote(path));
+    EXPECT_EQ(draft.status, 0);
+    EXPECT_EQ(draft.output.find("\ntriangles: 2432\n"), std::string::npos) << draft.output;
+    EXPECT_NE(draft.output.find("\ntriangles: "), std::string::npos);
+}
+
+TEST(CliInspect, UsageErrorsExitTwo) {
+    const char* cases[] = {"", "frobnicate x.stl", "inspect", "inspect --quality ultra x.stl", "inspect --quality",
+                           "inspect --fast x.stl"};
+    for (const char* args : cases) {
+        const CliRun run = Cli(args, true);
+        EXPECT_EQ(run.status, 2) << args;
+        EXPECT_NE(run.output.find("usage: tessavy-cli inspect"), std::string::npos) << args;
+        EXPECT_EQ(run.output.find("path:"), std::string::npos) << args;
+    }
+}
