@@ -1,0 +1,178 @@
+// Timed run of the mesh import stages on a generated 1,000,000-triangle closed binary STL:
+//   tessavy-bench-import [folder]       (the STL is written into the folder, default /tmp)
+// Prints one line per figure. The whole-import figure runs in a fresh child process so that its
+// peak memory is the import's own.
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Message_PrinterOStream.hxx>
+#include <Poly_Triangulation.hxx>
+#include <RWStl.hxx>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "import/CreaseSplit.h"
+#include "import/MeshToSolid.h"
+#include "import/ModelLoader.h"
+#include "import/Simplify.h"
+#include "import/StlReader.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Closed UV sphere of radius 50 mm: 2 x slices x (stacks - 1) triangles, written as binary STL.
+std::size_t WriteSphereStl(const std::string& path, int slices, int stacks) {
+    const double pi = 3.14159265358979323846;
+    const double r = 50.0;
+    auto point = [&](int i, int j, float* out) {
+        const double theta = pi * i / stacks, phi = 2 * pi * (j % slices) / slices;
+        out[0] = static_cast<float>(r * std::sin(theta) * std::cos(phi));
+        out[1] = static_cast<float>(r * std::sin(theta) * std::sin(phi));
+        out[2] = static_cast<float>(r * std::cos(theta));
+        if (i == 0 || i == stacks) out[0] = out[1] = 0.0f;
+    };
+    std::vector<char> bytes(84, ' ');
+    std::uint32_t count = 0;
+    auto add = [&](int i0, int j0, int i1, int j1, int i2, int j2) {
+        float rec[12] = {};
+        point(i0, j0, rec + 3);
+        point(i1, j1, rec + 6);
+        point(i2, j2, rec + 9);
+        const char* p = reinterpret_cast<const char*>(rec);
+        bytes.insert(bytes.end(), p, p + sizeof rec);
+        bytes.push_back(0);
+        bytes.push_back(0);
+        ++count;
+    };
+    for (int i = 0; i < stacks; ++i)
+        for (int j = 0; j < slices; ++j) {
+            if (i > 0) add(i, j, i + 1, j, i, j + 1);
+            if (i + 1 < stacks) add(i, j + 1, i + 1, j, i + 1, j + 1);
+        }
+    std::memcpy(bytes.data() + 80, &count, 4);
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return count;
+}
+
+// Best of a few runs: the first run also warms the file cache.
+template <typename F>
+double BestOf(int runs, F&& f) {
+    double best = 1e30;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        f();
+        best = std::min(best, Since(start));
+    }
+    return best;
+}
+
+int ChildImport(const std::string& path) {
+    const auto start = Clock::now();
+    const ModelLoadResult result = LoadModelFile(path, 0.05, 0.5, 2);
+    const double seconds = Since(start);
+    std::printf("child: %.3f s, error '%s', %zu triangles, closed %d\n", seconds, result.error.c_str(),
+                result.meshes.empty() ? std::size_t(0) : result.meshes[0].indices.size() / 3, int(result.isClosed));
+    return result.error.empty() ? 0 : 1;
+}
+
+void MeasureSolid(const MeshData& source, std::size_t target) {
+    std::vector<float> positions;
+    std::vector<std::uint32_t> indices;
+    SimplifyMesh(source.positions, source.indices, target, positions, indices);
+    const MeshBounds b = ComputeBounds(positions);
+    MeshToSolidTimings timings;
+    const auto start = Clock::now();
+    const TopoDS_Shape shape = MeshToSolid(positions, indices, b.min, b.max, &timings);
+    const double total = Since(start);
+    std::printf("(d) MeshToSolid, %zu triangles (target %zu): faces %.3f s, sewing+solid %.3f s, total %.3f s, "
+                "result %s\n",
+                indices.size() / 3, target, timings.facesSeconds, timings.sewingSeconds, total,
+                shape.IsNull() ? "null" : (shape.ShapeType() == TopAbs_SOLID ? "solid" : "not a solid"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+    if (argc == 3 && std::strcmp(argv[1], "--child-import") == 0) return ChildImport(argv[2]);
+
+    const std::string folder = argc > 1 ? argv[1] : "/tmp";
+    const std::string path = folder + "/tessavy-bench-sphere-1m.stl";
+    const std::size_t triangles = WriteSphereStl(path, 1000, 501);
+    std::printf("input: %s, %zu triangles\n", path.c_str(), triangles);
+
+    // (e) first, in a fresh process.
+    {
+        char childFlag[] = "--child-import";
+        std::string exe = "/proc/self/exe";
+        std::vector<char*> args = {exe.data(), childFlag, const_cast<char*>(path.c_str()), nullptr};
+        pid_t pid = 0;
+        const auto start = Clock::now();
+        if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, args.data(), environ) == 0) {
+            int status = 0;
+            struct rusage usage {};
+            wait4(pid, &status, 0, &usage);
+            const double wall = Since(start);
+            const double peakBytes = double(usage.ru_maxrss) * 1024.0;
+            std::printf("(e) whole import at Normal: wall %.3f s (incl. process start), peak memory %.1f MB = %.1f "
+                        "bytes per input triangle\n",
+                        wall, peakBytes / 1e6, peakBytes / double(triangles));
+        } else {
+            std::printf("(e) could not start the child process\n");
+        }
+    }
+
+    // (a) our parse + weld against the kernel's reader.
+    MeshData mesh;
+    const double ours = BestOf(3, [&] {
+        if (!ParseStlFile(path, mesh).empty()) std::printf("parse failed\n");
+    });
+    std::size_t kernelTriangles = 0;
+    const double kernel = BestOf(3, [&] {
+        Handle(Poly_Triangulation) t = RWStl::ReadFile(path.c_str());
+        kernelTriangles = t.IsNull() ? 0 : std::size_t(t->NbTriangles());
+    });
+    std::printf("(a) ReadStlFile parse+weld (quality Off, no sewing): %.3f s, %zu vertices, %zu triangles\n", ours,
+                mesh.positions.size() / 3, mesh.indices.size() / 3);
+    std::printf("(a) RWStl::ReadFile: %.3f s, %zu triangles; ratio ours/kernel = %.2f\n", kernel, kernelTriangles,
+                ours / kernel);
+
+    // (b) simplification to the Normal target.
+    std::vector<float> simplePositions;
+    std::vector<std::uint32_t> simpleIndices;
+    const double simplify = BestOf(1, [&] { SimplifyMesh(mesh.positions, mesh.indices, 10000, simplePositions, simpleIndices); });
+    std::printf("(b) SimplifyMesh to 10,000: %.3f s, %zu triangles\n", simplify, simpleIndices.size() / 3);
+
+    // (c) crease split of the full mesh.
+    std::size_t splitVertices = 0;
+    const double split = BestOf(1, [&] {
+        const CreaseSplitResult r = SplitByCreaseAngle(mesh.positions, mesh.indices, 35.0f);
+        splitVertices = r.vertexData.size() / 6;
+    });
+    std::printf("(c) SplitByCreaseAngle on %zu triangles: %.3f s, %zu output vertices\n", mesh.indices.size() / 3,
+                split, splitVertices);
+
+    // (d) sewing at the Normal and High targets.
+    MeasureSolid(mesh, 10000);
+    MeasureSolid(mesh, 50000);
+    std::remove(path.c_str());
+    return 0;
+}
