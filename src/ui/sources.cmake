@@ -1,4 +1,6 @@
 list(APPEND TESSAVY_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Messages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Palette.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RoundedButton.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrame.cpp
 )

@@ -1,10 +1,14 @@
 #pragma once
 // Helpers for GUI tests: pumping the event loop and recording message boxes.
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/evtloop.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
+#include <wx/window.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,5 +46,43 @@ public:
     ~MessageRecorder() { SetMessageHandler({}); }
     std::vector<RecordedMessage> messages;
 };
+
+// Sends a synthesized mouse event of `type` at client position (x, y) to `window`'s handler.
+inline bool SendMouse(wxWindow* window, wxEventType type, int x, int y, bool leftDown = false) {
+    wxMouseEvent event(type);
+    event.m_x = x;
+    event.m_y = y;
+    event.SetLeftDown(leftDown || type == wxEVT_LEFT_DOWN);
+    event.SetEventObject(window);
+    event.SetId(window->GetId());
+    return window->GetEventHandler()->ProcessEvent(event);
+}
+
+// Sends a synthesized key-down event with `keyCode` to `window`'s handler; returns whether
+// the window skipped it (false: consumed).
+inline bool SendKeyDown(wxWindow* window, int keyCode) {
+    wxKeyEvent event(wxEVT_KEY_DOWN);
+    event.m_keyCode = keyCode;
+    event.SetEventObject(window);
+    event.SetId(window->GetId());
+    window->GetEventHandler()->ProcessEvent(event);
+    return event.GetSkipped();
+}
+
+// Runs `dialog` modally, performing `action` from inside its modal loop. A dialog still
+// open after `timeoutMs` is ended with wxID_ABORT so that a fault cannot hang the suite.
+inline int RunModal(wxDialog& dialog, std::function<void()> action, int timeoutMs = 5000) {
+    wxTimer guard;
+    guard.Bind(wxEVT_TIMER, [&dialog](wxTimerEvent&) {
+        if (dialog.IsModal()) dialog.EndModal(wxID_ABORT);
+    });
+    guard.StartOnce(timeoutMs);
+    dialog.CallAfter([action] {
+        if (action) action();
+    });
+    const int result = dialog.ShowModal();
+    guard.Stop();
+    return result;
+}
 
 }  // namespace guitest

@@ -1,0 +1,3 @@
+list(APPEND TESSAVY_GUI_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/WindowCorners.cpp
+)
