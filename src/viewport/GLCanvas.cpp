@@ -1,39 +1,238 @@
 #include "viewport/GLCanvas.h"
 
+#include <wx/log.h>
+
+#include <string>
+
+#include "platform/gl/GLFunctions.h"
+#include "platform/gl/GLLoader.h"
+#include "viewport/ViewportShaders.h"
+
 namespace {
+
 const int kCanvasAttributes[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, WX_GL_DEPTH_SIZE, 24, WX_GL_STENCIL_SIZE, 8,
                                  WX_GL_SAMPLE_BUFFERS, 1, WX_GL_SAMPLES, 4, 0};
+// Displays without a multisampled visual still get a canvas.
+const int kFallbackAttributes[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, WX_GL_DEPTH_SIZE, 24, WX_GL_STENCIL_SIZE, 8, 0};
+
+const int* ChooseAttributes() {
+    static const int* chosen =
+        wxGLCanvas::IsDisplaySupported(kCanvasAttributes) ? kCanvasAttributes : kFallbackAttributes;
+    return chosen;
 }
+
+void DeleteBuffer(std::uint32_t& name) {
+    if (name) glDeleteBuffers(1, &name);
+    name = 0;
+}
+void DeleteVertexArray(std::uint32_t& name) {
+    if (name) glDeleteVertexArrays(1, &name);
+    name = 0;
+}
+void DeleteProgram(std::uint32_t& name) {
+    if (name) glDeleteProgram(name);
+    name = 0;
+}
+
+}  // namespace
 
 GLCanvas::GLCanvas(wxWindow* parent)
-    : wxGLCanvas(parent, wxID_ANY, kCanvasAttributes, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE,
+    : wxGLCanvas(parent, wxID_ANY, ChooseAttributes(), wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE,
                  "GLCanvas") {
     context = new wxGLContext(this);
+    Bind(wxEVT_PAINT, &GLCanvas::OnPaint, this);
+    Bind(wxEVT_SIZE, &GLCanvas::OnSize, this);
+    for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP, wxEVT_RIGHT_DOWN,
+                      wxEVT_RIGHT_UP, wxEVT_MOTION})
+        Bind(type, &GLCanvas::OnMouse, this);
+    Bind(wxEVT_MOUSEWHEEL, &GLCanvas::OnMouseWheel, this);
+    Bind(wxEVT_KEY_DOWN, &GLCanvas::OnKeyDown, this);
+    // The toolkit insists on a handler whenever the mouse is captured.
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
+        leftDown = middleDown = rightDown = false;
+        lastValid = false;
+    });
+    SetFocus();
 }
 
-GLCanvas::~GLCanvas() { delete context; }
+GLCanvas::~GLCanvas() {
+    if (glInitialised && MakeCurrent()) ReleaseGLResources();
+    delete context;
+    context = nullptr;
+}
 
-void GLCanvas::SetMode(InteractionMode m) { mode = m; }
+bool GLCanvas::MakeCurrent() { return context && SetCurrent(*context); }
 
-void GLCanvas::ClearScene() {
+void GLCanvas::OnSize(wxSizeEvent& event) {
+    Refresh(false);
+    event.Skip();
+}
+
+void GLCanvas::InitGLOnce() {
+    if (glInitialised) return;
+    if (!MakeCurrent()) return;  // no window yet: the next call tries again
+
+    std::vector<std::string> missing;
+    if (!LoadGLFunctions(&LoadGLProc, &missing)) {
+        for (const std::string& name : missing) wxLogError("OpenGL entry point %s is missing", name.c_str());
+        wxLogError("Failed to load OpenGL functions");
+        return;
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_MULTISAMPLE);
+
+    using namespace viewport_shaders;
+    gl.litProgram = Link(Compile(GL_VERTEX_SHADER, kLitVertex), Compile(GL_FRAGMENT_SHADER, kLitFragment));
+
+    gl.pickProgram = Link(Compile(GL_VERTEX_SHADER, kPickVertex), Compile(GL_FRAGMENT_SHADER, kPickFragment));
+    gl.pickMVP = glGetUniformLocation(gl.pickProgram, "uMVP");
+    gl.pickObjectId = glGetUniformLocation(gl.pickProgram, "uObjectId");
+
+    gl.outlineProgram =
+        Link(Compile(GL_VERTEX_SHADER, kOutlineVertex), Compile(GL_FRAGMENT_SHADER, kOutlineFragment));
+    gl.outlineIdTex = glGetUniformLocation(gl.outlineProgram, "uIdTex");
+    gl.outlineTargetId = glGetUniformLocation(gl.outlineProgram, "uTargetId");
+    gl.outlineTexSize = glGetUniformLocation(gl.outlineProgram, "uTexSize");
+    gl.outlineAlpha = glGetUniformLocation(gl.outlineProgram, "uAlpha");
+    gl.outlineThickness = glGetUniformLocation(gl.outlineProgram, "uThickness");
+
+    glGenVertexArrays(1, &gl.fullscreenVao);
+
+    BuildMarkerSphere();
+
+    gl.lineProgram = Link(Compile(GL_VERTEX_SHADER, kLineVertex), Compile(GL_FRAGMENT_SHADER, kLineFragment));
+    gl.lineVP = glGetUniformLocation(gl.lineProgram, "uVP");
+    gl.lineColor = glGetUniformLocation(gl.lineProgram, "uColor");
+
+    for (LineOverlay& overlay : gl.overlays) {
+        glGenVertexArrays(1, &overlay.vertexArray);
+        glGenBuffers(1, &overlay.vertexBuffer);
+        glBindVertexArray(overlay.vertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, overlay.vertexBuffer);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+        glEnableVertexAttribArray(0);
+        glBindVertexArray(0);
+        overlay.vertexCount = 0;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    glInitialised = true;
+}
+
+std::uint32_t GLCanvas::Compile(std::uint32_t stage, const char* source) {
+    if (!glCreateShader) return 0;  // GL functions not loaded
+    const GLuint shader = glCreateShader(stage);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        GLint length = 0;
+        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+        std::string log(static_cast<size_t>(length > 0 ? length : 1), '\0');
+        glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        log.resize(log.find('\0') == std::string::npos ? log.size() : log.find('\0'));
+        wxLogError("Shader compile error:\n%s", log.c_str());
+    }
+    return shader;
+}
+
+std::uint32_t GLCanvas::Link(std::uint32_t vertexShader, std::uint32_t fragmentShader) {
+    if (!glCreateProgram) return 0;
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vertexShader);
+    glAttachShader(program, fragmentShader);
+    glLinkProgram(program);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        GLint length = 0;
+        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+        std::string log(static_cast<size_t>(length > 0 ? length : 1), '\0');
+        glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        log.resize(log.find('\0') == std::string::npos ? log.size() : log.find('\0'));
+        wxLogError("Program link error:\n%s", log.c_str());
+    }
+    if (vertexShader) glDeleteShader(vertexShader);
+    if (fragmentShader) glDeleteShader(fragmentShader);
+    return program;
+}
+
+void GLCanvas::ReleaseGLResources() {
+    if (!glInitialised) return;
+    for (ModelObject& half : halves) ReleaseMesh(half.mesh);
+    for (ModelObject& model : models) ReleaseMesh(model.mesh);
+    halves.clear();
     models.clear();
-    halves.clear();
-    selection.clear();
-    partingOutline.clear();
-    injectionPoints.clear();
-    selectedInjectionPoint = -1;
+    // Feature records (vents, runner points, gates, sprue meshes) release here once they exist.
+    DeleteProgram(gl.outlineProgram);
+    DeleteProgram(gl.lineProgram);
+    DeleteVertexArray(gl.fullscreenVao);
+    for (LineOverlay& overlay : gl.overlays) {
+        DeleteBuffer(overlay.vertexBuffer);
+        DeleteVertexArray(overlay.vertexArray);
+        overlay.vertexCount = 0;
+    }
+    for (LineOverlay& highlight : gl.faceHighlights) {
+        DeleteBuffer(highlight.vertexBuffer);
+        DeleteVertexArray(highlight.vertexArray);
+        highlight.vertexCount = 0;
+    }
+    ReleaseMesh(gl.markerSphere);
+    DeleteProgram(gl.litProgram);
+    DeleteProgram(gl.pickProgram);
+    gl.pickMVP = gl.pickObjectId = -1;
+    gl.outlineIdTex = gl.outlineTargetId = gl.outlineTexSize = gl.outlineAlpha = gl.outlineThickness = -1;
+    gl.lineVP = gl.lineColor = -1;
+    ReleasePickFBO();
+    grid.Release();
+}
+
+void GLCanvas::SetMode(InteractionMode newMode) {
+    if (newMode != mode) {
+        editIndex = -1;
+        pendingEditDrag = false;
+        ResetAlignmentState(newMode);
+    }
+    mode = newMode;
+    switch (mode) {
+        case InteractionMode::Idle:
+            SetCursor(wxCursor(wxCURSOR_ARROW));
+            break;
+        case InteractionMode::PlaceVent:
+        case InteractionMode::PlaceRunner:
+        case InteractionMode::PlaceGate:
+        case InteractionMode::PlaceEjector:
+            SetCursor(wxCursor(wxCURSOR_CROSS));
+            break;
+        default:
+            SetCursor(wxCursor(wxCURSOR_HAND));
+            break;
+    }
     Refresh();
 }
 
-void GLCanvas::ClearFixture() {
-    halves.clear();
-    partingOutline.clear();
-    Refresh();
+void GLCanvas::ResetAlignmentState(InteractionMode newMode) {
+    const bool leavingFace = mode == InteractionMode::AlignFace && newMode != InteractionMode::AlignFace;
+    const bool leavingMidplane = mode == InteractionMode::AlignMidplane && newMode != InteractionMode::AlignMidplane;
+    if (leavingFace || leavingMidplane) {
+        hoverFaceModel = -1;
+        hoverFaceTriangle = -1;
+        hoverFaceTriangles.clear();
+        gl.faceHighlights[1].vertexCount = 0;
+    }
+    if (leavingMidplane) {
+        firstFaceChosen = false;
+        firstFaceModel = -1;
+        firstFaceTriangles.clear();
+        gl.faceHighlights[0].vertexCount = 0;
+    }
 }
 
-void GLCanvas::SetInjectionPoints(const std::vector<InjectionPoint>& points, int selected) {
-    injectionPoints = points;
-    selectedInjectionPoint = selected;
-}
+void GLCanvas::HidePlacementPreviews() { previewShowing.fill(false); }
 
-void GLCanvas::FrameScene() {}
+std::pair<int, int> GLCanvas::ClientPixels() const {
+    const wxSize size = GetClientSize();
+    return {size.GetWidth() > 1 ? size.GetWidth() : 1, size.GetHeight() > 1 ? size.GetHeight() : 1};
+}

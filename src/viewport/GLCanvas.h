@@ -1,12 +1,21 @@
 #pragma once
-// The main 3D viewport. (Skeleton: the viewport work fills in GL, rendering, input and picking.)
+// The main 3D viewport: owns the scene (parts, mould halves, parting outline, selection), the
+// GL programs and buffers, the orbit camera, input handling, frame rendering and picking.
+// No GL header here: GL names and enums are plain 32-bit values.
 #include <wx/glcanvas.h>
 
+#include <array>
+#include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "fixture/FixtureDefinition.h"
+#include "viewport/GridRenderer.h"
 #include "viewport/ModelObject.h"
+#include "viewport/OrbitCamera.h"
+
+struct MeshData;
 
 class GLCanvas : public wxGLCanvas {
 public:
@@ -16,7 +25,7 @@ public:
     void SetMode(InteractionMode mode);
     InteractionMode GetMode() const { return mode; }
 
-    // Empties the whole scene (New Project, Open Project).
+    // Empties the whole scene (New Project, Open Project). The clipboard is kept.
     void ClearScene();
     // Change Fixture: releases and removes the halves, the parting outline and the vents.
     void ClearFixture();
@@ -24,6 +33,68 @@ public:
     void SetInjectionPoints(const std::vector<InjectionPoint>& points, int selected);
     // Frames the camera on the bounds of every part and half (the F key; first import).
     void FrameScene();
+    // Called by the import pipeline after an object was added. Frames the scene when it was
+    // empty before, and keeps following imports (start-up loads two halves, then parts may
+    // follow) until the user moves the camera.
+    void NoteImported(bool sceneWasEmpty);
+
+    // ---- GL set-up (every GL user outside a paint: MakeCurrent, then InitGLOnce) ----
+    bool MakeCurrent();
+    void InitGLOnce();
+    bool IsGLInitialised() const { return glInitialised; }
+    // Stage is GL_VERTEX_SHADER or GL_FRAGMENT_SHADER. Failures are logged at error level and
+    // the name is returned anyway.
+    std::uint32_t Compile(std::uint32_t stage, const char* source);
+    std::uint32_t Link(std::uint32_t vertexShader, std::uint32_t fragmentShader);
+    void ReleaseGLResources();
+
+    // ---- scene ----
+    // Uploads the display vertices (interleaved position+normal when present, else positions)
+    // and indices; inconsistent data leaves the target unchanged.
+    void UploadMesh(const MeshData& data, GpuMesh& target);
+    void ReleaseMesh(GpuMesh& mesh);
+    // Uploads an object's display mesh now when GL is ready, else marks it to be built from its
+    // CPU mesh before the next frame (imports can run before the window is shown). True when
+    // uploaded.
+    bool UploadOrDefer(ModelObject& object, const MeshData& displayMesh);
+    void ComputePartingOutline();
+    void CopySelection();
+    void PasteClipboard();
+    void DeleteSelection();
+    void SelectAll();
+
+    // ---- frame and picking ----
+    // Draws one frame into the back buffer of the current context (no swap); used by the
+    // paint handler and by tests that read pixels back.
+    void RenderFrame();
+    void EnsurePickFBO(int w, int h);
+    void RenderPickIds(int w, int h);
+    // Model index under the window pixel (x, y), origin top-left; -1 for none.
+    int PickModel(int x, int y);
+
+    // GL names owned by the canvas (0 = none; locations -1 until looked up).
+    struct LineOverlay {
+        std::uint32_t vertexArray = 0;
+        std::uint32_t vertexBuffer = 0;
+        int vertexCount = 0;
+    };
+    enum Overlay { SpruePath, SprueCircle, RunnerPath, GatePaths, VentPaths, VentFootprints, OverlayCount };
+    struct GLObjects {
+        std::uint32_t litProgram = 0;
+        std::uint32_t pickProgram = 0;
+        int pickMVP = -1, pickObjectId = -1;
+        std::uint32_t outlineProgram = 0;
+        int outlineIdTex = -1, outlineTargetId = -1, outlineTexSize = -1, outlineAlpha = -1, outlineThickness = -1;
+        std::uint32_t lineProgram = 0;
+        int lineVP = -1, lineColor = -1;
+        std::uint32_t fullscreenVao = 0;
+        GpuMesh markerSphere;
+        std::array<LineOverlay, OverlayCount> overlays{};
+        std::array<LineOverlay, 2> faceHighlights{};  // chosen first face, face under the pointer
+        std::uint32_t pickFramebuffer = 0, pickTexture = 0, pickDepth = 0;
+        int pickWidth = 0, pickHeight = 0;
+    };
+    const GLObjects& GetGLObjects() const { return gl; }
 
     std::vector<ModelObject> models;
     std::vector<ModelObject> halves;
@@ -33,8 +104,60 @@ public:
     std::vector<InjectionPoint> injectionPoints;
     int selectedInjectionPoint = -1;
     std::function<void()> onSceneEdited;
+    // Escape out of a tool: the main window shows no tool button pressed
+    // (its SetActivePlaceButton(-1)); installed by the main window.
+    std::function<void()> onReleaseToolToggles;
+
+    OrbitCamera camera;
+    GridRenderer grid;
 
 private:
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnMouse(wxMouseEvent& event);
+    void OnMouseWheel(wxMouseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+
+    void BuildMarkerSphere();
+    void UploadPendingMeshes();
+    void ClickSelect(int x, int y, bool ctrl);
+    void DragSelection(float dx, float dy);
+    void CameraControl(const wxMouseEvent& event, float dx, float dy);
+    void HidePlacementPreviews();
+    void ResetAlignmentState(InteractionMode leaving);
+    void UserMovedCamera() { followImports = false; }
+    void ReleasePickFBO();
+    void DrawPickIds(int w, int h);
+    void DrawOutlinePass(int w, int h);
+    void DrawPartingOutline(const Mat4& viewProj);
+    void DrawPathOverlays(const Mat4& viewProj);
+    void DrawMarkers(const Mat4& view, const Mat4& proj, Vec3 eye);
+    void DrawMarker(Vec3 position, float scale, Vec3 colour, float alpha);
+    std::pair<int, int> ClientPixels() const;
+
     wxGLContext* context = nullptr;
     InteractionMode mode = InteractionMode::Idle;
+    bool glInitialised = false;
+    GLObjects gl;
+
+    // Mouse state.
+    bool leftDown = false, middleDown = false, rightDown = false;
+    bool lastValid = false;
+    int lastX = 0, lastY = 0;
+    int editIndex = -1;
+    bool pendingEditDrag = false;
+    int pendingEditX = 0, pendingEditY = 0;
+    // Pointer positions of the placement modes (vent, runner, gate, ejector) and the
+    // alignment modes; the previews show only where a feature tool finds a hit.
+    std::array<wxPoint, 4> placeHover{};
+    std::array<bool, 4> previewShowing{};
+    wxPoint alignHover;
+    // Alignment tool state (hover face, first chosen face).
+    int hoverFaceModel = -1, hoverFaceTriangle = -1;
+    std::vector<int> hoverFaceTriangles;
+    bool firstFaceChosen = false;
+    int firstFaceModel = -1;
+    std::vector<int> firstFaceTriangles;
+
+    bool followImports = false;
 };

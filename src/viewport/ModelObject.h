@@ -32,6 +32,9 @@ struct ModelObject {
     float scale = 1.0f;
     bool mirrorX = false;
     bool mirrorZ = false;
+    // The display mesh could not be uploaded yet (no GL context before the window is shown);
+    // the viewport builds it from `positions` and `indices` before its next frame.
+    bool displayMeshPending = false;
 };
 
 struct ClipboardEntry {

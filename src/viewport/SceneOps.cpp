@@ -1,6 +1,7 @@
 #include "viewport/SceneOps.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 std::vector<ClipboardEntry> CopyModels(const std::vector<ModelObject>& models, const std::vector<int>& selection) {
@@ -105,4 +106,29 @@ bool SceneBounds(const std::vector<const std::vector<ModelObject>*>& lists, Vec3
     boundsMin = lo;
     boundsMax = hi;
     return true;
+}
+
+void BuildSphereMesh(float radius, std::vector<float>& vertexData, std::vector<std::uint32_t>& indices) {
+    constexpr int kRings = 12, kColumns = 16;
+    constexpr float kPi = 3.14159265358979f;
+    vertexData.clear();
+    indices.clear();
+    vertexData.reserve((kRings + 1) * (kColumns + 1) * 6);
+    for (int i = 0; i <= kRings; ++i) {
+        const float phi = static_cast<float>(i) * kPi / kRings;
+        for (int j = 0; j <= kColumns; ++j) {
+            const float theta = static_cast<float>(j) * 2.0f * kPi / kColumns;
+            const Vec3 n{std::cos(theta) * std::sin(phi), std::cos(phi), std::sin(theta) * std::sin(phi)};
+            const Vec3 p = n * radius;
+            vertexData.insert(vertexData.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+        }
+    }
+    indices.reserve(kRings * kColumns * 6);
+    for (int i = 0; i < kRings; ++i) {
+        for (int j = 0; j < kColumns; ++j) {
+            const auto a = static_cast<std::uint32_t>(i * (kColumns + 1) + j);
+            const std::uint32_t b = a + kColumns + 1;
+            indices.insert(indices.end(), {a, b, a + 1, b, b + 1, a + 1});
+        }
+    }
 }

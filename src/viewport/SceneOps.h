@@ -2,6 +2,7 @@
 // List operations on the scene (selection, clipboard, deletion) without GL: the canvas adds
 // the GPU side. A model's index in the list is its identity, so removing one renumbers the
 // records that point at models by index.
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -50,3 +51,7 @@ std::vector<int> AllIndices(size_t count);
 // World-space bounds of every vertex of the given objects (through their model matrices).
 // False when there is no vertex.
 bool SceneBounds(const std::vector<const std::vector<ModelObject>*>& lists, Vec3& boundsMin, Vec3& boundsMax);
+
+// The marker sphere: rings i = 0..12 (polar angle i*pi/12) by columns j = 0..16 (azimuth
+// j*2pi/16), interleaved position and unit normal; 1152 indices.
+void BuildSphereMesh(float radius, std::vector<float>& vertexData, std::vector<std::uint32_t>& indices);

@@ -6,4 +6,10 @@ list(APPEND TESSAVY_CORE_SOURCES
 )
 list(APPEND TESSAVY_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/GLCanvas.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GLCanvasScene.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GLCanvasInput.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GLCanvasRender.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GLCanvasPicking.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GridRenderer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ViewportShaders.cpp
 )

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "viewport/SceneOps.h"
@@ -137,4 +138,26 @@ TEST(SceneBounds, CoversPlacedObjectsInWorldSpace) {
     EXPECT_FALSE(SceneBounds({&empty}, lo, hi));
 }
 
+}  // namespace
+
+namespace {
+TEST(MarkerSphere, HasThirteenRingsOfSeventeenUnitNormals) {
+    std::vector<float> vertices;
+    std::vector<std::uint32_t> indices;
+    BuildSphereMesh(2.0f, vertices, indices);
+    ASSERT_EQ(vertices.size(), 13u * 17u * 6u);
+    EXPECT_EQ(indices.size(), 1152u);
+    for (size_t v = 0; v < vertices.size(); v += 6) {
+        const Vec3 p{vertices[v], vertices[v + 1], vertices[v + 2]};
+        const Vec3 n{vertices[v + 3], vertices[v + 4], vertices[v + 5]};
+        EXPECT_NEAR(Length(p), 2.0f, 1e-5f);
+        EXPECT_NEAR(Length(p - n * 2.0f), 0.0f, 1e-5f);
+    }
+    // Row i holds vertices i*17 .. i*17+16: row 0 is the +Y pole, row 12 the -Y pole.
+    EXPECT_NEAR(vertices[1], 2.0f, 1e-5f);
+    EXPECT_NEAR(vertices[12 * 17 * 6 + 1], -2.0f, 1e-5f);
+    EXPECT_EQ((std::vector<std::uint32_t>(indices.begin(), indices.begin() + 6)),
+              (std::vector<std::uint32_t>{0, 17, 1, 17, 18, 1}));
+    EXPECT_EQ(*std::max_element(indices.begin(), indices.end()), 12u * 17u + 16u);
+}
 }  // namespace

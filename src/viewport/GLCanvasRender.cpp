@@ -1,0 +1,244 @@
+// One frame of the main viewport: parts, mould halves (the one nearer the eye see-through),
+// ground grid, selection outline, markers, overlays and the parting outline on top.
+#include <wx/dcclient.h>
+
+#include "viewport/GLCanvas.h"
+
+#include "platform/gl/GLFunctions.h"
+
+namespace {
+
+const Vec3 kBackground{0.12f, 0.14f, 0.18f};
+const Vec3 kPartColour{0.8f, 0.8f, 0.85f};
+const Vec3 kSprueColour{0.65f, 0.1f, 0.9f};
+const Vec3 kRunnerColour{0.1f, 0.4f, 0.95f};
+const Vec3 kGateColour{1.0f, 0.85f, 0.1f};
+const Vec3 kVentLineColour{0.1f, 0.92f, 0.25f};
+const Vec3 kVentFootprintColour{0.6f, 1.0f, 0.2f};
+const Vec3 kPartingOutlineColour{1.0f, 0.4f, 0.0f};
+
+struct Material {
+    float ambient, diffuse, specular, shininess;
+};
+constexpr Material kSceneMaterial{0.25f, 0.85f, 0.2f, 64.0f};
+constexpr Material kMarkerMaterial{0.35f, 0.75f, 0.6f, 48.0f};
+
+// The lit program's uniforms are looked up by name at every use.
+void SetMat4(GLuint program, const char* name, const Mat4& m) {
+    glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, m.data());
+}
+void SetVec3(GLuint program, const char* name, Vec3 v) { glUniform3f(glGetUniformLocation(program, name), v.x, v.y, v.z); }
+void SetFloat(GLuint program, const char* name, float f) { glUniform1f(glGetUniformLocation(program, name), f); }
+
+void SetLitFrame(GLuint program, Vec3 eye, const Mat4& view, const Mat4& proj, const Material& material) {
+    SetVec3(program, "uCameraPos", eye);
+    SetVec3(program, "uLightDir", Normalize({0.4f, 0.8f, 0.2f}));
+    SetVec3(program, "uLightColor", {1.0f, 1.0f, 1.0f});
+    SetFloat(program, "uAmbient", material.ambient);
+    SetFloat(program, "uDiffuse", material.diffuse);
+    SetFloat(program, "uSpecular", material.specular);
+    SetFloat(program, "uShininess", material.shininess);
+    SetMat4(program, "uView", view);
+    SetMat4(program, "uProj", proj);
+}
+
+void DrawMesh(const GpuMesh& mesh) {
+    glBindVertexArray(mesh.vertexArray);
+    glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+}  // namespace
+
+void GLCanvas::OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    if (!MakeCurrent()) return;
+    InitGLOnce();
+    if (!glInitialised) return;  // no GL functions: issue no GL call
+    RenderFrame();
+    SwapBuffers();
+}
+
+void GLCanvas::RenderFrame() {
+    if (!glInitialised) return;
+    grid.Init();
+    UploadPendingMeshes();
+
+    const auto [w, h] = ClientPixels();
+    glViewport(0, 0, w, h);
+    EnsurePickFBO(w, h);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(kBackground.x, kBackground.y, kBackground.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    camera.SetAspect(static_cast<float>(w) / static_cast<float>(h));
+    const Mat4 view = camera.View();
+    const Mat4 proj = camera.Projection();
+    const Vec3 eye = camera.Eye();
+    const Mat4 viewProj = proj * view;
+
+    const GLuint lit = gl.litProgram;
+    if (!lit) return;
+
+    glUseProgram(lit);
+    SetLitFrame(lit, eye, view, proj, kSceneMaterial);
+    SetVec3(lit, "uBaseColor", kPartColour);
+    SetFloat(lit, "uAlpha", 1.0f);
+
+    // Parts.
+    for (const ModelObject& model : models) {
+        if (!model.mesh.Drawable()) continue;
+        SetMat4(lit, "uModel", ModelMatrix(model));
+        DrawMesh(model.mesh);
+    }
+
+    // Alignment highlights (filled in by the alignment tools).
+    if ((mode == InteractionMode::AlignFace || mode == InteractionMode::AlignMidplane) && gl.lineProgram) {
+        glUseProgram(gl.lineProgram);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -1.0f);
+        glUniformMatrix4fv(gl.lineVP, 1, GL_FALSE, viewProj.data());
+        const LineOverlay& first = gl.faceHighlights[0];
+        if (mode == InteractionMode::AlignMidplane && first.vertexArray && first.vertexCount > 0) {
+            glUniform4f(gl.lineColor, 1.0f, 0.75f, 0.2f, 1.0f);
+            glBindVertexArray(first.vertexArray);
+            glDrawArrays(GL_TRIANGLES, 0, first.vertexCount);
+        }
+        const LineOverlay& hover = gl.faceHighlights[1];
+        if (hover.vertexArray && hover.vertexCount > 0) {
+            glUniform4f(gl.lineColor, 0.18f, 0.18f, 0.18f, 1.0f);
+            glBindVertexArray(hover.vertexArray);
+            glDrawArrays(GL_TRIANGLES, 0, hover.vertexCount);
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDepthFunc(GL_LESS);
+        glUseProgram(lit);
+    }
+
+    // Mould halves: the one on the far side of the parting plane is opaque, the other one is
+    // see-through so the parts inside stay visible.
+    const size_t opaque = eye.y > 0.0f ? 1 : 0;
+    const size_t seeThrough = 1 - opaque;
+    if (opaque < halves.size() && halves[opaque].mesh.Drawable()) {
+        SetFloat(lit, "uAlpha", 1.0f);
+        SetMat4(lit, "uModel", ModelMatrix(halves[opaque]));
+        DrawMesh(halves[opaque].mesh);
+    }
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 1.0f);
+    if (seeThrough < halves.size() && halves[seeThrough].mesh.Drawable()) {
+        SetFloat(lit, "uAlpha", 0.1f);
+        SetMat4(lit, "uModel", ModelMatrix(halves[seeThrough]));
+        DrawMesh(halves[seeThrough].mesh);
+    }
+    glPolygonOffset(0.0f, 0.0f);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    SetFloat(lit, "uAlpha", 1.0f);
+    glBindVertexArray(0);
+    glUseProgram(0);
+
+    grid.Draw(view, proj);
+
+    if (!selection.empty()) DrawOutlinePass(w, h);
+
+    // The pending edit drag and the placement hover hit-tests are evaluated here by the
+    // feature tools against this frame's camera.
+    if (pendingEditDrag) pendingEditDrag = false;
+
+    DrawMarkers(view, proj, eye);
+    DrawPathOverlays(viewProj);
+    // Feature meshes (vents, runners, gates, ejectors, sprue) are drawn here, blended, once
+    // they exist.
+    DrawPartingOutline(viewProj);
+}
+
+void GLCanvas::DrawMarker(Vec3 position, float scale, Vec3 colour, float alpha) {
+    const GLuint lit = gl.litProgram;
+    SetVec3(lit, "uBaseColor", colour);
+    SetFloat(lit, "uAlpha", alpha);
+    SetMat4(lit, "uModel", TranslationMatrix(position.x, position.y, position.z) * ScaleMatrix(scale, scale, scale));
+    glDrawElements(GL_TRIANGLES, gl.markerSphere.indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void GLCanvas::DrawMarkers(const Mat4& view, const Mat4& proj, Vec3 eye) {
+    if (!gl.litProgram || !gl.markerSphere.Drawable()) return;
+    // Vent, runner, gate, ejector and sprue markers are drawn here once those features exist.
+
+    // Choosing the sprue: the fixture's injection points, placed with the first half.
+    if (mode == InteractionMode::EditSprue && !injectionPoints.empty()) {
+        glUseProgram(gl.litProgram);
+        SetLitFrame(gl.litProgram, eye, view, proj, kMarkerMaterial);
+        glBindVertexArray(gl.markerSphere.vertexArray);
+        const Mat4 placement = halves.empty() ? Mat4{} : ModelMatrix(halves.front());
+        for (const InjectionPoint& point : injectionPoints) {
+            DrawMarker(TransformPoint(placement, {point.x, point.y, point.z}), 1.35f, kSprueColour, 1.0f);
+        }
+        glBindVertexArray(0);
+        glUseProgram(0);
+    }
+}
+
+void GLCanvas::DrawPathOverlays(const Mat4& viewProj) {
+    if (!gl.lineProgram) return;
+    struct Style {
+        Overlay overlay;
+        float width;
+        Vec3 colour;
+    };
+    const Style styles[] = {
+        {SpruePath, 2.5f, kSprueColour},    {SprueCircle, 2.0f, kSprueColour},
+        {RunnerPath, 2.5f, kRunnerColour},  {GatePaths, 2.5f, kGateColour},
+        {VentPaths, 2.0f, kVentLineColour}, {VentFootprints, 2.0f, kVentFootprintColour},
+    };
+    for (const Style& style : styles) {
+        const LineOverlay& overlay = gl.overlays[style.overlay];
+        if (!overlay.vertexArray || overlay.vertexCount <= 0) continue;
+        glEnable(GL_DEPTH_TEST);
+        glLineWidth(style.width);
+        glUseProgram(gl.lineProgram);
+        glUniformMatrix4fv(gl.lineVP, 1, GL_FALSE, viewProj.data());
+        glUniform4f(gl.lineColor, style.colour.x, style.colour.y, style.colour.z, 1.0f);
+        glBindVertexArray(overlay.vertexArray);
+        glDrawArrays(GL_LINES, 0, overlay.vertexCount);
+        glBindVertexArray(0);
+        glLineWidth(1.0f);
+        glUseProgram(0);
+    }
+}
+
+void GLCanvas::DrawPartingOutline(const Mat4& viewProj) {
+    if (!gl.lineProgram || partingOutline.empty()) return;
+    std::vector<float> vertices;
+    vertices.reserve(partingOutline.size() * 3);
+    for (const auto& [x, z] : partingOutline) vertices.insert(vertices.end(), {x, 0.0f, z});
+    GLuint vao = 0, vbo = 0;
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STREAM_DRAW);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+    glEnableVertexAttribArray(0);
+    glDisable(GL_DEPTH_TEST);
+    glLineWidth(2.0f);
+    glUseProgram(gl.lineProgram);
+    glUniformMatrix4fv(gl.lineVP, 1, GL_FALSE, viewProj.data());
+    glUniform4f(gl.lineColor, kPartingOutlineColour.x, kPartingOutlineColour.y, kPartingOutlineColour.z, 1.0f);
+    glDrawArrays(GL_LINE_LOOP, 0, static_cast<GLsizei>(partingOutline.size()));
+    glLineWidth(1.0f);
+    glEnable(GL_DEPTH_TEST);
+    glUseProgram(0);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDeleteBuffers(1, &vbo);
+    glDeleteVertexArrays(1, &vao);
+}

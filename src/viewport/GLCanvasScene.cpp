@@ -1,0 +1,183 @@
+// Scene objects on the GPU, the parting outline and the clipboard commands of the viewport.
+#include "import/CreaseSplit.h"
+#include "import/MeshData.h"
+#include "viewport/GLCanvas.h"
+#include "viewport/PartingOutline.h"
+#include "viewport/SceneOps.h"
+
+#include "platform/gl/GLFunctions.h"
+
+namespace {
+constexpr float kCreaseAngle = 35.0f;
+
+MeshData DisplayMeshFor(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices) {
+    MeshData data;
+    CreaseSplitResult split = SplitByCreaseAngle(positions, indices, kCreaseAngle);
+    data.vertexData = std::move(split.vertexData);
+    data.indices = std::move(split.indices);
+    return data;
+}
+}  // namespace
+
+void GLCanvas::UploadMesh(const MeshData& data, GpuMesh& target) {
+    if (!glGenVertexArrays) return;  // GL functions not loaded
+    const bool interleaved = !data.vertexData.empty();
+    const std::vector<float>& vertices = interleaved ? data.vertexData : data.positions;
+    const size_t floatsPerVertex = interleaved ? 6 : 3;
+    if (vertices.empty() || data.indices.empty() || vertices.size() % floatsPerVertex != 0) return;
+
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ibo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = static_cast<GLsizei>(floatsPerVertex * sizeof(float));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(0);
+    if (interleaved) {
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(1);
+    } else {
+        glDisableVertexAttribArray(1);
+        glVertexAttrib3f(1, 0.0f, 1.0f, 0.0f);
+    }
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    ReleaseMesh(target);
+    target.vertexArray = vao;
+    target.vertexBuffer = vbo;
+    target.indexBuffer = ibo;
+    target.indexCount = static_cast<std::int32_t>(data.indices.size());
+}
+
+void GLCanvas::ReleaseMesh(GpuMesh& mesh) {
+    if (glDeleteBuffers) {
+        if (mesh.indexBuffer) glDeleteBuffers(1, &mesh.indexBuffer);
+        if (mesh.vertexBuffer) glDeleteBuffers(1, &mesh.vertexBuffer);
+        if (mesh.vertexArray) glDeleteVertexArrays(1, &mesh.vertexArray);
+    }
+    mesh = GpuMesh{};
+}
+
+bool GLCanvas::UploadOrDefer(ModelObject& object, const MeshData& displayMesh) {
+    if (MakeCurrent()) InitGLOnce();
+    if (!glInitialised || !MakeCurrent()) {
+        object.displayMeshPending = true;
+        return false;
+    }
+    UploadMesh(displayMesh, object.mesh);
+    object.displayMeshPending = false;
+    return true;
+}
+
+void GLCanvas::UploadPendingMeshes() {
+    for (auto* list : {&halves, &models}) {
+        for (ModelObject& object : *list) {
+            if (!object.displayMeshPending) continue;
+            object.displayMeshPending = false;
+            if (object.positions.empty() || object.indices.empty()) continue;
+            UploadMesh(DisplayMeshFor(object.positions, object.indices), object.mesh);
+        }
+    }
+}
+
+void GLCanvas::BuildMarkerSphere() {
+    MeshData sphere;
+    BuildSphereMesh(1.0f, sphere.vertexData, sphere.indices);
+    UploadMesh(sphere, gl.markerSphere);
+}
+
+void GLCanvas::ComputePartingOutline() { partingOutline = BuildPartingOutline(halves); }
+
+void GLCanvas::CopySelection() {
+    if (mode != InteractionMode::Idle || selection.empty()) return;
+    clipboard = CopyModels(models, selection);
+}
+
+void GLCanvas::PasteClipboard() {
+    if (mode != InteractionMode::Idle) return;
+    std::vector<int> pasted;
+    for (const ClipboardEntry& entry : clipboard) {
+        if (entry.positions.empty() || entry.indices.empty()) continue;
+        models.push_back(ModelFromClipboard(entry));
+        ModelObject& object = models.back();
+        UploadOrDefer(object, DisplayMeshFor(object.positions, object.indices));
+        pasted.push_back(static_cast<int>(models.size() - 1));
+    }
+    if (!pasted.empty()) selection = pasted;
+    Refresh();
+}
+
+void GLCanvas::DeleteSelection() {
+    if (selection.empty()) return;
+    MakeCurrent();
+    DeleteSelectedModels(models, selection, [this](int k) {
+        // Vents and gates attached to model k go with it, later ones are renumbered
+        // (RemoveDependantsOf) once feature records exist.
+        ReleaseMesh(models[static_cast<size_t>(k)].mesh);
+    });
+    Refresh();
+}
+
+void GLCanvas::SelectAll() {
+    if (mode != InteractionMode::Idle) return;
+    selection = AllIndices(models.size());
+    Refresh();
+}
+
+void GLCanvas::ClearScene() {
+    MakeCurrent();
+    for (ModelObject& half : halves) ReleaseMesh(half.mesh);
+    for (ModelObject& model : models) ReleaseMesh(model.mesh);
+    halves.clear();
+    models.clear();
+    partingOutline.clear();
+    selection.clear();
+    injectionPoints.clear();
+    selectedInjectionPoint = -1;
+    HidePlacementPreviews();
+    editIndex = -1;
+    pendingEditDrag = false;
+    // With no features the rebuilt overlays are empty; the vertex arrays stay for later use.
+    for (LineOverlay& overlay : gl.overlays) overlay.vertexCount = 0;
+    followImports = false;
+    Refresh();
+}
+
+void GLCanvas::ClearFixture() {
+    MakeCurrent();
+    for (ModelObject& half : halves) ReleaseMesh(half.mesh);
+    halves.clear();
+    partingOutline.clear();
+    // Vents go with the fixture once they exist; their overlays are then rebuilt.
+    gl.overlays[VentPaths].vertexCount = 0;
+    gl.overlays[VentFootprints].vertexCount = 0;
+    Refresh();
+}
+
+void GLCanvas::SetInjectionPoints(const std::vector<InjectionPoint>& points, int selected) {
+    injectionPoints = points;
+    selectedInjectionPoint = (selected >= 0 && static_cast<size_t>(selected) < points.size()) ? selected : -1;
+    Refresh();
+}
+
+void GLCanvas::FrameScene() {
+    Vec3 lo, hi;
+    if (!SceneBounds({&models, &halves}, lo, hi)) return;
+    camera.FrameBounds(lo, hi);
+    Refresh();
+}
+
+void GLCanvas::NoteImported(bool sceneWasEmpty) {
+    if (sceneWasEmpty || followImports) {
+        FrameScene();
+        followImports = true;
+    }
+}
