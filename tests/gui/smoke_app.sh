@@ -107,6 +107,9 @@ sleep "$settle"
 kill -0 "$pid" 2>/dev/null || { wait "$pid"; code=$?; show_log; fail "tessavy ended (exit status $code) while idle"; }
 import -window root "$workdir/smoke.png" || fail "the screenshot could not be taken"
 echo "screenshot: $workdir/smoke.png"
+# A window that drew nothing leaves a screen of one or two colours.
+colours="$(convert "$workdir/smoke.png" -format '%k' info: 2>/dev/null)"
+[ "${colours:-0}" -ge 8 ] || fail "the screenshot has only ${colours:-0} colours: nothing was drawn"
 
 "$helper" "$window" || fail "could not ask the main window to close"
 exit_code=0
