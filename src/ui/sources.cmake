@@ -4,5 +4,6 @@ list(APPEND TESSAVY_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/RoundedButton.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Icons.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ToolCard.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StartupDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrame.cpp
 )

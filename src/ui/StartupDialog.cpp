@@ -1,0 +1,272 @@
+#include "ui/StartupDialog.h"
+
+#include <wx/filename.h>
+#include <wx/listctrl.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/stdpaths.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "fixture/FixtureFile.h"
+#include "platform/window/WindowCorners.h"
+#include "ui/Messages.h"
+#include "ui/Palette.h"
+#include "ui/RoundedButton.h"
+
+namespace {
+constexpr int kIdNewFixture = 6300;
+constexpr int kIdCancel = 6301;
+
+const char* const kEmDash = "\xE2\x80\x94";
+
+wxString Utf8(const std::string& s) { return wxString::FromUTF8(s); }
+
+wxString Stem(const std::string& path) { return Utf8(std::filesystem::path(path).stem().string()); }
+
+wxStaticText* MakeText(wxWindow* parent, const wxString& text, const wxColour& colour, const wxFont& font,
+                       long style = 0) {
+    auto* label = new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, style);
+    label->SetForegroundColour(colour);
+    label->SetFont(font);
+    return label;
+}
+
+RoundedButton* MakeButton(wxWindow* parent, wxWindowID id, const wxString& label, const wxSize& size,
+                          const wxColour& background, const wxColour& text) {
+    auto* button = new RoundedButton(parent, id, label, wxDefaultPosition, size);
+    button->SetBackgroundColour(background);
+    button->SetForegroundColour(text);
+    button->SetFont(MakeUiFont(9, wxFONTWEIGHT_SEMIBOLD));
+    button->SetMinSize(size);
+    return button;
+}
+}  // namespace
+
+std::string StartupDialog::DefaultFixturesFolder() {
+    const wxFileName exe(wxStandardPaths::Get().GetExecutablePath());
+    return (std::filesystem::path(std::string(exe.GetPath().utf8_str())) / "fixtures").string();
+}
+
+StartupDialog::StartupDialog(wxWindow* parent, const std::string& folder)
+    : wxDialog(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(560, 520), wxBORDER_NONE),
+      fixturesFolder(folder) {
+    BuildLayout();
+    ScanFixtures();
+    RequestRoundedCorners(this);
+}
+
+StartupDialog::~StartupDialog() {
+    if (headerPanel && headerPanel->HasCapture()) headerPanel->ReleaseMouse();
+}
+
+void StartupDialog::BuildLayout() {
+    SetBackgroundColour(wxColour(108, 182, 240));
+    auto* frameSizer = new wxBoxSizer(wxVERTICAL);
+
+    auto* content = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE);
+    content->SetBackgroundColour(ColourPanel);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+
+    // Header: the title and the close button; dragging it moves the dialog.
+    headerPanel = new wxPanel(content);
+    headerPanel->SetBackgroundColour(ColourPanel);
+    auto* headerSizer = new wxBoxSizer(wxHORIZONTAL);
+    auto* title = MakeText(headerPanel, "Select Fixture", ColourText, MakeUiFont(16, wxFONTWEIGHT_BOLD));
+    headerSizer->Add(title, 1, wxALIGN_CENTER_VERTICAL | wxTOP | wxLEFT, 18);
+    auto* close = new RoundedButton(headerPanel, wxID_CANCEL, wxString::FromUTF8("\xE2\x9C\x95"), wxDefaultPosition,
+                                    wxSize(30, 30));
+    close->SetBackgroundColour(ColourPanel);
+    close->SetForegroundColour(ColourTextMuted);
+    close->SetFont(MakeUiFont(11, wxFONTWEIGHT_NORMAL));
+    close->SetMinSize(wxSize(30, 30));
+    close->Bind(wxEVT_ENTER_WINDOW, [close](wxMouseEvent& e) {
+        close->SetForegroundColour(ColourText);
+        close->Refresh();
+        e.Skip();
+    });
+    close->Bind(wxEVT_LEAVE_WINDOW, [close](wxMouseEvent& e) {
+        close->SetForegroundColour(ColourTextMuted);
+        close->Refresh();
+        e.Skip();
+    });
+    headerSizer->Add(close, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxRIGHT, 12);
+    headerPanel->SetSizer(headerSizer);
+    sizer->Add(headerPanel, 0, wxEXPAND, 0);
+
+    auto* description = MakeText(content,
+                                 "Choose a fixture to load, or create a new one.\n"
+                                 "A fixture is a set of blank mould halves that the design features will be cut "
+                                 "from.\nIt may also include ejector information.",
+                                 ColourText, MakeUiFont(9, wxFONTWEIGHT_NORMAL));
+    sizer->Add(description, 0, wxTOP | wxBOTTOM | wxLEFT, 18);
+
+    fixtureList = new wxListCtrl(content, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                 wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_NONE);
+    fixtureList->SetBackgroundColour(ColourList);
+    fixtureList->SetTextColour(ColourText);
+    fixtureList->SetFont(MakeUiFont(9, wxFONTWEIGHT_NORMAL));
+    fixtureList->InsertColumn(0, "Fixture", wxLIST_FORMAT_LEFT, 240);
+    fixtureList->InsertColumn(1, "Mould Half A", wxLIST_FORMAT_LEFT, 130);
+    fixtureList->InsertColumn(2, "Mould Half B", wxLIST_FORMAT_LEFT, 130);
+    sizer->Add(fixtureList, 1, wxEXPAND | wxTOP | wxLEFT | wxRIGHT, 14);
+
+    auto* box = new wxPanel(content);
+    box->SetBackgroundColour(ColourCard);
+    auto* boxSizer = new wxBoxSizer(wxVERTICAL);
+    boxSizer->Add(MakeText(box, "SELECTED FIXTURE", ColourHeading, MakeUiFont(8, wxFONTWEIGHT_BOLD)), 0,
+                  wxTOP | wxLEFT, 10);
+    halfALabel = MakeText(box, "Mould Half A: " + Utf8(kEmDash), ColourText, MakeUiFont(8, wxFONTWEIGHT_NORMAL),
+                          wxST_ELLIPSIZE_END);
+    boxSizer->Add(halfALabel, 0, wxEXPAND | wxTOP | wxLEFT | wxRIGHT, 10);
+    halfBLabel = MakeText(box, "Mould Half B: " + Utf8(kEmDash), ColourText, MakeUiFont(8, wxFONTWEIGHT_NORMAL),
+                          wxST_ELLIPSIZE_END);
+    boxSizer->Add(halfBLabel, 0, wxEXPAND | wxTOP | wxLEFT | wxRIGHT, 10);
+    boxSizer->AddSpacer(10);
+    box->SetSizer(boxSizer);
+    sizer->Add(box, 0, wxEXPAND | wxTOP | wxLEFT | wxRIGHT, 14);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(MakeButton(content, kIdNewFixture, "New Fixture...", wxSize(130, 32), ColourAccent, *wxWHITE));
+    buttons->AddStretchSpacer(1);
+    buttons->Add(MakeButton(content, kIdCancel, "Cancel", wxSize(90, 32), ColourPanel, ColourText), 0, wxRIGHT, 8);
+    buttons->Add(MakeButton(content, wxID_OK, "Select", wxSize(90, 32), ColourConfirm, *wxWHITE));
+    sizer->Add(buttons, 0, wxEXPAND | wxALL, 14);
+
+    content->SetSizer(sizer);
+    frameSizer->Add(content, 1, wxEXPAND | wxALL, 1);
+    SetSizer(frameSizer);
+
+    headerPanel->Bind(wxEVT_LEFT_DOWN, &StartupDialog::OnBeginDrag, this);
+    title->Bind(wxEVT_LEFT_DOWN, &StartupDialog::OnBeginDrag, this);
+    headerPanel->Bind(wxEVT_LEFT_UP, &StartupDialog::OnEndDrag, this);
+    headerPanel->Bind(wxEVT_MOTION, &StartupDialog::OnDrag, this);
+    headerPanel->Bind(wxEVT_MOUSE_CAPTURE_LOST, &StartupDialog::OnCaptureLost, this);
+    Bind(wxEVT_BUTTON, &StartupDialog::OnNewFixture, this, kIdNewFixture);
+    Bind(wxEVT_BUTTON, &StartupDialog::OnSelect, this, wxID_OK);
+    Bind(wxEVT_BUTTON, &StartupDialog::OnCancel, this, kIdCancel);
+    fixtureList->Bind(wxEVT_LIST_ITEM_SELECTED, &StartupDialog::OnItemSelected, this);
+    fixtureList->Bind(wxEVT_LIST_ITEM_ACTIVATED, &StartupDialog::OnItemActivated, this);
+
+    Layout();
+    CentreOnScreen(wxBOTH);
+}
+
+void StartupDialog::ScanFixtures() {
+    fixtureList->DeleteAllItems();
+    fixturePaths.clear();
+    selectedFixture = FixtureDefinition{};
+    UpdateSummary();
+
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path folder(fixturesFolder);
+    if (!fs::is_directory(folder, ec)) {
+        halfALabel->SetLabel("Mould Half A: (fixtures folder not found)");
+        return;
+    }
+
+    // An entry that cannot be read ends the walk; what was listed so far stays.
+    fs::recursive_directory_iterator it(folder, ec);
+    for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
+        const fs::path& path = it->path();
+        std::error_code statusError;
+        if (!fs::is_regular_file(path, statusError) || path.extension().string() != ".fixture") continue;
+
+        FixtureDefinition fixture;
+        std::string error;
+        if (!ReadFixtureFile(path.string(), fixture, error)) continue;
+
+        const long row = fixtureList->InsertItem(fixtureList->GetItemCount(), Utf8(path.stem().string()));
+        fixtureList->SetItem(row, 1, Stem(fixture.modelA));
+        fixtureList->SetItem(row, 2, Stem(fixture.modelB));
+        fixturePaths.push_back(path.string());
+    }
+
+    if (fixturePaths.empty()) halfALabel->SetLabel("Mould Half A: (no fixtures found)");
+}
+
+void StartupDialog::UpdateSummary() {
+    if (selectedFixture.IsUsable()) {
+        halfALabel->SetLabel("Mould Half A: " + Utf8(selectedFixture.modelA));
+        halfBLabel->SetLabel("Mould Half B: " + Utf8(selectedFixture.modelB));
+    } else {
+        halfALabel->SetLabel("Mould Half A: " + Utf8(kEmDash));
+        halfBLabel->SetLabel("Mould Half B: " + Utf8(kEmDash));
+    }
+    Layout();
+}
+
+void StartupDialog::LoadRow(long row) {
+    if (row < 0 || row >= static_cast<long>(fixturePaths.size())) return;
+    std::string error;
+    if (ReadFixtureFile(fixturePaths[static_cast<std::size_t>(row)], selectedFixture, error))
+        UpdateSummary();
+    else
+        ShowMessage(error, "Load Error", wxOK | wxICON_ERROR, this);
+}
+
+void StartupDialog::PreselectFixture(const std::string& path) {
+    if (path.empty() || fixturePaths.empty()) return;
+    for (std::size_t row = 0; row < fixturePaths.size(); ++row) {
+        if (fixturePaths[row] != path) continue;
+        const long item = static_cast<long>(row);
+        fixtureList->SetItemState(item, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                                  wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        fixtureList->EnsureVisible(item);
+        std::string error;
+        ReadFixtureFile(path, selectedFixture, error);  // a failure shows when the row is chosen
+        UpdateSummary();
+        return;
+    }
+}
+
+void StartupDialog::OnBeginDrag(wxMouseEvent&) {
+    const wxPoint mouse = wxGetMousePosition();
+    const wxPoint at = GetPosition();
+    dragOffsetX = mouse.x - at.x;
+    dragOffsetY = mouse.y - at.y;
+    dragging = true;
+    if (!headerPanel->HasCapture()) headerPanel->CaptureMouse();
+}
+
+void StartupDialog::OnDrag(wxMouseEvent& event) {
+    if (!dragging) {
+        event.Skip();
+        return;
+    }
+    const wxPoint mouse = wxGetMousePosition();
+    Move(mouse.x - dragOffsetX, mouse.y - dragOffsetY);
+}
+
+void StartupDialog::OnEndDrag(wxMouseEvent&) {
+    if (!dragging) return;
+    dragging = false;
+    if (headerPanel->HasCapture()) headerPanel->ReleaseMouse();
+}
+
+void StartupDialog::OnCaptureLost(wxMouseCaptureLostEvent&) { dragging = false; }
+
+void StartupDialog::OnNewFixture(wxCommandEvent&) {
+    // Creating a fixture opens the create-fixture dialog and the fixture editor; until those
+    // windows exist the button leaves the chooser as it is.
+}
+
+void StartupDialog::OnSelect(wxCommandEvent&) {
+    if (selectedFixture.IsUsable()) {
+        EndModal(wxID_OK);
+        return;
+    }
+    ShowMessage("Please select a fixture before continuing.", "No Fixture Selected", wxOK | wxICON_WARNING, this);
+}
+
+void StartupDialog::OnCancel(wxCommandEvent&) { EndModal(wxID_CANCEL); }
+
+void StartupDialog::OnItemSelected(wxListEvent& event) { LoadRow(event.GetIndex()); }
+
+void StartupDialog::OnItemActivated(wxListEvent& event) {
+    LoadRow(event.GetIndex());
+    if (selectedFixture.IsUsable()) EndModal(wxID_OK);
+}

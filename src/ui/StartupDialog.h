@@ -1,0 +1,63 @@
+#pragma once
+// The modal fixture chooser: lists the fixture files of the fixtures folder, shows the two
+// mould halves of the selected one and hands the chosen FixtureDefinition to its caller.
+// Borderless, with its own header that moves the dialog when dragged.
+#include <wx/dialog.h>
+
+#include <string>
+#include <vector>
+
+#include "fixture/FixtureDefinition.h"
+
+class wxPanel;
+class wxListCtrl;
+class wxListEvent;
+class wxStaticText;
+
+class StartupDialog : public wxDialog {
+public:
+    // `fixturesFolder` defaults to the "fixtures" folder beside the executable.
+    explicit StartupDialog(wxWindow* parent, const std::string& fixturesFolder = DefaultFixturesFolder());
+    ~StartupDialog() override;
+
+    static std::string DefaultFixturesFolder();
+
+    // Selects and reveals the row whose fixture file path equals `path` exactly.
+    void PreselectFixture(const std::string& path);
+    const FixtureDefinition& GetSelectedFixture() const { return selectedFixture; }
+
+    // Controls and state, for callers that drive the dialog (tests).
+    wxPanel* GetHeaderPanel() const { return headerPanel; }
+    wxListCtrl* GetFixtureList() const { return fixtureList; }
+    wxStaticText* GetHalfALabel() const { return halfALabel; }
+    wxStaticText* GetHalfBLabel() const { return halfBLabel; }
+    const std::vector<std::string>& GetFixturePaths() const { return fixturePaths; }
+    bool IsDragging() const { return dragging; }
+
+private:
+    void BuildLayout();
+    void ScanFixtures();
+    void UpdateSummary();
+    void LoadRow(long row);
+
+    void OnBeginDrag(wxMouseEvent& event);
+    void OnDrag(wxMouseEvent& event);
+    void OnEndDrag(wxMouseEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnNewFixture(wxCommandEvent& event);
+    void OnSelect(wxCommandEvent& event);
+    void OnCancel(wxCommandEvent& event);
+    void OnItemSelected(wxListEvent& event);
+    void OnItemActivated(wxListEvent& event);
+
+    wxPanel* headerPanel = nullptr;
+    wxListCtrl* fixtureList = nullptr;
+    wxStaticText* halfALabel = nullptr;
+    wxStaticText* halfBLabel = nullptr;
+    std::string fixturesFolder;
+    std::vector<std::string> fixturePaths;
+    FixtureDefinition selectedFixture;
+    int dragOffsetX = 0;
+    int dragOffsetY = 0;
+    bool dragging = false;
+};
