@@ -1,33 +1,157 @@
 #pragma once
-// The application's single top-level window. (Skeleton: menus, top bar, left panel and the
-// commands arrive with the application shell work.)
+// The application's single top-level window: holds the current fixture, the project path, the
+// display units and the mould generation state; owns the viewport, the left panel and the top
+// bar; builds the menus and carries out the fixture and project commands.
+#include <wx/dnd.h>
 #include <wx/frame.h>
 
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "fixture/FixtureDefinition.h"
 
 class GLCanvas;
+class StartupDialog;
+class wxScrolledWindow;
+class wxPanel;
+enum class InteractionMode;
 
 enum class UnitSystem { Metric, Imperial };
 enum class GenerationState { NotGenerated, Generated, EditedSinceGeneration };
 
+// Control identifiers of the main window.
+namespace mainid {
+constexpr int ImportModel = 6100;
+constexpr int Move = 6102;
+constexpr int Rotate = 6103;
+constexpr int Scale = 6104;
+constexpr int Pattern = 6105;
+constexpr int Center = 6106;
+constexpr int AlignFace = 6107;
+constexpr int AlignMidplane = 6108;
+constexpr int PlaceVent = 6109;
+constexpr int Export = 6111;
+constexpr int GenerateMould = 6112;
+constexpr int CreateFixture = 6113;
+constexpr int ChangeFixture = 6114;
+constexpr int ClearVents = 6115;
+constexpr int PlaceSprue = 6116;
+constexpr int ClearSprues = 6117;
+constexpr int PlaceRunner = 6118;
+constexpr int ClearRunners = 6119;
+constexpr int PlaceGate = 6120;
+constexpr int ClearGates = 6121;
+constexpr int PlaceEjector = 6122;
+constexpr int ClearEjectors = 6123;
+constexpr int RemoveVent = 6124;  // .. 6128: Vents, Sprues, Runners, Gates, Ejectors
+constexpr int RemoveEjector = 6128;
+constexpr int EditVent = 6129;  // .. 6133: Vents, Runners, Gates, Sprues, Ejectors
+constexpr int EditEjector = 6133;
+constexpr int SaveProject = 6134;
+constexpr int OpenProject = 6135;
+constexpr int NewProject = 6136;
+constexpr int UnitsMetric = 6137;
+constexpr int UnitsImperial = 6138;
+constexpr int QualityOff = 6139;  // .. 6142: Off, Draft, Normal, High
+constexpr int QualityHigh = 6142;
+}  // namespace mainid
+
 class MainFrame : public wxFrame {
 public:
     explicit MainFrame(const FixtureDefinition& fixture);
+    ~MainFrame() override;
 
     // Runs once, deferred, when start-up loaded no fixture: asks for one.
     void EnsureFixture();
+    // Imports the fixture's halves, hands over its injection points and writes its overrides
+    // into the feature cards.
     void ApplyFixture(const FixtureDefinition& fixture);
+    // Writes a fixture's set defaults into the feature cards.
+    void ApplyFeatureDefaults(const FixtureDefinition& fixture);
+    // Of all registered tool toggles only `id` shows pressed; -1 releases all.
+    void SetActivePlaceButton(int id);
+
+    wxWindow* CreateLeftPanel(wxWindow* parent);
+
+    // The Import command once a path is known: imports it and marks a generated mould as
+    // out of date.
+    void ImportPath(const std::string& path);
+    // Fixture and project commands once the user asked for them.
+    void ChangeFixture();
+    void NewProject();
 
     GLCanvas* GetViewport() const { return viewport; }
     const FixtureDefinition& GetCurrentFixture() const { return currentFixture; }
+    wxScrolledWindow* GetFeatureCardsWindow() const { return featureCardsWindow; }
 
     FixtureDefinition currentFixture;
     std::string projectPath;
     UnitSystem units = UnitSystem::Metric;
     GenerationState generationState = GenerationState::NotGenerated;
+    std::map<int, std::function<void(bool)>> toolButtonSetters;
+
+    // Folder the fixture chooser scans; the "fixtures" folder beside the executable by default.
+    std::string fixturesFolder;
+    // Runs the fixture chooser and returns its result; shows it modally unless replaced
+    // (tests answer it without a modal loop).
+    std::function<int(StartupDialog&)> runFixtureChooser;
+    // Imports one model file as a part; ImportModel unless replaced.
+    std::function<void(const std::string&)> modelImporter;
 
 private:
+    void BuildMenus();
+    void BindCommands();
+    wxPanel* CreateTopBar(wxWindow* parent);
+    wxWindow* CreateToolCard(wxWindow* parent, int id, const wxString& label, bool toggles,
+                             const std::string& iconPath);
+    int RunChooser(StartupDialog& dialog);
+    void ToggleMode(InteractionMode mode, int id);
+    void ReleaseToolsAndIdle();
+
+    void OnExit(wxCommandEvent& event);
+    void OnImport(wxCommandEvent& event);
+    void OnChangeFixture(wxCommandEvent& event);
+    void OnNewProject(wxCommandEvent& event);
+    void OnUnits(wxCommandEvent& event);
+    void OnMeshQuality(wxCommandEvent& event);
+    void OnGenerateMould(wxCommandEvent& event);
+    void OnAlignFace(wxCommandEvent& event);
+    void OnAlignMidplane(wxCommandEvent& event);
+
+    // Commands carried out by areas that arrive later (MainFrameLaterCommands.cpp).
+    void OnMove(wxCommandEvent& event);
+    void OnRotate(wxCommandEvent& event);
+    void OnScale(wxCommandEvent& event);
+    void OnPattern(wxCommandEvent& event);
+    void OnCenter(wxCommandEvent& event);
+    void OnPlaceToggle(wxCommandEvent& event);
+    void OnPlaceSprue(wxCommandEvent& event);
+    void OnClearFeatures(wxCommandEvent& event);
+    void OnRemoveMode(wxCommandEvent& event);
+    void OnEditMode(wxCommandEvent& event);
+    void OnExport(wxCommandEvent& event);
+    void OnCreateFixture(wxCommandEvent& event);
+    void OnSaveProject(wxCommandEvent& event);
+    void OnOpenProject(wxCommandEvent& event);
+    void ConvertCardUnits(UnitSystem from, UnitSystem to);
+    bool RunGeneration();
+
     GLCanvas* viewport = nullptr;
+    wxScrolledWindow* featureCardsWindow = nullptr;
+};
+
+// Imports model files dropped onto the viewport; other files are named in a warning.
+class ModelFileDropTarget : public wxFileDropTarget {
+public:
+    explicit ModelFileDropTarget(MainFrame* frame) : frame(frame) {}
+    bool OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& filenames) override;
+
+    // Splits paths in drop order into importable models and the file names of the rest.
+    static void SplitDroppedFiles(const std::vector<std::string>& paths, std::vector<std::string>& accepted,
+                                  std::vector<std::string>& rejectedNames);
+
+private:
+    MainFrame* frame;
 };

@@ -6,4 +6,6 @@ list(APPEND TESSAVY_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ToolCard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StartupDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LeftPanel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainFrameLaterCommands.cpp
 )
