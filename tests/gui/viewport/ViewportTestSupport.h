@@ -137,9 +137,11 @@ protected:
         glFinish();
         glReadBuffer(GL_BACK);
     }
+    // Resizes the canvas inside its frame (the frame itself keeps its size: without a window
+    // manager the toolkit does not resize a shown top-level window).
     void Resize(int w, int h) {
-        frame->SetClientSize(w, h);
-        frame->Layout();
+        frame->SetSizer(nullptr);
+        canvas->SetSize(0, 0, w, h);
         guitest::Pump(200);
     }
     // Colour at a window position (origin top-left) of the last rendered frame.
