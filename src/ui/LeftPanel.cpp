@@ -50,8 +50,7 @@ wxWindow* MainFrame::CreateLeftPanel(wxWindow* parent) {
     toolsSizer->AddSpacer(4);
 
     auto* placeGrid = new wxGridSizer(1, 2, 0, 4);
-    placeGrid->Add(CreateToolCard(tools, mainid::Center, "Center", false, "res/icons/focus-centered.svg"), 0,
-                   wxEXPAND);
+    placeGrid->Add(CreateToolCard(tools, mainid::Center, "Center", false, "res/icons/focus-centered.svg"), 0, wxEXPAND);
     placeGrid->Add(CreateToolCard(tools, mainid::Pattern, "Pattern", true, "res/icons/pattern.svg"), 0, wxEXPAND);
     toolsSizer->Add(placeGrid, 0, wxEXPAND | wxLEFT | wxRIGHT, 12);
     toolsSizer->AddSpacer(14);
@@ -69,9 +68,8 @@ wxWindow* MainFrame::CreateLeftPanel(wxWindow* parent) {
     auto* alignGrid = new wxGridSizer(1, 2, 0, 4);
     alignGrid->Add(CreateToolCard(tools, mainid::AlignFace, "Align Face", true, "res/icons/align-face.svg"), 0,
                    wxEXPAND);
-    alignGrid->Add(
-        CreateToolCard(tools, mainid::AlignMidplane, "Align Midplane", true, "res/icons/align-midplane.svg"), 0,
-        wxEXPAND);
+    alignGrid->Add(CreateToolCard(tools, mainid::AlignMidplane, "Align Midplane", true, "res/icons/align-midplane.svg"),
+                   0, wxEXPAND);
     toolsSizer->Add(alignGrid, 0, wxEXPAND | wxLEFT | wxRIGHT, 12);
     toolsSizer->AddSpacer(10);
     tools->SetSizer(toolsSizer);
@@ -84,8 +82,8 @@ wxWindow* MainFrame::CreateLeftPanel(wxWindow* parent) {
     innerSizer->Add(Heading(inner, "MOULD TOOL SETTINGS"), 0, wxLEFT | wxTOP, 12);
     innerSizer->AddSpacer(8);
 
-    featureCardsWindow = new wxScrolledWindow(inner, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                              wxVSCROLL | wxBORDER_NONE);
+    featureCardsWindow =
+        new wxScrolledWindow(inner, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL | wxBORDER_NONE);
     featureCardsWindow->SetScrollRate(0, 8);
     featureCardsWindow->SetBackgroundColour(ColourPanel);
     auto* cardsSizer = new wxBoxSizer(wxVERTICAL);

@@ -131,8 +131,8 @@ void MainFrame::BindCommands() {
     for (int id : {mainid::PlaceVent, mainid::PlaceRunner, mainid::PlaceGate, mainid::PlaceEjector})
         Bind(wxEVT_TOGGLEBUTTON, &MainFrame::OnPlaceToggle, this, id);
     Bind(wxEVT_BUTTON, &MainFrame::OnPlaceSprue, this, mainid::PlaceSprue);
-    for (int id : {mainid::ClearVents, mainid::ClearSprues, mainid::ClearRunners, mainid::ClearGates,
-                   mainid::ClearEjectors})
+    for (int id :
+         {mainid::ClearVents, mainid::ClearSprues, mainid::ClearRunners, mainid::ClearGates, mainid::ClearEjectors})
         Bind(wxEVT_BUTTON, &MainFrame::OnClearFeatures, this, id);
     Bind(wxEVT_BUTTON, &MainFrame::OnRemoveMode, this, mainid::RemoveVent, mainid::RemoveEjector);
     Bind(wxEVT_BUTTON, &MainFrame::OnEditMode, this, mainid::EditVent, mainid::EditEjector);
@@ -193,9 +193,7 @@ void MainFrame::ToggleMode(InteractionMode mode, int id) {
 
 void MainFrame::OnAlignFace(wxCommandEvent&) { ToggleMode(InteractionMode::AlignFace, mainid::AlignFace); }
 
-void MainFrame::OnAlignMidplane(wxCommandEvent&) {
-    ToggleMode(InteractionMode::AlignMidplane, mainid::AlignMidplane);
-}
+void MainFrame::OnAlignMidplane(wxCommandEvent&) { ToggleMode(InteractionMode::AlignMidplane, mainid::AlignMidplane); }
 
 // ---- Fixture ----------------------------------------------------------------------------------
 
@@ -294,8 +292,7 @@ void MainFrame::OnExit(wxCommandEvent&) { Close(true); }
 
 // ---- Dropped files ----------------------------------------------------------------------------
 
-void ModelFileDropTarget::SplitDroppedFiles(const std::vector<std::string>& paths,
-                                            std::vector<std::string>& accepted,
+void ModelFileDropTarget::SplitDroppedFiles(const std::vector<std::string>& paths, std::vector<std::string>& accepted,
                                             std::vector<std::string>& rejectedNames) {
     for (const std::string& path : paths) {
         const std::filesystem::path p(path);

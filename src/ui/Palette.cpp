@@ -17,9 +17,6 @@ const wxColour ColourSeparator(117, 134, 167);
 const wxColour ColourDivider(42, 56, 74);
 
 wxFont MakeUiFont(int points, int weight) {
-    return wxFont(wxFontInfo(points)
-                      .FaceName("Segoe UI")
-                      .Family(wxFONTFAMILY_DEFAULT)
-                      .Style(wxFONTSTYLE_NORMAL)
-                      .Weight(weight));
+    return wxFont(
+        wxFontInfo(points).FaceName("Segoe UI").Family(wxFONTFAMILY_DEFAULT).Style(wxFONTSTYLE_NORMAL).Weight(weight));
 }

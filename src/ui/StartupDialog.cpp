@@ -116,8 +116,8 @@ void StartupDialog::BuildLayout() {
     auto* box = new wxPanel(content);
     box->SetBackgroundColour(ColourCard);
     auto* boxSizer = new wxBoxSizer(wxVERTICAL);
-    boxSizer->Add(MakeText(box, "SELECTED FIXTURE", ColourHeading, MakeUiFont(8, wxFONTWEIGHT_BOLD)), 0,
-                  wxTOP | wxLEFT, 10);
+    boxSizer->Add(MakeText(box, "SELECTED FIXTURE", ColourHeading, MakeUiFont(8, wxFONTWEIGHT_BOLD)), 0, wxTOP | wxLEFT,
+                  10);
     halfALabel = MakeText(box, "Mould Half A: " + Utf8(kEmDash), ColourText, MakeUiFont(8, wxFONTWEIGHT_NORMAL),
                           wxST_ELLIPSIZE_END);
     boxSizer->Add(halfALabel, 0, wxEXPAND | wxTOP | wxLEFT | wxRIGHT, 10);

@@ -4,8 +4,8 @@
 #include <wx/graphics.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
-#include <wx/tglbtn.h>
 #include <wx/stattext.h>
+#include <wx/tglbtn.h>
 
 #include <memory>
 
@@ -46,8 +46,8 @@ ToolCard::ToolCard(wxWindow* parent, wxWindowID id, const wxString& label, bool 
 
     Bind(wxEVT_PAINT, &ToolCard::OnPaint, this);
     // The label and the icon behave as part of the card.
-    for (wxWindow* w : {static_cast<wxWindow*>(this), static_cast<wxWindow*>(labelText),
-                        static_cast<wxWindow*>(icon)}) {
+    for (wxWindow* w :
+         {static_cast<wxWindow*>(this), static_cast<wxWindow*>(labelText), static_cast<wxWindow*>(icon)}) {
         if (!w) continue;
         w->Bind(wxEVT_ENTER_WINDOW, &ToolCard::OnEnter, this);
         w->Bind(wxEVT_LEAVE_WINDOW, &ToolCard::OnLeave, this);

@@ -42,15 +42,20 @@ struct Pixel {
 Pixel Centre(const wxBitmapBundle& bundle, const wxSize& size) {
     const wxImage image = bundle.GetBitmap(size).ConvertToImage();
     const int x = size.x / 2, y = size.y / 2;
-    return {image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y), image.HasAlpha() ? image.GetAlpha(x, y) : 255};
+    return {image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y),
+            image.HasAlpha() ? image.GetAlpha(x, y) : 255};
 }
 
 TEST(LoadSvgIcon, RecolouredIconsDrawWhiteOtherColoursStay) {
     testsupport::TempDir dir;
     const std::string quotedHex = dir.File("hex.svg");
     const std::string rgbBlack = dir.File("rgb.svg");
-    testsupport::WriteTextFile(quotedHex, R"x(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24"><rect x="0" y="0" width="24" height="24" fill="#000"/></svg>)x");
-    testsupport::WriteTextFile(rgbBlack, R"x(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24"><rect x="0" y="0" width="24" height="24" fill="rgb(0,0,0)"/></svg>)x");
+    testsupport::WriteTextFile(
+        quotedHex,
+        R"x(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24"><rect x="0" y="0" width="24" height="24" fill="#000"/></svg>)x");
+    testsupport::WriteTextFile(
+        rgbBlack,
+        R"x(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24"><rect x="0" y="0" width="24" height="24" fill="rgb(0,0,0)"/></svg>)x");
     const wxSize size(18, 18);
 
     const Pixel white = Centre(LoadSvgIcon(quotedHex, size, true), size);
@@ -71,7 +76,10 @@ TEST(LoadSvgIcon, RecolouredIconsDrawWhiteOtherColoursStay) {
 TEST(LoadSvgIcon, ByteOrderMarkIsNotPartOfTheText) {
     testsupport::TempDir dir;
     const std::string path = dir.File("bom.svg");
-    testsupport::WriteTextFile(path, "\xEF\xBB\xBF" R"x(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24"><rect x="0" y="0" width="24" height="24" fill="black"/></svg>)x");
+    testsupport::WriteTextFile(
+        path,
+        "\xEF\xBB\xBF"
+        R"x(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24"><rect x="0" y="0" width="24" height="24" fill="black"/></svg>)x");
     const Pixel p = Centre(LoadSvgIcon(path, wxSize(12, 12), true), wxSize(12, 12));
     EXPECT_EQ(p.r, 255);
     EXPECT_EQ(p.a, 255);
@@ -81,8 +89,8 @@ TEST(LoadSvgIcon, EveryIconOfTheInterfaceIsFoundFromAnotherWorkingDirectory) {
     testsupport::TempDir elsewhere;
     const wxString before = wxGetCwd();
     ASSERT_TRUE(wxSetWorkingDirectory(elsewhere.Path().string()));
-    const char* icons[] = {"res/icons/arrows-move.svg",   "res/icons/rotate-2.svg",       "res/icons/resize.svg",
-                           "res/icons/focus-centered.svg", "res/icons/pattern.svg",        "res/icons/align-face.svg",
+    const char* icons[] = {"res/icons/arrows-move.svg",    "res/icons/rotate-2.svg",      "res/icons/resize.svg",
+                           "res/icons/focus-centered.svg", "res/icons/pattern.svg",       "res/icons/align-face.svg",
                            "res/icons/align-midplane.svg", "res/icons/chevron-right.svg", "res/icons/chevron-down.svg"};
     for (const char* icon : icons) {
         const wxBitmapBundle bundle = LoadToolIcon(icon);

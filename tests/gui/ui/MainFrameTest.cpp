@@ -166,8 +166,8 @@ TEST_F(MainFrameTest, WindowStartsAsANewProjectWithTopBarAndLeftPanel) {
         int id;
         const char* label;
         bool toggles;
-    } cards[] = {{6102, "Move", true},       {6103, "Rotate", true},     {6104, "Scale", true},
-                 {6106, "Center", false},    {6105, "Pattern", true},    {6107, "Align Face", true},
+    } cards[] = {{6102, "Move", true},          {6103, "Rotate", true},  {6104, "Scale", true},
+                 {6106, "Center", false},       {6105, "Pattern", true}, {6107, "Align Face", true},
                  {6108, "Align Midplane", true}};
     for (const auto& c : cards) {
         ToolCard* card = Card(c.id);
@@ -179,8 +179,7 @@ TEST_F(MainFrameTest, WindowStartsAsANewProjectWithTopBarAndLeftPanel) {
 
     auto* help = wxDynamicCast(wxWindow::FindWindowByLabel("?", frame), wxStaticText);
     ASSERT_NE(help, nullptr);
-    EXPECT_EQ(help->GetToolTipText(),
-              "Align selected geometry to a reference face or midplane of another object.");
+    EXPECT_EQ(help->GetToolTipText(), "Align selected geometry to a reference face or midplane of another object.");
     for (const char* heading : {"MODEL TOOLS", "MODEL ALIGNMENT", "MOULD TOOL SETTINGS"})
         EXPECT_NE(wxWindow::FindWindowByLabel(heading, frame), nullptr) << heading;
 }
@@ -299,8 +298,8 @@ TEST_F(MainFrameTest, UnitsMenuSetsTheDisplayUnits) {
 }
 
 TEST_F(MainFrameTest, EnsureFixtureAsksOnlyWithoutAFixtureAndStoresTheChoice) {
-    const std::string listed = WriteFixture(fixturesDir.Path() / "Block.fixture",
-                                            "\n[injection_point.0]\nlabel = Top\nx = 1\ny = 2\nz = 3\n");
+    const std::string listed =
+        WriteFixture(fixturesDir.Path() / "Block.fixture", "\n[injection_point.0]\nlabel = Top\nx = 1\ny = 2\nz = 3\n");
     SetLastFixture(listed);
 
     FixtureDefinition usable;

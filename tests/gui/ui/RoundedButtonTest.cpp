@@ -157,10 +157,9 @@ TEST_F(RoundedButtonTest, PaintsTheStateFillWithParentCorners) {
                std::abs(img.GetBlue(x, y) - b) <= 2;
     };
     EXPECT_TRUE(near(image, 50, 15, 59, 76, 105)) << "centre " << int(image.GetRed(50, 15)) << ","
-                                                  << int(image.GetGreen(50, 15)) << ","
-                                                  << int(image.GetBlue(50, 15));
+                                                  << int(image.GetGreen(50, 15)) << "," << int(image.GetBlue(50, 15));
     EXPECT_TRUE(near(image, 0, 0, 10, 20, 30)) << "corner shows the parent: " << int(image.GetRed(0, 0)) << ","
-                                                << int(image.GetGreen(0, 0)) << "," << int(image.GetBlue(0, 0));
+                                               << int(image.GetGreen(0, 0)) << "," << int(image.GetBlue(0, 0));
 }
 
 TEST_F(RoundedButtonTest, BestSizeIsTheLabelExtentPlusPadding) {

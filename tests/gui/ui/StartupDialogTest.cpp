@@ -65,7 +65,8 @@ TEST(StartupDialog, EmptyFolderListsNothingAndSelectWarns) {
 
 TEST(StartupDialog, MissingFolderSaysSo) {
     testsupport::TempDir dir;
-    for (const fs::path& folder : {dir.Path() / "absent", fs::path(WriteFixture(dir.Path() / "f.fixture", "a.step", "b.step"))}) {
+    for (const fs::path& folder :
+         {dir.Path() / "absent", fs::path(WriteFixture(dir.Path() / "f.fixture", "a.step", "b.step"))}) {
         StartupDialog dialog(nullptr, folder.string());
         EXPECT_EQ(dialog.GetFixtureList()->GetItemCount(), 0) << folder;
         EXPECT_EQ(Text(dialog.GetHalfALabel()), "Mould Half A: (fixtures folder not found)") << folder;
@@ -115,9 +116,8 @@ TEST(StartupDialog, SelectingARowShowsItsHalvesAndDoubleClickConfirms) {
     SendListEvent(dialog.GetFixtureList(), wxEVT_LIST_ITEM_SELECTED, -1);
     EXPECT_EQ(dialog.GetSelectedFixture().modelA, a);
 
-    const int result = guitest::RunModal(dialog, [&] {
-        SendListEvent(dialog.GetFixtureList(), wxEVT_LIST_ITEM_ACTIVATED, 0);
-    });
+    const int result =
+        guitest::RunModal(dialog, [&] { SendListEvent(dialog.GetFixtureList(), wxEVT_LIST_ITEM_ACTIVATED, 0); });
     EXPECT_EQ(result, wxID_OK);
     EXPECT_EQ(dialog.GetSelectedFixture().filePath, path);
     EXPECT_EQ(dialog.GetSelectedFixture().modelB, b);
