@@ -49,8 +49,8 @@ void RunImport(GLCanvas* viewport, const std::string& path, const HalfTransform*
     progress.Update(0, firstMessage);
 
     ModelLoadResult result = LoadModelFile(path, 0.05, 0.5);
-    if (result.error.empty() && (result.meshes.empty() || result.meshes.front().positions.empty() ||
-                                 result.meshes.front().indices.empty()))
+    if (result.error.empty() &&
+        (result.meshes.empty() || result.meshes.front().positions.empty() || result.meshes.front().indices.empty()))
         result.error = "The file contains no triangles to display.";
     if (!result.error.empty()) {
         ShowMessage(result.error, "Import failed", wxOK | wxICON_ERROR, viewport);

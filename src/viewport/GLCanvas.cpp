@@ -10,8 +10,17 @@
 
 namespace {
 
-const int kCanvasAttributes[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, WX_GL_DEPTH_SIZE, 24, WX_GL_STENCIL_SIZE, 8,
-                                 WX_GL_SAMPLE_BUFFERS, 1, WX_GL_SAMPLES, 4, 0};
+const int kCanvasAttributes[] = {WX_GL_RGBA,
+                                 WX_GL_DOUBLEBUFFER,
+                                 WX_GL_DEPTH_SIZE,
+                                 24,
+                                 WX_GL_STENCIL_SIZE,
+                                 8,
+                                 WX_GL_SAMPLE_BUFFERS,
+                                 1,
+                                 WX_GL_SAMPLES,
+                                 4,
+                                 0};
 // Displays without a multisampled visual still get a canvas.
 const int kFallbackAttributes[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, WX_GL_DEPTH_SIZE, 24, WX_GL_STENCIL_SIZE, 8, 0};
 
@@ -89,8 +98,7 @@ void GLCanvas::InitGLOnce() {
     gl.pickMVP = glGetUniformLocation(gl.pickProgram, "uMVP");
     gl.pickObjectId = glGetUniformLocation(gl.pickProgram, "uObjectId");
 
-    gl.outlineProgram =
-        Link(Compile(GL_VERTEX_SHADER, kOutlineVertex), Compile(GL_FRAGMENT_SHADER, kOutlineFragment));
+    gl.outlineProgram = Link(Compile(GL_VERTEX_SHADER, kOutlineVertex), Compile(GL_FRAGMENT_SHADER, kOutlineFragment));
     gl.outlineIdTex = glGetUniformLocation(gl.outlineProgram, "uIdTex");
     gl.outlineTargetId = glGetUniformLocation(gl.outlineProgram, "uTargetId");
     gl.outlineTexSize = glGetUniformLocation(gl.outlineProgram, "uTexSize");

@@ -13,11 +13,16 @@ bool IsPlacementMode(InteractionMode m) {
 }
 int PlacementSlot(InteractionMode m) {
     switch (m) {
-        case InteractionMode::PlaceVent: return 0;
-        case InteractionMode::PlaceRunner: return 1;
-        case InteractionMode::PlaceGate: return 2;
-        case InteractionMode::PlaceEjector: return 3;
-        default: return -1;
+        case InteractionMode::PlaceVent:
+            return 0;
+        case InteractionMode::PlaceRunner:
+            return 1;
+        case InteractionMode::PlaceGate:
+            return 2;
+        case InteractionMode::PlaceEjector:
+            return 3;
+        default:
+            return -1;
     }
 }
 bool IsAlignmentMode(InteractionMode m) {

@@ -27,7 +27,9 @@ constexpr Material kMarkerMaterial{0.35f, 0.75f, 0.6f, 48.0f};
 void SetMat4(GLuint program, const char* name, const Mat4& m) {
     glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, m.data());
 }
-void SetVec3(GLuint program, const char* name, Vec3 v) { glUniform3f(glGetUniformLocation(program, name), v.x, v.y, v.z); }
+void SetVec3(GLuint program, const char* name, Vec3 v) {
+    glUniform3f(glGetUniformLocation(program, name), v.x, v.y, v.z);
+}
 void SetFloat(GLuint program, const char* name, float f) { glUniform1f(glGetUniformLocation(program, name), f); }
 
 void SetLitFrame(GLuint program, Vec3 eye, const Mat4& view, const Mat4& proj, const Material& material) {

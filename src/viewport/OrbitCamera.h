@@ -12,9 +12,9 @@ struct OrbitCamera {
     float aspect = 1.7777778f;
     float nearPlane = 0.1f;
     float farPlane = 1000.0f;
-    float orbitSpeed = 0.15f;    // degrees per pixel
-    float panSpeed = 0.0025f;    // fraction of the distance per pixel
-    float zoomSpeed = 0.08f;     // exponent per wheel notch
+    float orbitSpeed = 0.15f;  // degrees per pixel
+    float panSpeed = 0.0025f;  // fraction of the distance per pixel
+    float zoomSpeed = 0.08f;   // exponent per wheel notch
     float minDistance = 0.02f;
     float maxDistance = 5000.0f;
 

@@ -55,8 +55,8 @@ std::vector<Point2> BuildPartingOutline(const std::vector<ModelObject>& halves) 
                     valid = false;
                     break;
                 }
-                v[k] = TransformPoint(m, {half.positions[idx * 3], half.positions[idx * 3 + 1],
-                                          half.positions[idx * 3 + 2]});
+                v[k] = TransformPoint(
+                    m, {half.positions[idx * 3], half.positions[idx * 3 + 1], half.positions[idx * 3 + 2]});
                 side[k] = v[k].y < -kOnPlane ? -1 : (v[k].y > kOnPlane ? 1 : 0);
             }
             if (!valid) continue;

@@ -23,7 +23,10 @@ TEST(OrbitCamera, PitchStopsAtPlusMinus89AndYawIsUnbounded) {
     };
     // From yaw 45, pitch -35 with 0.15 degrees per pixel.
     const Case cases[] = {
-        {0, 100000, 45, 89}, {0, -100000, 45, -89}, {2400, 0, 405, -35}, {-1000, 100, -105, -20},
+        {0, 100000, 45, 89},
+        {0, -100000, 45, -89},
+        {2400, 0, 405, -35},
+        {-1000, 100, -105, -20},
     };
     for (const Case& c : cases) {
         OrbitCamera cam;

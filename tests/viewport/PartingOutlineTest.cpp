@@ -65,8 +65,8 @@ TEST(PartingOutline, BoxStraddlingThePlaneGivesItsRectangle) {
 TEST(PartingOutline, FollowsThePlacementOfTheHalves) {
     struct Case {
         const char* name;
-        float y0, y1;         // box height range in model space
-        float posY, yaw;      // placement
+        float y0, y1;     // box height range in model space
+        float posY, yaw;  // placement
         bool expectOutline;
     };
     const Case cases[] = {
@@ -100,7 +100,8 @@ TEST(PartingOutline, TwoHalvesMeetingAtThePlaneGiveOneHull) {
     std::vector<ModelObject> halves = {BoxObject(-60, 0, -60, 60, 40, 60), BoxObject(-40, -40, -80, 40, 0, 80)};
     const auto outline = BuildPartingOutline(halves);
     ExpectStrictlyCounterClockwise(outline);
-    ExpectSameCorners(outline, {{-60, -60}, {-40, -80}, {40, -80}, {60, -60}, {60, 60}, {40, 80}, {-40, 80}, {-60, 60}});
+    ExpectSameCorners(outline,
+                      {{-60, -60}, {-40, -80}, {40, -80}, {60, -60}, {60, 60}, {40, 80}, {-40, 80}, {-60, 60}});
 }
 
 TEST(PartingOutline, HalvesWithoutMeshOrTouchingOnlyAlongALineGiveNone) {

@@ -103,12 +103,12 @@ TEST(ClickSelect, CtrlTogglesPlainClickReplacesOrKeeps) {
         std::vector<int> after;
     };
     const Case cases[] = {
-        {{0, 2}, -1, true, {0, 2}},      // Ctrl on empty space keeps the selection
-        {{0, 2}, -1, false, {}},         // plain click on empty space clears it
-        {{0, 2}, 2, false, {0, 2}},      // plain click on a selected model keeps all
-        {{0, 2}, 1, false, {1}},         // plain click elsewhere selects only that one
-        {{0, 2}, 1, true, {0, 2, 1}},    // Ctrl adds
-        {{0, 2}, 0, true, {2}},          // Ctrl removes
+        {{0, 2}, -1, true, {0, 2}},    // Ctrl on empty space keeps the selection
+        {{0, 2}, -1, false, {}},       // plain click on empty space clears it
+        {{0, 2}, 2, false, {0, 2}},    // plain click on a selected model keeps all
+        {{0, 2}, 1, false, {1}},       // plain click elsewhere selects only that one
+        {{0, 2}, 1, true, {0, 2, 1}},  // Ctrl adds
+        {{0, 2}, 0, true, {2}},        // Ctrl removes
         {{}, 3, false, {3}},
     };
     for (const Case& c : cases) {

@@ -17,8 +17,7 @@ void* SystemGLLibrary() {
 
 void* LoadGLProc(const char* name) {
     if (!name || !*name) return nullptr;
-    if (auto proc = glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)))
-        return reinterpret_cast<void*>(proc);
+    if (auto proc = glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name))) return reinterpret_cast<void*>(proc);
     void* library = SystemGLLibrary();
     return library ? dlsym(library, name) : nullptr;
 }

@@ -58,9 +58,10 @@ TEST_F(ViewportTest, BrokenShaderLogsOneCompileErrorAndTheCanvasKeepsRunning) {
 
     // A uniform declared with different types in the two stages fails at link time.
     log.records.clear();
-    const GLuint vs = canvas->Compile(GL_VERTEX_SHADER, "#version 330 core\nuniform vec3 uX;\nvoid main() { gl_Position = vec4(uX, 1.0); }\n");
-    const GLuint fs = canvas->Compile(GL_FRAGMENT_SHADER,
-                                      "#version 330 core\nuniform float uX;\nout vec4 c;\nvoid main() { c = vec4(uX); }\n");
+    const GLuint vs = canvas->Compile(
+        GL_VERTEX_SHADER, "#version 330 core\nuniform vec3 uX;\nvoid main() { gl_Position = vec4(uX, 1.0); }\n");
+    const GLuint fs = canvas->Compile(
+        GL_FRAGMENT_SHADER, "#version 330 core\nuniform float uX;\nout vec4 c;\nvoid main() { c = vec4(uX); }\n");
     const GLuint program = canvas->Link(vs, fs);
     EXPECT_NE(program, 0u);
     EXPECT_EQ(log.ErrorsStartingWith("Shader compile error:"), 0u);
@@ -87,7 +88,8 @@ TEST(GLLoader, ResolvesThroughGlxAndReportsMissingNames) {
         return std::string(name) == "glDrawBuffers" ? nullptr : LoadGLProc(name);
     };
     std::vector<std::string> missing;
-    EXPECT_FALSE(LoadGLFunctions(+[](const char* n) { return withoutDrawBuffers(n); }, &missing));
+    EXPECT_FALSE(LoadGLFunctions(
+        +[](const char* n) { return withoutDrawBuffers(n); }, &missing));
     EXPECT_EQ(missing, std::vector<std::string>{"glDrawBuffers"});
     missing.clear();
     EXPECT_TRUE(LoadGLFunctions(&LoadGLProc, &missing));

@@ -93,7 +93,8 @@ TEST_F(InputTest, LeftDragOnEmptySpaceNavigates) {
         const char* name;
         Buttons buttons;
     };
-    const Case cases[] = {{"orbit", {true}}, {"pan with Shift", {true, false, false, false, true}},
+    const Case cases[] = {{"orbit", {true}},
+                          {"pan with Shift", {true, false, false, false, true}},
                           {"zoom with Ctrl", {true, false, false, true, false}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

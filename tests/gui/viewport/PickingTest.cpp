@@ -21,7 +21,8 @@ protected:
     std::vector<int> OutlineColumns(Vec3 from, Vec3 to) {
         const wxPoint a = Project(canvas, from), b = Project(canvas, to);
         std::vector<int> columns;
-        for (int x = std::max(0, std::min(a.x, b.x)); x <= std::min(canvas->GetClientSize().x - 1, std::max(a.x, b.x)); ++x)
+        for (int x = std::max(0, std::min(a.x, b.x)); x <= std::min(canvas->GetClientSize().x - 1, std::max(a.x, b.x));
+             ++x)
             if (IsOutline(At({x, a.y}))) columns.push_back(x);
         return columns;
     }
@@ -31,9 +32,9 @@ TEST_F(PickingTest, ReturnsTheIndexUnderThePointerOrMinusOne) {
     const wxSize size = canvas->GetClientSize();
     EXPECT_EQ(canvas->PickModel(Project(canvas, {-40, 20, 0}).x, Project(canvas, {-40, 20, 0}).y), 0);
     EXPECT_EQ(canvas->PickModel(Project(canvas, {40, 20, 0}).x, Project(canvas, {40, 20, 0}).y), 1);
-    EXPECT_EQ(canvas->PickModel(1, 1), -1);                              // background
+    EXPECT_EQ(canvas->PickModel(1, 1), -1);                                                          // background
     EXPECT_EQ(canvas->PickModel(Project(canvas, {0, 10, 0}).x, Project(canvas, {0, 10, 0}).y), -1);  // the gap
-    EXPECT_EQ(canvas->PickModel(-1, size.y / 2), -1);                    // outside the window
+    EXPECT_EQ(canvas->PickModel(-1, size.y / 2), -1);  // outside the window
     EXPECT_EQ(canvas->PickModel(size.x, size.y / 2), -1);
     EXPECT_EQ(canvas->PickModel(size.x / 2, size.y), -1);
     EXPECT_EQ(canvas->PickModel(size.x / 2, -1), -1);

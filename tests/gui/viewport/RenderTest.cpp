@@ -27,9 +27,8 @@ TEST_F(ViewportTest, FrameShowsBackgroundAndTheLitPart) {
 
     const Pixel expected = ExpectedLit({0, 1, 0}, {0, 20, 0}, canvas->camera.Eye(), {0.8f, 0.8f, 0.85f});
     const Pixel centre = At(Project(canvas, {0, 20, 0}));
-    EXPECT_LT(Difference(centre, expected), 3.0f / 255.0f)
-        << centre.r << " " << centre.g << " " << centre.b << " vs " << expected.r << " " << expected.g << " "
-        << expected.b;
+    EXPECT_LT(Difference(centre, expected), 3.0f / 255.0f) << centre.r << " " << centre.g << " " << centre.b << " vs "
+                                                           << expected.r << " " << expected.g << " " << expected.b;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -18,7 +18,8 @@ void AddSphere(GLCanvas* canvas, float radius, int rings, int columns) {
         for (int j = 0; j <= columns; ++j) {
             const float theta = 2.0f * 3.14159265f * float(j) / float(columns);
             const Vec3 n{std::cos(theta) * std::sin(phi), std::cos(phi), std::sin(theta) * std::sin(phi)};
-            display.vertexData.insert(display.vertexData.end(), {n.x * radius, n.y * radius, n.z * radius, n.x, n.y, n.z});
+            display.vertexData.insert(display.vertexData.end(),
+                                      {n.x * radius, n.y * radius, n.z * radius, n.x, n.y, n.z});
             object.positions.insert(object.positions.end(), {n.x * radius, n.y * radius, n.z * radius});
         }
     }
@@ -65,7 +66,7 @@ TEST_F(TimingTest, FrameAndPickAt1280x800) {
         return std::chrono::duration<double, std::milli>(total).count() / n;
     };
     constexpr int kFrames = 6;  // kept short for the suite; the closing note quotes 20-frame runs
-    Render();  // warm-up: shader variants, pick buffer
+    Render();                   // warm-up: shader variants, pick buffer
     auto start = Clock::now();
     for (int i = 0; i < kFrames; ++i) {
         canvas->RenderFrame();
@@ -90,9 +91,10 @@ TEST_F(TimingTest, FrameAndPickAt1280x800) {
     EXPECT_EQ(picked, 0);  // the part in the middle of the framed fixture
     EXPECT_EQ(canvas->partingOutline.size(), 4u);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    std::printf("1280x800, two 120x40x120 halves + 50,000-triangle part: frame %.1f ms, with the part selected "
-                "%.1f ms, PickModel %.1f ms\n",
-                frameMs, selectedFrameMs, pickMs);
+    std::printf(
+        "1280x800, two 120x40x120 halves + 50,000-triangle part: frame %.1f ms, with the part selected "
+        "%.1f ms, PickModel %.1f ms\n",
+        frameMs, selectedFrameMs, pickMs);
     RecordProperty("frame_ms", std::to_string(frameMs));
     RecordProperty("selected_frame_ms", std::to_string(selectedFrameMs));
     RecordProperty("pick_ms", std::to_string(pickMs));
