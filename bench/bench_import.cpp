@@ -93,18 +93,28 @@ int ChildImport(const std::string& path) {
     return result.error.empty() ? 0 : 1;
 }
 
-void MeasureSolid(const MeshData& source, std::size_t target) {
+// `unwelded`: every triangle gets corners of its own, so nothing is joined by index and the
+// kernel's sewing does all the joining (the path taken by meshes that are not closed and manifold).
+void MeasureSolid(const MeshData& source, std::size_t target, bool unwelded) {
     std::vector<float> positions;
     std::vector<std::uint32_t> indices;
     SimplifyMesh(source.positions, source.indices, target, positions, indices);
+    if (unwelded) {
+        std::vector<float> soup;
+        for (std::uint32_t& i : indices) {
+            soup.insert(soup.end(), positions.begin() + 3 * i, positions.begin() + 3 * i + 3);
+            i = static_cast<std::uint32_t>(soup.size() / 3 - 1);
+        }
+        positions.swap(soup);
+    }
     const MeshBounds b = ComputeBounds(positions);
     MeshToSolidTimings timings;
     const auto start = Clock::now();
     const TopoDS_Shape shape = MeshToSolid(positions, indices, b.min, b.max, &timings);
     const double total = Since(start);
-    std::printf("(d) MeshToSolid, %zu triangles (target %zu): faces %.3f s, sewing+solid %.3f s, total %.3f s, "
+    std::printf("(d) MeshToSolid%s, %zu triangles (target %zu): faces %.3f s, sewing+solid %.3f s, total %.3f s, "
                 "result %s\n",
-                indices.size() / 3, target, timings.facesSeconds, timings.sewingSeconds, total,
+                unwelded ? " unwelded (full sewing)" : "", indices.size() / 3, target, timings.facesSeconds, timings.sewingSeconds, total,
                 shape.IsNull() ? "null" : (shape.ShapeType() == TopAbs_SOLID ? "solid" : "not a solid"));
 }
 
@@ -171,8 +181,10 @@ int main(int argc, char** argv) {
                 split, splitVertices);
 
     // (d) sewing at the Normal and High targets.
-    MeasureSolid(mesh, 10000);
-    MeasureSolid(mesh, 50000);
+    MeasureSolid(mesh, 10000, false);
+    MeasureSolid(mesh, 50000, false);
+    MeasureSolid(mesh, 10000, true);
+    MeasureSolid(mesh, 50000, true);
     std::remove(path.c_str());
     return 0;
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp_Explorer.hxx>
 
@@ -62,12 +65,56 @@ TEST(MeshToSolid, InwardWoundMeshesGiveTheSamePositiveVolume) {
     }
 }
 
+// Every triangle with corners of its own: nothing is joined by index, the sewing does it all.
+testmeshes::Mesh Soup(const testmeshes::Mesh& m) {
+    testmeshes::Mesh soup;
+    for (std::uint32_t i : m.indices) {
+        soup.indices.push_back(static_cast<std::uint32_t>(soup.VertexCount()));
+        soup.positions.insert(soup.positions.end(), m.positions.begin() + 3 * i, m.positions.begin() + 3 * i + 3);
+    }
+    return soup;
+}
+
+TEST(MeshToSolid, WeldedAndUnweldedMeshesGiveTheSameValidSolid) {
+    const auto sphere = testmeshes::Sphere(10, 24, 12);
+    const struct {
+        const char* name;
+        testmeshes::Mesh mesh;
+    } cases[] = {
+        {"welded", sphere},
+        {"unwelded", Soup(sphere)},
+        {"unwelded inward", Soup(testmeshes::Flipped(sphere))},
+    };
+    const double expected = Volume(Sew(sphere));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TopoDS_Shape shape = Sew(c.mesh);
+        ASSERT_EQ(shape.ShapeType(), TopAbs_SOLID);
+        EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+        EXPECT_EQ(Count(shape, TopAbs_FACE), 24 * 11 * 2);
+        EXPECT_NEAR(Volume(shape), expected, 1e-6 * expected);
+    }
+}
+
+TEST(MeshToSolid, SolidCutsFromABlock) {
+    // The mould booleans rely on it: a block minus the sewn part loses exactly the part's volume.
+    const auto part = testmeshes::Flipped(testmeshes::Sphere(10, 24, 12));
+    const TopoDS_Shape solid = Sew(part);
+    ASSERT_EQ(solid.ShapeType(), TopAbs_SOLID);
+    const TopoDS_Shape block = BRepPrimAPI_MakeBox(gp_Pnt(-20, -20, -20), 40, 40, 40).Shape();
+    BRepAlgoAPI_Cut cut(block, solid);
+    ASSERT_TRUE(cut.IsDone());
+    EXPECT_NEAR(Volume(cut.Shape()), 64000.0 - Volume(solid), 1e-3);
+}
+
 TEST(MeshToSolid, TwoSeparateBoxesAreNotASolid) {
     const auto boxes = testmeshes::Append(testmeshes::Box(0, 0, 0, 1, 1, 1), testmeshes::Box(5, 0, 0, 6, 1, 1));
-    const TopoDS_Shape shape = Sew(boxes);
-    ASSERT_FALSE(shape.IsNull());
-    EXPECT_NE(shape.ShapeType(), TopAbs_SOLID);
-    EXPECT_EQ(Count(shape, TopAbs_SHELL), 2);
+    for (const auto& mesh : {boxes, Soup(boxes)}) {
+        const TopoDS_Shape shape = Sew(mesh);
+        ASSERT_FALSE(shape.IsNull());
+        EXPECT_NE(shape.ShapeType(), TopAbs_SOLID);
+        EXPECT_EQ(Count(shape, TopAbs_SHELL), 2);
+    }
 }
 
 TEST(MeshToSolid, UnusableTrianglesAreSkippedSilently) {
