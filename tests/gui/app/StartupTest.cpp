@@ -8,6 +8,7 @@
 #include "app/Settings.h"
 #include "app/Startup.h"
 #include "ui/MainFrame.h"
+#include "viewport/GLCanvas.h"
 
 namespace fs = std::filesystem;
 
@@ -89,6 +90,9 @@ TEST_F(StartupTest, ValidLastFixtureOpensWithItAndNoChooser) {
     EXPECT_EQ(current.modelA, fs::canonical(fixture.parent_path() / "half_a.step").string());
     EXPECT_EQ(current.modelB, fs::canonical(fixture.parent_path() / "half_b.step").string());
     EXPECT_EQ(current.injectionPoints.size(), 2u);
+    // Both halves were imported by the time the window showed.
+    ASSERT_NE(frame->GetViewport(), nullptr);
+    EXPECT_EQ(frame->GetViewport()->halves.size(), 2u);
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_EQ(GetLastFixture(), fixture.string());
 }
