@@ -268,6 +268,23 @@ TEST_F(MainFrameTest, DroppingAStepAndATextFileWarnsAboutTheTextFileAndImportsTh
     EXPECT_EQ(imported.size(), 4u);
 }
 
+TEST_F(MainFrameTest, DroppedStepFileIsImportedIntoTheViewport) {
+    REQUIRE_MODEL(step, "screw.step");
+    frame = new MainFrame(FixtureDefinition{});  // with its own importer: the real pipeline
+    frame->Show();
+    guitest::Pump(100);
+    auto* target = dynamic_cast<ModelFileDropTarget*>(frame->GetViewport()->GetDropTarget());
+    ASSERT_NE(target, nullptr);
+    wxArrayString files;
+    files.Add(wxString::FromUTF8(step));
+    files.Add("/tmp/readme.txt");
+    EXPECT_TRUE(target->OnDropFiles(0, 0, files));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].caption, "Unsupported file type");
+    ASSERT_EQ(frame->GetViewport()->models.size(), 1u);
+    EXPECT_EQ(frame->GetViewport()->models[0].path, step);
+}
+
 TEST_F(MainFrameTest, ImportCommandAndSceneEditsMarkAGeneratedMouldOutOfDate) {
     Open();
     frame->ImportPath("/tmp/part.stl");
@@ -366,6 +383,23 @@ TEST_F(MainFrameTest, ChangeFixtureCancelledChangesNothingConfirmedReplacesTheHa
     EXPECT_TRUE(viewport->partingOutline.empty());
     EXPECT_EQ(viewport->models.size(), 1u) << "imported parts stay";
     EXPECT_EQ(frame->generationState, GenerationState::NotGenerated);
+    EXPECT_FALSE(messages.messages.empty()) << "the failed half imports are reported";
+
+    // A fixture whose halves load (the bundled blocks) brings both in.
+    const fs::path blocks = fs::path(TESSAVY_BIN_DIR) / "fixtures" / "default";
+    ASSERT_TRUE(fs::is_regular_file(blocks / "half_a.step")) << "the build generates the bundled fixture";
+    const std::string real = (fixturesDir.Path() / "Real.fixture").string();
+    testsupport::WriteTextFile(real, "[fixture]\nmodelA = " + (blocks / "half_a.step").string() +
+                                         "\nmodelB = " + (blocks / "half_b.step").string() + "\n");
+    chooserAnswer = [&](StartupDialog& dialog) {
+        dialog.PreselectFixture(real);
+        return static_cast<int>(wxID_OK);
+    };
+    Command(wxEVT_MENU, 6114);
+    EXPECT_EQ(frame->currentFixture.filePath, real);
+    EXPECT_EQ(viewport->halves.size(), 2u);
+    EXPECT_FALSE(viewport->partingOutline.empty());
+    EXPECT_EQ(viewport->models.size(), 1u);
 }
 
 TEST_F(MainFrameTest, NewProjectReloadsAValidLastFixtureWithoutAsking) {
