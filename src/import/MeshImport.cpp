@@ -1,9 +1,6 @@
 #include "import/MeshImport.h"
 
-#include <Standard_Failure.hxx>
-
-#include <exception>
-
+#include "import/KernelGuard.h"
 #include "import/MeshToSolid.h"
 #include "import/Simplify.h"
 
@@ -26,15 +23,12 @@ ModelLoadResult SimplifyAndSew(MeshData mesh, int meshQuality) {
     }
 
     // A kernel failure while sewing leaves the model without a solid, like an unsewable mesh.
-    try {
-        result.shape = MeshToSolid(mesh.positions, mesh.indices, mesh.boundsMin, mesh.boundsMax);
-    } catch (const Standard_Failure&) {
+    EnableKernelFaultRecovery();
+    if (!RunGuarded([&] {
+            result.shape = MeshToSolid(mesh.positions, mesh.indices, mesh.boundsMin, mesh.boundsMax);
+            return true;
+        }))
         result.shape.Nullify();
-    } catch (const std::exception&) {
-        result.shape.Nullify();
-    } catch (...) {
-        result.shape.Nullify();
-    }
     result.hasShape = !result.shape.IsNull();
     result.isClosed = result.hasShape && result.shape.ShapeType() == TopAbs_SOLID;
     mesh.vertexData.clear();

@@ -13,7 +13,7 @@
 #include <gp_Pnt.hxx>
 #include <gp_Trsf.hxx>
 
-#include <exception>
+#include "import/KernelGuard.h"
 
 namespace {
 
@@ -25,18 +25,6 @@ ModelLoadResult Failure(const char* message) {
     ModelLoadResult result;
     result.error = message;
     return result;
-}
-
-// Runs one step of the read; a kernel exception counts as that step's failure.
-template <typename Step>
-bool Guarded(Step&& step) {
-    try {
-        return step();
-    } catch (const Standard_Failure&) {
-    } catch (const std::exception&) {
-    } catch (...) {
-    }
-    return false;
 }
 
 void GatherTriangles(const TopoDS_Shape& shape, MeshData& mesh) {
@@ -72,12 +60,13 @@ void GatherTriangles(const TopoDS_Shape& shape, MeshData& mesh) {
 }  // namespace
 
 ModelLoadResult ReadStepFile(const std::string& path, double linearDeflection, double angularDeflection) {
+    EnableKernelFaultRecovery();
     // The reader's default session converts every length to millimetres.
     STEPControl_Reader reader;
-    if (!Guarded([&] { return reader.ReadFile(path.c_str()) == IFSelect_RetDone; })) return Failure(kReadFailed);
+    if (!RunGuarded([&] { return reader.ReadFile(path.c_str()) == IFSelect_RetDone; })) return Failure(kReadFailed);
 
     TopoDS_Shape shape;
-    if (!Guarded([&] {
+    if (!RunGuarded([&] {
             reader.TransferRoots();
             shape = reader.OneShape();
             return !shape.IsNull();
@@ -85,7 +74,7 @@ ModelLoadResult ReadStepFile(const std::string& path, double linearDeflection, d
         return Failure(kNullShape);
 
     MeshData mesh;
-    if (!Guarded([&] {
+    if (!RunGuarded([&] {
             BRepMesh_IncrementalMesh mesher(shape, linearDeflection, false, angularDeflection, true);
             GatherTriangles(shape, mesh);
             return !mesh.positions.empty() && !mesh.indices.empty();

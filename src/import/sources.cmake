@@ -1,5 +1,6 @@
 list(APPEND TESSAVY_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/CreaseSplit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KernelGuard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MeshImport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MeshToSolid.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModelLoader.cpp

@@ -161,3 +161,49 @@ TEST(CliInspect, UsageErrorsExitTwo) {
         EXPECT_EQ(run.output.find("path:"), std::string::npos) << args;
     }
 }
+
+TEST(CliInspect, DamagedStepFilesFailWithoutCrashing) {
+    // Copies of real parts with every k-th entity removed: the kernel then follows dangling
+    // references (some of these crashed the process with a null read or an endless recursion).
+    const struct {
+        const char* file;
+        int k;
+    } cases[] = {{"screw.step", 17}, {"bm2_ec_lever-A.stp", 7}, {"bm2_ec_lever-A.stp", 13}, {"box_sides.STEP", 11}};
+    testsupport::TempDir dir;
+    std::string arguments = "inspect";
+    for (const auto& c : cases) {
+        REQUIRE_MODEL(source, c.file);
+        const std::string text = testsupport::ReadTextFile(source);
+        std::string damaged;
+        int entity = 0;
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find('\n', start);
+            end = end == std::string::npos ? text.size() : end + 1;
+            const bool isEntity = text[start] == '#';
+            if (!isEntity || ++entity % c.k != 0) damaged.append(text, start, end - start);
+            start = end;
+        }
+        std::string name = "damaged-";
+        name += std::to_string(c.k);
+        name += c.file;
+        const std::string path = dir.File(name);
+        WriteBytes(path, damaged);
+        arguments += ' ';
+        arguments += Quote(path);
+    }
+    REQUIRE_MODEL(good, "screw.step");
+    arguments += ' ';
+    arguments += Quote(good);
+
+    const CliRun run = Cli(arguments);
+    EXPECT_EQ(run.status, 1) << run.output;
+    std::size_t errors = 0;
+    for (std::size_t at = run.output.find("\nerror: STEP"); at != std::string::npos;
+         at = run.output.find("\nerror: STEP", at + 1))
+        ++errors;
+    EXPECT_EQ(errors, std::size(cases)) << run.output;
+    // The process is still sound afterwards: the intact part loads in the same run.
+    EXPECT_NE(run.output.find("path: " + good + "\nvertices: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("shapeType: solid"), std::string::npos);
+}
