@@ -214,9 +214,9 @@ TEST_F(MainFrameTest, AlignmentCardsToggleTheirModeAndEscapeReleasesThem) {
     EXPECT_TRUE(PressedCards().empty());
 
     ClickCard(6107);
-    ASSERT_TRUE(viewport->onReleaseToolToggles);
-    viewport->onReleaseToolToggles();  // what the viewport does on Escape
-    EXPECT_TRUE(PressedCards().empty());
+    guitest::SendKeyDown(viewport, WXK_ESCAPE);
+    EXPECT_EQ(viewport->GetMode(), InteractionMode::Idle);
+    EXPECT_TRUE(PressedCards().empty()) << "Escape in the viewport releases the tool toggles";
 }
 
 TEST_F(MainFrameTest, TransformCardsReleaseTheToolsAndLeaveTheSceneAlone) {
