@@ -168,8 +168,9 @@ void StartupDialog::ScanFixtures() {
         return;
     }
 
-    // An entry that cannot be read ends the walk; what was listed so far stays.
-    fs::recursive_directory_iterator it(folder, ec);
+    // Subfolders we may not open are passed over; any other error ends the walk and what was
+    // listed so far stays. Directory links are not followed.
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
     for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
         const fs::path& path = it->path();
         std::error_code statusError;

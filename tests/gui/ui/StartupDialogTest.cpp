@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "GuiTestSupport.h"
@@ -83,19 +84,26 @@ TEST(StartupDialog, ScanListsFixturesInSubfoldersButNotOtherSpellingsOrUnreadabl
     testsupport::WriteTextFile((root / "incomplete.fixture").string(), "[fixture]\nmodelA = a.step\n");
     testsupport::WriteTextFile((root / "notes.txt").string(), "[fixture]\nmodelA = a\nmodelB = b\n");
     fs::create_directories(root / "folder.fixture");
+    // A linked folder is not entered (so a link back up cannot loop); a linked file is listed.
+    WriteFixture(dir.Path() / "outside" / "Linked.fixture", "la.step", "lb.step");
+    fs::create_directory_symlink(dir.Path() / "outside", root / "linkdir");
+    fs::create_directory_symlink(root, root / "sub" / "loop");
+    fs::create_symlink(dir.Path() / "outside" / "Linked.fixture", root / "alias.fixture");
+    const std::string alias = (root / "alias.fixture").string();
 
     StartupDialog dialog(nullptr, root.string());
     wxListCtrl* list = dialog.GetFixtureList();
-    ASSERT_EQ(list->GetItemCount(), 2);
-    ASSERT_EQ(dialog.GetFixturePaths().size(), 2u);
+    ASSERT_EQ(list->GetItemCount(), 3);
+    ASSERT_EQ(dialog.GetFixturePaths().size(), 3u);
     EXPECT_EQ(std::set<std::string>(dialog.GetFixturePaths().begin(), dialog.GetFixturePaths().end()),
-              (std::set<std::string>{top, nested}));
+              (std::set<std::string>{top, nested, alias}));
     // Row i shows the fixture of path i: its name and the names of its two half files.
-    for (long row = 0; row < 2; ++row) {
-        const bool isTop = dialog.GetFixturePaths()[row] == top;
-        EXPECT_EQ(list->GetItemText(row, 0), isTop ? "Top" : "Nested");
-        EXPECT_EQ(list->GetItemText(row, 1), isTop ? "topA" : "nestA");
-        EXPECT_EQ(list->GetItemText(row, 2), isTop ? "topB" : "nestB");
+    const std::map<std::string, std::vector<std::string>> rows = {
+        {top, {"Top", "topA", "topB"}}, {nested, {"Nested", "nestA", "nestB"}}, {alias, {"alias", "la", "lb"}}};
+    for (long row = 0; row < 3; ++row) {
+        const std::vector<std::string>& expected = rows.at(dialog.GetFixturePaths()[row]);
+        for (int column = 0; column < 3; ++column)
+            EXPECT_EQ(list->GetItemText(row, column), expected[column]) << row << "," << column;
     }
     EXPECT_EQ(Text(dialog.GetHalfALabel()), "Mould Half A: " + kDash);
 }
