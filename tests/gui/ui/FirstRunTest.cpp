@@ -9,7 +9,7 @@
 #include "GuiTestSupport.h"
 #include "TestSupport.h"
 #include "app/Settings.h"
-#include "fixture/FixtureFile.h"
+#include "app/Startup.h"
 #include "ui/MainFrame.h"
 #include "ui/StartupDialog.h"
 #include "viewport/GLCanvas.h"
@@ -33,7 +33,11 @@ TEST(FirstRun, NewcomerChoosesTheBundledFixtureAndTheNextStartOpensWithIt) {
 
     // First start: no settings file, so no fixture; the window opens empty and asks.
     ASSERT_TRUE(GetLastFixture().empty());
-    auto* frame = new MainFrame(FixtureDefinition{});
+    MainFrame* frame = OpenMainWindow();  // the application's start-up
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_EQ(frame->GetTitle(), "Tessavy - New Project");
+    // The chooser is queued for the event loop, so its answer can still be scripted here.
     int chooserRuns = 0;
     bool listed = false;
     frame->runFixtureChooser = [&](StartupDialog& dialog) {
@@ -51,9 +55,6 @@ TEST(FirstRun, NewcomerChoosesTheBundledFixtureAndTheNextStartOpensWithIt) {
             if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
         });
     };
-    frame->Show();
-    EXPECT_EQ(frame->GetTitle(), "Tessavy - New Project");
-    frame->CallAfter([frame] { frame->EnsureFixture(); });
     guitest::Pump(300);
 
     EXPECT_EQ(chooserRuns, 1);
@@ -66,18 +67,14 @@ TEST(FirstRun, NewcomerChoosesTheBundledFixtureAndTheNextStartOpensWithIt) {
     guitest::Pump(50);
 
     // Next start: the remembered fixture reads, the window opens with its halves and asks nothing.
-    FixtureDefinition fixture;
-    std::string error;
-    ASSERT_TRUE(ReadFixtureFile(GetLastFixture(), fixture, error)) << error;
-    frame = new MainFrame(fixture);
+    frame = OpenMainWindow();
+    ASSERT_NE(frame, nullptr);
     chooserRuns = 0;
     frame->runFixtureChooser = [&](StartupDialog&) {
         ++chooserRuns;
         return static_cast<int>(wxID_CANCEL);
     };
-    frame->Show();
-    frame->EnsureFixture();
-    guitest::Pump(100);
+    guitest::Pump(150);
     EXPECT_EQ(chooserRuns, 0);
     EXPECT_EQ(frame->GetViewport()->halves.size(), 2u);
     frame->Destroy();
