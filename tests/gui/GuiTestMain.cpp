@@ -5,6 +5,7 @@
 #include <wx/log.h>
 
 #include "GuiTestSupport.h"
+#include "app/StderrLog.h"
 
 namespace {
 class TestApp : public wxApp {
@@ -25,6 +26,9 @@ int main(int argc, char** argv) {
         fprintf(stderr, "cannot start the GUI toolkit (is DISPLAY set?)\n");
         return 1;
     }
+    // Log records go to standard error as in the application: an error record must never open a
+    // modal log window that would stall the run.
+    InstallStderrLog();
     const int rc = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();
