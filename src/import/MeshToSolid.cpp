@@ -78,8 +78,13 @@ public:
     FaceBuilder(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices)
         : positions(positions), vertexCount(positions.size() / 3), vertices(vertexCount) {
         directed.reserve(indices.size());
-        for (std::size_t t = 0; t + 2 < indices.size(); t += 3)
-            for (int k = 0; k < 3; ++k) ++directed[EdgeKey(indices[t + k], indices[t + (k + 1) % 3])];
+        for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+            const std::uint32_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
+            if (a == b || b == c || a == c || a >= vertexCount || b >= vertexCount || c >= vertexCount) continue;
+            ++directed[EdgeKey(a, b)];
+            ++directed[EdgeKey(b, c)];
+            ++directed[EdgeKey(c, a)];
+        }
         shared.reserve(indices.size() / 2 + 1);
     }
 
