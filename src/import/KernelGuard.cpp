@@ -14,8 +14,34 @@
 
 namespace {
 
-// A fault may be a stack overflow (a damaged file can send the kernel into endless recursion);
-// its handler then needs a stack of its own. Signal stacks are per thread.
+constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
+constexpr int kFaultCount = sizeof kFaults / sizeof kFaults[0];
+
+struct KernelHandlers {
+    struct sigaction actions[kFaultCount];
+};
+
+// The kernel's handlers for the fault signals, captured once. Installing them sets handlers for
+// a whole family of signals, so every signal's previous disposition is put back straight away.
+const KernelHandlers& Kernel() {
+    static KernelHandlers handlers;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::vector<struct sigaction> saved(NSIG);
+        for (int s = 1; s < NSIG; ++s) sigaction(s, nullptr, &saved[s]);
+        OSD::SetSignal(OSD_SignalMode_Set, false);
+        for (int i = 0; i < kFaultCount; ++i) {
+            sigaction(kFaults[i], nullptr, &handlers.actions[i]);
+            // A stack overflow can only be handled on a stack of its own.
+            handlers.actions[i].sa_flags |= SA_ONSTACK;
+        }
+        for (int s = 1; s < NSIG; ++s)
+            if (s != SIGKILL && s != SIGSTOP) sigaction(s, &saved[s], nullptr);
+    });
+    return handlers;
+}
+
+// Signal stacks are per thread.
 void EnsureSignalStack() {
     thread_local std::vector<char> stack;
     if (!stack.empty()) return;
@@ -27,31 +53,25 @@ void EnsureSignalStack() {
     if (sigaltstack(&alternate, nullptr) != 0) stack.clear();
 }
 
-}  // namespace
+// Installs the kernel's fault handlers for its lifetime and restores the previous ones after.
+class ScopedKernelHandlers {
+public:
+    ScopedKernelHandlers() {
+        EnsureSignalStack();
+        const KernelHandlers& kernel = Kernel();
+        for (int i = 0; i < kFaultCount; ++i) sigaction(kFaults[i], &kernel.actions[i], &previous[i]);
+    }
+    ~ScopedKernelHandlers() {
+        for (int i = 0; i < kFaultCount; ++i) sigaction(kFaults[i], &previous[i], nullptr);
+    }
+    ScopedKernelHandlers(const ScopedKernelHandlers&) = delete;
+    ScopedKernelHandlers& operator=(const ScopedKernelHandlers&) = delete;
 
-void EnableKernelFaultRecovery() {
-    EnsureSignalStack();
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // The kernel sets handlers for a whole family of signals; an interrupt or a hang-up must
-        // still end the program as usual, so those get their previous dispositions back.
-        const int keep[] = {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGCHLD, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2,
-                            SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGXCPU, SIGXFSZ, SIGSYS, SIGTRAP, SIGABRT};
-        struct sigaction saved[sizeof keep / sizeof keep[0]];
-        for (std::size_t i = 0; i < sizeof keep / sizeof keep[0]; ++i) sigaction(keep[i], nullptr, &saved[i]);
-        OSD::SetSignal(OSD_SignalMode_SetUnhandled, false);
-        for (std::size_t i = 0; i < sizeof keep / sizeof keep[0]; ++i) sigaction(keep[i], &saved[i], nullptr);
-        for (int fault : {SIGSEGV, SIGBUS}) {
-            struct sigaction action {};
-            if (sigaction(fault, nullptr, &action) != 0) continue;
-            if (!(action.sa_flags & SA_SIGINFO) && action.sa_handler == SIG_DFL) continue;
-            action.sa_flags |= SA_ONSTACK;
-            sigaction(fault, &action, nullptr);
-        }
-    });
-}
+private:
+    struct sigaction previous[kFaultCount];
+};
 
-bool RunGuarded(bool (*step)(void*), void* context) {
+bool RunWithHandlers(bool (*step)(void*), void* context) {
     try {
         OCC_CATCH_SIGNALS
         return step(context);
@@ -60,4 +80,11 @@ bool RunGuarded(bool (*step)(void*), void* context) {
     } catch (...) {
     }
     return false;
+}
+
+}  // namespace
+
+bool RunGuarded(bool (*step)(void*), void* context) {
+    ScopedKernelHandlers handlers;
+    return RunWithHandlers(step, context);
 }

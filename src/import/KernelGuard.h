@@ -1,13 +1,9 @@
 #pragma once
-#include <type_traits>
-
 // Keeps a fault inside the modelling kernel (a damaged file can make it read through a null
-// pointer) from ending the process: the kernel turns the signal into a Standard_Failure that the
-// nearest guarded scope catches. Applies to the calling thread's kernel calls.
-
-// Installs the kernel's handlers for SIGSEGV, SIGBUS, SIGILL and SIGFPE where no handler is set
-// yet; every other signal keeps its disposition. Idempotent and thread-safe.
-void EnableKernelFaultRecovery();
+// pointer or recurse without end) from ending the process: while a guarded step runs, the
+// kernel's own signal handlers turn such a fault into a Standard_Failure that the kernel's inner
+// guards or this one catch. Outside guarded steps the process keeps its usual signal handling.
+#include <type_traits>
 
 // Runs `step` and returns its result; a kernel exception, a standard exception or a kernel fault
 // inside it gives `false`.

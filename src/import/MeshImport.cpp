@@ -23,7 +23,6 @@ ModelLoadResult SimplifyAndSew(MeshData mesh, int meshQuality) {
     }
 
     // A kernel failure while sewing leaves the model without a solid, like an unsewable mesh.
-    EnableKernelFaultRecovery();
     if (!RunGuarded([&] {
             result.shape = MeshToSolid(mesh.positions, mesh.indices, mesh.boundsMin, mesh.boundsMax);
             return true;

@@ -5,7 +5,6 @@
 #include <exception>
 
 #include "app/Settings.h"
-#include "import/KernelGuard.h"
 #include "import/ObjReader.h"
 #include "import/StepReader.h"
 #include "import/StlReader.h"
@@ -35,7 +34,6 @@ ModelLoadResult LoadModelFile(const std::string& path, double linearDeflection, 
 
 ModelLoadResult LoadModelFile(const std::string& path, double linearDeflection, double angularDeflection,
                               int meshQuality) {
-    EnableKernelFaultRecovery();
     const std::string ext = LowerExtension(path);
     // The readers map their own failures; this is the last guard so no file can bring the
     // process down. An escaped exception becomes the reader's first-step message.

@@ -60,7 +60,6 @@ void GatherTriangles(const TopoDS_Shape& shape, MeshData& mesh) {
 }  // namespace
 
 ModelLoadResult ReadStepFile(const std::string& path, double linearDeflection, double angularDeflection) {
-    EnableKernelFaultRecovery();
     // The reader's default session converts every length to millimetres.
     STEPControl_Reader reader;
     if (!RunGuarded([&] { return reader.ReadFile(path.c_str()) == IFSelect_RetDone; })) return Failure(kReadFailed);
