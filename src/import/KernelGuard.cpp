@@ -35,8 +35,12 @@ const KernelHandlers& Kernel() {
             // A stack overflow can only be handled on a stack of its own.
             handlers.actions[i].sa_flags |= SA_ONSTACK;
         }
-        for (int s = 1; s < NSIG; ++s)
-            if (s != SIGKILL && s != SIGSTOP) sigaction(s, &saved[s], nullptr);
+        for (int s = 1; s < NSIG; ++s) {
+            struct sigaction now {};
+            if (s == SIGKILL || s == SIGSTOP || sigaction(s, nullptr, &now) != 0) continue;
+            if (now.sa_handler != saved[s].sa_handler || now.sa_flags != saved[s].sa_flags)
+                sigaction(s, &saved[s], nullptr);
+        }
     });
     return handlers;
 }
