@@ -1,7 +1,9 @@
 // The shared real models: every format loads, with the counts the models are documented with.
 #include <gtest/gtest.h>
 
+#include <BRepBndLib.hxx>
 #include <BRepGProp.hxx>
+#include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp_Explorer.hxx>
 
@@ -104,6 +106,17 @@ TEST(RealModels, StepPartsAreClosedWithPositiveVolumeInMillimetres) {
         EXPECT_GE(extent, c.minExtent);
         EXPECT_LE(extent, c.maxExtent);
         for (std::uint32_t i : mesh.indices) ASSERT_LT(i, mesh.positions.size() / 3);
+        // Every face's nodes are placed by its location: the mesh spans what the kernel's own
+        // bounding box of the placed triangulations spans.
+        Bnd_Box box;
+        BRepBndLib::Add(result.shape, box, true);
+        box.SetGap(0.0);
+        double lo[3], hi[3];
+        box.Get(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(mesh.boundsMin[k], lo[k], 0.01 * extent) << k;
+            EXPECT_NEAR(mesh.boundsMax[k], hi[k], 0.01 * extent) << k;
+        }
     }
 }
 
