@@ -1,6 +1,8 @@
 #pragma once
 // Turns a triangle mesh into a solid-modelling shape: one planar face per triangle, sewn into a
-// shell, and the shell made into a solid that encloses a positive volume.
+// shell, and the shell made into a solid that encloses a positive volume. Faces that share an
+// edge by their indices are joined while they are built; a mesh that is closed and manifold by
+// its indices therefore needs no sewing at all, which is by far the cheaper path.
 #include <TopoDS_Shape.hxx>
 
 #include <cstdint>
