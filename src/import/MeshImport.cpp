@@ -29,7 +29,9 @@ ModelLoadResult SimplifyAndSew(MeshData mesh, int meshQuality) {
         }))
         result.shape.Nullify();
     result.hasShape = !result.shape.IsNull();
-    result.isClosed = result.hasShape && result.shape.ShapeType() == TopAbs_SOLID;
+    // The sewing wraps any single shell in a solid, holes and all; a mesh with open edges is not
+    // closed, so the user is warned before a mould is cut against it.
+    result.isClosed = result.hasShape && result.shape.ShapeType() == TopAbs_SOLID && IsWatertight(result.shape);
     mesh.vertexData.clear();
     result.meshes.push_back(std::move(mesh));
     return result;

@@ -6,6 +6,7 @@
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepGProp.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <Precision.hxx>
 #include <TopExp.hxx>
@@ -269,4 +270,16 @@ TopoDS_Shape MeshToSolid(const std::vector<float>& positions, const std::vector<
     }
     if (timings) timings->sewingSeconds = Seconds(sewingStart);
     return result;
+}
+
+bool IsWatertight(const TopoDS_Shape& shape) {
+    if (shape.IsNull()) return false;
+    TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+    TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+    if (edgeFaces.Extent() == 0) return false;
+    for (int e = 1; e <= edgeFaces.Extent(); ++e) {
+        if (BRep_Tool::Degenerated(TopoDS::Edge(edgeFaces.FindKey(e)))) continue;
+        if (edgeFaces(e).Extent() != 2) return false;
+    }
+    return true;
 }

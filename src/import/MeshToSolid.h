@@ -13,6 +13,11 @@
 TopoDS_Shape MeshToSolid(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
                          const float boundsMin[3], const float boundsMax[3]);
 
+// True when every edge of the shape (other than a degenerate one) borders exactly two faces: the
+// surface is watertight. A single sewn shell with holes still becomes a solid, so a mesh counts
+// as closed only when its solid passes this test as well.
+bool IsWatertight(const TopoDS_Shape& shape);
+
 // The sewing tolerance for a mesh with these bounds: 1e-5 of its largest extent, within 1e-6 .. 0.1.
 double SewingTolerance(const float boundsMin[3], const float boundsMax[3]);
 

@@ -8,6 +8,7 @@
 #include <TopExp_Explorer.hxx>
 
 #include "TestMeshes.h"
+#include "import/MeshImport.h"
 #include "import/MeshToSolid.h"
 #include "import/Simplify.h"
 
@@ -153,4 +154,43 @@ TEST(MeshToSolid, ToleranceScalesWithThePartSize) {
         const float lo[3] = {-1, 2, 3}, hi[3] = {-1 + c.extent / 2, 2 + c.extent, 3};
         EXPECT_NEAR(SewingTolerance(lo, hi), c.tolerance, c.tolerance * 1e-6) << c.extent;
     }
+}
+
+// A single sewn shell with a hole still wraps into a solid; only a watertight one counts as closed,
+// so an open mesh gets the user's warning instead of passing as a mould-ready solid.
+TEST(MeshToSolid, OnlyWatertightSolidsCountAsClosed) {
+    testmeshes::Mesh openBox = testmeshes::Box(0, 0, 0, 10, 10, 10);
+    openBox.indices.resize(openBox.indices.size() - 3);  // one triangle of the +x side missing
+    const struct {
+        const char* name;
+        testmeshes::Mesh mesh;
+        bool watertight;
+        bool closed;
+    } cases[] = {
+        {"tetrahedron", testmeshes::Tetrahedron(), true, true},
+        {"box", testmeshes::Box(0, 0, 0, 10, 10, 10), true, true},
+        {"inward box", testmeshes::Flipped(testmeshes::Box(0, 0, 0, 10, 10, 10)), true, true},
+        {"sphere", testmeshes::Sphere(5, 24, 12), true, true},
+        {"box with a hole", openBox, false, false},
+        // Each shell is watertight, but two shells make no solid.
+        {"two boxes", testmeshes::Append(testmeshes::Box(0, 0, 0, 1, 1, 1), testmeshes::Box(5, 0, 0, 6, 1, 1)), true,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeshData mesh;
+        mesh.positions = c.mesh.positions;
+        mesh.indices = c.mesh.indices;
+        const MeshBounds b = ComputeBounds(mesh.positions);
+        for (int k = 0; k < 3; ++k) {
+            mesh.boundsMin[k] = b.min[k];
+            mesh.boundsMax[k] = b.max[k];
+        }
+        const ModelLoadResult result = SimplifyAndSew(mesh, 0);
+        ASSERT_TRUE(result.hasShape);
+        EXPECT_EQ(IsWatertight(result.shape), c.watertight);
+        EXPECT_EQ(result.isClosed, c.closed);
+    }
+    // The hole does not stop the shell from being wrapped into a solid: the flag is what tells.
+    EXPECT_EQ(Sew(openBox).ShapeType(), TopAbs_SOLID);
 }

@@ -96,6 +96,15 @@ TEST_F(ImportPipelineTest, MeshesThatDoNotSewIntoOneSolidAreImportedWithTheirWar
     EXPECT_EQ(messages.messages[1].caption, "Non-manifold mesh");
     EXPECT_EQ(messages.messages[1].text, kHalfNotClosed);
     EXPECT_EQ(messages.messages[1].style, wxOK | wxICON_WARNING);
+
+    // One shell with a hole still wraps into a solid, but it is not watertight: the user is warned.
+    const std::string holed = dir.File("open_box.stl");
+    testsupport::WriteTextFile(holed, BoxStl(-10, 0, -10, 10, 20, 10, /*dropTop=*/true));
+    ImportModel(canvas, holed);
+    ASSERT_EQ(canvas->models.size(), 2u);
+    ASSERT_EQ(messages.messages.size(), 3u);
+    EXPECT_EQ(messages.messages[2].caption, "Non-manifold mesh");
+    EXPECT_EQ(messages.messages[2].text, kPartNotClosed);
 }
 
 TEST_F(ImportPipelineTest, HalfGetsTheFixturePlacementAndTheOutline) {
