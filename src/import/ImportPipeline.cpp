@@ -23,22 +23,13 @@ const char* const kHalfNotClosed =
     "results against an open shell will be unreliable. Consider repairing the mesh so it is watertight before "
     "using it as a fixture.";
 
-std::string LowerExtension(const std::string& path) {
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos) return {};
-    std::string ext = path.substr(dot + 1);
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return ext;
-}
-
 // One import into the viewport's parts (no transform) or halves (with the fixture's placement).
 void RunImport(GLCanvas* viewport, const std::string& path, const HalfTransform* halfTransform) {
     if (!viewport) return;
     const bool isHalf = halfTransform != nullptr;
     if (viewport->MakeCurrent()) viewport->InitGLOnce();
 
-    const std::string ext = LowerExtension(path);
+    const std::string ext = ModelFileExtension(path);
     const bool isMesh = ext == "stl" || ext == "obj";
     const bool sceneWasEmpty = viewport->models.empty() && viewport->halves.empty();
 

@@ -11,15 +11,6 @@
 
 namespace {
 
-std::string LowerExtension(const std::string& path) {
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos) return {};
-    std::string ext = path.substr(dot + 1);
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return ext;
-}
-
 ModelLoadResult Failed(std::string message) {
     ModelLoadResult result;
     result.error = std::move(message);
@@ -34,7 +25,7 @@ ModelLoadResult LoadModelFile(const std::string& path, double linearDeflection, 
 
 ModelLoadResult LoadModelFile(const std::string& path, double linearDeflection, double angularDeflection,
                               int meshQuality) {
-    const std::string ext = LowerExtension(path);
+    const std::string ext = ModelFileExtension(path);
     // The readers map their own failures; this is the last guard so no file can bring the
     // process down. An escaped exception becomes the reader's first-step message.
     const char* fallback = nullptr;
@@ -60,4 +51,13 @@ ModelLoadResult LoadModelFile(const std::string& path, double linearDeflection, 
     }
     return Failed("Unsupported file extension: '." + ext +
                   "'. Supported formats: STEP (.step/.stp), STL (.stl), OBJ (.obj).");
+}
+
+std::string ModelFileExtension(const std::string& path) {
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos) return {};
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return ext;
 }

@@ -4,6 +4,9 @@
 
 #include "import/MeshData.h"
 
+// The text after the last '.' of the path, lower-cased byte by byte; empty when there is no '.'.
+std::string ModelFileExtension(const std::string& path);
+
 // Dispatches by extension. STL and OBJ use the user's stored simplification level.
 ModelLoadResult LoadModelFile(const std::string& path, double linearDeflection, double angularDeflection);
 // The same with an explicit simplification level (0 Off, 1 Draft, 2 Normal, 3 High): tools and tests.
