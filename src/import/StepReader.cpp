@@ -13,6 +13,8 @@
 #include <gp_Pnt.hxx>
 #include <gp_Trsf.hxx>
 
+#include <utility>
+
 #include "import/KernelGuard.h"
 
 namespace {
@@ -46,10 +48,15 @@ void GatherTriangles(const TopoDS_Shape& shape, MeshData& mesh) {
                 if (xyz[k] > mesh.boundsMax[k]) mesh.boundsMax[k] = xyz[k];
             }
         }
+        // A triangulation is stored in the orientation of the face's surface; a face used reversed
+        // in the solid must have its triangles turned round too, or they face into the part and
+        // every normal taken from the mesh (shading, alignment) points the wrong way.
+        const bool reversed = face.Orientation() == TopAbs_REVERSED;
         const int triangleCount = triangulation->NbTriangles();
         for (int t = 1; t <= triangleCount; ++t) {
             int a = 0, b = 0, c = 0;
             triangulation->Triangle(t).Get(a, b, c);
+            if (reversed) std::swap(b, c);
             mesh.indices.push_back(static_cast<std::uint32_t>(a - 1) + base);
             mesh.indices.push_back(static_cast<std::uint32_t>(b - 1) + base);
             mesh.indices.push_back(static_cast<std::uint32_t>(c - 1) + base);

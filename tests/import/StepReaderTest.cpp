@@ -7,6 +7,7 @@
 #include <TopoDS.hxx>
 
 #include "TestSupport.h"
+#include "import/ModelLoader.h"
 #include "import/StepReader.h"
 
 namespace {
@@ -85,5 +86,30 @@ TEST(StepReader, FailuresCarryTheirMessages) {
         EXPECT_EQ(result.error, c.error) << c.path;
         EXPECT_TRUE(result.meshes.empty());
         EXPECT_TRUE(result.shape.IsNull());
+    }
+}
+
+// Half of a box's faces are stored reversed against their plane; their triangles must still wind
+// outwards, or the shading (and every normal taken from the mesh) points into the part.
+TEST(StepReader, TrianglesWindOutwardsOnReversedFaces) {
+    testsupport::TempDir dir;
+    const std::string path = dir.File("box.step");
+    WriteStep(BRepPrimAPI_MakeBox(gp_Pnt(-5, -10, -15), 10, 20, 30).Shape(), path);
+
+    const ModelLoadResult result = LoadModelFile(path, 0.05, 0.5, 0);
+    ASSERT_TRUE(result.error.empty()) << result.error;
+    const MeshData& mesh = result.meshes.at(0);
+    ASSERT_EQ(mesh.indices.size(), 36u);
+    for (std::size_t t = 0; t < mesh.indices.size(); t += 3) {
+        float p[3][3];
+        for (int c = 0; c < 3; ++c)
+            for (int k = 0; k < 3; ++k) p[c][k] = mesh.positions[3 * mesh.indices[t + c] + k];
+        const float u[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
+        const float v[3] = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
+        const float n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        // The box is centred on the origin: outward means along the triangle's own centre.
+        const float centre[3] = {(p[0][0] + p[1][0] + p[2][0]) / 3, (p[0][1] + p[1][1] + p[2][1]) / 3,
+                                 (p[0][2] + p[1][2] + p[2][2]) / 3};
+        EXPECT_GT(n[0] * centre[0] + n[1] * centre[1] + n[2] * centre[2], 0.0f) << "triangle " << t / 3;
     }
 }
