@@ -112,10 +112,12 @@ void MeasureSolid(const MeshData& source, std::size_t target, bool unwelded) {
     const auto start = Clock::now();
     const TopoDS_Shape shape = MeshToSolid(positions, indices, b.min, b.max, &timings);
     const double total = Since(start);
-    std::printf("(d) MeshToSolid%s, %zu triangles (target %zu): faces %.3f s, sewing+solid %.3f s, total %.3f s, "
-                "result %s\n",
-                unwelded ? " unwelded (full sewing)" : "", indices.size() / 3, target, timings.facesSeconds, timings.sewingSeconds, total,
-                shape.IsNull() ? "null" : (shape.ShapeType() == TopAbs_SOLID ? "solid" : "not a solid"));
+    std::printf(
+        "(d) MeshToSolid%s, %zu triangles (target %zu): faces %.3f s, sewing+solid %.3f s, total %.3f s, "
+        "result %s\n",
+        unwelded ? " unwelded (full sewing)" : "", indices.size() / 3, target, timings.facesSeconds,
+        timings.sewingSeconds, total,
+        shape.IsNull() ? "null" : (shape.ShapeType() == TopAbs_SOLID ? "solid" : "not a solid"));
 }
 
 }  // namespace
@@ -142,9 +144,10 @@ int main(int argc, char** argv) {
             wait4(pid, &status, 0, &usage);
             const double wall = Since(start);
             const double peakBytes = double(usage.ru_maxrss) * 1024.0;
-            std::printf("(e) whole import at Normal: wall %.3f s (incl. process start), peak memory %.1f MB = %.1f "
-                        "bytes per input triangle\n",
-                        wall, peakBytes / 1e6, peakBytes / double(triangles));
+            std::printf(
+                "(e) whole import at Normal: wall %.3f s (incl. process start), peak memory %.1f MB = %.1f "
+                "bytes per input triangle\n",
+                wall, peakBytes / 1e6, peakBytes / double(triangles));
         } else {
             std::printf("(e) could not start the child process\n");
         }
@@ -168,7 +171,8 @@ int main(int argc, char** argv) {
     // (b) simplification to the Normal target.
     std::vector<float> simplePositions;
     std::vector<std::uint32_t> simpleIndices;
-    const double simplify = BestOf(1, [&] { SimplifyMesh(mesh.positions, mesh.indices, 10000, simplePositions, simpleIndices); });
+    const double simplify =
+        BestOf(1, [&] { SimplifyMesh(mesh.positions, mesh.indices, 10000, simplePositions, simpleIndices); });
     std::printf("(b) SimplifyMesh to 10,000: %.3f s, %zu triangles\n", simplify, simpleIndices.size() / 3);
 
     // (c) crease split of the full mesh.

@@ -52,15 +52,24 @@ std::string Fixed(double value, int decimals) {
 
 const char* ShapeTypeName(TopAbs_ShapeEnum type) {
     switch (type) {
-        case TopAbs_COMPOUND: return "compound";
-        case TopAbs_COMPSOLID: return "compsolid";
-        case TopAbs_SOLID: return "solid";
-        case TopAbs_SHELL: return "shell";
-        case TopAbs_FACE: return "face";
-        case TopAbs_WIRE: return "wire";
-        case TopAbs_EDGE: return "edge";
-        case TopAbs_VERTEX: return "vertex";
-        default: return "shape";
+        case TopAbs_COMPOUND:
+            return "compound";
+        case TopAbs_COMPSOLID:
+            return "compsolid";
+        case TopAbs_SOLID:
+            return "solid";
+        case TopAbs_SHELL:
+            return "shell";
+        case TopAbs_FACE:
+            return "face";
+        case TopAbs_WIRE:
+            return "wire";
+        case TopAbs_EDGE:
+            return "edge";
+        case TopAbs_VERTEX:
+            return "vertex";
+        default:
+            return "shape";
     }
 }
 

@@ -22,9 +22,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kWidth = 120.0;   // x
-constexpr double kHeight = 40.0;   // y, per half
-constexpr double kDepth = 120.0;   // z
+constexpr double kWidth = 120.0;  // x
+constexpr double kHeight = 40.0;  // y, per half
+constexpr double kDepth = 120.0;  // z
 
 bool WriteStep(const TopoDS_Shape& shape, const fs::path& path) {
     STEPControl_Writer writer;

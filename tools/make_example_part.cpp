@@ -55,11 +55,16 @@ double ToothRadius(double t) {
     const double tip = pitch + kModule;
     const double root = pitch - 1.25 * kModule;
     double rise;
-    if (t < 0.18) rise = 0.0;
-    else if (t < 0.36) rise = SmoothStep((t - 0.18) / 0.18);
-    else if (t < 0.64) rise = 1.0;
-    else if (t < 0.82) rise = 1.0 - SmoothStep((t - 0.64) / 0.18);
-    else rise = 0.0;
+    if (t < 0.18)
+        rise = 0.0;
+    else if (t < 0.36)
+        rise = SmoothStep((t - 0.18) / 0.18);
+    else if (t < 0.64)
+        rise = 1.0;
+    else if (t < 0.82)
+        rise = 1.0 - SmoothStep((t - 0.64) / 0.18);
+    else
+        rise = 0.0;
     return root + (tip - root) * rise;
 }
 

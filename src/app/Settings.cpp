@@ -66,8 +66,8 @@ bool ParseLeadingInt(const std::string& text, int& value) {
 
 std::string SettingsFilePath() {
     const std::string& over = SettingsDirectoryOverride();
-    const std::filesystem::path dir = over.empty() ? std::filesystem::path(ExecutableDirectory())
-                                                   : std::filesystem::path(over);
+    const std::filesystem::path dir =
+        over.empty() ? std::filesystem::path(ExecutableDirectory()) : std::filesystem::path(over);
     return (dir / kSettingsFileName).string();
 }
 

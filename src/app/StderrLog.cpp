@@ -2,15 +2,24 @@
 
 const char* StderrLog::LevelName(wxLogLevel level) {
     switch (level) {
-    case wxLOG_FatalError: return "Fatal error";
-    case wxLOG_Error: return "Error";
-    case wxLOG_Warning: return "Warning";
-    case wxLOG_Message: return "Message";
-    case wxLOG_Status: return "Status";
-    case wxLOG_Info: return "Info";
-    case wxLOG_Debug: return "Debug";
-    case wxLOG_Trace: return "Trace";
-    default: return "Log";
+        case wxLOG_FatalError:
+            return "Fatal error";
+        case wxLOG_Error:
+            return "Error";
+        case wxLOG_Warning:
+            return "Warning";
+        case wxLOG_Message:
+            return "Message";
+        case wxLOG_Status:
+            return "Status";
+        case wxLOG_Info:
+            return "Info";
+        case wxLOG_Debug:
+            return "Debug";
+        case wxLOG_Trace:
+            return "Trace";
+        default:
+            return "Log";
     }
 }
 

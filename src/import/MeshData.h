@@ -8,8 +8,8 @@
 #include <vector>
 
 struct MeshData {
-    std::vector<float> positions;       // x, y, z per vertex
-    std::vector<std::uint32_t> indices; // three per triangle
+    std::vector<float> positions;        // x, y, z per vertex
+    std::vector<std::uint32_t> indices;  // three per triangle
     float boundsMin[3] = {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
                           std::numeric_limits<float>::infinity()};
     float boundsMax[3] = {-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),

@@ -157,9 +157,7 @@ private:
         int faces;
     };
 
-    gp_Pnt Point(std::uint32_t i) const {
-        return gp_Pnt(positions[3 * i], positions[3 * i + 1], positions[3 * i + 2]);
-    }
+    gp_Pnt Point(std::uint32_t i) const { return gp_Pnt(positions[3 * i], positions[3 * i + 1], positions[3 * i + 2]); }
     const TopoDS_Vertex& Vertex(std::uint32_t i) {
         if (vertices[i].IsNull()) builder.MakeVertex(vertices[i], Point(i), Precision::Confusion());
         return vertices[i];
@@ -167,8 +165,7 @@ private:
     bool IsManifoldPair(std::uint32_t from, std::uint32_t to) const {
         const auto forward = directed.find(EdgeKey(from, to));
         const auto backward = directed.find(EdgeKey(to, from));
-        return forward != directed.end() && forward->second == 1 && backward != directed.end() &&
-               backward->second == 1;
+        return forward != directed.end() && forward->second == 1 && backward != directed.end() && backward->second == 1;
     }
 
     const std::vector<float>& positions;

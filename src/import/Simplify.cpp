@@ -215,9 +215,13 @@ void SimplifyMesh(const std::vector<float>& positions, const std::vector<std::ui
 
 std::size_t TargetTrianglesForQuality(int meshQuality) {
     switch (meshQuality) {
-        case 0: return 0;
-        case 1: return 2000;
-        case 3: return 50000;
-        default: return 10000;
+        case 0:
+            return 0;
+        case 1:
+            return 2000;
+        case 3:
+            return 50000;
+        default:
+            return 10000;
     }
 }

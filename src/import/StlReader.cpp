@@ -78,8 +78,8 @@ std::uint32_t WeldMap::FindOrInsert(std::uint32_t kx, std::uint32_t ky, std::uin
 std::uint32_t WeldVertex(WeldMap& map, MeshData& mesh, float x, float y, float z) {
     const auto next = static_cast<std::uint32_t>(mesh.positions.size() / 3);
     bool inserted = false;
-    const std::uint32_t index =
-        map.FindOrInsert(QuantiseWeldCoordinate(x), QuantiseWeldCoordinate(y), QuantiseWeldCoordinate(z), next, inserted);
+    const std::uint32_t index = map.FindOrInsert(QuantiseWeldCoordinate(x), QuantiseWeldCoordinate(y),
+                                                 QuantiseWeldCoordinate(z), next, inserted);
     if (inserted) {
         mesh.positions.push_back(x);
         mesh.positions.push_back(y);
@@ -101,8 +101,8 @@ struct FileCloser {
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 std::uint32_t ReadLe32(const unsigned char* p) {
-    std::uint32_t v = std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-                      (std::uint32_t(p[3]) << 24);
+    std::uint32_t v =
+        std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
     return v;
 }
 

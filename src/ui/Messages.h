@@ -6,8 +6,8 @@
 
 class wxWindow;
 
-using MessageHandler = std::function<int(const std::string& text, const std::string& caption, long style,
-                                         wxWindow* parent)>;
+using MessageHandler =
+    std::function<int(const std::string& text, const std::string& caption, long style, wxWindow* parent)>;
 
 // Shows a message box (wxMessageBox semantics, returns wxOK/wxYES/wxNO/wxCANCEL).
 int ShowMessage(const std::string& text, const std::string& caption, long style, wxWindow* parent);

@@ -54,9 +54,10 @@ TEST(ExamplePart, IsAClosedOutwardBinaryStl) {
         const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
         ASSERT_GT(nx * nx + ny * ny + nz * nz, 0.0) << "degenerate triangle " << t;
         if (nx * f[0] + ny * f[1] + nz * f[2] > 0.0) ++normalsAgreeing;
-        volume += (p[0][0] * (p[1][1] * p[2][2] - p[1][2] * p[2][1]) - p[0][1] * (p[1][0] * p[2][2] - p[1][2] * p[2][0]) +
-                   p[0][2] * (p[1][0] * p[2][1] - p[1][1] * p[2][0])) /
-                  6.0;
+        volume +=
+            (p[0][0] * (p[1][1] * p[2][2] - p[1][2] * p[2][1]) - p[0][1] * (p[1][0] * p[2][2] - p[1][2] * p[2][0]) +
+             p[0][2] * (p[1][0] * p[2][1] - p[1][1] * p[2][0])) /
+            6.0;
     }
     for (const auto& [edge, n] : edges) {
         ASSERT_EQ(n, 1) << "edge used twice in the same direction";

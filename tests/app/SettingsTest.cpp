@@ -52,9 +52,10 @@ TEST_F(SettingsTest, MeshQualityValues) {
         int expected;
     };
     const Case cases[] = {
-        {"0", 0},   {"1", 1},   {"3", 3},    {"7", 2},   {"-1", 2},  {"abc", 2},
-        {"", 2},    {"1 ", 1},  {" 1", 1},   {"+1", 1},  {"3x", 3},  {"-", 2},
-        {"+-1", 2}, {"4", 2},   {"99999999999999999999", 2}, {"4294967297", 2}, {"\t0", 0},
+        {"0", 0},          {"1", 1},   {"3", 3},   {"7", 2},  {"-1", 2},
+        {"abc", 2},        {"", 2},    {"1 ", 1},  {" 1", 1}, {"+1", 1},
+        {"3x", 3},         {"-", 2},   {"+-1", 2}, {"4", 2},  {"99999999999999999999", 2},
+        {"4294967297", 2}, {"\t0", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("meshImportQuality=") + c.value);
@@ -76,8 +77,9 @@ TEST_F(SettingsTest, GetSettingIntFollowsStrtol) {
 }
 
 TEST_F(SettingsTest, KeysAndValuesAreVerbatim) {
-    WriteSettings(" lastFixture=x\na = b\n=empty key\nempty value=\nno equals sign\n#lastFixture=comment\n"
-                  "path=C:/a=b.fixture\n");
+    WriteSettings(
+        " lastFixture=x\na = b\n=empty key\nempty value=\nno equals sign\n#lastFixture=comment\n"
+        "path=C:/a=b.fixture\n");
     const SettingsMap settings = LoadSettings();
     EXPECT_EQ(GetLastFixture(), "");
     EXPECT_EQ(settings.at(" lastFixture"), "x");
@@ -111,8 +113,9 @@ TEST_F(SettingsTest, DuplicateKeyFirstWinsAndRewriteKeepsOne) {
 }
 
 TEST_F(SettingsTest, RewriteIsInKeyOrderDropsCommentsKeepsUnknownKeys) {
-    WriteSettings("# my settings\r\nzeta=last\r\nmeshImportQuality=0\r\nbroken line\r\nBeta=upper\r\n"
-                  "lastFixture=/x.fixture\r\n");
+    WriteSettings(
+        "# my settings\r\nzeta=last\r\nmeshImportQuality=0\r\nbroken line\r\nBeta=upper\r\n"
+        "lastFixture=/x.fixture\r\n");
     SetMeshImportQuality(1);
     // Byte-wise key order: upper case sorts before lower case.
     EXPECT_EQ(SettingsText(), "Beta=upper\nlastFixture=/x.fixture\nmeshImportQuality=1\nzeta=last\n");

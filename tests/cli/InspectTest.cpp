@@ -57,7 +57,8 @@ std::string BinaryStl(const std::vector<std::array<float, 9>>& triangles) {
 
 // A 10 mm cube, 12 triangles wound outward.
 std::string CubeStl() {
-    const float c[8][3] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 10}, {10, 0, 10}, {10, 10, 10}, {0, 10, 10}};
+    const float c[8][3] = {{0, 0, 0},  {10, 0, 0},  {10, 10, 0},  {0, 10, 0},
+                           {0, 0, 10}, {10, 0, 10}, {10, 10, 10}, {0, 10, 10}};
     const int f[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
                           {3, 7, 6}, {3, 6, 2}, {0, 4, 7}, {0, 7, 3}, {1, 2, 6}, {1, 6, 5}};
     std::vector<std::array<float, 9>> triangles;
@@ -72,8 +73,8 @@ std::string SphereStl(int slices, int stacks) {
     const double pi = 3.14159265358979323846;
     auto point = [&](int i, int j) {
         const double theta = pi * i / stacks, phi = 2 * pi * (j % slices) / slices;
-        return std::array<float, 3>{float(5 * std::sin(theta) * std::cos(phi)), float(5 * std::sin(theta) * std::sin(phi)),
-                                    float(5 * std::cos(theta))};
+        return std::array<float, 3>{float(5 * std::sin(theta) * std::cos(phi)),
+                                    float(5 * std::sin(theta) * std::sin(phi)), float(5 * std::cos(theta))};
     };
     std::vector<std::array<float, 9>> triangles;
     auto add = [&](std::array<float, 3> a, std::array<float, 3> b, std::array<float, 3> c) {
@@ -152,7 +153,11 @@ TEST(CliInspect, QualityOptionChoosesTheSimplification) {
 }
 
 TEST(CliInspect, UsageErrorsExitTwo) {
-    const char* cases[] = {"", "frobnicate x.stl", "inspect", "inspect --quality ultra x.stl", "inspect --quality",
+    const char* cases[] = {"",
+                           "frobnicate x.stl",
+                           "inspect",
+                           "inspect --quality ultra x.stl",
+                           "inspect --quality",
                            "inspect --fast x.stl"};
     for (const char* args : cases) {
         const CliRun run = Cli(args, true);

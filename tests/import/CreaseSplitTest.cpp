@@ -30,7 +30,8 @@ TEST(CreaseSplit, CubeCornersSplitIntoThreeFlatNormals) {
         const float* p2 = &cube.positions[3 * cube.indices[3 * t + 2]];
         const float e1[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
         const float e2[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
-        const float face[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+        const float face[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                               e1[0] * e2[1] - e1[1] * e2[0]};
         for (int k = 0; k < 3; ++k) {
             const std::uint32_t out = r.indices[3 * t + k];
             const float* n = Normal(r, out);
@@ -89,9 +90,21 @@ TEST(CreaseSplit, GrowthIsTransitive) {
     // Three faces share the edge p0-p1 on the x axis; their normals lean 0, 30 and 60 degrees
     // from +z. Neighbours are within 35 degrees, the two ends are not: one group still forms.
     const double pi = 3.14159265358979323846;
-    const std::vector<float> positions = {0, 0, 0, 1, 0, 0, 0, 1, 0,
-                                          0, float(std::cos(pi / 6)), float(std::sin(pi / 6)),
-                                          0, float(std::cos(pi / 3)), float(std::sin(pi / 3))};
+    const std::vector<float> positions = {0,
+                                          0,
+                                          0,
+                                          1,
+                                          0,
+                                          0,
+                                          0,
+                                          1,
+                                          0,
+                                          0,
+                                          float(std::cos(pi / 6)),
+                                          float(std::sin(pi / 6)),
+                                          0,
+                                          float(std::cos(pi / 3)),
+                                          float(std::sin(pi / 3))};
     const std::vector<std::uint32_t> indices = {0, 1, 2, 0, 1, 3, 0, 1, 4};
     const CreaseSplitResult r = SplitByCreaseAngle(positions, indices, 35.0f);
     EXPECT_EQ(r.vertexData.size() / 6, 5u);

@@ -34,12 +34,10 @@ TEST(RealModels, MeshFilesParseWithTheirDocumentedCounts) {
         std::size_t vertices;
         std::size_t triangles;
     } cases[] = {
-        {"stanford-bunny.obj", 35947, 69451},
-        {"fandisk.obj", 6475, 12946},
-        {"spot.obj", 2930, 5856},
-        {"angle_block.STL", 352, 704},   // binary although its header starts with "solid"
-        {"TR12J_OCC.stl", 13441, 26966},
-        {"propeller.stl", 3689, 7374},   // ascii; its one degenerate facet is dropped
+        {"stanford-bunny.obj", 35947, 69451}, {"fandisk.obj", 6475, 12946},  {"spot.obj", 2930, 5856},
+        {"angle_block.STL", 352, 704},  // binary although its header starts with "solid"
+        {"TR12J_OCC.stl", 13441, 26966},      {"propeller.stl", 3689, 7374},  // ascii; its one degenerate facet is
+                                                                              // dropped
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

@@ -33,7 +33,8 @@ TEST(StlReader, FormatIsChosenBySizeAlone) {
         {"binary whose header starts with solid", solidHeader, "", 8, 12},
         {"ascii", testmeshes::AsciiStl(cube), "", 8, 12},
         {"binary with a trailing byte reads as ascii", binary + '\n', "STL: no triangles found.", 0, 0},
-        {"binary cut by one byte reads as ascii", binary.substr(0, binary.size() - 1), "STL: no triangles found.", 0, 0},
+        {"binary cut by one byte reads as ascii", binary.substr(0, binary.size() - 1), "STL: no triangles found.", 0,
+         0},
         {"binary with no triangles", zeroCount, "STL: no triangles found.", 0, 0},
         {"83 bytes is never binary", std::string(83, '\0'), "STL: no triangles found.", 0, 0},
         {"empty", "", "STL: empty file.", 0, 0},
@@ -108,10 +109,8 @@ TEST(StlReader, WeldMergesNearCornersAndDropsDegenerateFacets) {
     testmeshes::Mesh soup;
     // Facet 0 and 1 share an edge whose corners differ by float noise well under 0.000005;
     // facet 2 has two identical corners; facet 3 has a corner 0.00002 away, a separate vertex.
-    soup.positions = {0, 0, 0,        1, 0, 0,         0, 1, 0,
-                      1.000001f, 0, 0, 0, 1.000002f, 0, 1, 1, 0,
-                      5, 5, 5,        5, 5, 5,         6, 5, 5,
-                      0, 0, 0.00002f, 1, 0, 0,         0, 1, 0};
+    soup.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1.000001f, 0, 0,        0, 1.000002f, 0, 1, 1, 0,
+                      5, 5, 5, 5, 5, 5, 6, 5, 5, 0,         0, 0.00002f, 1, 0,         0, 0, 1, 0};
     soup.indices = {0, 1, 2, 3, 5, 4, 6, 7, 8, 9, 10, 11};
     testsupport::TempDir dir;
     const std::string path = dir.File("soup.stl");
@@ -134,8 +133,8 @@ TEST(StlReader, WeldQuantisationRoundsToTheNearestHundredThousandth) {
         float coordinate;
         std::uint32_t key;
     } cases[] = {
-        {0.0f, 0u},          {1.0f, 100000u},       {0.000004f, 0u},
-        {0.000006f, 1u},     {-0.000006f, 0xFFFFFFFFu}, {-1.0f, static_cast<std::uint32_t>(-100000)},
+        {0.0f, 0u},      {1.0f, 100000u},           {0.000004f, 0u},
+        {0.000006f, 1u}, {-0.000006f, 0xFFFFFFFFu}, {-1.0f, static_cast<std::uint32_t>(-100000)},
         {2.5f, 250000u},
     };
     for (const auto& c : cases) EXPECT_EQ(QuantiseWeldCoordinate(c.coordinate), c.key) << c.coordinate;

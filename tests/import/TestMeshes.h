@@ -19,14 +19,13 @@ struct Mesh {
 // Axis-aligned box from 8 shared corners, 12 triangles wound outward.
 inline Mesh Box(float x0, float y0, float z0, float x1, float y1, float z1) {
     Mesh m;
-    m.positions = {x0, y0, z0, x1, y0, z0, x1, y1, z0, x0, y1, z0,
-                   x0, y0, z1, x1, y0, z1, x1, y1, z1, x0, y1, z1};
-    m.indices = {0, 2, 1, 0, 3, 2,  // z0, facing -z
-                 4, 5, 6, 4, 6, 7,  // z1, facing +z
-                 0, 1, 5, 0, 5, 4,  // y0, facing -y
-                 3, 7, 6, 3, 6, 2,  // y1, facing +y
-                 0, 4, 7, 0, 7, 3,  // x0, facing -x
-                 1, 2, 6, 1, 6, 5}; // x1, facing +x
+    m.positions = {x0, y0, z0, x1, y0, z0, x1, y1, z0, x0, y1, z0, x0, y0, z1, x1, y0, z1, x1, y1, z1, x0, y1, z1};
+    m.indices = {0, 2, 1, 0, 3, 2,   // z0, facing -z
+                 4, 5, 6, 4, 6, 7,   // z1, facing +z
+                 0, 1, 5, 0, 5, 4,   // y0, facing -y
+                 3, 7, 6, 3, 6, 2,   // y1, facing +y
+                 0, 4, 7, 0, 7, 3,   // x0, facing -x
+                 1, 2, 6, 1, 6, 5};  // x1, facing +x
     return m;
 }
 
@@ -75,7 +74,8 @@ inline Mesh Sphere(float r, int slices, int stacks) {
             m.indices.insert(m.indices.end(), {ring(i, j), ring(i + 1, j), ring(i + 1, j + 1)});
             m.indices.insert(m.indices.end(), {ring(i, j), ring(i + 1, j + 1), ring(i, j + 1)});
         }
-    for (int j = 0; j < slices; ++j) m.indices.insert(m.indices.end(), {ring(stacks - 1, j), south, ring(stacks - 1, j + 1)});
+    for (int j = 0; j < slices; ++j)
+        m.indices.insert(m.indices.end(), {ring(stacks - 1, j), south, ring(stacks - 1, j + 1)});
     return m;
 }
 
@@ -103,7 +103,8 @@ inline std::string AsciiStl(const Mesh& m) {
         text += "  facet normal 0 0 0\n    outer loop\n";
         for (int k = 0; k < 3; ++k) {
             const float* p = &m.positions[3 * m.indices[3 * t + k]];
-            text += "      vertex " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + "\n";
+            text +=
+                "      vertex " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + "\n";
         }
         text += "    endloop\n  endfacet\n";
     }

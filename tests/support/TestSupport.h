@@ -30,7 +30,8 @@ std::string ReadTextFile(const std::string& path);
 }  // namespace testsupport
 
 // Skips the current test with a clear message when a shared model is unavailable.
-#define REQUIRE_MODEL(var, name)                                                              \
-    const std::string var = testsupport::ModelPath(name);                                     \
-    if (var.empty()) GTEST_SKIP() << "shared model " << (name) << " not found in "            \
-                                  << TESSAVY_TEST_MODELS_DIR << " (the models folder is absent)"
+#define REQUIRE_MODEL(var, name)                                                             \
+    const std::string var = testsupport::ModelPath(name);                                    \
+    if (var.empty())                                                                         \
+    GTEST_SKIP() << "shared model " << (name) << " not found in " << TESSAVY_TEST_MODELS_DIR \
+                 << " (the models folder is absent)"

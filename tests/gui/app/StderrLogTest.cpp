@@ -39,7 +39,11 @@ private:
 
 void Compile() { wxLogError("Shader compile error: %s", "0:1(1): syntax error"); }
 void InitGLOnce() { wxLogWarning("GL %d.%d context", 3, 3); }
-void EnsurePickFBO() { wxLogInfo(wxString::FromUTF8("pick buffer 12\xC3\x97" "8")); }
+void EnsurePickFBO() {
+    wxLogInfo(
+        wxString::FromUTF8("pick buffer 12\xC3\x97"
+                           "8"));
+}
 void Chatter() { wxLogDebug("dropped at level Info"); }
 
 TEST(StderrLog, WritesLevelFunctionAndMessagePerLine) {
@@ -51,7 +55,8 @@ TEST(StderrLog, WritesLevelFunctionAndMessagePerLine) {
     EXPECT_EQ(log.Text(),
               "Error: Compile: Shader compile error: 0:1(1): syntax error\n"
               "Warning: InitGLOnce: GL 3.3 context\n"
-              "Info: EnsurePickFBO: pick buffer 12\xC3\x97" "8\n");
+              "Info: EnsurePickFBO: pick buffer 12\xC3\x97"
+              "8\n");
 }
 
 }  // namespace
