@@ -1,5 +1,9 @@
 #include "import/MeshImport.h"
 
+#include <Standard_Failure.hxx>
+
+#include <exception>
+
 #include "import/KernelGuard.h"
 #include "import/MeshToSolid.h"
 #include "import/Simplify.h"
@@ -34,5 +38,21 @@ ModelLoadResult SimplifyAndSew(MeshData mesh, int meshQuality) {
     result.isClosed = result.hasShape && result.shape.ShapeType() == TopAbs_SOLID && IsWatertight(result.shape);
     mesh.vertexData.clear();
     result.meshes.push_back(std::move(mesh));
+    return result;
+}
+
+ModelLoadResult ReadMeshFile(const std::string& path, int meshQuality, MeshParser parse, const char* failureMessage) {
+    ModelLoadResult result;
+    MeshData mesh;
+    try {
+        result.error = parse(path, mesh);
+        if (result.error.empty()) return SimplifyAndSew(std::move(mesh), meshQuality);
+    } catch (const Standard_Failure&) {
+        result.error = failureMessage;
+    } catch (const std::exception&) {
+        result.error = failureMessage;
+    } catch (...) {
+        result.error = failureMessage;
+    }
     return result;
 }

@@ -1,9 +1,6 @@
 #include "import/ObjReader.h"
 
-#include <Standard_Failure.hxx>
-
 #include <cstring>
-#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -105,21 +102,5 @@ std::string ParseObjFile(const std::string& path, MeshData& mesh) {
 ModelLoadResult ReadObjFile(const std::string& path) { return ReadObjFile(path, GetMeshImportQuality()); }
 
 ModelLoadResult ReadObjFile(const std::string& path, int meshQuality) {
-    ModelLoadResult result;
-    MeshData mesh;
-    try {
-        result.error = ParseObjFile(path, mesh);
-        if (result.error.empty()) return SimplifyAndSew(std::move(mesh), meshQuality);
-    } catch (const Standard_Failure&) {
-        result.error = kNoGeometry;
-    } catch (const std::exception&) {
-        result.error = kNoGeometry;
-    } catch (...) {
-        result.error = kNoGeometry;
-    }
-    result.meshes.clear();
-    result.shape.Nullify();
-    result.hasShape = false;
-    result.isClosed = false;
-    return result;
+    return ReadMeshFile(path, meshQuality, &ParseObjFile, kNoGeometry);
 }

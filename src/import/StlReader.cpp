@@ -1,14 +1,11 @@
 #include "import/StlReader.h"
 
-#include <Standard_Failure.hxx>
-
 #include <sys/stat.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <memory>
 
 #include "app/Settings.h"
@@ -218,21 +215,5 @@ std::string ParseStlFile(const std::string& path, MeshData& mesh) {
 ModelLoadResult ReadStlFile(const std::string& path) { return ReadStlFile(path, GetMeshImportQuality()); }
 
 ModelLoadResult ReadStlFile(const std::string& path, int meshQuality) {
-    ModelLoadResult result;
-    MeshData mesh;
-    try {
-        result.error = ParseStlFile(path, mesh);
-        if (result.error.empty()) return SimplifyAndSew(std::move(mesh), meshQuality);
-    } catch (const Standard_Failure&) {
-        result.error = kNoTriangles;
-    } catch (const std::exception&) {
-        result.error = kNoTriangles;
-    } catch (...) {
-        result.error = kNoTriangles;
-    }
-    result.meshes.clear();
-    result.shape.Nullify();
-    result.hasShape = false;
-    result.isClosed = false;
-    return result;
+    return ReadMeshFile(path, meshQuality, &ParseStlFile, kNoTriangles);
 }
