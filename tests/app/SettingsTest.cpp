@@ -9,22 +9,13 @@
 
 namespace {
 
-// Points the settings file at a fresh temporary folder and forgets the cached quality, so each
-// test starts as a first run.
+// Each test starts as a first run with its own settings folder.
 class SettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetSettingsDirectoryForTesting(dir.Path().string());
-        ResetMeshImportQualityCacheForTesting();
-    }
-    void TearDown() override {
-        SetSettingsDirectoryForTesting("");
-        ResetMeshImportQualityCacheForTesting();
-    }
     void WriteSettings(const std::string& text) { testsupport::WriteTextFile(SettingsFilePath(), text); }
     std::string SettingsText() const { return testsupport::ReadTextFile(SettingsFilePath()); }
 
-    testsupport::TempDir dir;
+    testsupport::ScopedSettingsFolder dir;
 };
 
 TEST(SettingsPath, LivesBesideTheRunningExecutable) {

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "app/Settings.h"
+
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -21,6 +23,16 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(path, ec);
+}
+
+ScopedSettingsFolder::ScopedSettingsFolder() {
+    SetSettingsDirectoryForTesting(dir.Path().string());
+    ResetMeshImportQualityCacheForTesting();
+}
+
+ScopedSettingsFolder::~ScopedSettingsFolder() {
+    SetSettingsDirectoryForTesting("");
+    ResetMeshImportQualityCacheForTesting();
 }
 
 std::string ModelsDir() {

@@ -19,6 +19,21 @@ private:
     std::filesystem::path path;
 };
 
+// Points the settings file at a fresh temporary folder and forgets the cached mesh quality for
+// its lifetime, so a test starts as a first run and never touches the settings beside the build.
+class ScopedSettingsFolder {
+public:
+    ScopedSettingsFolder();
+    ~ScopedSettingsFolder();
+    ScopedSettingsFolder(const ScopedSettingsFolder&) = delete;
+    ScopedSettingsFolder& operator=(const ScopedSettingsFolder&) = delete;
+    const std::filesystem::path& Path() const { return dir.Path(); }
+    std::string File(const std::string& name) const { return dir.File(name); }
+
+private:
+    TempDir dir;
+};
+
 // Folder of the shared real models; empty when it is absent.
 std::string ModelsDir();
 // Full path of one shared model, or empty when the folder or the file is absent.

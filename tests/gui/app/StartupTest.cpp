@@ -18,15 +18,9 @@ namespace {
 // without a modal loop and counted.
 class StartupTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetSettingsDirectoryForTesting(dir.Path().string());
-        ResetMeshImportQualityCacheForTesting();
-    }
     void TearDown() override {
         if (frame) frame->Destroy();
         guitest::Pump(20);
-        SetSettingsDirectoryForTesting("");
-        ResetMeshImportQualityCacheForTesting();
     }
     void Start() {
         frame = OpenMainWindow();
@@ -39,7 +33,7 @@ protected:
         guitest::Pump(150);
     }
 
-    testsupport::TempDir dir;
+    testsupport::ScopedSettingsFolder dir;
     guitest::MessageRecorder messages;
     MainFrame* frame = nullptr;
     int chooserRuns = 0;

@@ -25,9 +25,7 @@ TEST(FirstRun, NewcomerChoosesTheBundledFixtureAndTheNextStartOpensWithIt) {
     ASSERT_TRUE(std::filesystem::is_regular_file(bundled))
         << "the bundled fixture is generated into the bin folder by the build: " << bundled;
 
-    testsupport::TempDir settingsDir;
-    SetSettingsDirectoryForTesting(settingsDir.Path().string());
-    ResetMeshImportQualityCacheForTesting();
+    testsupport::ScopedSettingsFolder settingsDir;
     guitest::MessageRecorder messages;
     ASSERT_FALSE(std::filesystem::exists(SettingsFilePath()));
 
@@ -79,9 +77,6 @@ TEST(FirstRun, NewcomerChoosesTheBundledFixtureAndTheNextStartOpensWithIt) {
     EXPECT_EQ(frame->GetViewport()->halves.size(), 2u);
     frame->Destroy();
     guitest::Pump(50);
-
-    SetSettingsDirectoryForTesting("");
-    ResetMeshImportQualityCacheForTesting();
 }
 
 }  // namespace

@@ -29,15 +29,9 @@ std::string WriteFixture(const fs::path& file, const std::string& extra = "") {
 
 class MainFrameTest : public testing::Test {
 protected:
-    void SetUp() override {
-        SetSettingsDirectoryForTesting(settingsDir.Path().string());
-        ResetMeshImportQualityCacheForTesting();
-    }
     void TearDown() override {
         if (frame) frame->Destroy();
         guitest::Pump(20);
-        SetSettingsDirectoryForTesting("");
-        ResetMeshImportQualityCacheForTesting();
     }
     // Builds the window with a recording importer and a scripted fixture chooser.
     MainFrame* Open(const FixtureDefinition& fixture = {}) {
@@ -69,7 +63,7 @@ protected:
         guitest::SendMouse(Card(id), wxEVT_LEFT_UP, 5, 5);
     }
 
-    testsupport::TempDir settingsDir;
+    testsupport::ScopedSettingsFolder settingsDir;
     testsupport::TempDir fixturesDir;
     MainFrame* frame = nullptr;
     std::vector<std::string> imported;

@@ -10,16 +10,11 @@ struct Buttons {
     bool ctrl = false, shift = false;
 };
 
-class InputTest : public ViewportTest {
+class InputTest : public TwoPartsTest {
 protected:
     void SetUp() override {
-        ViewportTest::SetUp();
+        TwoPartsTest::SetUp();
         if (HasFatalFailure()) return;
-        AddBox(canvas, canvas->models, -60, 0, -20, -20, 20, 20);  // part 0, left
-        AddBox(canvas, canvas->models, 20, 0, -20, 60, 20, 20);    // part 1, right
-        canvas->camera.target = {0, 10, 0};
-        canvas->camera.distance = 250.0f;
-        canvas->camera.yawDeg = -90.0f;  // looking towards -Z: +X is to the right
         canvas->onSceneEdited = [this] { ++sceneEdits; };
     }
 

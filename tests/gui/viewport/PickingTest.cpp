@@ -3,17 +3,8 @@
 namespace {
 using namespace vptest;
 
-class PickingTest : public ViewportTest {
+class PickingTest : public TwoPartsTest {
 protected:
-    void SetUp() override {
-        ViewportTest::SetUp();
-        if (HasFatalFailure()) return;
-        AddBox(canvas, canvas->models, -60, 0, -20, -20, 20, 20);  // part 0, left
-        AddBox(canvas, canvas->models, 20, 0, -20, 60, 20, 20);    // part 1, right
-        canvas->camera.target = {0, 10, 0};
-        canvas->camera.distance = 250.0f;
-        canvas->camera.yawDeg = -90.0f;  // looking towards -Z: +X is to the right
-    }
     // True when the pixel has the selection outline's colour blended at alpha 0.9.
     static bool IsOutline(Pixel p) { return p.r > 0.85f && p.g > 0.6f && p.g < 0.8f && p.b < 0.35f; }
     // Outline-coloured pixels along the window row of `from`, between the columns of `from`

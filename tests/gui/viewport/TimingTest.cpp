@@ -36,20 +36,7 @@ void AddSphere(GLCanvas* canvas, float radius, int rings, int columns) {
 
 class TimingTest : public ViewportTest {
 protected:
-    void SetUp() override {
-        previousLog = wxLog::SetActiveTarget(&log);
-        frame = new wxFrame(nullptr, wxID_ANY, "viewport timing");
-        canvas = new GLCanvas(frame);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(canvas, 1, wxEXPAND);
-        frame->SetSizer(sizer);
-        frame->SetClientSize(1280, 800);
-        frame->Show();
-        guitest::Pump(200);
-        ASSERT_TRUE(canvas->MakeCurrent());
-        canvas->InitGLOnce();
-        ASSERT_TRUE(canvas->IsGLInitialised());
-    }
+    TimingTest() : ViewportTest(wxSize(1280, 800)) {}
 };
 
 TEST_F(TimingTest, FrameAndPickAt1280x800) {

@@ -111,6 +111,7 @@ inline wxPoint Project(GLCanvas* canvas, Vec3 world) {
 // A frame holding one canvas; the log target records from before the canvas exists.
 class ViewportTest : public ::testing::Test {
 protected:
+    explicit ViewportTest(wxSize size = wxSize(480, 360)) : clientSize(size) {}
     void SetUp() override {
         previousLog = wxLog::SetActiveTarget(&log);
         frame = new wxFrame(nullptr, wxID_ANY, "viewport test");
@@ -118,7 +119,7 @@ protected:
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(canvas, 1, wxEXPAND);
         frame->SetSizer(sizer);
-        frame->SetClientSize(480, 360);
+        frame->SetClientSize(clientSize);
         frame->Show();
         guitest::Pump(200);
         ASSERT_TRUE(canvas->MakeCurrent());
@@ -149,8 +150,23 @@ protected:
 
     CapturingLog log;
     wxLog* previousLog = nullptr;
+    wxSize clientSize;
     wxFrame* frame = nullptr;
     GLCanvas* canvas = nullptr;
+};
+
+// Two boxes side by side, seen from the front: part 0 on the left, part 1 on the right.
+class TwoPartsTest : public ViewportTest {
+protected:
+    void SetUp() override {
+        ViewportTest::SetUp();
+        if (HasFatalFailure()) return;
+        AddBox(canvas, canvas->models, -60, 0, -20, -20, 20, 20);  // part 0, left
+        AddBox(canvas, canvas->models, 20, 0, -20, 60, 20, 20);    // part 1, right
+        canvas->camera.target = {0, 10, 0};
+        canvas->camera.distance = 250.0f;
+        canvas->camera.yawDeg = -90.0f;  // looking towards -Z: +X is to the right
+    }
 };
 
 }  // namespace vptest
