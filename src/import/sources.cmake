@@ -5,6 +5,7 @@ list(APPEND TESSAVY_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/MeshToSolid.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModelLoader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ObjReader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShapeTriangles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Simplify.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StepReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StlReader.cpp
