@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "fixture/FixtureDefinition.h"
+#include "mould/GenerationState.h"
+#include "mould/MouldParameters.h"
 
 class GLCanvas;
 class StartupDialog;
@@ -18,8 +20,6 @@ class wxScrolledWindow;
 class wxPanel;
 enum class InteractionMode;
 
-enum class UnitSystem { Metric, Imperial };
-enum class GenerationState { NotGenerated, Generated, EditedSinceGeneration };
 
 // Control identifiers of the main window.
 namespace mainid {

@@ -1,6 +1,7 @@
 #pragma once
-// The main 3D viewport: owns the scene (parts, mould halves, parting outline, selection), the
-// GL programs and buffers, the orbit camera, input handling, frame rendering and picking.
+// The main 3D viewport: draws the scene document (parts, mould halves, features, parting
+// outline, selection) and turns input into edits of it; owns the GL programs and buffers, the
+// orbit camera, input handling, frame rendering and picking.
 // No GL header here: GL names and enums are plain 32-bit values.
 #include <wx/glcanvas.h>
 
@@ -11,9 +12,11 @@
 #include <vector>
 
 #include "fixture/FixtureDefinition.h"
+#include "mould/MouldParameters.h"
 #include "viewport/GridRenderer.h"
 #include "viewport/ModelObject.h"
 #include "viewport/OrbitCamera.h"
+#include "viewport/SceneDocument.h"
 
 struct MeshData;
 
@@ -62,6 +65,9 @@ public:
     void PasteClipboard();
     void DeleteSelection();
     void SelectAll();
+    // Gates and vents attached to model `modelIndex` follow its current placement; every tool
+    // that moves a part calls this once per moved part.
+    void UpdateAttachedFeatures(int modelIndex);
 
     // ---- frame and picking ----
     // Draws one frame into the back buffer of the current context (no swap); used by the
@@ -96,14 +102,24 @@ public:
     };
     const GLObjects& GetGLObjects() const { return gl; }
 
-    std::vector<ModelObject> models;
-    std::vector<ModelObject> halves;
-    std::vector<int> selection;
-    std::vector<ClipboardEntry> clipboard;
-    std::vector<std::pair<float, float>> partingOutline;
-    std::vector<InjectionPoint> injectionPoints;
-    int selectedInjectionPoint = -1;
+    // The scene this viewport shows. The names below are views of its members, kept so the
+    // drawing and input code reads as before.
+    SceneDocument document;
+    std::vector<ModelObject>& models = document.models;
+    std::vector<ModelObject>& halves = document.halves;
+    std::vector<int>& selection = document.selection;
+    std::vector<ClipboardEntry>& clipboard = document.clipboard;
+    std::vector<std::pair<float, float>>& partingOutline = document.partingOutline;
+    std::vector<InjectionPoint>& injectionPoints = document.injectionPoints;
+    int& selectedInjectionPoint = document.selectedInjectionPoint;
+    FeatureSet& features = document.features;
+    SceneDocument& Document() { return document; }
+    const SceneDocument& Document() const { return document; }
     std::function<void()> onSceneEdited;
+    // The effective feature parameters (the main window's getters); the documented defaults
+    // stand in when no main window installed it.
+    std::function<MouldParameters()> parameterSource;
+    MouldParameters CurrentParameters() const { return parameterSource ? parameterSource() : MouldParameters{}; }
     // Escape out of a tool: the main window shows no tool button pressed
     // (its SetActivePlaceButton(-1)); installed by the main window.
     std::function<void()> onReleaseToolToggles;

@@ -179,7 +179,7 @@ void GLCanvas::DrawMarkers(const Mat4& view, const Mat4& proj, Vec3 eye) {
         glUseProgram(gl.litProgram);
         SetLitFrame(gl.litProgram, eye, view, proj, kMarkerMaterial);
         glBindVertexArray(gl.markerSphere.vertexArray);
-        const Mat4 placement = halves.empty() ? Mat4{} : ModelMatrix(halves.front());
+        const Mat4 placement = halves.empty() ? Mat4{} : PlacementMatrix(SolidPlacement(halves.front()));
         for (const InjectionPoint& point : injectionPoints) {
             DrawMarker(TransformPoint(placement, {point.x, point.y, point.z}), 1.35f, kSprueColour, 1.0f);
         }

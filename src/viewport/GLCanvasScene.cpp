@@ -1,6 +1,7 @@
 // Scene objects on the GPU, the parting outline and the clipboard commands of the viewport.
 #include "import/CreaseSplit.h"
 #include "import/MeshData.h"
+#include "mould/FeatureGeometry.h"
 #include "viewport/GLCanvas.h"
 #include "viewport/PartingOutline.h"
 #include "viewport/SceneOps.h"
@@ -132,6 +133,12 @@ void GLCanvas::SelectAll() {
     Refresh();
 }
 
+void GLCanvas::UpdateAttachedFeatures(int modelIndex) {
+    ::UpdateAttachedFeatures(document, modelIndex, VentParametersOf(CurrentParameters()));
+    // The feature display meshes and overlays are rebuilt from the records on the next change.
+    Refresh();
+}
+
 void GLCanvas::ClearScene() {
     MakeCurrent();
     for (ModelObject& half : halves) ReleaseMesh(half.mesh);
@@ -142,6 +149,7 @@ void GLCanvas::ClearScene() {
     selection.clear();
     injectionPoints.clear();
     selectedInjectionPoint = -1;
+    features.Clear();
     HidePlacementPreviews();
     editIndex = -1;
     pendingEditDrag = false;
@@ -156,7 +164,8 @@ void GLCanvas::ClearFixture() {
     for (ModelObject& half : halves) ReleaseMesh(half.mesh);
     halves.clear();
     partingOutline.clear();
-    // Vents go with the fixture once they exist; their overlays are then rebuilt.
+    // Vents run to the fixture's parting outline, so they go with the fixture.
+    features.vents.clear();
     gl.overlays[VentPaths].vertexCount = 0;
     gl.overlays[VentFootprints].vertexCount = 0;
     Refresh();

@@ -16,6 +16,15 @@ struct GpuMesh {
     bool Drawable() const { return vertexArray != 0 && indexCount != 0; }
 };
 
+// Where an object sits: T(pos) * Ry(yaw) * Rx(pitch) * Rz(roll) * S(scale, mirrored X or Z).
+struct Placement {
+    float posX = 0.0f, posY = 0.0f, posZ = 0.0f;
+    float yaw = 0.0f, pitch = 0.0f, roll = 0.0f;  // degrees about +Y, +X, +Z
+    float scale = 1.0f;
+    bool mirrorX = false;
+    bool mirrorZ = false;
+};
+
 struct ModelObject {
     GpuMesh mesh;
     std::string path;
@@ -35,7 +44,17 @@ struct ModelObject {
     // The display mesh could not be uploaded yet (no GL context before the window is shown);
     // the viewport builds it from `positions` and `indices` before its next frame.
     bool displayMeshPending = false;
+    // A half that shows a generated result (already in world coordinates) is drawn at the
+    // identity; the placement its source solid is cut and exported with is kept here, so a second
+    // run cuts at the fixture's place again.
+    bool showsResult = false;
+    Placement sourcePlacement;
 };
+
+Placement PlacementOf(const ModelObject& object);
+void SetPlacement(ModelObject& object, const Placement& placement);
+// The placement the object's source solid is cut with: the kept one while a result is shown.
+Placement SolidPlacement(const ModelObject& object);
 
 struct ClipboardEntry {
     std::vector<float> positions;

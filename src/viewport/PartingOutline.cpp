@@ -43,7 +43,7 @@ std::vector<Point2> BuildPartingOutline(const std::vector<ModelObject>& halves) 
     std::vector<Point2> points;
     for (const ModelObject& half : halves) {
         if (half.positions.empty() || half.indices.empty()) continue;
-        const Mat4 m = ModelMatrix(half);
+        const Mat4 m = PlacementMatrix(SolidPlacement(half));
         const size_t vertexCount = half.positions.size() / 3;
         for (size_t t = 0; t + 2 < half.indices.size(); t += 3) {
             Vec3 v[3];

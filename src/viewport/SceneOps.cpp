@@ -93,7 +93,7 @@ bool SceneBounds(const std::vector<const std::vector<ModelObject>*>& lists, Vec3
     for (const auto* list : lists) {
         if (!list) continue;
         for (const ModelObject& o : *list) {
-            const Mat4 m = ModelMatrix(o);
+            const Mat4 m = PlacementMatrix(SolidPlacement(o));
             for (size_t i = 0; i + 2 < o.positions.size(); i += 3) {
                 const Vec3 p = TransformPoint(m, {o.positions[i], o.positions[i + 1], o.positions[i + 2]});
                 lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};

@@ -105,10 +105,30 @@ float Determinant3(const Mat4& m) {
     return Dot(c0, Cross(c1, c2));
 }
 
-Mat4 ModelMatrix(const ModelObject& o) {
+Mat4 ModelMatrix(const ModelObject& o) { return PlacementMatrix(PlacementOf(o)); }
+
+Mat4 PlacementMatrix(const Placement& o) {
     const float s = o.scale;
     const float sx = o.mirrorX ? -s : s;
     const float sz = o.mirrorZ ? -s : s;
     return TranslationMatrix(o.posX, o.posY, o.posZ) * RotationY(o.yaw * kDegToRad) * RotationX(o.pitch * kDegToRad) *
            RotationZ(o.roll * kDegToRad) * ScaleMatrix(sx, s, sz);
 }
+
+Placement PlacementOf(const ModelObject& o) {
+    return {o.posX, o.posY, o.posZ, o.yaw, o.pitch, o.roll, o.scale, o.mirrorX, o.mirrorZ};
+}
+
+void SetPlacement(ModelObject& o, const Placement& p) {
+    o.posX = p.posX;
+    o.posY = p.posY;
+    o.posZ = p.posZ;
+    o.yaw = p.yaw;
+    o.pitch = p.pitch;
+    o.roll = p.roll;
+    o.scale = p.scale;
+    o.mirrorX = p.mirrorX;
+    o.mirrorZ = p.mirrorZ;
+}
+
+Placement SolidPlacement(const ModelObject& o) { return o.showsResult ? o.sourcePlacement : PlacementOf(o); }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 struct ModelObject;
+struct Placement;
 
 constexpr float kDegToRad = 0.017453292f;
 
@@ -49,3 +50,4 @@ float Determinant3(const Mat4& m);
 
 // T(pos) * Ry(yaw) * Rx(pitch) * Rz(roll) * S, where mirroring negates the X or Z scale.
 Mat4 ModelMatrix(const ModelObject& object);
+Mat4 PlacementMatrix(const Placement& placement);

@@ -1,0 +1,42 @@
+#pragma once
+// The derived fields of the features, as pure functions of the stored fields: where a gate
+// meets the runner network, the path and cross-section of a vent, and features that follow the
+// part they are attached to.
+#include <utility>
+#include <vector>
+
+#include "mould/Features.h"
+#include "mould/MouldParameters.h"
+
+struct SceneDocument;
+
+// The point of the runner network nearest to (x, z) in the XZ plane: the sprue's parting point
+// (with its y) or a point on a runner (y = 0). Ties keep the earlier candidate (the parting point
+// first, then the runners in list order). False when the sprue has no parting point.
+bool NearestRunnerPoint(const Sprue& sprue, const std::vector<RunnerPoint>& runners, float x, float z, Point3& point);
+
+// Sets the gate's attach point and hasAttachPoint from the runner network.
+void RebuildGateAttachPoint(Gate& gate, const Sprue& sprue, const std::vector<RunnerPoint>& runners);
+void RebuildGateAttachPoints(FeatureSet& features);
+
+// The point of the closed outline (every edge, the closing one too) nearest to (x, z); edges of
+// squared length at most 1e-10 give their start point. False for fewer than two points.
+bool NearestOutlinePoint(const std::vector<std::pair<float, float>>& outline, float x, float z, float& outX,
+                         float& outZ);
+
+// Rebuilds the vent's path, overruns and corners from its position, the outline and the
+// current vent parameters (millimetres).
+void RebuildVent(Vent& vent, const std::vector<std::pair<float, float>>& outline, const VentParameters& parameters);
+
+// World position and normal of the gates and vents attached to model `modelIndex`, from their
+// local ones and the model's placement; their attach points and paths are rebuilt, the vents
+// with `ventParameters`.
+void UpdateAttachedFeatures(SceneDocument& document, int modelIndex, const VentParameters& ventParameters);
+
+// Every derived field, as after opening a project: gate attach points and every vent.
+void RebuildDerivedFeatures(SceneDocument& document, const VentParameters& ventParameters);
+
+// The vent parameters of a MouldParameters record.
+inline VentParameters VentParametersOf(const MouldParameters& p) {
+    return {p.ventLength, p.ventWidth, p.ventOverrunStart, p.ventOverrunEnd};
+}

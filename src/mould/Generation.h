@@ -1,0 +1,66 @@
+#pragma once
+// Mould generation: every part and every feature cutter is subtracted from each mould half. The
+// run reads a scene document and leaves it untouched; its outcome is applied afterwards on the
+// caller's thread (the viewport uploads the result meshes, the command-line tool writes files).
+#include <TopoDS_Shape.hxx>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "import/MeshData.h"
+#include "mould/MouldParameters.h"
+
+struct SceneDocument;
+
+enum class MessageSeverity { Information, Warning, Error };
+
+struct GenerationMessage {
+    std::string text;
+    MessageSeverity severity = MessageSeverity::Warning;
+};
+
+struct GenerationCallbacks {
+    // Every step: a running count towards `total` and the step's text.
+    std::function<void(int count, int total, const std::string& text)> onProgress;
+    // Every failure, in order (half A's before half B's); never waits for an answer.
+    std::function<void(const GenerationMessage& message)> onMessage;
+};
+
+struct GenerationOptions {
+    // The reference path: one boolean cut of the whole half per part and per cutter, in order.
+    // Otherwise each half is cut once with all of its tools, in the kernel's parallel mode and both
+    // halves at the same time; a batched cut that fails falls back to the reference path for that
+    // half, so every failed item still gets its own message.
+    bool sequential = false;
+};
+
+struct HalfOutcome {
+    bool processed = false;  // a result solid was produced; otherwise the half stays as it was
+    TopoDS_Shape result;     // world coordinates
+    MeshData display;        // crease-split result mesh; empty when the tessellation gave nothing
+    double seconds = 0.0;
+};
+
+struct GenerationOutcome {
+    bool reachedEnd = false;  // false only when a precondition failed
+    std::vector<HalfOutcome> halves;  // one per half of the document, in order
+};
+
+constexpr const char* kGenerateCaption = "Generate Mould";
+constexpr const char* kGenerationDone = "Mould generated successfully.";
+
+// The whole run. Preconditions ("No fixtures loaded.", "No imported objects to subtract.") are
+// reported through onMessage and end it with reachedEnd false.
+GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParameters& parameters,
+                                const GenerationCallbacks& callbacks, const GenerationOptions& options = {});
+
+// Stores each processed half's result solid and, when its mesh is not empty, shows it at the
+// identity placement (keeping the placement its source is cut with for the next run). Returns
+// the indices of the halves whose display mesh must be uploaded from `outcome.halves[i].display`.
+std::vector<int> ApplyGenerationOutcome(SceneDocument& document, const GenerationOutcome& outcome);
+
+// The solid of a half or a part as generation and export use it: its source solid or its file
+// re-read as STEP, placed with its solid placement. Null when neither is available; `readFailed`
+// tells a failed re-read apart.
+TopoDS_Shape PlacedSolidOf(const struct ModelObject& object, bool& readFailed);

@@ -1,0 +1,122 @@
+#pragma once
+// The sixteen project-wide feature parameters and the rule that turns the text of a feature
+// card's field into an effective value in millimetres (angles in degrees).
+#include <array>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fixture/FixtureDefinition.h"
+
+enum class UnitSystem { Metric, Imperial };
+
+constexpr float kMillimetresPerInch = 25.4f;
+
+// Effective values, millimetres and degrees. The member defaults are what a project file that
+// lacks the key yields, and what every user falls back to when no card fields exist.
+struct MouldParameters {
+    float ventLength = 5.0f;
+    float ventWidth = 2.0f;
+    float ventOverrunStart = 0.5f;
+    float ventOverrunEnd = 0.5f;
+    float sprueDiameter = 5.0f;
+    float sprueDraftAngle = 1.0f;
+    float sprueColdSlugDepth = 5.0f;
+    float sprueLength = 20.0f;
+    float runnerDiameter = 5.0f;
+    float runnerColdPlugDist = 5.0f;
+    float gateDiameter = 3.0f;
+    float gateDraftAngle = 1.0f;
+    float gateOverrun = 0.0f;
+    float subRunnerDiameter = 5.0f;
+    float ejectorDiameter = 3.0f;
+    float ejectorLength = 25.0f;
+};
+
+// One entry per parameter, in the order of the table of parameters (the vents first).
+enum class Param {
+    VentLength,
+    VentWidth,
+    VentOverrunStart,
+    VentOverrunEnd,
+    SprueDiameter,
+    SprueDraftAngle,
+    SprueColdSlugDepth,
+    SprueLength,
+    RunnerDiameter,
+    RunnerColdPlugDist,
+    GateDiameter,
+    GateDraftAngle,
+    GateOverrun,
+    SubRunnerDiameter,
+    EjectorDiameter,
+    EjectorLength,
+};
+constexpr int kParamCount = 16;
+
+struct ParamInfo {
+    Param param;
+    const char* key;          // project file key
+    const char* initialText;  // text of the card field when the window opens
+    bool isLength;            // lengths are shown in the display units, angles always in degrees
+};
+const std::array<ParamInfo, kParamCount>& ParamTable();
+const ParamInfo& InfoOf(Param param);
+
+// The whole text as a decimal number with a point, nothing after it; no value otherwise (also
+// for text naming an infinity or NaN, which no field can mean).
+std::optional<float> ParseFieldNumber(const std::string& text);
+
+// The effective value of one parameter from its field's text (nullptr: the field does not exist)
+// in the given display units.
+float EffectiveParameter(Param param, const std::string* text, UnitSystem units);
+
+// The four vent values at once (length, width, overrun start, overrun end); the vents convert
+// their fallbacks like typed values.
+struct VentParameters {
+    float length, width, overrunStart, overrunEnd;
+};
+VentParameters EffectiveVentParameters(const std::string* length, const std::string* width,
+                                       const std::string* overrunStart, const std::string* overrunEnd,
+                                       UnitSystem units);
+
+// Reads every parameter through `fieldText` (nullptr for a field that does not exist).
+template <class FieldText>
+MouldParameters EffectiveParameters(FieldText&& fieldText, UnitSystem units);
+
+float& ParameterRef(MouldParameters& parameters, Param param);
+float ParameterValue(const MouldParameters& parameters, Param param);
+
+// "%.4g" in the C locale.
+std::string FormatCardValue(float value);
+
+// The card edits a fixture's set defaults ask for, in the order they apply. A type string names
+// the choice of one card (`typeCard`: "vent", "sprue", "runner", "gate", "subRunner", "ejector").
+struct CardEdit {
+    std::optional<Param> param;  // a number field, or
+    std::string typeCard;        // a type choice
+    std::string text;            // the field's new text, or the type string
+};
+std::vector<CardEdit> FeatureDefaultEdits(const FixtureDefinition& fixture, UnitSystem units);
+
+// The sixteen field texts for an opened project's parameters (lengths in display units), in
+// table order; the gate overrun becomes 0.
+std::vector<std::pair<Param, std::string>> ProjectParameterTexts(const MouldParameters& parameters, UnitSystem units);
+
+template <class FieldText>
+MouldParameters EffectiveParameters(FieldText&& fieldText, UnitSystem units) {
+    MouldParameters p;
+    const VentParameters vent =
+        EffectiveVentParameters(fieldText(Param::VentLength), fieldText(Param::VentWidth),
+                                fieldText(Param::VentOverrunStart), fieldText(Param::VentOverrunEnd), units);
+    p.ventLength = vent.length;
+    p.ventWidth = vent.width;
+    p.ventOverrunStart = vent.overrunStart;
+    p.ventOverrunEnd = vent.overrunEnd;
+    for (const ParamInfo& info : ParamTable()) {
+        if (static_cast<int>(info.param) <= static_cast<int>(Param::VentOverrunEnd)) continue;
+        ParameterRef(p, info.param) = EffectiveParameter(info.param, fieldText(info.param), units);
+    }
+    return p;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The project file (.tvp): the fixture it uses, every imported model with its placement, the
+// feature parameters and every placed feature. Models and the fixture are stored as paths
+// relative to the project's folder, so a project moved together with its files still opens.
+#include <string>
+#include <vector>
+
+#include "mould/Features.h"
+#include "mould/MouldParameters.h"
+
+struct ObjectPlacement {
+    std::string path;
+    float posX = 0.0f, posY = 0.0f, posZ = 0.0f;
+    float yaw = 0.0f, pitch = 0.0f, roll = 0.0f;
+    float scale = 1.0f;
+    bool mirrorX = false;
+    bool mirrorZ = false;
+};
+
+struct ProjectData {
+    int version = 1;
+    std::string fixture;
+    std::vector<ObjectPlacement> objects;
+    MouldParameters parameters;
+    Sprue sprue;  // hasSprue and the ip* fields included
+    std::vector<RunnerPoint> runnerPoints;
+    std::vector<Gate> gates;  // stored fields only
+    std::vector<Vent> vents;  // stored fields only
+    std::vector<Ejector> ejectors;
+};
+
+// Writes the whole file into a temporary file beside `path` and renames it over `path` only when
+// everything was written, so a failed save never destroys the earlier project. On failure the
+// error is "Could not write file: " and the path.
+bool WriteProjectFile(const std::string& path, const ProjectData& data, std::string& error);
+
+// Reads leniently: unknown sections and keys, malformed lines and unparsable values fall back;
+// only a file that cannot be opened fails ("Could not open file: " and the path).
+bool ReadProjectFile(const std::string& path, ProjectData& data, std::string& error);
+
+// The project text for a project file in `baseFolder`, and the reading of such text (exposed for
+// tests and the fuzzer).
+std::string ProjectText(const ProjectData& data, const std::string& baseFolder);
+ProjectData ParseProjectText(const std::string& text, const std::string& baseFolder);
