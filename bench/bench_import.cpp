@@ -86,7 +86,7 @@ double BestOf(int runs, F&& f) {
 
 int ChildImport(const std::string& path) {
     const auto start = Clock::now();
-    const ModelLoadResult result = LoadModelFile(path, 0.05, 0.5, 2);
+    const ModelLoadResult result = LoadModelFile(path, ImportOptions{});
     const double seconds = Since(start);
     std::printf("child: %.3f s, error '%s', %zu triangles, closed %d\n", seconds, result.error.c_str(),
                 result.meshes.empty() ? std::size_t(0) : result.meshes[0].indices.size() / 3, int(result.isClosed));

@@ -78,7 +78,9 @@ void Line(const char* key, const std::string& value) { std::printf("%s: %s\n", k
 // Prints one file's report; returns whether it loaded.
 bool Inspect(const std::string& path, int quality) {
     const auto start = std::chrono::steady_clock::now();
-    const ModelLoadResult result = LoadModelFile(path, 0.05, 0.5, quality);
+    ImportOptions options;
+    options.quality = MeshImportQualityFromInt(quality);
+    const ModelLoadResult result = LoadModelFile(path, options);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
     Line("path", path);

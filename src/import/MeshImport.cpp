@@ -4,14 +4,39 @@
 
 #include <exception>
 
+#include "app/Progress.h"
 #include "import/KernelGuard.h"
 #include "import/MeshToSolid.h"
 #include "import/Simplify.h"
 
-ModelLoadResult SimplifyAndSew(MeshData mesh, int meshQuality) {
+namespace {
+
+bool Cancelled(const Progress* progress) { return progress && progress->Cancelled(); }
+
+void Report(Progress* progress, double fraction, const char* text) {
+    if (progress) progress->Report(fraction, text);
+}
+
+}  // namespace
+
+void ScaleMesh(MeshData& mesh, double factor) {
+    if (factor == 1.0) return;
+    const float f = static_cast<float>(factor);
+    for (float& c : mesh.positions) c *= f;
+    for (int k = 0; k < 3; ++k) {
+        if (!mesh.positions.empty()) {
+            mesh.boundsMin[k] *= f;
+            mesh.boundsMax[k] *= f;
+        }
+    }
+}
+
+ModelLoadResult SimplifyAndSew(MeshData mesh, const ImportOptions& options, Progress* progress) {
     ModelLoadResult result;
-    const std::size_t target = TargetTrianglesForQuality(meshQuality);
-    if (target > 0) {
+    const std::size_t target = TargetTrianglesForQuality(options.quality);
+    if (target > 0 && mesh.indices.size() / 3 > target) {
+        ProgressRange range(progress, 0.0, 0.3);
+        Report(progress, 0.0, "Simplifying mesh...");
         std::vector<float> positions;
         std::vector<std::uint32_t> indices;
         SimplifyMesh(mesh.positions, mesh.indices, target, positions, indices);
@@ -24,14 +49,21 @@ ModelLoadResult SimplifyAndSew(MeshData mesh, int meshQuality) {
                 mesh.boundsMax[k] = bounds.max[k];
             }
         }
+        Report(progress, 1.0, "");
     }
+    if (Cancelled(progress)) return result;
 
-    // A kernel failure while sewing leaves the model without a solid, like an unsewable mesh.
-    if (!RunGuarded([&] {
-            result.shape = MeshToSolid(mesh.positions, mesh.indices, mesh.boundsMin, mesh.boundsMax);
-            return true;
-        }))
-        result.shape.Nullify();
+    {
+        ProgressRange range(progress, 0.3, 1.0);
+        Report(progress, 0.0, "Building solid (may take a while)...");
+        // A kernel failure while sewing leaves the model without a solid, like an unsewable mesh.
+        if (!RunGuarded([&] {
+                result.shape = MeshToSolid(mesh.positions, mesh.indices, mesh.boundsMin, mesh.boundsMax);
+                return true;
+            }))
+            result.shape.Nullify();
+        Report(progress, 1.0, "");
+    }
     result.hasShape = !result.shape.IsNull();
     // The sewing wraps any single shell in a solid, holes and all; a mesh with open edges is not
     // closed, so the user is warned before a mould is cut against it.
@@ -41,12 +73,21 @@ ModelLoadResult SimplifyAndSew(MeshData mesh, int meshQuality) {
     return result;
 }
 
-ModelLoadResult ReadMeshFile(const std::string& path, int meshQuality, MeshParser parse, const char* failureMessage) {
+ModelLoadResult ReadMeshFile(const std::string& path, const ImportOptions& options, Progress* progress,
+                             MeshParser parse, const char* failureMessage) {
     ModelLoadResult result;
     MeshData mesh;
     try {
-        result.error = parse(path, mesh);
-        if (result.error.empty()) return SimplifyAndSew(std::move(mesh), meshQuality);
+        {
+            ProgressRange range(progress, 0.0, 0.3);
+            Report(progress, 0.0, "Parsing mesh...");
+            result.error = parse(path, mesh, progress);
+        }
+        if (result.error.empty() && !Cancelled(progress)) {
+            ScaleMesh(mesh, MillimetresPerUnit(options.meshUnit));
+            ProgressRange range(progress, 0.3, 1.0);
+            return SimplifyAndSew(std::move(mesh), options, progress);
+        }
     } catch (const Standard_Failure&) {
         result.error = failureMessage;
     } catch (const std::exception&) {

@@ -4,10 +4,13 @@
 
 #include <exception>
 
-#include "app/Settings.h"
+#include "app/Progress.h"
+#include "import/ImportSettings.h"
 #include "import/ObjReader.h"
 #include "import/StepReader.h"
 #include "import/StlReader.h"
+
+const char* const kImportCancelledMessage = "Import cancelled.";
 
 namespace {
 
@@ -17,47 +20,44 @@ ModelLoadResult Failed(std::string message) {
     return result;
 }
 
-}  // namespace
-
-ModelLoadResult LoadModelFile(const std::string& path, double linearDeflection, double angularDeflection) {
-    return LoadModelFile(path, linearDeflection, angularDeflection, GetMeshImportQuality());
-}
-
-ModelLoadResult LoadModelFile(const std::string& path, double linearDeflection, double angularDeflection,
-                              int meshQuality) {
+ModelLoadResult Dispatch(const std::string& path, const ImportOptions& options, Progress* progress) {
     const std::string ext = ModelFileExtension(path);
+    const ModelFormatInfo* format = FindModelFormat(ext);
+    if (!format) return Failed(UnsupportedExtensionMessage(ext));
     // The readers map their own failures; this is the last guard so no file can bring the
     // process down. An escaped exception becomes the reader's first-step message.
     const char* fallback = nullptr;
     try {
-        if (ext == "step" || ext == "stp") {
-            fallback = "STEP read failed (ReadFile).";
-            return ReadStepFile(path, linearDeflection, angularDeflection);
-        }
-        if (ext == "stl") {
-            fallback = "STL: no triangles found.";
-            return ReadStlFile(path, meshQuality);
-        }
-        if (ext == "obj") {
-            fallback = "OBJ: no geometry found (need at least 'v' and 'f' records).";
-            return ReadObjFile(path, meshQuality);
+        switch (format->format) {
+            case ModelFormat::Step:
+                fallback = "STEP read failed (ReadFile).";
+                return ReadStepFile(path, options, progress);
+            case ModelFormat::Stl:
+                fallback = "STL: no triangles found.";
+                return ReadStlFile(path, options, progress);
+            case ModelFormat::Obj:
+                fallback = "OBJ: no geometry found (need at least 'v' and 'f' records).";
+                return ReadObjFile(path, options, progress);
         }
     } catch (const Standard_Failure&) {
-        return Failed(fallback);
     } catch (const std::exception&) {
-        return Failed(fallback);
     } catch (...) {
-        return Failed(fallback);
     }
-    return Failed("Unsupported file extension: '." + ext +
-                  "'. Supported formats: STEP (.step/.stp), STL (.stl), OBJ (.obj).");
+    return Failed(fallback ? fallback : UnsupportedExtensionMessage(ext));
 }
 
-std::string ModelFileExtension(const std::string& path) {
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos) return {};
-    std::string ext = path.substr(dot + 1);
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return ext;
+}  // namespace
+
+ModelLoadResult LoadModelFile(const std::string& path, const ImportOptions& options, Progress* progress) {
+    ModelLoadResult result = Dispatch(path, options, progress);
+    // Whatever step noticed the cancel, a cancelled load is reported as such and carries nothing.
+    if (progress && progress->Cancelled()) result = Failed(kImportCancelledMessage);
+    return result;
+}
+
+ModelLoadResult LoadModelFile(const std::string& path, double linearDeflection, double angularDeflection) {
+    ImportOptions options = ImportOptionsFromSettings();
+    options.linearDeflection = linearDeflection;
+    options.angularDeflection = angularDeflection;
+    return LoadModelFile(path, options);
 }

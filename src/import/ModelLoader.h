@@ -2,13 +2,19 @@
 // Loading a model file (STEP, STL, OBJ) into a display mesh and a solid.
 #include <string>
 
+#include "import/ImportOptions.h"
 #include "import/MeshData.h"
+#include "import/ModelFormats.h"
 
-// The text after the last '.' of the path, lower-cased byte by byte; empty when there is no '.'.
-std::string ModelFileExtension(const std::string& path);
+class Progress;
 
-// Dispatches by extension. STL and OBJ use the user's stored simplification level.
+// The error text of a load the user cancelled; such a result has no mesh and no shape.
+extern const char* const kImportCancelledMessage;
+
+// Dispatches by extension (see ModelFormats.h). STL and OBJ are simplified to `options.quality`
+// and scaled from `options.meshUnit`; STEP is meshed with the options' deflections. `progress`
+// (may be null) receives the fraction and step text and can cancel the load.
+ModelLoadResult LoadModelFile(const std::string& path, const ImportOptions& options, Progress* progress = nullptr);
+
+// Earlier forms, kept for existing callers: the user's stored options with these deflections.
 ModelLoadResult LoadModelFile(const std::string& path, double linearDeflection, double angularDeflection);
-// The same with an explicit simplification level (0 Off, 1 Draft, 2 Normal, 3 High): tools and tests.
-ModelLoadResult LoadModelFile(const std::string& path, double linearDeflection, double angularDeflection,
-                              int meshQuality);

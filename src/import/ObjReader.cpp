@@ -5,8 +5,9 @@
 #include <fstream>
 #include <limits>
 
-#include "app/Settings.h"
+#include "app/Progress.h"
 #include "import/MeshImport.h"
+#include "import/ModelLoader.h"
 #include "import/TextNumbers.h"
 
 namespace {
@@ -56,7 +57,7 @@ void ParseFace(const char* p, const char* end, MeshData& mesh, std::vector<std::
 
 }  // namespace
 
-std::string ParseObjFile(const std::string& path, MeshData& mesh) {
+std::string ParseObjFile(const std::string& path, MeshData& mesh, Progress* progress) {
     mesh = MeshData();
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) return "OBJ: cannot open file.";
@@ -65,7 +66,18 @@ std::string ParseObjFile(const std::string& path, MeshData& mesh) {
     mesh.positions.reserve(32768);
     std::string line;
     std::vector<std::uint32_t> corners;
+    std::uintmax_t fileSize = 0;
+    if (progress) fileSize = std::filesystem::file_size(path, ec);
+    std::size_t lines = 0;
     while (std::getline(in, line)) {
+        if (progress && (++lines & 0x3FFF) == 0) {
+            if (progress->Cancelled()) {
+                mesh = MeshData();
+                return kImportCancelledMessage;
+            }
+            const std::streamoff at = in.tellg();
+            if (fileSize > 0 && at > 0) progress->Report(static_cast<double>(at) / static_cast<double>(fileSize));
+        }
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const char* p = textnumbers::SkipSpace(line.data(), line.data() + line.size());
         const char* const end = line.data() + line.size();
@@ -99,8 +111,6 @@ std::string ParseObjFile(const std::string& path, MeshData& mesh) {
     return {};
 }
 
-ModelLoadResult ReadObjFile(const std::string& path) { return ReadObjFile(path, GetMeshImportQuality()); }
-
-ModelLoadResult ReadObjFile(const std::string& path, int meshQuality) {
-    return ReadMeshFile(path, meshQuality, &ParseObjFile, kNoGeometry);
+ModelLoadResult ReadObjFile(const std::string& path, const ImportOptions& options, Progress* progress) {
+    return ReadMeshFile(path, options, progress, &ParseObjFile, kNoGeometry);
 }

@@ -213,6 +213,10 @@ void SimplifyMesh(const std::vector<float>& positions, const std::vector<std::ui
     }
 }
 
+std::size_t TargetTrianglesForQuality(MeshImportQuality quality) {
+    return TargetTrianglesForQuality(static_cast<int>(quality));
+}
+
 std::size_t TargetTrianglesForQuality(int meshQuality) {
     switch (meshQuality) {
         case 0:

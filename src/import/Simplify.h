@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "import/ImportOptions.h"
+
 struct MeshBounds {
     float min[3];
     float max[3];
@@ -53,3 +55,4 @@ private:
 
 // Triangle target for a mesh import quality: Off 0 (keep), Draft 2000, Normal 10000, High 50000.
 std::size_t TargetTrianglesForQuality(int meshQuality);
+std::size_t TargetTrianglesForQuality(MeshImportQuality quality);

@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "app/Progress.h"
 #include "import/KernelGuard.h"
 #include "import/ShapeTriangles.h"
 
@@ -24,11 +25,18 @@ ModelLoadResult Failure(const char* message) {
 
 }  // namespace
 
-ModelLoadResult ReadStepFile(const std::string& path, double linearDeflection, double angularDeflection) {
+ModelLoadResult ReadStepFile(const std::string& path, const ImportOptions& options, Progress* progress) {
+    const double linearDeflection = options.linearDeflection;
+    const double angularDeflection = options.angularDeflection;
+    auto report = [progress](double fraction, const char* text) {
+        if (progress) progress->Report(fraction, text);
+    };
     // The reader's default session converts every length to millimetres.
+    report(0.0, "Reading STEP file...");
     STEPControl_Reader reader;
     if (!RunGuarded([&] { return reader.ReadFile(path.c_str()) == IFSelect_RetDone; })) return Failure(kReadFailed);
 
+    report(0.3, "Transferring shapes...");
     TopoDS_Shape shape;
     if (!RunGuarded([&] {
             reader.TransferRoots();
@@ -37,6 +45,7 @@ ModelLoadResult ReadStepFile(const std::string& path, double linearDeflection, d
         }))
         return Failure(kNullShape);
 
+    report(0.5, "Meshing faces...");
     MeshData mesh;
     if (!RunGuarded([&] {
             BRepMesh_IncrementalMesh mesher(shape, linearDeflection, false, angularDeflection, true);

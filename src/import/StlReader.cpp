@@ -8,8 +8,9 @@
 #include <cstring>
 #include <memory>
 
-#include "app/Settings.h"
+#include "app/Progress.h"
 #include "import/MeshImport.h"
+#include "import/ModelLoader.h"
 #include "import/TextNumbers.h"
 
 namespace {
@@ -127,7 +128,9 @@ void AddFacet(WeldMap& map, MeshData& mesh, const float* v) {
     mesh.indices.push_back(c);
 }
 
-std::string ParseBinary(std::FILE* file, MeshData& mesh) {
+bool Cancelled(const Progress* progress) { return progress && progress->Cancelled(); }
+
+std::string ParseBinary(std::FILE* file, MeshData& mesh, Progress* progress) {
     unsigned char header[84];
     if (std::fread(header, 1, 84, file) != 84) return "STL: failed to read triangle count.";
     const std::uint64_t n = ReadLe32(header + 80);
@@ -149,11 +152,15 @@ std::string ParseBinary(std::FILE* file, MeshData& mesh) {
             AddFacet(map, mesh, v);
         }
         done += want;
+        if (progress) {
+            if (progress->Cancelled()) return kImportCancelledMessage;
+            progress->Report(static_cast<double>(done) / static_cast<double>(n));
+        }
     }
     return {};
 }
 
-std::string ParseAscii(std::FILE* file, std::uint64_t size, MeshData& mesh) {
+std::string ParseAscii(std::FILE* file, std::uint64_t size, MeshData& mesh, Progress* progress) {
     std::string text(static_cast<std::size_t>(size), '\0');
     const std::size_t got = std::fread(text.data(), 1, text.size(), file);
     text.resize(got);
@@ -162,9 +169,14 @@ std::string ParseAscii(std::FILE* file, std::uint64_t size, MeshData& mesh) {
     WeldMap map(got / 256 + 16);
     float corners[9];
     int cornerCount = 0;
+    std::size_t tokens = 0;
     while (true) {
         p = textnumbers::SkipSpace(p, end);
         if (p >= end) break;
+        if (progress && (++tokens & 0xFFFF) == 0) {
+            if (progress->Cancelled()) return kImportCancelledMessage;
+            progress->Report(static_cast<double>(p - text.data()) / static_cast<double>(text.size()));
+        }
         const char* tokenEnd = p;
         while (tokenEnd < end && !textnumbers::IsSpace(*tokenEnd)) ++tokenEnd;
         if (tokenEnd - p == 6 && std::memcmp(p, "vertex", 6) == 0) {
@@ -186,7 +198,7 @@ std::string ParseAscii(std::FILE* file, std::uint64_t size, MeshData& mesh) {
 
 }  // namespace
 
-std::string ParseStlFile(const std::string& path, MeshData& mesh) {
+std::string ParseStlFile(const std::string& path, MeshData& mesh, Progress* progress) {
     mesh = MeshData();
     FilePtr file(std::fopen(path.c_str(), "rb"));
     if (!file) return kCannotOpen;
@@ -206,14 +218,13 @@ std::string ParseStlFile(const std::string& path, MeshData& mesh) {
         std::rewind(file.get());
     }
 
-    std::string error = binary ? ParseBinary(file.get(), mesh) : ParseAscii(file.get(), size, mesh);
+    std::string error = binary ? ParseBinary(file.get(), mesh, progress) : ParseAscii(file.get(), size, mesh, progress);
+    if (error.empty() && Cancelled(progress)) error = kImportCancelledMessage;
     if (error.empty() && (mesh.positions.empty() || mesh.indices.empty())) error = kNoTriangles;
     if (!error.empty()) mesh = MeshData();
     return error;
 }
 
-ModelLoadResult ReadStlFile(const std::string& path) { return ReadStlFile(path, GetMeshImportQuality()); }
-
-ModelLoadResult ReadStlFile(const std::string& path, int meshQuality) {
-    return ReadMeshFile(path, meshQuality, &ParseStlFile, kNoTriangles);
+ModelLoadResult ReadStlFile(const std::string& path, const ImportOptions& options, Progress* progress) {
+    return ReadMeshFile(path, options, progress, &ParseStlFile, kNoTriangles);
 }

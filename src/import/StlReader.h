@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "import/ImportOptions.h"
 #include "import/MeshData.h"
+
+class Progress;
 
 // Map from a quantised vertex position to its vertex index, used to weld the corners of an
 // STL's independent facets into a shared-vertex mesh.
@@ -37,11 +40,9 @@ std::uint64_t WeldHash(std::uint32_t kx, std::uint32_t ky, std::uint32_t kz);
 // exact coordinates and widens the bounds.
 std::uint32_t WeldVertex(WeldMap& map, MeshData& mesh, float x, float y, float z);
 
-// Parses and welds the file into `mesh` without simplifying or sewing; returns the error text
-// (empty on success).
-std::string ParseStlFile(const std::string& path, MeshData& mesh);
+// Parses and welds the file into `mesh` without simplifying, scaling or sewing; returns the error
+// text (empty on success). `progress` receives the share of the file read and can cancel.
+std::string ParseStlFile(const std::string& path, MeshData& mesh, Progress* progress = nullptr);
 
-// Parses, simplifies to the user's stored quality and sews.
-ModelLoadResult ReadStlFile(const std::string& path);
-// The same with an explicit quality (0 Off, 1 Draft, 2 Normal, 3 High).
-ModelLoadResult ReadStlFile(const std::string& path, int meshQuality);
+// Parses, scales to millimetres, simplifies to the options' quality and sews.
+ModelLoadResult ReadStlFile(const std::string& path, const ImportOptions& options, Progress* progress = nullptr);

@@ -13,6 +13,7 @@
 #include "app/Settings.h"
 #include "fixture/FixtureFile.h"
 #include "import/ImportPipeline.h"
+#include "import/ModelFormats.h"
 #include "platform/window/WindowCorners.h"
 #include "ui/Icons.h"
 #include "ui/Messages.h"
@@ -261,10 +262,7 @@ void MainFrame::OnNewProject(wxCommandEvent&) { NewProject(); }
 // ---- Import, generation, settings -------------------------------------------------------------
 
 void MainFrame::OnImport(wxCommandEvent&) {
-    wxFileDialog dialog(this, "Import Model", wxEmptyString, wxEmptyString,
-                        "All supported (*.step;*.stp;*.stl;*.obj)|*.step;*.stp;*.stl;*.obj|"
-                        "STEP files (*.step;*.stp)|*.step;*.stp|STL files (*.stl)|*.stl|"
-                        "OBJ files (*.obj)|*.obj|All files (*.*)|*.*",
+    wxFileDialog dialog(this, "Import Model", wxEmptyString, wxEmptyString, ModelFileWildcard(),
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK) return;
     ImportPath(std::string(dialog.GetPath().utf8_str()));
@@ -298,9 +296,7 @@ void ModelFileDropTarget::SplitDroppedFiles(const std::vector<std::string>& path
         const std::filesystem::path p(path);
         std::string ext = p.extension().string();
         if (!ext.empty()) ext.erase(0, 1);
-        std::transform(ext.begin(), ext.end(), ext.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (ext == "step" || ext == "stp" || ext == "stl" || ext == "obj")
+        if (IsSupportedModelExtension(ext))
             accepted.push_back(path);
         else
             rejectedNames.push_back(p.filename().string());

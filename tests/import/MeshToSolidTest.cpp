@@ -186,7 +186,7 @@ TEST(MeshToSolid, OnlyWatertightSolidsCountAsClosed) {
             mesh.boundsMin[k] = b.min[k];
             mesh.boundsMax[k] = b.max[k];
         }
-        const ModelLoadResult result = SimplifyAndSew(mesh, 0);
+        const ModelLoadResult result = SimplifyAndSew(mesh, testmeshes::AtQuality(0));
         ASSERT_TRUE(result.hasShape);
         EXPECT_EQ(IsWatertight(result.shape), c.watertight);
         EXPECT_EQ(result.isClosed, c.closed);

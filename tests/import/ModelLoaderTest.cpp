@@ -36,7 +36,7 @@ TEST(ModelLoader, DispatchesByTheLowerCasedExtension) {
         SCOPED_TRACE(c.file);
         const std::string path = dir.File(c.file);
         testsupport::WriteTextFile(path, c.content);
-        const ModelLoadResult result = LoadModelFile(path, 0.05, 0.5, 0);
+        const ModelLoadResult result = LoadModelFile(path, testmeshes::AtQuality(0));
         EXPECT_EQ(result.error, c.error);
         EXPECT_EQ(result.meshes.size(), c.error.empty() ? 1u : 0u);
         if (!c.error.empty()) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "TestMeshes.h"
 #include "TestSupport.h"
 #include "import/ObjReader.h"
 
@@ -73,20 +74,20 @@ TEST(ObjReader, FailuresCarryTheirMessages) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.File("model.obj");
         testsupport::WriteTextFile(path, c.text);
-        const ModelLoadResult result = ReadObjFile(path, 0);
+        const ModelLoadResult result = ReadObjFile(path, testmeshes::AtQuality(0));
         EXPECT_EQ(result.error, kNoGeometry);
         EXPECT_TRUE(result.meshes.empty());
         EXPECT_TRUE(result.shape.IsNull());
     }
-    EXPECT_EQ(ReadObjFile(dir.File("absent.obj"), 0).error, "OBJ: cannot open file.");
-    EXPECT_EQ(ReadObjFile(dir.Path().string(), 0).error, "OBJ: cannot open file.");
+    EXPECT_EQ(ReadObjFile(dir.File("absent.obj"), testmeshes::AtQuality(0)).error, "OBJ: cannot open file.");
+    EXPECT_EQ(ReadObjFile(dir.Path().string(), testmeshes::AtQuality(0)).error, "OBJ: cannot open file.");
 }
 
 TEST(ObjReader, VerticesAreNotWeldedAndWidenTheBounds) {
     testsupport::TempDir dir;
     const std::string path = dir.File("tri.obj");
     testsupport::WriteTextFile(path, "v -1 2 3\nv -1 2 3\nv 4 -5 6\nv 0 0 -7\nf 1 3 4\nf 2 3 4\n");
-    const ModelLoadResult result = ReadObjFile(path, 0);
+    const ModelLoadResult result = ReadObjFile(path, testmeshes::AtQuality(0));
     ASSERT_EQ(result.error, "");
     const MeshData& mesh = result.meshes[0];
     EXPECT_EQ(mesh.positions.size(), 12u);

@@ -7,6 +7,7 @@
 #include <GProp_GProps.hxx>
 #include <TopExp_Explorer.hxx>
 
+#include "TestMeshes.h"
 #include "TestSupport.h"
 #include "import/ModelLoader.h"
 #include "import/ObjReader.h"
@@ -54,7 +55,7 @@ TEST(RealModels, MeshFilesParseWithTheirDocumentedCounts) {
 TEST(RealModels, ClosedMeshesSewIntoSolids) {
     // Small enough to sew at full resolution.
     REQUIRE_MODEL(path, "angle_block.STL");
-    const ModelLoadResult result = LoadModelFile(path, 0.05, 0.5, 0);
+    const ModelLoadResult result = LoadModelFile(path, testmeshes::AtQuality(0));
     ASSERT_EQ(result.error, "");
     EXPECT_EQ(result.meshes[0].indices.size(), 3u * 704);
     EXPECT_TRUE(result.isClosed);
@@ -66,7 +67,7 @@ TEST(RealModels, MeshesSimplifiedToDraftStillLoad) {
     for (const char* file : files) {
         SCOPED_TRACE(file);
         REQUIRE_MODEL(path, file);
-        const ModelLoadResult result = LoadModelFile(path, 0.05, 0.5, 1);
+        const ModelLoadResult result = LoadModelFile(path, testmeshes::AtQuality(1));
         ASSERT_EQ(result.error, "");
         ASSERT_EQ(result.meshes.size(), 1u);
         const std::size_t triangles = result.meshes[0].indices.size() / 3;
@@ -90,7 +91,7 @@ TEST(RealModels, StepPartsAreClosedWithPositiveVolumeInMillimetres) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         REQUIRE_MODEL(path, c.file);
-        const ModelLoadResult result = LoadModelFile(path, 0.05, 0.5, 0);
+        const ModelLoadResult result = LoadModelFile(path, testmeshes::AtQuality(0));
         ASSERT_EQ(result.error, "");
         ASSERT_EQ(result.meshes.size(), 1u);
         EXPECT_TRUE(result.hasShape);
@@ -122,7 +123,7 @@ TEST(RealModels, StepBoxLabelledOpenShellIsWatertight) {
     // The file calls its six faces an OPEN_SHELL, but they close: the kernel transfers a solid
     // of 20 mm cube volume, so the part counts as closed.
     REQUIRE_MODEL(path, "bug25169_box-openshell.stp");
-    const ModelLoadResult result = LoadModelFile(path, 0.05, 0.5, 0);
+    const ModelLoadResult result = LoadModelFile(path, testmeshes::AtQuality(0));
     ASSERT_EQ(result.error, "");
     EXPECT_TRUE(result.hasShape);
     EXPECT_EQ(result.shape.ShapeType(), TopAbs_SOLID);

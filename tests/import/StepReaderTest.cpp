@@ -6,6 +6,7 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
+#include "TestMeshes.h"
 #include "TestSupport.h"
 #include "import/ModelLoader.h"
 #include "import/StepReader.h"
@@ -32,7 +33,7 @@ TEST(StepReader, OpenShellIsNotClosed) {
     const std::string path = dir.File("open.step");
     WriteStep(sewing.SewedShape(), path);
 
-    const ModelLoadResult result = ReadStepFile(path, 0.05, 0.5);
+    const ModelLoadResult result = ReadStepFile(path, ImportOptions{});
     ASSERT_EQ(result.error, "");
     EXPECT_TRUE(result.hasShape);
     EXPECT_FALSE(result.isClosed) << "shape type " << result.shape.ShapeType();
@@ -50,7 +51,7 @@ TEST(StepReader, TwoSolidsComeAsOneClosedCompoundAndOneMesh) {
     const std::string path = dir.File("two.stp");
     WriteStep(both, path);
 
-    const ModelLoadResult result = ReadStepFile(path, 0.05, 0.5);
+    const ModelLoadResult result = ReadStepFile(path, ImportOptions{});
     ASSERT_EQ(result.error, "");
     EXPECT_EQ(result.shape.ShapeType(), TopAbs_COMPOUND);
     EXPECT_TRUE(result.isClosed);
@@ -82,7 +83,7 @@ TEST(StepReader, FailuresCarryTheirMessages) {
         {empty, "STEP transfer produced null shape."},
     };
     for (const auto& c : cases) {
-        const ModelLoadResult result = ReadStepFile(c.path, 0.05, 0.5);
+        const ModelLoadResult result = ReadStepFile(c.path, ImportOptions{});
         EXPECT_EQ(result.error, c.error) << c.path;
         EXPECT_TRUE(result.meshes.empty());
         EXPECT_TRUE(result.shape.IsNull());
@@ -96,7 +97,7 @@ TEST(StepReader, TrianglesWindOutwardsOnReversedFaces) {
     const std::string path = dir.File("box.step");
     WriteStep(BRepPrimAPI_MakeBox(gp_Pnt(-5, -10, -15), 10, 20, 30).Shape(), path);
 
-    const ModelLoadResult result = LoadModelFile(path, 0.05, 0.5, 0);
+    const ModelLoadResult result = LoadModelFile(path, testmeshes::AtQuality(0));
     ASSERT_TRUE(result.error.empty()) << result.error;
     const MeshData& mesh = result.meshes.at(0);
     ASSERT_EQ(mesh.indices.size(), 36u);

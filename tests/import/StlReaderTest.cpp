@@ -52,7 +52,7 @@ TEST(StlReader, FormatIsChosenBySizeAlone) {
         EXPECT_EQ(ParseStlFile(path, mesh), c.error);
         EXPECT_EQ(mesh.positions.size(), 3 * c.vertices);
         EXPECT_EQ(mesh.indices.size(), 3 * c.triangles);
-        const ModelLoadResult result = ReadStlFile(path, 0);
+        const ModelLoadResult result = ReadStlFile(path, testmeshes::AtQuality(0));
         EXPECT_EQ(result.error, c.error);
         EXPECT_EQ(result.meshes.size(), c.error.empty() ? 1u : 0u);
         EXPECT_EQ(result.hasShape, c.error.empty());
@@ -62,7 +62,7 @@ TEST(StlReader, FormatIsChosenBySizeAlone) {
 TEST(StlReader, MissingFileAndFolderCannotBeOpened) {
     testsupport::TempDir dir;
     for (const std::string& path : {dir.File("absent.stl"), dir.Path().string()}) {
-        const ModelLoadResult result = ReadStlFile(path, 0);
+        const ModelLoadResult result = ReadStlFile(path, testmeshes::AtQuality(0));
         EXPECT_EQ(result.error, "STL: cannot open file.") << path;
         EXPECT_TRUE(result.meshes.empty());
         EXPECT_TRUE(result.shape.IsNull());
@@ -73,7 +73,7 @@ TEST(StlReader, AsciiCubeWeldsToEightCornersAndSewsIntoASolid) {
     testsupport::TempDir dir;
     const std::string path = dir.File("cube.stl");
     testsupport::WriteTextFile(path, testmeshes::AsciiStl(Box(-5, 0, 2, 5, 4, 12)));
-    const ModelLoadResult result = ReadStlFile(path, 0);
+    const ModelLoadResult result = ReadStlFile(path, testmeshes::AtQuality(0));
     ASSERT_EQ(result.error, "");
     ASSERT_EQ(result.meshes.size(), 1u);
     const MeshData& mesh = result.meshes[0];
@@ -160,7 +160,7 @@ TEST(StlReader, QualityOffKeepsEveryTriangleAndDraftKeepsSmallMeshes) {
     const std::string path = dir.File("sphere.stl");
     WriteBytes(path, BinaryStl(sphere));
     for (int quality : {0, 1}) {
-        const ModelLoadResult result = ReadStlFile(path, quality);
+        const ModelLoadResult result = ReadStlFile(path, testmeshes::AtQuality(quality));
         ASSERT_EQ(result.error, "");
         EXPECT_EQ(result.meshes[0].indices.size(), sphere.indices.size()) << quality;
         EXPECT_EQ(result.meshes[0].positions, sphere.positions) << quality;

@@ -7,7 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "import/ImportOptions.h"
+
 namespace testmeshes {
+
+// Import options at a quality level (0 Off .. 3 High), millimetres.
+inline ImportOptions AtQuality(int level) {
+    ImportOptions options;
+    options.quality = static_cast<MeshImportQuality>(level);
+    return options;
+}
 
 struct Mesh {
     std::vector<float> positions;

@@ -1,0 +1,132 @@
+// The wx-free import steps: the format table, the prepared scene object and a half's placement.
+#include <gtest/gtest.h>
+
+#include "TestMeshes.h"
+#include "TestSupport.h"
+#include "app/Progress.h"
+#include "app/Settings.h"
+#include "import/ImportSettings.h"
+#include "import/ModelBuild.h"
+#include "import/ModelFormats.h"
+#include "import/ModelLoader.h"
+
+TEST(ModelFormats, OneTableForLoaderDialogAndDrop) {
+    EXPECT_EQ(ModelFileWildcard(),
+              "All supported (*.step;*.stp;*.stl;*.obj)|*.step;*.stp;*.stl;*.obj|"
+              "STEP files (*.step;*.stp)|*.step;*.stp|STL files (*.stl)|*.stl|"
+              "OBJ files (*.obj)|*.obj|All files (*.*)|*.*");
+    EXPECT_EQ(UnsupportedExtensionMessage("igs"),
+              "Unsupported file extension: '.igs'. Supported formats: STEP (.step/.stp), STL (.stl), OBJ (.obj).");
+    const struct {
+        const char* ext;
+        bool supported;
+        bool mesh;
+    } cases[] = {{"step", true, false},  {"STP", true, false}, {"Stl", true, true},  {"obj", true, true},
+                 {"iges", false, false}, {"", false, false},   {"st", false, false}, {"objx", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ext);
+        EXPECT_EQ(IsSupportedModelExtension(c.ext), c.supported);
+        EXPECT_EQ(IsMeshModelExtension(c.ext), c.mesh);
+    }
+    EXPECT_EQ(ModelFileExtension("/a.b/part.v2.STL"), "stl");
+    EXPECT_EQ(ModelFileExtension("part"), "");
+}
+
+TEST(ModelBuild, PreparesTheSceneObjectAndItsDisplayMesh) {
+    testsupport::TempDir dir;
+    const std::string path = dir.File("cube.stl");
+    testmeshes::WriteBytes(path, testmeshes::BinaryStl(testmeshes::Box(0, 0, 0, 10, 10, 10)));
+    Progress progress;
+    const ImportedModel model = BuildImportedModel(path, testmeshes::AtQuality(0), &progress);
+    ASSERT_EQ(model.error, "");
+    EXPECT_EQ(model.object.path, path);
+    EXPECT_EQ(model.object.positions.size(), 8u * 3u);  // the welded CPU mesh
+    EXPECT_EQ(model.object.indices.size(), 36u);
+    EXPECT_EQ(model.displayMesh.vertexData.size(), 24u * 6u);  // three normals per corner at 35 degrees
+    EXPECT_EQ(model.displayMesh.indices.size(), 36u);
+    EXPECT_TRUE(model.object.hasSolid);
+    EXPECT_FALSE(model.object.sourceShape.IsNull());
+    EXPECT_TRUE(model.isMesh);
+    EXPECT_TRUE(model.isClosed);
+    EXPECT_FALSE(model.NeedsNotClosedWarning());
+    EXPECT_FLOAT_EQ(model.object.scale, 1.0f);
+    EXPECT_GT(progress.Fraction(), 0.9);  // reported through to the display mesh
+
+    // An open box is imported, with the warning.
+    testmeshes::Mesh open = testmeshes::Box(0, 0, 0, 10, 10, 10);
+    open.indices.resize(30);
+    const std::string openPath = dir.File("open.stl");
+    testmeshes::WriteBytes(openPath, testmeshes::BinaryStl(open));
+    const ImportedModel openModel = BuildImportedModel(openPath, testmeshes::AtQuality(0));
+    ASSERT_EQ(openModel.error, "");
+    EXPECT_TRUE(openModel.NeedsNotClosedWarning());
+}
+
+TEST(ModelBuild, FailuresCarryTheReadersTextAndNothingElse) {
+    testsupport::TempDir dir;
+    const std::string bad = dir.File("bad.stl");
+    testsupport::WriteTextFile(bad, "not an stl\n");
+    const struct {
+        std::string path;
+        std::string error;
+    } cases[] = {{bad, "STL: no triangles found."},
+                 {dir.File("part.iges"), UnsupportedExtensionMessage("iges")},
+                 {dir.File("absent.obj"), "OBJ: cannot open file."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const ImportedModel model = BuildImportedModel(c.path, ImportOptions{});
+        EXPECT_EQ(model.error, c.error);
+        EXPECT_TRUE(model.object.positions.empty());
+        EXPECT_TRUE(model.displayMesh.vertexData.empty());
+        EXPECT_FALSE(model.object.hasSolid);
+        EXPECT_FALSE(model.NeedsNotClosedWarning());
+    }
+}
+
+TEST(ModelBuild, CancelledBeforeTheStartImportsNothing) {
+    testsupport::TempDir dir;
+    const std::string path = dir.File("cube.stl");
+    testmeshes::WriteBytes(path, testmeshes::BinaryStl(testmeshes::Box(0, 0, 0, 10, 10, 10)));
+    Progress progress;
+    progress.Cancel();
+    const ImportedModel model = BuildImportedModel(path, ImportOptions{}, &progress);
+    EXPECT_EQ(model.error, kImportCancelledMessage);
+    EXPECT_EQ(model.error, "Import cancelled.");
+    EXPECT_TRUE(model.object.positions.empty());
+    EXPECT_FALSE(model.object.hasSolid);
+}
+
+TEST(ModelBuild, PlaceHalfTakesTheFixtureTransform) {
+    HalfTransform t;
+    t.position_x = 1.5;
+    t.position_y = -2.0;
+    t.position_z = 3.25;
+    t.rotation_x = 10.0;
+    t.rotation_y = 20.0;
+    t.rotation_z = 30.0;
+    t.scale = 0.5;
+    ModelObject object;
+    PlaceHalf(object, t);
+    EXPECT_FLOAT_EQ(object.posX, 1.5f);
+    EXPECT_FLOAT_EQ(object.posY, -2.0f);
+    EXPECT_FLOAT_EQ(object.posZ, 3.25f);
+    EXPECT_FLOAT_EQ(object.pitch, 10.0f);
+    EXPECT_FLOAT_EQ(object.yaw, 20.0f);
+    EXPECT_FLOAT_EQ(object.roll, 30.0f);
+    EXPECT_FLOAT_EQ(object.scale, 0.5f);
+}
+
+TEST(ImportSettings, StoredQualityAndUnitBecomeTheOptions) {
+    testsupport::ScopedSettingsFolder settings;
+    ImportOptions options = ImportOptionsFromSettings();
+    EXPECT_EQ(options.quality, MeshImportQuality::Normal);
+    EXPECT_EQ(options.meshUnit, MeshUnit::Millimetres);
+    SetMeshImportQuality(1);
+    SetMeshUnit(MeshUnit::Inches);
+    EXPECT_EQ(GetMeshUnit(), MeshUnit::Inches);
+    options = ImportOptionsFromSettings();
+    EXPECT_EQ(options.quality, MeshImportQuality::Draft);
+    EXPECT_EQ(options.meshUnit, MeshUnit::Inches);
+    EXPECT_DOUBLE_EQ(options.linearDeflection, 0.05);
+    EXPECT_DOUBLE_EQ(options.angularDeflection, 0.5);
+}
