@@ -71,7 +71,7 @@ SprueCutters BuildSprueCutters(const Sprue& sprue) {
     const float r = sprue.radius;
     const float wide = r + DraftTangent(sprue.draftAngleDeg) * height;
     cutters.sprue = std::fabs(wide - r) > kCutterEpsilon ? MakeConeCutter(origin, u, r, wide, height)
-                                                          : MakeCylinderCutter(origin, u, r, height);
+                                                         : MakeCylinderCutter(origin, u, r, height);
     if (!sprue.isDirectInjection && sprue.coldSlugDepth > kCutterEpsilon)
         cutters.coldSlug = MakeCylinderCutter(end, u, wide, sprue.coldSlugDepth);
     return cutters;

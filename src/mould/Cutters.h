@@ -38,10 +38,10 @@ struct GatePlan {
     bool skip = true;
     bool twoPiece = false;
     Point3 origin, direction;
-    float startRadius = 0.0f;     // r0
-    float endRadius = 0.0f;       // r1 of a one-piece gate, the sub-runner radius of a two-piece one
-    float length = 0.0f;          // S: total length from the origin to the attach point
-    float frustumLength = 0.0f;   // q + T of a two-piece gate
+    float startRadius = 0.0f;    // r0
+    float endRadius = 0.0f;      // r1 of a one-piece gate, the sub-runner radius of a two-piece one
+    float length = 0.0f;         // S: total length from the origin to the attach point
+    float frustumLength = 0.0f;  // q + T of a two-piece gate
     float subRunnerRadius = 0.0f;
 };
 GatePlan PlanGate(const Gate& gate, float gateRadius, float subRunnerRadius, float overrun, float draftDegrees);

@@ -51,14 +51,18 @@ public:
     void Progress(size_t half, int count, int total, const std::string& text) {
         std::lock_guard<std::mutex> lock(mutex);
         Event e{true, count, total, text, {}};
-        if (half == live) Deliver(e);
-        else pending[half].push_back(std::move(e));
+        if (half == live)
+            Deliver(e);
+        else
+            pending[half].push_back(std::move(e));
     }
     void Message(size_t half, GenerationMessage message) {
         std::lock_guard<std::mutex> lock(mutex);
         Event e{false, 0, 0, {}, std::move(message)};
-        if (half == live) Deliver(e);
-        else pending[half].push_back(std::move(e));
+        if (half == live)
+            Deliver(e);
+        else
+            pending[half].push_back(std::move(e));
     }
     void Finish(size_t half) {
         std::lock_guard<std::mutex> lock(mutex);
@@ -120,8 +124,10 @@ TopoDS_Shape ReadStepSolid(const std::string& path, bool& readFailed) {
 
 SourceSolid SourceOf(const ModelObject& object) {
     SourceSolid source;
-    if (object.hasSolid) source.shape = object.sourceShape;
-    else if (!object.path.empty()) source.shape = ReadStepSolid(object.path, source.readFailed);
+    if (object.hasSolid)
+        source.shape = object.sourceShape;
+    else if (!object.path.empty())
+        source.shape = ReadStepSolid(object.path, source.readFailed);
     return source;
 }
 
@@ -328,8 +334,8 @@ HalfOutcome ProcessHalf(const HalfInputs& in, const SourceSolid& source, size_t 
                                MessageSeverity::Warning});
     } catch (const std::exception& failure) {
         outcome = HalfOutcome{};
-        events.Message(index, {prefix + " was left as it was: " + std::string(failure.what()),
-                               MessageSeverity::Warning});
+        events.Message(index,
+                       {prefix + " was left as it was: " + std::string(failure.what()), MessageSeverity::Warning});
     }
     outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return outcome;
@@ -345,6 +351,13 @@ TopoDS_Shape PlacedSolidOf(const ModelObject& object, bool& readFailed) {
     return PlaceShape(source.shape, PlacementMatrix(SolidPlacement(object)));
 }
 
+int GenerationStepTotal(const SceneDocument& document) {
+    const FeatureSet& f = document.features;
+    const size_t items =
+        document.models.size() + f.vents.size() + f.runnerPoints.size() + f.gates.size() + f.ejectors.size();
+    return static_cast<int>((items + 4) * document.halves.size());
+}
+
 GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParameters& parameters,
                                 const GenerationCallbacks& callbacks, const GenerationOptions& options) {
     GenerationOutcome outcome;
@@ -355,11 +368,8 @@ GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParame
     if (document.halves.empty()) return precondition("No fixtures loaded.");
     if (document.models.empty()) return precondition("No imported objects to subtract.");
 
-    const FeatureSet& f = document.features;
-    const int v = static_cast<int>(document.models.size() + f.vents.size() + f.runnerPoints.size() + f.gates.size() +
-                                   f.ejectors.size()) +
-                  4;
-    const int total = v * static_cast<int>(document.halves.size());
+    const int total = GenerationStepTotal(document);
+    const int v = total / static_cast<int>(document.halves.size());
     if (callbacks.onProgress) callbacks.onProgress(0, total, "Initialising...");
 
     // Source solids are read once, in order, before any cutting.

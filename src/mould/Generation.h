@@ -43,12 +43,16 @@ struct HalfOutcome {
 };
 
 struct GenerationOutcome {
-    bool reachedEnd = false;  // false only when a precondition failed
+    bool reachedEnd = false;          // false only when a precondition failed
     std::vector<HalfOutcome> halves;  // one per half of the document, in order
 };
 
 constexpr const char* kGenerateCaption = "Generate Mould";
 constexpr const char* kGenerationDone = "Mould generated successfully.";
+
+// The number of progress steps of a run: (parts + vents + runner points + gates + ejectors + 4)
+// for each half.
+int GenerationStepTotal(const SceneDocument& document);
 
 // The whole run. Preconditions ("No fixtures loaded.", "No imported objects to subtract.") are
 // reported through onMessage and end it with reachedEnd false.

@@ -19,31 +19,50 @@ struct ParamRule {
 
 ParamRule RuleOf(Param param) {
     switch (param) {
-        case Param::VentLength: return {Rule::Positive, 5.0f, 5.0f};
-        case Param::VentWidth: return {Rule::Positive, 2.0f, 2.0f};
-        case Param::VentOverrunStart: return {Rule::Positive, 0.5f, 0.5f};
-        case Param::VentOverrunEnd: return {Rule::Positive, 0.5f, 0.5f};
-        case Param::SprueDiameter: return {Rule::Positive, 5.0f, 5.0f};
-        case Param::SprueDraftAngle: return {Rule::Clamp45, 0.0f, 1.0f};
-        case Param::SprueColdSlugDepth: return {Rule::NonNegative, 0.0f, 5.0f};
-        case Param::SprueLength: return {Rule::Positive, 20.0f, 20.0f};
-        case Param::RunnerDiameter: return {Rule::Positive, 5.0f, 5.0f};
-        case Param::RunnerColdPlugDist: return {Rule::NonNegative, 0.0f, 5.0f};
-        case Param::GateDiameter: return {Rule::NonNegative, 0.0f, 3.0f};
-        case Param::GateDraftAngle: return {Rule::NonNegative, 0.0f, 1.0f};
-        case Param::GateOverrun: return {Rule::NonNegative, 0.0f, 0.0f};
-        case Param::SubRunnerDiameter: return {Rule::Positive, 5.0f, 5.0f};
-        case Param::EjectorDiameter: return {Rule::Positive, 3.0f, 3.0f};
-        case Param::EjectorLength: return {Rule::Positive, 25.0f, 25.0f};
+        case Param::VentLength:
+            return {Rule::Positive, 5.0f, 5.0f};
+        case Param::VentWidth:
+            return {Rule::Positive, 2.0f, 2.0f};
+        case Param::VentOverrunStart:
+            return {Rule::Positive, 0.5f, 0.5f};
+        case Param::VentOverrunEnd:
+            return {Rule::Positive, 0.5f, 0.5f};
+        case Param::SprueDiameter:
+            return {Rule::Positive, 5.0f, 5.0f};
+        case Param::SprueDraftAngle:
+            return {Rule::Clamp45, 0.0f, 1.0f};
+        case Param::SprueColdSlugDepth:
+            return {Rule::NonNegative, 0.0f, 5.0f};
+        case Param::SprueLength:
+            return {Rule::Positive, 20.0f, 20.0f};
+        case Param::RunnerDiameter:
+            return {Rule::Positive, 5.0f, 5.0f};
+        case Param::RunnerColdPlugDist:
+            return {Rule::NonNegative, 0.0f, 5.0f};
+        case Param::GateDiameter:
+            return {Rule::NonNegative, 0.0f, 3.0f};
+        case Param::GateDraftAngle:
+            return {Rule::NonNegative, 0.0f, 1.0f};
+        case Param::GateOverrun:
+            return {Rule::NonNegative, 0.0f, 0.0f};
+        case Param::SubRunnerDiameter:
+            return {Rule::Positive, 5.0f, 5.0f};
+        case Param::EjectorDiameter:
+            return {Rule::Positive, 3.0f, 3.0f};
+        case Param::EjectorLength:
+            return {Rule::Positive, 25.0f, 25.0f};
     }
     return {Rule::Positive, 0.0f, 0.0f};
 }
 
 float ApplyRule(const ParamRule& rule, float v) {
     switch (rule.rule) {
-        case Rule::Positive: return v > 0.0f ? v : rule.fallback;
-        case Rule::NonNegative: return v >= 0.0f ? v : 0.0f;
-        case Rule::Clamp45: return std::clamp(v, 0.0f, 45.0f);
+        case Rule::Positive:
+            return v > 0.0f ? v : rule.fallback;
+        case Rule::NonNegative:
+            return v >= 0.0f ? v : 0.0f;
+        case Rule::Clamp45:
+            return std::clamp(v, 0.0f, 45.0f);
     }
     return v;
 }
@@ -101,8 +120,10 @@ float EffectiveParameter(Param param, const std::string* text, UnitSystem units)
         case Param::VentLength:
         case Param::VentWidth:
         case Param::VentOverrunStart:
-        case Param::VentOverrunEnd: return EffectiveVent(param, text, units);
-        default: break;
+        case Param::VentOverrunEnd:
+            return EffectiveVent(param, text, units);
+        default:
+            break;
     }
     const ParamRule rule = RuleOf(param);
     const std::optional<float> v = text ? ParseFieldNumber(*text) : std::nullopt;
@@ -120,22 +141,38 @@ VentParameters EffectiveVentParameters(const std::string* length, const std::str
 
 float& ParameterRef(MouldParameters& p, Param param) {
     switch (param) {
-        case Param::VentLength: return p.ventLength;
-        case Param::VentWidth: return p.ventWidth;
-        case Param::VentOverrunStart: return p.ventOverrunStart;
-        case Param::VentOverrunEnd: return p.ventOverrunEnd;
-        case Param::SprueDiameter: return p.sprueDiameter;
-        case Param::SprueDraftAngle: return p.sprueDraftAngle;
-        case Param::SprueColdSlugDepth: return p.sprueColdSlugDepth;
-        case Param::SprueLength: return p.sprueLength;
-        case Param::RunnerDiameter: return p.runnerDiameter;
-        case Param::RunnerColdPlugDist: return p.runnerColdPlugDist;
-        case Param::GateDiameter: return p.gateDiameter;
-        case Param::GateDraftAngle: return p.gateDraftAngle;
-        case Param::GateOverrun: return p.gateOverrun;
-        case Param::SubRunnerDiameter: return p.subRunnerDiameter;
-        case Param::EjectorDiameter: return p.ejectorDiameter;
-        case Param::EjectorLength: return p.ejectorLength;
+        case Param::VentLength:
+            return p.ventLength;
+        case Param::VentWidth:
+            return p.ventWidth;
+        case Param::VentOverrunStart:
+            return p.ventOverrunStart;
+        case Param::VentOverrunEnd:
+            return p.ventOverrunEnd;
+        case Param::SprueDiameter:
+            return p.sprueDiameter;
+        case Param::SprueDraftAngle:
+            return p.sprueDraftAngle;
+        case Param::SprueColdSlugDepth:
+            return p.sprueColdSlugDepth;
+        case Param::SprueLength:
+            return p.sprueLength;
+        case Param::RunnerDiameter:
+            return p.runnerDiameter;
+        case Param::RunnerColdPlugDist:
+            return p.runnerColdPlugDist;
+        case Param::GateDiameter:
+            return p.gateDiameter;
+        case Param::GateDraftAngle:
+            return p.gateDraftAngle;
+        case Param::GateOverrun:
+            return p.gateOverrun;
+        case Param::SubRunnerDiameter:
+            return p.subRunnerDiameter;
+        case Param::EjectorDiameter:
+            return p.ejectorDiameter;
+        case Param::EjectorLength:
+            return p.ejectorLength;
     }
     return p.ventLength;
 }

@@ -108,8 +108,10 @@ struct Reader {
         Flush();
         const std::string name = TrimBlanks(line.size() >= 2 ? line.substr(1, line.size() - 2) : std::string());
         auto starts = [&](const char* prefix) { return name.rfind(prefix, 0) == 0; };
-        if (name == "project") section = Section::Project;
-        else if (name == "parameters") section = Section::Parameters;
+        if (name == "project")
+            section = Section::Project;
+        else if (name == "parameters")
+            section = Section::Parameters;
         else if (name == "sprue") {
             section = Section::Sprue;
             data.sprue.hasSprue = true;
@@ -165,8 +167,10 @@ struct Reader {
     void Entry(const std::string& key, const std::string& value) {
         switch (section) {
             case Section::Project: {
-                if (key == "version") IntKey(data.version, 1)(value);
-                else if (key == "fixture") data.fixture = ResolvePath(value, base);
+                if (key == "version")
+                    IntKey(data.version, 1)(value);
+                else if (key == "fixture")
+                    data.fixture = ResolvePath(value, base);
                 break;
             }
             case Section::Parameters: {
@@ -193,8 +197,10 @@ struct Reader {
             }
             case Section::Sprue: {
                 Sprue& s = data.sprue;
-                if (key == "ipLabel") s.ipLabel = value;
-                else if (key == "ipType") s.ipType = value == "axial" ? InjectionType::Axial : InjectionType::Radial;
+                if (key == "ipLabel")
+                    s.ipLabel = value;
+                else if (key == "ipType")
+                    s.ipType = value == "axial" ? InjectionType::Axial : InjectionType::Radial;
                 const std::pair<const char*, std::function<void(const std::string&)>> keys[] = {
                     {"worldPosX", FloatKey(s.worldPosX, 0.0f)},
                     {"worldPosY", FloatKey(s.worldPosY, 0.0f)},
@@ -243,8 +249,12 @@ struct Reader {
                 Apply(keys, key, value);
                 break;
             }
-            case Section::Gate: Attachment(*gate, key, value); break;
-            case Section::Vent: Attachment(*vent, key, value); break;
+            case Section::Gate:
+                Attachment(*gate, key, value);
+                break;
+            case Section::Vent:
+                Attachment(*vent, key, value);
+                break;
             case Section::Ejector: {
                 Ejector& e = *ejector;
                 const std::pair<const char*, std::function<void(const std::string&)>> keys[] = {
@@ -256,7 +266,8 @@ struct Reader {
                 break;
             }
             case Section::None:
-            case Section::Ignored: break;
+            case Section::Ignored:
+                break;
         }
     }
 
@@ -269,7 +280,8 @@ struct Reader {
         }
         const size_t equals = line.find('=');
         if (equals == std::string::npos) return;
-        Entry(TrimBlanks(std::string_view(line).substr(0, equals)), TrimBlanks(std::string_view(line).substr(equals + 1)));
+        Entry(TrimBlanks(std::string_view(line).substr(0, equals)),
+              TrimBlanks(std::string_view(line).substr(equals + 1)));
     }
 
     void Finish() {

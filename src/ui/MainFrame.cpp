@@ -62,6 +62,8 @@ MainFrame::MainFrame(const FixtureDefinition& fixture)
     };
     // Escape out of a tool in the viewport releases the tool toggles.
     viewport->onReleaseToolToggles = [this] { SetActivePlaceButton(-1); };
+    // The viewport, the cutters and generation read the feature parameters from the cards.
+    viewport->parameterSource = [this] { return GetParameters(); };
 
     SetActivePlaceButton(-1);
     viewport->SetMode(InteractionMode::Idle);
@@ -76,6 +78,7 @@ MainFrame::~MainFrame() {
     if (viewport) {
         viewport->onSceneEdited = nullptr;
         viewport->onReleaseToolToggles = nullptr;
+        viewport->parameterSource = nullptr;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <wx/dnd.h>
 #include <wx/frame.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <string>
@@ -18,6 +19,8 @@ class GLCanvas;
 class StartupDialog;
 class wxScrolledWindow;
 class wxPanel;
+class wxTextCtrl;
+class wxChoice;
 enum class InteractionMode;
 
 
@@ -81,6 +84,33 @@ public:
     // Fixture and project commands once the user asked for them.
     void ChangeFixture();
     void NewProject();
+
+    // ---- feature parameters (MainFrameMould.cpp): effective values in millimetres and degrees,
+    // read from the feature cards' fields; the documented fallbacks while a field is missing ----
+    void GetVentParameters(float& length, float& width, float& overrunStart, float& overrunEnd) const;
+    float GetSprueDiameter() const;
+    float GetSprueDraftAngle() const;
+    float GetSprueColdSlugDepth() const;
+    float GetSprueLength() const;
+    float GetRunnerDiameter() const;
+    float GetRunnerColdPlugDist() const;
+    float GetGateDiameter() const;
+    float GetGateDraftAngle() const;
+    float GetGateOverrun() const;
+    float GetSubRunnerDiameter() const;
+    float GetEjectorDiameter() const;
+    float GetEjectorLength() const;
+    MouldParameters GetParameters() const;
+    // The number fields of the feature cards in parameter order, null until the cards exist, and
+    // the cards' type choices by card ("vent", "sprue", "runner", "gate", "subRunner", "ejector").
+    std::array<wxTextCtrl*, kParamCount> parameterFields{};
+    std::map<std::string, wxChoice*> typeChoices;
+
+    // The Export command once the user chose a path (the file dialog's answer).
+    void ExportTo(const std::string& chosenPath);
+    // Shows the export file dialog in `folder` with `name`; returns the chosen path, empty on
+    // Cancel. The real dialog unless replaced (tests answer it).
+    std::function<std::string(const std::string& folder, const std::string& name)> runExportDialog;
 
     GLCanvas* GetViewport() const { return viewport; }
     const FixtureDefinition& GetCurrentFixture() const { return currentFixture; }

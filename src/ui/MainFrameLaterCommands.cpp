@@ -37,16 +37,10 @@ void MainFrame::OnRemoveMode(wxCommandEvent&) {}
 
 void MainFrame::OnEditMode(wxCommandEvent&) {}
 
-void MainFrame::OnExport(wxCommandEvent&) {}
-
 void MainFrame::OnCreateFixture(wxCommandEvent&) {}
 
 void MainFrame::OnSaveProject(wxCommandEvent&) {}
 
 void MainFrame::OnOpenProject(wxCommandEvent&) {}
 
-void MainFrame::ApplyFeatureDefaults(const FixtureDefinition&) {}
-
 void MainFrame::ConvertCardUnits(UnitSystem, UnitSystem) {}
-
-bool MainFrame::RunGeneration() { return false; }

@@ -8,4 +8,5 @@ list(APPEND TESSAVY_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/MainFrame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LeftPanel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameLaterCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainFrameMould.cpp
 )

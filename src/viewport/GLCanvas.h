@@ -65,6 +65,16 @@ public:
     void PasteClipboard();
     void DeleteSelection();
     void SelectAll();
+    // ---- mould generation and export (GLCanvasGenerate.cpp) ----
+    // Cuts every part and feature from both halves behind a progress dialog and shows the
+    // results; false when a precondition failed. Messages go through ShowMessage.
+    bool Generate();
+    // One boolean cut per part and per cutter, in order (the reference path), instead of one
+    // batched cut per half.
+    bool sequentialGeneration = false;
+    // Writes half A to `pathA` and half B to `pathB`.
+    void ExportHalves(const std::string& pathA, const std::string& pathB);
+
     // Gates and vents attached to model `modelIndex` follow its current placement; every tool
     // that moves a part calls this once per moved part.
     void UpdateAttachedFeatures(int modelIndex);

@@ -1,0 +1,41 @@
+#pragma once
+// Export of the two mould halves as STEP files named after one base name.
+#include <TopoDS_Shape.hxx>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "mould/Generation.h"
+
+struct SceneDocument;
+
+// The base the user chose, split into its folder and its name without extension (whatever
+// extension was typed is dropped), and the two targets built from them.
+struct ExportTargets {
+    std::string folder;
+    std::string name;
+    std::string pathA;  // folder/name_a.step
+    std::string pathB;  // folder/name_b.step
+};
+ExportTargets ExportTargetsFor(const std::string& chosenPath);
+
+// The targets that already exist, A before B.
+std::vector<std::string> ExistingTargets(const ExportTargets& targets);
+// "The following file(s) already exist:\n\n" + each path and a line feed + "\nOverwrite?".
+std::string OverwriteQuestion(const std::vector<std::string>& existing);
+
+// Writes one shape as a STEP file; false when the writer does not report success.
+bool WriteStepFile(const TopoDS_Shape& shape, const std::string& path);
+
+struct ExportMessage {
+    std::string text;
+    std::string caption;
+    MessageSeverity severity;
+};
+
+// Writes half A to `pathA` and half B to `pathB`: the generated result when there is one,
+// otherwise the half's solid at its placement. Every failure is reported and the other half is
+// still written; the last message is always "Fixtures exported successfully.".
+void ExportHalves(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
+                  const std::function<void(const ExportMessage&)>& onMessage);
