@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "mould/MouldParameters.h"
+
+namespace {
+
+struct EffectiveCase {
+    Param param;
+    const char* text;  // nullptr: the field does not exist
+    UnitSystem units;
+    float expected;    // millimetres or degrees
+};
+
+constexpr UnitSystem mm = UnitSystem::Metric;
+constexpr UnitSystem in = UnitSystem::Imperial;
+
+}  // namespace
+
+TEST(MouldParameters, EffectiveValueOfEveryRule) {
+    const EffectiveCase cases[] = {
+        // letters give the millimetre fallback in either unit system; -2 fails the rule and
+        // falls back to 5 display units, which is 127 mm in inch display
+        {Param::SprueDiameter, "abc", mm, 5.0f},
+        {Param::SprueDiameter, "abc", in, 5.0f},
+        {Param::SprueDiameter, "-2", mm, 5.0f},
+        {Param::SprueDiameter, "-2", in, 127.0f},
+        {Param::SprueDiameter, "0.25", in, 6.35f},
+        {Param::SprueDiameter, nullptr, in, 5.0f},
+        // zero: the vent overrun falls back to 0.5, the gate overrun keeps 0
+        {Param::VentOverrunStart, "0", mm, 0.5f},
+        {Param::GateOverrun, "0", mm, 0.0f},
+        {Param::GateOverrun, "-1", mm, 0.0f},
+        {Param::GateOverrun, "x", in, 0.0f},
+        // the sprue's draft is clamped, the gate's is not; angles are never converted
+        {Param::SprueDraftAngle, "60", mm, 45.0f},
+        {Param::SprueDraftAngle, "-3", mm, 0.0f},
+        {Param::SprueDraftAngle, "60", in, 45.0f},
+        {Param::GateDraftAngle, "60", in, 60.0f},
+        {Param::GateDraftAngle, "-1", mm, 0.0f},
+        {Param::GateDraftAngle, "", mm, 1.0f},
+        // non-negative rules give 0 below zero, their own fallback for text
+        {Param::SprueColdSlugDepth, "-4", mm, 0.0f},
+        {Param::SprueColdSlugDepth, "nope", in, 5.0f},
+        {Param::RunnerColdPlugDist, "0", mm, 0.0f},
+        {Param::GateDiameter, "0", mm, 0.0f},
+        {Param::GateDiameter, "z", mm, 3.0f},
+        // positive rules with their own fallbacks
+        {Param::SprueLength, "0", mm, 20.0f},
+        {Param::RunnerDiameter, "-1", mm, 5.0f},
+        {Param::SubRunnerDiameter, "0", in, 127.0f},
+        {Param::EjectorDiameter, "abc", in, 3.0f},
+        {Param::EjectorLength, "0", mm, 25.0f},
+        {Param::EjectorLength, "1", in, 25.4f},
+        // the whole text must be a number with a point
+        {Param::RunnerDiameter, "4mm", mm, 5.0f},
+        {Param::RunnerDiameter, "4,5", mm, 5.0f},
+        {Param::RunnerDiameter, " 4", mm, 5.0f},
+        {Param::RunnerDiameter, "inf", mm, 5.0f},
+        {Param::RunnerDiameter, "1e3", mm, 1000.0f},
+        // vents fall back before converting: 5, 2, 0.5 and 0.5 inches
+        {Param::VentLength, "abc", in, 127.0f},
+        {Param::VentWidth, nullptr, in, 50.8f},
+        {Param::VentOverrunEnd, "0", in, 12.7f},
+        {Param::VentLength, "1.0", mm, 1.0f},
+    };
+    for (const EffectiveCase& c : cases) {
+        const std::string text = c.text ? c.text : "";
+        const float value = EffectiveParameter(c.param, c.text ? &text : nullptr, c.units);
+        EXPECT_NEAR(value, c.expected, 1e-4f) << InfoOf(c.param).key << " text '" << (c.text ? c.text : "<none>")
+                                              << "' units " << (c.units == in ? "in" : "mm");
+    }
+}
+
+TEST(MouldParameters, MissingFieldsGiveTheDocumentedDefaults) {
+    const MouldParameters p = EffectiveParameters([](Param) -> const std::string* { return nullptr; }, mm);
+    const MouldParameters defaults;
+    for (const ParamInfo& info : ParamTable())
+        EXPECT_EQ(ParameterValue(p, info.param), ParameterValue(defaults, info.param)) << info.key;
+}
+
+TEST(MouldParameters, FixtureDefaultsAreWrittenInOrderAndConverted) {
+    FixtureDefinition fixture;
+    fixture.sprueDefaults.length = 25.0f;
+    fixture.sprueDefaults.draft_angle = 2.0f;
+    fixture.sprueDefaults.type = "cylinder";
+    fixture.ventDefaults.width = 3.0f;
+    fixture.ejectorDefaults.length = 40.0f;
+
+    const auto metric = FeatureDefaultEdits(fixture, mm);
+    ASSERT_EQ(metric.size(), 5u);
+    EXPECT_EQ(metric[0].param, Param::VentWidth);
+    EXPECT_EQ(metric[0].text, "3");
+    EXPECT_EQ(metric[1].typeCard, "sprue");
+    EXPECT_EQ(metric[1].text, "cylinder");
+    EXPECT_EQ(metric[2].param, Param::SprueDraftAngle);
+    EXPECT_EQ(metric[3].param, Param::SprueLength);
+    EXPECT_EQ(metric[3].text, "25");
+    EXPECT_EQ(metric[4].param, Param::EjectorLength);
+
+    // Inch display shows lengths divided by 25.4 with four significant digits; angles as they are.
+    const auto imperial = FeatureDefaultEdits(fixture, in);
+    EXPECT_EQ(imperial[2].text, "2");
+    EXPECT_EQ(imperial[3].text, "0.9843");
+    EXPECT_EQ(imperial[4].text, "1.575");
+}
+
+TEST(MouldParameters, OpenedProjectTextsZeroTheGateOverrun) {
+    MouldParameters p;
+    p.gateOverrun = 7.0f;
+    p.sprueDiameter = 25.4f;
+    const auto texts = ProjectParameterTexts(p, in);
+    ASSERT_EQ(texts.size(), static_cast<size_t>(kParamCount));
+    EXPECT_EQ(texts[static_cast<size_t>(Param::GateOverrun)].second, "0");
+    EXPECT_EQ(texts[static_cast<size_t>(Param::SprueDiameter)].second, "1");
+    EXPECT_EQ(texts[static_cast<size_t>(Param::SprueDraftAngle)].second, "1");
+}
