@@ -1,5 +1,6 @@
 // Headless front end on the core: `tessavy-cli inspect FILE...` loads each model file the way the
-// application does and prints what it got, as "key: value" lines.
+// application does and prints what it got, as "key: value" lines; `tessavy-cli generate` cuts
+// and exports the mould of a project file.
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <Message.hxx>
@@ -16,11 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "GenerateCommand.h"
 #include "import/ModelLoader.h"
 
 namespace {
 
-const char* const kUsage = "usage: tessavy-cli inspect [--quality off|draft|normal|high] FILE...\n";
+const char* const kUsage =
+    "usage: tessavy-cli inspect [--quality off|draft|normal|high] FILE...\n"
+    "       tessavy-cli generate PROJECT.tvp --out BASE [--sequential] [--quality off|draft|normal|high]\n";
 
 int Usage(const char* problem) {
     if (problem) std::fprintf(stderr, "tessavy-cli: %s\n", problem);
@@ -127,6 +131,11 @@ bool Inspect(const std::string& path, int quality) {
 
 int main(int argc, char** argv) {
     if (argc < 2) return Usage(nullptr);
+    if (std::strcmp(argv[1], "generate") == 0) {
+        // The kernel's reader and writer report to standard output; keep that free for the report.
+        Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+        return RunGenerateCommand(argc, argv);
+    }
     if (std::strcmp(argv[1], "inspect") != 0) return Usage((std::string("unknown command '") + argv[1] + "'").c_str());
 
     int quality = 2;

@@ -11,7 +11,7 @@ struct EffectiveCase {
     Param param;
     const char* text;  // nullptr: the field does not exist
     UnitSystem units;
-    float expected;    // millimetres or degrees
+    float expected;  // millimetres or degrees
 };
 
 constexpr UnitSystem mm = UnitSystem::Metric;

@@ -1,0 +1,146 @@
+#include "GenerateCommand.h"
+
+#include <Standard_Failure.hxx>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "import/ImportSettings.h"
+#include "mould/Export.h"
+#include "mould/Generation.h"
+#include "mould/PlaceShape.h"
+#include "project/ProjectLoad.h"
+#include "viewport/SceneDocument.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage: tessavy-cli generate PROJECT.tvp --out BASE [--sequential] [--quality off|draft|normal|high]\n";
+
+int Usage(const std::string& problem) {
+    std::fprintf(stderr, "tessavy-cli: %s\n", problem.c_str());
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+std::string Fixed(double value, int decimals) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return std::string(buffer, result.ptr);
+}
+
+void Line(const char* key, const std::string& value) {
+    std::printf("%s: %s\n", key, value.c_str());
+    std::fflush(stdout);
+}
+
+bool ParseQuality(const std::string& name, MeshImportQuality& quality) {
+    const std::pair<const char*, MeshImportQuality> names[] = {{"off", MeshImportQuality::Off},
+                                                               {"draft", MeshImportQuality::Draft},
+                                                               {"normal", MeshImportQuality::Normal},
+                                                               {"high", MeshImportQuality::High}};
+    for (const auto& [text, level] : names)
+        if (name == text) {
+            quality = level;
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+int RunGenerateCommand(int argc, char** argv) {
+    std::string project, base;
+    bool sequential = false;
+    ImportOptions options = ImportOptionsFromSettings();
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--sequential") {
+            sequential = true;
+        } else if (arg == "--out" || arg == "--quality") {
+            if (i + 1 >= argc) return Usage(arg + " needs a value");
+            const std::string value = argv[++i];
+            if (arg == "--out")
+                base = value;
+            else if (!ParseQuality(value, options.quality))
+                return Usage("unknown quality '" + value + "'");
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return Usage("unknown option '" + arg + "'");
+        } else if (project.empty()) {
+            project = arg;
+        } else {
+            return Usage("more than one project given");
+        }
+    }
+    if (project.empty()) return Usage("no project given");
+    if (base.empty()) return Usage("--out BASE is required");
+
+    SceneDocument document;
+    MouldParameters parameters;
+    std::string error;
+    ProjectLoadCallbacks loadCallbacks;
+    loadCallbacks.onWarning = [](const std::string& text) { Line("warning", text); };
+    if (!LoadProjectScene(project, options, document, parameters, error, loadCallbacks)) {
+        Line("error", error);
+        return 1;
+    }
+
+    GenerationCallbacks callbacks;
+    callbacks.onProgress = [](int, int, const std::string& text) { Line("progress", text); };
+    bool preconditionFailed = false;
+    std::string precondition;
+    callbacks.onMessage = [&](const GenerationMessage& message) {
+        if (document.halves.empty() || document.models.empty()) {
+            preconditionFailed = true;
+            precondition = message.text;
+            return;
+        }
+        Line("warning", message.text);
+    };
+    GenerationOptions generation;
+    generation.sequential = sequential;
+    GenerationOutcome outcome;
+    try {
+        outcome = GenerateMould(document, parameters, callbacks, generation);
+    } catch (const Standard_Failure& failure) {
+        Line("error", std::string("the modelling kernel failed: ") +
+                          (failure.GetMessageString() ? failure.GetMessageString() : ""));
+        return 1;
+    } catch (const std::exception& failure) {
+        Line("error", failure.what());
+        return 1;
+    }
+    if (!outcome.reachedEnd) {
+        Line("error", preconditionFailed ? precondition : "generation did not run");
+        return 1;
+    }
+    ApplyGenerationOutcome(document, outcome);
+
+    const ExportTargets targets = ExportTargetsFor(base);
+    const std::string paths[2] = {targets.pathA, targets.pathB};
+    for (size_t i = 0; i < 2 && i < document.halves.size(); ++i) {
+        std::printf("\n");
+        Line("half", i == 0 ? "A" : "B");
+        Line("path", paths[i]);
+        const ModelObject& half = document.halves[i];
+        TopoDS_Shape solid;
+        bool readFailed = false;
+        try {
+            solid = half.hasResult ? half.resultShape : PlacedSolidOf(half, readFailed);
+        } catch (const Standard_Failure&) {
+            solid.Nullify();
+        }
+        if (solid.IsNull()) {
+            Line("warning", "Failed to re-read: " + half.path);
+        } else if (!WriteStepFile(solid, paths[i])) {
+            Line("warning", "Failed to write: " + paths[i]);
+        } else {
+            Line("volume", Fixed(ShapeVolume(solid), 3));
+        }
+        Line("ms", Fixed(outcome.halves[i].seconds * 1000.0, 1));
+    }
+    return 0;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Fills a scene document from a project file without a window: the fixture and its halves at
+// their placements, every model at its placement, the parameters and every feature with its
+// derived fields rebuilt. The command-line tool's generate path uses it.
+#include <functional>
+#include <string>
+
+#include "import/ImportOptions.h"
+#include "mould/MouldParameters.h"
+#include "project/ProjectFile.h"
+
+struct SceneDocument;
+
+struct ProjectLoadCallbacks {
+    // A problem that does not stop the load (a fixture that cannot be read, a model that cannot
+    // be imported); the text is the one the application shows.
+    std::function<void(const std::string& text)> onWarning;
+};
+
+// False only when the project file itself cannot be read (`error` then holds its message).
+bool LoadProjectScene(const std::string& projectPath, const ImportOptions& options, SceneDocument& document,
+                      MouldParameters& parameters, std::string& error, const ProjectLoadCallbacks& callbacks = {});
+
+// Puts a project's features into the document as Open Project does (the sprue's injection point
+// becomes the selected one) and rebuilds their derived fields with the project's vent values.
+void RestoreProjectFeatures(const ProjectData& project, SceneDocument& document);

@@ -1,0 +1,147 @@
+// Runs `tessavy-cli generate` on small projects as a shop's script would.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <IFSelect_ReturnStatus.hxx>
+#include <STEPControl_Reader.hxx>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "TestSupport.h"
+#include "mould/PlaceShape.h"
+
+namespace {
+
+struct CliResult {
+    std::string output;
+    int status = -1;
+};
+
+CliResult Generate(const std::string& arguments) {
+    const std::string command = std::string("'") + TESSAVY_BIN_DIR + "/tessavy-cli' generate " + arguments + " 2>&1";
+    CliResult run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string Q(const std::string& s) { return "'" + s + "'"; }
+
+const std::string kFixture = std::string(TESSAVY_BIN_DIR) + "/fixtures/default/Standard Block 120x40x120.fixture";
+// A 20 mm cube as an ASCII STL, corner at the origin, wound outwards.
+std::string CubeStl() {
+    const int c[8][3] = {{0, 0, 0},  {20, 0, 0},  {20, 20, 0},  {0, 20, 0},
+                         {0, 0, 20}, {20, 0, 20}, {20, 20, 20}, {0, 20, 20}};
+    const int f[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                          {2, 3, 7}, {2, 7, 6}, {1, 2, 6}, {1, 6, 5}, {0, 4, 7}, {0, 7, 3}};
+    std::string text = "solid cube\n";
+    for (const auto& t : f) {
+        text += "facet normal 0 0 0\nouter loop\n";
+        for (int k = 0; k < 3; ++k)
+            text += "vertex " + std::to_string(c[t[k]][0]) + " " + std::to_string(c[t[k]][1]) + " " +
+                    std::to_string(c[t[k]][2]) + "\n";
+        text += "endloop\nendfacet\n";
+    }
+    return text + "endsolid cube\n";
+}
+
+// The cube moved to straddle the parting plane (12 mm above, 8 mm below), with an ejector pin
+// and a sprue from the fixture's top injection point down onto the cube.
+std::string CubeProject(const std::string& cube) {
+    return "[project]\nversion = 2\nfixture = " + kFixture + "\n\n[object.0]\npath  = " + cube +
+           "\nposX  = -10\nposY  = -8\nposZ  = -10\n\n[sprue]\npathStartY = 40\npathEndY = 12\n"
+           "hasPartingPoint = true\nipLabel = Top\nipY = 40\n\n[ejector.0]\nposX = 45\nposY = 0\nposZ = 45\n";
+}
+
+double ReadVolume(const std::string& path) {
+    STEPControl_Reader reader;
+    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return -1;
+    reader.TransferRoots();
+    return ShapeVolume(reader.OneShape());
+}
+
+double Field(const std::string& output, const std::string& key, size_t from = 0) {
+    const size_t at = output.find(key + ": ", from);
+    if (at == std::string::npos) return -1;
+    return std::stod(output.substr(at + key.size() + 2));
+}
+
+}  // namespace
+
+TEST(CliGenerate, CutsAndWritesBothHalves) {
+    testsupport::TempDir dir;
+    testsupport::WriteTextFile(dir.File("cube.stl"), CubeStl());
+    testsupport::WriteTextFile(dir.File("gear.tvp"), CubeProject(dir.File("cube.stl")));
+    const CliResult run = Generate(Q(dir.File("gear.tvp")) + " --out " + Q(dir.File("out/mould")) + " --quality off");
+    // A base in a folder that does not exist cannot be written: reported, not fatal.
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("warning: Failed to write: " + dir.File("out/mould_a.step")), std::string::npos)
+        << run.output;
+
+    const CliResult ok = Generate(Q(dir.File("gear.tvp")) + " --out " + Q(dir.File("mould")));
+    ASSERT_EQ(ok.status, 0) << ok.output;
+    for (const char* text :
+         {"progress: Fixture 1: loading source geometry...", "progress: Fixture 1: applying transform...",
+          "progress: Fixture 1: subtracting object 1 of 1...", "progress: Fixture 2: cutting ejector 1 of 1...",
+          "progress: Fixture 2: cutting sprue...", "progress: Done."})
+        EXPECT_NE(ok.output.find(text), std::string::npos) << text << "\n" << ok.output;
+    EXPECT_EQ(ok.output.find("warning:"), std::string::npos) << ok.output;
+
+    const size_t a = ok.output.find("half: A"), b = ok.output.find("half: B");
+    ASSERT_NE(a, std::string::npos);
+    ASSERT_NE(b, std::string::npos);
+    EXPECT_LT(a, b);
+    EXPECT_NE(ok.output.find("path: " + dir.File("mould_a.step")), std::string::npos);
+    const double volumeA = Field(ok.output, "volume", a), volumeB = Field(ok.output, "volume", b);
+    const double block = 120.0 * 40.0 * 120.0;
+    // Half A lost the cube's upper 12 mm and the sprue (radius 2.5 widening by 1 degree over 28 mm);
+    // half B the lower 8 mm and the ejector pin (radius 1.5, 25 mm below the plane).
+    const double sprue = 3.14159 * 28.1 / 3.0 * (2.5 * 2.5 + 2.5 * 2.99 + 2.99 * 2.99);
+    EXPECT_NEAR(volumeA, block - 20 * 20 * 12 - sprue, 10.0);
+    EXPECT_NEAR(volumeB, block - 20 * 20 * 8 - 3.14159 * 1.5 * 1.5 * 25.0, 1.0);
+    EXPECT_NEAR(ReadVolume(dir.File("mould_a.step")), volumeA, 1e-3 * block);
+    EXPECT_NEAR(ReadVolume(dir.File("mould_b.step")), volumeB, 1e-3 * block);
+
+    // The reference path gives the same solids.
+    const CliResult sequential = Generate(Q(dir.File("gear.tvp")) + " --out " + Q(dir.File("ref")) + " --sequential");
+    ASSERT_EQ(sequential.status, 0) << sequential.output;
+    EXPECT_NEAR(Field(sequential.output, "volume", sequential.output.find("half: A")), volumeA, 1e-6 * block);
+    EXPECT_NEAR(Field(sequential.output, "volume", sequential.output.find("half: B")), volumeB, 1e-6 * block);
+}
+
+TEST(CliGenerate, FailuresAndUsage) {
+    testsupport::TempDir dir;
+    testsupport::WriteTextFile(dir.File("empty.tvp"), "[project]\nfixture = " + kFixture + "\n");
+    testsupport::WriteTextFile(dir.File("cube.stl"), CubeStl());
+    testsupport::WriteTextFile(dir.File("nofixture.tvp"), "[object.0]\npath = cube.stl\n");
+    testsupport::WriteTextFile(dir.File("gone.tvp"),
+                               "[project]\nfixture = gone.fixture\n[object.0]\npath = cube.stl\n");
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string text;
+    };
+    const Case cases[] = {
+        {Q(dir.File("missing.tvp")) + " --out x", 1, "error: Could not open file: " + dir.File("missing.tvp")},
+        {Q(dir.File("empty.tvp")) + " --out x", 1, "error: No imported objects to subtract."},
+        {Q(dir.File("nofixture.tvp")) + " --out x", 1, "error: No fixtures loaded."},
+        {Q(dir.File("gone.tvp")) + " --out x", 1, "warning: Could not load fixture:\n"},
+        {"", 2, "usage: tessavy-cli generate"},
+        {Q(dir.File("empty.tvp")), 2, "--out BASE is required"},
+        {Q(dir.File("empty.tvp")) + " --out x --quality best", 2, "unknown quality 'best'"},
+        {Q(dir.File("empty.tvp")) + " --out x --fast", 2, "unknown option '--fast'"},
+    };
+    for (const Case& c : cases) {
+        const CliResult run = Generate(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.text), std::string::npos) << c.arguments << "\n" << run.output;
+    }
+}
