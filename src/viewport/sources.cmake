@@ -3,6 +3,10 @@ list(APPEND TESSAVY_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/OrbitCamera.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PartingOutline.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SceneOps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Rays.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ObjectTransforms.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Alignment.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Patterns.cpp
 )
 list(APPEND TESSAVY_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/GLCanvas.cpp
