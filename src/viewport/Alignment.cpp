@@ -63,31 +63,45 @@ Vec3 Vertex(const ModelObject& model, std::uint32_t index) {
 
 }  // namespace
 
+int PickModelTriangle(const ModelObject& model, const Ray& ray, float& distance, bool frontFacesOnly) {
+    int best = -1;
+    distance = INFINITY;
+    if (model.positions.empty() || model.indices.size() < 3) return best;
+    const Mat4 matrix = ModelMatrix(model);
+    Mat4 inverse;
+    if (!InvertMatrix(matrix, inverse)) return best;
+    const Vec3 origin = TransformPoint(inverse, ray.origin);
+    const Vec3 direction = Normalize(TransformDirection(inverse, ray.direction));
+    // Front and back are decided in model space, against the normal of the triangle's winding: a
+    // mirrored placement carries that normal with the inverse transpose, so the outside of a
+    // mirrored part stays its front.
+    const size_t triangles = model.indices.size() / 3;
+    for (size_t t = 0; t < triangles; ++t) {
+        if (!ValidTriangle(model, static_cast<int>(t))) continue;
+        const Vec3 a = Vertex(model, model.indices[t * 3]);
+        const Vec3 b = Vertex(model, model.indices[t * 3 + 1]);
+        const Vec3 c = Vertex(model, model.indices[t * 3 + 2]);
+        float along = 0.0f;
+        if (!RayTriangle(origin, direction, a, b, c, along, frontFacesOnly)) continue;
+        const Vec3 world = TransformPoint(matrix, origin + direction * along);
+        const float d = Length(world - ray.origin);
+        if (d < distance) {
+            distance = d;
+            best = static_cast<int>(t);
+        }
+    }
+    return best;
+}
+
 TriangleHit PickTriangle(const std::vector<ModelObject>& models, const Ray& ray) {
     TriangleHit best;
     float bestDistance = INFINITY;
     for (size_t mi = 0; mi < models.size(); ++mi) {
-        const ModelObject& model = models[mi];
-        if (model.positions.empty() || model.indices.size() < 3) continue;
-        const Mat4 matrix = ModelMatrix(model);
-        Mat4 inverse;
-        if (!InvertMatrix(matrix, inverse)) continue;
-        const Vec3 origin = TransformPoint(inverse, ray.origin);
-        const Vec3 direction = Normalize(TransformDirection(inverse, ray.direction));
-        const size_t triangles = model.indices.size() / 3;
-        for (size_t t = 0; t < triangles; ++t) {
-            if (!ValidTriangle(model, static_cast<int>(t))) continue;
-            const Vec3 a = Vertex(model, model.indices[t * 3]);
-            const Vec3 b = Vertex(model, model.indices[t * 3 + 1]);
-            const Vec3 c = Vertex(model, model.indices[t * 3 + 2]);
-            float along = 0.0f;
-            if (!RayTriangle(origin, direction, a, b, c, along)) continue;
-            const Vec3 world = TransformPoint(matrix, origin + direction * along);
-            const float distance = Length(world - ray.origin);
-            if (distance < bestDistance) {
-                bestDistance = distance;
-                best = {static_cast<int>(mi), static_cast<int>(t)};
-            }
+        float distance = 0.0f;
+        const int t = PickModelTriangle(models[mi], ray, distance);
+        if (t >= 0 && distance < bestDistance) {
+            bestDistance = distance;
+            best = {static_cast<int>(mi), t};
         }
     }
     return best;

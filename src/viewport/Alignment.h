@@ -16,6 +16,10 @@ struct TriangleHit {
 // The triangle of `models` nearest to the ray's origin (distance measured in world space), the
 // ray being carried into each part's own frame; (-1, -1) when the ray hits nothing.
 TriangleHit PickTriangle(const std::vector<ModelObject>& models, const Ray& ray);
+// The same for one model: the index of its triangle nearest the ray's origin and the world
+// distance to that hit; -1 when the ray misses it. With `frontFacesOnly` (the fixture editor's
+// picking) a triangle seen from behind is never hit.
+int PickModelTriangle(const ModelObject& model, const Ray& ray, float& distance, bool frontFacesOnly = false);
 
 // Fills `triangleNeighbours` once (three per triangle, -1 for none): two triangles are
 // neighbours across an edge when they share its two vertex indices; a third triangle on the

@@ -25,11 +25,11 @@ Ray PointerRay(float x, float y, int w, int h, const Mat4& viewProj) {
     return {nearPoint, Normalize(farPoint - nearPoint)};
 }
 
-bool RayTriangle(Vec3 origin, Vec3 direction, Vec3 a, Vec3 b, Vec3 c, float& t) {
+bool RayTriangle(Vec3 origin, Vec3 direction, Vec3 a, Vec3 b, Vec3 c, float& t, bool frontFacesOnly) {
     const Vec3 e1 = b - a, e2 = c - a;
     const Vec3 p = Cross(direction, e2);
     const float det = Dot(e1, p);
-    if (std::abs(det) < 1e-7f) return false;
+    if ((frontFacesOnly ? det : std::abs(det)) < 1e-7f) return false;
     const float inv = 1.0f / det;
     const Vec3 s = origin - a;
     const float u = Dot(s, p) * inv;

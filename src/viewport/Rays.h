@@ -14,8 +14,9 @@ Ray PointerRay(float x, float y, int w, int h, const Mat4& viewProj);
 
 // Moller-Trumbore. No hit when |determinant| < 1e-7, when a barycentric coordinate leaves
 // [0, 1] or their sum exceeds 1, or when t <= 1e-7. On a hit `t` is the distance along
-// `direction` in its own units.
-bool RayTriangle(Vec3 origin, Vec3 direction, Vec3 a, Vec3 b, Vec3 c, float& t);
+// `direction` in its own units. With `frontFacesOnly` a triangle seen from behind (the ray going
+// the way of its normal, determinant below 1e-7) is never hit.
+bool RayTriangle(Vec3 origin, Vec3 direction, Vec3 a, Vec3 b, Vec3 c, float& t, bool frontFacesOnly = false);
 
 // False (and `inverse` untouched) for a singular matrix.
 bool InvertMatrix(const Mat4& m, Mat4& inverse);
