@@ -64,6 +64,7 @@ MainFrame::MainFrame(const FixtureDefinition& fixture)
     viewport->onReleaseToolToggles = [this] { SetActivePlaceButton(-1); };
     // The viewport, the cutters and generation read the feature parameters from the cards.
     viewport->parameterSource = [this] { return GetParameters(); };
+    viewport->onInjectionPointChosen = [this](bool axial) { SetSprueDraftForPoint(axial); };
 
     SetActivePlaceButton(-1);
     viewport->SetMode(InteractionMode::Idle);
@@ -79,6 +80,7 @@ MainFrame::~MainFrame() {
         viewport->onSceneEdited = nullptr;
         viewport->onReleaseToolToggles = nullptr;
         viewport->parameterSource = nullptr;
+        viewport->onInjectionPointChosen = nullptr;
     }
 }
 

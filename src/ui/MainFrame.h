@@ -75,6 +75,9 @@ public:
     void ApplyFeatureDefaults(const FixtureDefinition& fixture);
     // Of all registered tool toggles only `id` shows pressed; -1 releases all.
     void SetActivePlaceButton(int id);
+    // The sprue pick chose an injection point: the sprue draft angle field becomes "1.0" for an
+    // axial point and "0.0" for a radial one.
+    void SetSprueDraftForPoint(bool axial);
 
     wxWindow* CreateLeftPanel(wxWindow* parent);
 

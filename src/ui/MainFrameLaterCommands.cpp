@@ -27,16 +27,6 @@ void MainFrame::OnPattern(wxCommandEvent&) {
 
 void MainFrame::OnCenter(wxCommandEvent&) {}
 
-void MainFrame::OnPlaceToggle(wxCommandEvent&) {}
-
-void MainFrame::OnPlaceSprue(wxCommandEvent&) {}
-
-void MainFrame::OnClearFeatures(wxCommandEvent&) {}
-
-void MainFrame::OnRemoveMode(wxCommandEvent&) {}
-
-void MainFrame::OnEditMode(wxCommandEvent&) {}
-
 void MainFrame::OnCreateFixture(wxCommandEvent&) {}
 
 void MainFrame::OnSaveProject(wxCommandEvent&) {}

@@ -9,4 +9,5 @@ list(APPEND TESSAVY_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/LeftPanel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameLaterCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameMould.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainFrameFeatures.cpp
 )

@@ -173,7 +173,7 @@ void GLCanvas::ReleaseGLResources() {
     for (ModelObject& model : models) ReleaseMesh(model.mesh);
     halves.clear();
     models.clear();
-    // Feature records (vents, runner points, gates, sprue meshes) release here once they exist.
+    ReleaseFeatureDisplay();
     DeleteProgram(gl.outlineProgram);
     DeleteProgram(gl.lineProgram);
     DeleteVertexArray(gl.fullscreenVao);

@@ -19,6 +19,8 @@
 #include "viewport/SceneDocument.h"
 
 struct MeshData;
+struct PointerView;
+enum class FeatureKind;
 
 class GLCanvas : public wxGLCanvas {
 public:
@@ -78,6 +80,40 @@ public:
     // Gates and vents attached to model `modelIndex` follow its current placement; every tool
     // that moves a part calls this once per moved part.
     void UpdateAttachedFeatures(int modelIndex);
+
+    // ---- mould features (GLCanvasFeatures.cpp) ----
+    // A left press in a placement, removal or edit mode, or while choosing the sprue's injection
+    // point (pointer position as mouse events report it).
+    void FeatureClick(int x, int y);
+    // Makes `point` the selected injection point; removes the sprue.
+    void SelectInjectionPoint(const InjectionPoint& point);
+    // Places the sprue at the selected injection point (nothing without one).
+    void PlaceSprue();
+    void ClearSprue();
+    // Clear all of one kind: vents, runner points, gates or ejectors.
+    void ClearFeatures(FeatureKind kind);
+    // The display of each feature group (meshes and path overlays) is rebuilt from the records;
+    // without GL yet it is rebuilt before the next frame.
+    enum FeatureGroup : unsigned {
+        FeatureSprue = 1,
+        FeatureRunners = 2,
+        FeatureGates = 4,
+        FeatureVents = 8,
+        FeatureEjectors = 16,
+        FeatureAll = 31,
+    };
+    void RebuildFeatureDisplay(unsigned groups);
+    // GPU meshes of the features, one entry per record (not drawable where a record has none).
+    struct FeatureDisplay {
+        std::vector<GpuMesh> vents, runnerSegments, runnerColdPlugs, gates, subRunners, ejectors;
+        GpuMesh sprueBody, sprueColdSlug;
+    };
+    const FeatureDisplay& GetFeatureDisplay() const { return featureDisplay; }
+    int GetEditIndex() const { return editIndex; }
+    // Placement previews: 0 vent, 1 runner, 2 gate, 3 ejector.
+    bool IsPreviewShowing(int slot) const { return slot >= 0 && slot < 4 && previewShowing[static_cast<size_t>(slot)]; }
+    // The sprue pick chose a point (true: axial); the main window sets the sprue draft for it.
+    std::function<void(bool axial)> onInjectionPointChosen;
 
     // ---- frame and picking ----
     // Draws one frame into the back buffer of the current context (no swap); used by the
@@ -159,6 +195,21 @@ private:
     void DrawPathOverlays(const Mat4& viewProj);
     void DrawMarkers(const Mat4& view, const Mat4& proj, Vec3 eye);
     void DrawMarker(Vec3 position, float scale, Vec3 colour, float alpha);
+    // Feature tools (GLCanvasFeatures.cpp, GLCanvasFeatureRender.cpp).
+    PointerView FeaturePointer(int x, int y);
+    void FinishFeatureEdit(unsigned groups);
+    static FeatureKind ModeFeatureKind(InteractionMode m);
+    static unsigned GroupsAfterChangeOf(FeatureKind kind);
+    void PrepareFeatureFrame();
+    void ApplyPendingEditDrag();
+    void UpdatePlacementHover();
+    void UploadOverlay(Overlay overlay, const std::vector<float>& vertices);
+    void UploadMeshList(std::vector<GpuMesh>& target, const std::vector<MeshData>& meshes);
+    void ReleaseFeatureDisplay();
+    void DrawFeatureMarkerGroup(const std::vector<Vec3>& positions, int previewSlot, InteractionMode editMode,
+                                Vec3 colour);
+    void DrawFeatureMarkers(const Mat4& view, const Mat4& proj, Vec3 eye);
+    void DrawFeatureMeshes(const Mat4& view, const Mat4& proj, Vec3 eye);
     std::pair<int, int> ClientPixels() const;
 
     wxGLContext* context = nullptr;
@@ -177,6 +228,10 @@ private:
     // alignment modes; the previews show only where a feature tool finds a hit.
     std::array<wxPoint, 4> placeHover{};
     std::array<bool, 4> previewShowing{};
+    std::array<Vec3, 4> previewPoint{};
+    std::array<Vec3, 4> previewNormal{};
+    FeatureDisplay featureDisplay;
+    bool featureDisplayStale = false;
     wxPoint alignHover;
     // Alignment tool state (hover face, first chosen face).
     int hoverFaceModel = -1, hoverFaceTriangle = -1;

@@ -37,6 +37,9 @@ void GLCanvas::OnMouse(wxMouseEvent& event) {
         leftDown = true;
         lastValid = false;
         if (mode == InteractionMode::Idle) ClickSelect(x, y, event.ControlDown());
+        if (mode != InteractionMode::Idle && mode != InteractionMode::AlignFace &&
+            mode != InteractionMode::AlignMidplane)
+            FeatureClick(x, y);
         // Placement, removal, edit and alignment clicks are handled by their tools.
     }
     if (event.LeftUp()) {
@@ -184,7 +187,7 @@ void GLCanvas::DragSelection(float dx, float dy) {
         ModelObject& m = models[static_cast<size_t>(i)];
         m.posX += offset.x;
         m.posZ += offset.z;
-        // Features attached to moved models follow them once they exist.
+        UpdateAttachedFeatures(i);
     }
 }
 

@@ -153,12 +153,11 @@ void GLCanvas::RenderFrame() {
 
     // The pending edit drag and the placement hover hit-tests are evaluated here by the
     // feature tools against this frame's camera.
-    if (pendingEditDrag) pendingEditDrag = false;
+    PrepareFeatureFrame();
 
     DrawMarkers(view, proj, eye);
     DrawPathOverlays(viewProj);
-    // Feature meshes (vents, runners, gates, ejectors, sprue) are drawn here, blended, once
-    // they exist.
+    DrawFeatureMeshes(view, proj, eye);
     DrawPartingOutline(viewProj);
 }
 
@@ -172,7 +171,7 @@ void GLCanvas::DrawMarker(Vec3 position, float scale, Vec3 colour, float alpha) 
 
 void GLCanvas::DrawMarkers(const Mat4& view, const Mat4& proj, Vec3 eye) {
     if (!gl.litProgram || !gl.markerSphere.Drawable()) return;
-    // Vent, runner, gate, ejector and sprue markers are drawn here once those features exist.
+    DrawFeatureMarkers(view, proj, eye);
 
     // Choosing the sprue: the fixture's injection points, placed with the first half.
     if (mode == InteractionMode::EditSprue && !injectionPoints.empty()) {

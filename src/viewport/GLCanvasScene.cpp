@@ -120,10 +120,12 @@ void GLCanvas::DeleteSelection() {
     if (selection.empty()) return;
     MakeCurrent();
     DeleteSelectedModels(models, selection, [this](int k) {
-        // Vents and gates attached to model k go with it, later ones are renumbered
-        // (RemoveDependantsOf) once feature records exist.
+        // Vents and gates attached to model k go with it, later ones are renumbered.
+        RemoveDependantsOf(features.vents, k, [](Vent&) {});
+        RemoveDependantsOf(features.gates, k, [](Gate&) {});
         ReleaseMesh(models[static_cast<size_t>(k)].mesh);
     });
+    RebuildFeatureDisplay(FeatureVents | FeatureGates);
     Refresh();
 }
 
@@ -135,7 +137,7 @@ void GLCanvas::SelectAll() {
 
 void GLCanvas::UpdateAttachedFeatures(int modelIndex) {
     ::UpdateAttachedFeatures(document, modelIndex, VentParametersOf(CurrentParameters()));
-    // The feature display meshes and overlays are rebuilt from the records on the next change.
+    RebuildFeatureDisplay(FeatureVents | FeatureGates);
     Refresh();
 }
 
@@ -150,6 +152,7 @@ void GLCanvas::ClearScene() {
     injectionPoints.clear();
     selectedInjectionPoint = -1;
     features.Clear();
+    ReleaseFeatureDisplay();
     HidePlacementPreviews();
     editIndex = -1;
     pendingEditDrag = false;
@@ -166,6 +169,7 @@ void GLCanvas::ClearFixture() {
     partingOutline.clear();
     // Vents run to the fixture's parting outline, so they go with the fixture.
     features.vents.clear();
+    RebuildFeatureDisplay(FeatureVents);
     gl.overlays[VentPaths].vertexCount = 0;
     gl.overlays[VentFootprints].vertexCount = 0;
     Refresh();
@@ -174,6 +178,11 @@ void GLCanvas::ClearFixture() {
 void GLCanvas::SetInjectionPoints(const std::vector<InjectionPoint>& points, int selected) {
     injectionPoints = points;
     selectedInjectionPoint = (selected >= 0 && static_cast<size_t>(selected) < points.size()) ? selected : -1;
+    // The chosen point becomes the one the sprue is placed from (any sprue is removed).
+    if (selectedInjectionPoint >= 0) {
+        const InjectionPoint chosen = injectionPoints[static_cast<size_t>(selectedInjectionPoint)];
+        SelectInjectionPoint(chosen);
+    }
     Refresh();
 }
 

@@ -15,6 +15,8 @@ list(APPEND TESSAVY_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/GLCanvasInput.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GLCanvasRender.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GLCanvasPicking.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GLCanvasFeatures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GLCanvasFeatureRender.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GridRenderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ViewportShaders.cpp
 )

@@ -1,0 +1,324 @@
+// The feature tools of the viewport: clicks that place, remove and pick features, the edit drag
+// and the placement previews evaluated against the frame's camera, the sprue commands, and the
+// GPU side of the feature display (meshes and path overlays) rebuilt from the records.
+#include <cmath>
+
+#include "import/MeshData.h"
+#include "mould/FeatureGeometry.h"
+#include "mould/FeatureMeshes.h"
+#include "mould/FeaturePlacement.h"
+#include "viewport/GLCanvas.h"
+
+#include "platform/gl/GLFunctions.h"
+
+namespace {
+int Slot(InteractionMode m) {
+    switch (m) {
+        case InteractionMode::PlaceVent:
+            return 0;
+        case InteractionMode::PlaceRunner:
+            return 1;
+        case InteractionMode::PlaceGate:
+            return 2;
+        case InteractionMode::PlaceEjector:
+            return 3;
+        default:
+            return -1;
+    }
+}
+}  // namespace
+
+PointerView GLCanvas::FeaturePointer(int x, int y) {
+    const auto [w, h] = ClientPixels();
+    camera.SetAspect(static_cast<float>(w) / static_cast<float>(h));
+    // Pointer positions are logical units; the view is measured in device pixels (the centre of
+    // the logical pixel).
+    const double scale = GetContentScaleFactor() > 0.0 ? GetContentScaleFactor() : 1.0;
+    const float px = static_cast<float>(std::floor((x + 0.5) * scale));
+    const float py = static_cast<float>(std::floor((y + 0.5) * scale));
+    return MakePointerView(px, py, w, h, camera.Projection() * camera.View());
+}
+
+void GLCanvas::FinishFeatureEdit(unsigned groups) {
+    RebuildFeatureDisplay(groups);
+    Refresh();
+    if (onSceneEdited) onSceneEdited();
+}
+
+void GLCanvas::FeatureClick(int x, int y) {
+    const PointerView view = FeaturePointer(x, y);
+    const MouldParameters parameters = CurrentParameters();
+    switch (mode) {
+        case InteractionMode::PlaceVent: {
+            SurfaceHit hit;
+            if (!HitPartingEdge(models, view.ray, hit)) return;
+            ::PlaceVent(document, hit, VentParametersOf(parameters));
+            FinishFeatureEdit(FeatureVents);
+            return;
+        }
+        case InteractionMode::PlaceRunner: {
+            Vec3 point;
+            if (!RayToPartingPlane(view.ray, point) || !PlaceRunnerPoint(document, point)) return;
+            FinishFeatureEdit(FeatureRunners | FeatureGates);
+            return;
+        }
+        case InteractionMode::PlaceGate: {
+            SurfaceHit hit;
+            if (!HitPartingEdge(models, view.ray, hit)) return;
+            ::PlaceGate(document, hit);
+            FinishFeatureEdit(FeatureGates);
+            return;
+        }
+        case InteractionMode::PlaceEjector: {
+            Vec3 point;
+            if (!PickEjectorPoint(document, view, point)) return;
+            ::PlaceEjector(document, point);
+            FinishFeatureEdit(FeatureEjectors);
+            return;
+        }
+        case InteractionMode::RemoveVent:
+        case InteractionMode::RemoveRunner:
+        case InteractionMode::RemoveGate:
+        case InteractionMode::RemoveEjector: {
+            const FeatureKind kind = ModeFeatureKind(mode);
+            const int index = NearestFeature(document, kind, view.ray);
+            if (index < 0) return;
+            RemoveFeature(document, kind, index);
+            FinishFeatureEdit(GroupsAfterChangeOf(kind));
+            return;
+        }
+        case InteractionMode::RemoveSprue:
+            if (SprueUnderRay(document, view.ray)) ClearSprue();
+            return;
+        case InteractionMode::EditVent:
+        case InteractionMode::EditRunner:
+        case InteractionMode::EditGate:
+        case InteractionMode::EditEjector:
+            editIndex = NearestFeature(document, ModeFeatureKind(mode), view.ray);
+            Refresh();
+            return;
+        case InteractionMode::EditSprue: {
+            if (injectionPoints.empty()) return;
+            const int chosen = ChooseInjectionPoint(document, view.ray);
+            if (chosen < 0) return;
+            const InjectionPoint point = injectionPoints[static_cast<size_t>(chosen)];
+            SelectInjectionPoint(point);
+            if (onInjectionPointChosen) onInjectionPointChosen(InjectionTypeForY(point.y) == InjectionType::Axial);
+            PlaceSprue();
+            if (onReleaseToolToggles) onReleaseToolToggles();
+            SetMode(InteractionMode::Idle);
+            Refresh();
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+FeatureKind GLCanvas::ModeFeatureKind(InteractionMode m) {
+    switch (m) {
+        case InteractionMode::RemoveRunner:
+        case InteractionMode::EditRunner:
+        case InteractionMode::PlaceRunner:
+            return FeatureKind::Runner;
+        case InteractionMode::RemoveGate:
+        case InteractionMode::EditGate:
+        case InteractionMode::PlaceGate:
+            return FeatureKind::Gate;
+        case InteractionMode::RemoveEjector:
+        case InteractionMode::EditEjector:
+        case InteractionMode::PlaceEjector:
+            return FeatureKind::Ejector;
+        default:
+            return FeatureKind::Vent;
+    }
+}
+
+unsigned GLCanvas::GroupsAfterChangeOf(FeatureKind kind) {
+    switch (kind) {
+        case FeatureKind::Vent:
+            return FeatureVents;
+        case FeatureKind::Runner:
+            return FeatureRunners | FeatureGates;
+        case FeatureKind::Gate:
+            return FeatureGates;
+        case FeatureKind::Ejector:
+            return FeatureEjectors;
+    }
+    return 0;
+}
+
+void GLCanvas::ApplyPendingEditDrag() {
+    if (!pendingEditDrag) return;
+    pendingEditDrag = false;
+    if (editIndex < 0) return;
+    const PointerView view = FeaturePointer(pendingEditX, pendingEditY);
+    const MouldParameters parameters = CurrentParameters();
+    bool moved = false;
+    unsigned groups = 0;
+    switch (mode) {
+        case InteractionMode::EditVent: {
+            SurfaceHit hit;
+            moved = HitPartingEdge(models, view.ray, hit) &&
+                    MoveVent(document, editIndex, hit, VentParametersOf(parameters));
+            groups = FeatureVents;
+            break;
+        }
+        case InteractionMode::EditRunner: {
+            Vec3 point;
+            moved = RayToPartingPlane(view.ray, point) && MoveRunnerPoint(document, editIndex, point);
+            groups = FeatureRunners | FeatureGates;
+            break;
+        }
+        case InteractionMode::EditGate: {
+            SurfaceHit hit;
+            moved = HitPartingEdge(models, view.ray, hit) && MoveGate(document, editIndex, hit);
+            groups = FeatureGates;
+            break;
+        }
+        case InteractionMode::EditEjector: {
+            Vec3 point;
+            moved = PickEjectorPoint(document, view, point) && MoveEjector(document, editIndex, point);
+            groups = FeatureEjectors;
+            break;
+        }
+        default:
+            break;
+    }
+    // An edit drag does not report a scene edit.
+    if (moved) RebuildFeatureDisplay(groups);
+}
+
+void GLCanvas::UpdatePlacementHover() {
+    const int slot = Slot(mode);
+    if (slot < 0) return;
+    const wxPoint hover = placeHover[static_cast<size_t>(slot)];
+    const PointerView view = FeaturePointer(hover.x, hover.y);
+    bool showing = false;
+    Vec3 point;
+    switch (mode) {
+        case InteractionMode::PlaceVent:
+        case InteractionMode::PlaceGate: {
+            SurfaceHit hit;
+            showing = HitPartingEdge(models, view.ray, hit);
+            point = hit.point;
+            previewNormal[static_cast<size_t>(slot)] = hit.normal;
+            break;
+        }
+        case InteractionMode::PlaceRunner:
+            showing = RayToPartingPlane(view.ray, point) && InsideOutline(partingOutline, point.x, point.z);
+            break;
+        case InteractionMode::PlaceEjector:
+            showing = PickEjectorPoint(document, view, point);
+            break;
+        default:
+            break;
+    }
+    previewShowing[static_cast<size_t>(slot)] = showing;
+    if (showing) previewPoint[static_cast<size_t>(slot)] = point;
+}
+
+void GLCanvas::PrepareFeatureFrame() {
+    if (featureDisplayStale) RebuildFeatureDisplay(FeatureAll);
+    ApplyPendingEditDrag();
+    UpdatePlacementHover();
+}
+
+// ---- sprue ----
+
+void GLCanvas::SelectInjectionPoint(const InjectionPoint& point) {
+    ::SelectInjectionPoint(document, point);
+    RebuildFeatureDisplay(FeatureSprue | FeatureRunners | FeatureGates);
+    Refresh();
+}
+
+void GLCanvas::PlaceSprue() {
+    const MouldParameters parameters = CurrentParameters();
+    if (!::PlaceSprue(document, parameterSource ? &parameters : nullptr)) return;
+    FinishFeatureEdit(FeatureSprue | FeatureRunners | FeatureGates);
+}
+
+void GLCanvas::ClearSprue() {
+    ::ClearSprue(document);
+    FinishFeatureEdit(FeatureSprue | FeatureRunners | FeatureGates);
+}
+
+void GLCanvas::ClearFeatures(FeatureKind kind) {
+    ::ClearFeatures(document, kind);
+    if (kind == FeatureKind::Gate) previewShowing[2] = false;
+    if (kind == FeatureKind::Ejector) previewShowing[3] = false;
+    editIndex = -1;
+    FinishFeatureEdit(GroupsAfterChangeOf(kind));
+}
+
+// ---- display ----
+
+void GLCanvas::UploadOverlay(Overlay overlay, const std::vector<float>& vertices) {
+    LineOverlay& target = gl.overlays[overlay];
+    if (!target.vertexArray || !target.vertexBuffer) return;
+    glBindBuffer(GL_ARRAY_BUFFER, target.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+                 vertices.empty() ? nullptr : vertices.data(), GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    target.vertexCount = static_cast<int>(vertices.size() / 3);
+}
+
+void GLCanvas::UploadMeshList(std::vector<GpuMesh>& target, const std::vector<MeshData>& meshes) {
+    for (GpuMesh& mesh : target) ReleaseMesh(mesh);
+    target.assign(meshes.size(), GpuMesh{});
+    for (size_t i = 0; i < meshes.size(); ++i)
+        if (!meshes[i].indices.empty()) UploadMesh(meshes[i], target[i]);
+}
+
+void GLCanvas::RebuildFeatureDisplay(unsigned groups) {
+    if (!glInitialised || !MakeCurrent()) {
+        featureDisplayStale = true;
+        return;
+    }
+    if (featureDisplayStale) {
+        featureDisplayStale = false;
+        groups = FeatureAll;
+    }
+    const MouldParameters parameters = CurrentParameters();
+    if (groups & FeatureSprue) {
+        UploadOverlay(SpruePath, SpruePathLines(features.sprue));
+        UploadOverlay(SprueCircle, SprueCircleLines(features.sprue));
+        const SprueMeshes sprue = BuildSprueMeshes(features.sprue);
+        ReleaseMesh(featureDisplay.sprueBody);
+        ReleaseMesh(featureDisplay.sprueColdSlug);
+        if (!sprue.body.indices.empty()) UploadMesh(sprue.body, featureDisplay.sprueBody);
+        if (!sprue.coldSlug.indices.empty()) UploadMesh(sprue.coldSlug, featureDisplay.sprueColdSlug);
+    }
+    if (groups & FeatureRunners) {
+        UploadOverlay(RunnerPath, RunnerPathLines(features));
+        const RunnerMeshes runners = BuildRunnerMeshes(features, parameters);
+        UploadMeshList(featureDisplay.runnerSegments, runners.segments);
+        UploadMeshList(featureDisplay.runnerColdPlugs, runners.coldPlugs);
+    }
+    if (groups & FeatureGates) {
+        RebuildGateAttachPoints(features);
+        UploadOverlay(GatePaths, GatePathLines(features));
+        const GateMeshes gates = BuildGateMeshes(features, parameters);
+        UploadMeshList(featureDisplay.gates, gates.gates);
+        UploadMeshList(featureDisplay.subRunners, gates.subRunners);
+    }
+    if (groups & FeatureVents) {
+        UploadOverlay(VentPaths, VentPathLines(features));
+        UploadOverlay(VentFootprints, VentFootprintLines(features));
+        std::vector<MeshData> bars;
+        for (const Vent& vent : features.vents) bars.push_back(BuildVentMesh(vent));
+        UploadMeshList(featureDisplay.vents, bars);
+    }
+    if (groups & FeatureEjectors) UploadMeshList(featureDisplay.ejectors, BuildEjectorMeshes(features, parameters));
+}
+
+void GLCanvas::ReleaseFeatureDisplay() {
+    for (auto* list : {&featureDisplay.vents, &featureDisplay.runnerSegments, &featureDisplay.runnerColdPlugs,
+                       &featureDisplay.gates, &featureDisplay.subRunners, &featureDisplay.ejectors}) {
+        for (GpuMesh& mesh : *list) ReleaseMesh(mesh);
+        list->clear();
+    }
+    ReleaseMesh(featureDisplay.sprueBody);
+    ReleaseMesh(featureDisplay.sprueColdSlug);
+    for (LineOverlay& overlay : gl.overlays) overlay.vertexCount = 0;
+}
