@@ -1,7 +1,9 @@
 #include "viewport/GLCanvas.h"
 
 #include <wx/log.h>
+#include <wx/textentry.h>
 
+#include <cmath>
 #include <string>
 
 #include "platform/gl/GLFunctions.h"
@@ -60,6 +62,15 @@ GLCanvas::GLCanvas(wxWindow* parent)
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
         leftDown = middleDown = rightDown = false;
         lastValid = false;
+    });
+    // The viewport's keys (F, Delete, Escape, Ctrl+A/C/V) work as soon as the pointer is over it
+    // (clicks, drags and wheel turns take the focus in the mouse handlers). Entering does not take
+    // the focus from a text field the user may be typing in, where Delete belongs to the text.
+    // (Focusing a window that is not the active one does not activate it.)
+    Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& event) {
+        event.Skip();
+        if (HasFocus() || dynamic_cast<wxTextEntry*>(wxWindow::FindFocus())) return;
+        SetFocus();
     });
     SetFocus();
 }
@@ -240,7 +251,15 @@ void GLCanvas::ResetAlignmentState(InteractionMode newMode) {
 
 void GLCanvas::HidePlacementPreviews() { previewShowing.fill(false); }
 
+// Client size in device pixels: sizes and pointer positions of the toolkit are logical units,
+// which on a scaled screen (content scale 2) cover several pixels each; GL works in pixels.
 std::pair<int, int> GLCanvas::ClientPixels() const {
-    const wxSize size = GetClientSize();
+    const wxSize size = ToPhys(GetClientSize());
     return {size.GetWidth() > 1 ? size.GetWidth() : 1, size.GetHeight() > 1 ? size.GetHeight() : 1};
+}
+
+wxPoint GLCanvas::PointerPixels(int x, int y) const {
+    // The pixel at the centre of the logical pixel (x, y); floor, so that -1 stays outside.
+    const double scale = GetContentScaleFactor() > 0.0 ? GetContentScaleFactor() : 1.0;
+    return {static_cast<int>(std::floor((x + 0.5) * scale)), static_cast<int>(std::floor((y + 0.5) * scale))};
 }

@@ -39,8 +39,8 @@ public:
     // Frames the camera on the bounds of every part and half (the F key; first import).
     void FrameScene();
     // Called by the import pipeline after an object was added. Frames the scene when it was
-    // empty before, and keeps following imports (start-up loads two halves, then parts may
-    // follow) until the user moves the camera.
+    // empty before and follows the imports after it (the second start-up half, the first part)
+    // until the first part is in or the user moves the camera; later imports keep the camera.
     void NoteImported(bool sceneWasEmpty);
 
     // ---- GL set-up (every GL user outside a paint: MakeCurrent, then InitGLOnce) ----
@@ -121,8 +121,11 @@ public:
     void RenderFrame();
     void EnsurePickFBO(int w, int h);
     void RenderPickIds(int w, int h);
-    // Model index under the window pixel (x, y), origin top-left; -1 for none.
+    // Model index under the pointer position (x, y) as mouse events report it (logical units,
+    // origin top-left); -1 for none.
     int PickModel(int x, int y);
+    // The device pixel (origin top-left) under a pointer position given in logical units.
+    wxPoint PointerPixels(int x, int y) const;
 
     // GL names owned by the canvas (0 = none; locations -1 until looked up).
     struct LineOverlay {

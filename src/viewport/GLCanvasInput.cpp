@@ -32,6 +32,8 @@ bool IsAlignmentMode(InteractionMode m) {
 
 void GLCanvas::OnMouse(wxMouseEvent& event) {
     const int x = event.GetX(), y = event.GetY();
+    // Any click or the start of any drag gives the viewport the keyboard focus.
+    if (event.ButtonDown() && !HasFocus()) SetFocus();
 
     if (event.LeftDown()) {
         leftDown = true;
@@ -192,6 +194,7 @@ void GLCanvas::DragSelection(float dx, float dy) {
 }
 
 void GLCanvas::OnMouseWheel(wxMouseEvent& event) {
+    if (!HasFocus()) SetFocus();
     if (event.GetWheelDelta() == 0) return;
     camera.WheelZoom(event.GetWheelRotation(), event.GetWheelDelta());
     UserMovedCamera();

@@ -2,6 +2,8 @@
 // texture drives the selection outline.
 #include <wx/log.h>
 
+#include <cmath>
+
 #include "viewport/GLCanvas.h"
 
 #include "platform/gl/GLFunctions.h"
@@ -95,15 +97,18 @@ int GLCanvas::PickModel(int x, int y) {
     UploadPendingMeshes();
     const auto [w, h] = ClientPixels();
     EnsurePickFBO(w, h);
-    if (!gl.pickFramebuffer || !gl.pickProgram || models.empty() || x < 0) return -1;
-    const int yb = gl.pickHeight - y - 1;  // GL rows start at the bottom
-    if (yb < 0 || x >= gl.pickWidth || yb >= gl.pickHeight) return -1;
+    if (!gl.pickFramebuffer || !gl.pickProgram || models.empty()) return -1;
+    // The id buffer is in device pixels; the pointer is in logical units.
+    const wxPoint pixel = PointerPixels(x, y);
+    if (pixel.x < 0) return -1;
+    const int yb = gl.pickHeight - pixel.y - 1;  // GL rows start at the bottom
+    if (yb < 0 || pixel.x >= gl.pickWidth || yb >= gl.pickHeight) return -1;
 
     DrawPickIds(w, h);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     GLuint value = 0;
-    glReadPixels(x, yb, 1, 1, GL_RED_INTEGER, GL_UNSIGNED_INT, &value);
+    glReadPixels(pixel.x, yb, 1, 1, GL_RED_INTEGER, GL_UNSIGNED_INT, &value);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
@@ -125,7 +130,9 @@ void GLCanvas::DrawOutlinePass(int w, int h) {
     glUniform1i(gl.outlineIdTex, 0);
     glUniform2i(gl.outlineTexSize, gl.pickWidth, gl.pickHeight);
     glUniform1f(gl.outlineAlpha, 0.9f);
-    glUniform1i(gl.outlineThickness, 2);
+    // Two logical pixels wide on each side of the silhouette, whatever the screen's scale.
+    const double scale = GetContentScaleFactor() > 1.0 ? GetContentScaleFactor() : 1.0;
+    glUniform1i(gl.outlineThickness, static_cast<GLint>(std::lround(2.0 * scale)));
     glBindVertexArray(gl.fullscreenVao);
     for (int k : selection) {
         if (k < 0 || static_cast<size_t>(k) >= models.size()) continue;

@@ -194,8 +194,11 @@ void GLCanvas::FrameScene() {
 }
 
 void GLCanvas::NoteImported(bool sceneWasEmpty) {
-    if (sceneWasEmpty || followImports) {
-        FrameScene();
-        followImports = true;
-    }
+    // An import into an empty scene frames it and keeps framing the imports that follow (the
+    // second half at start-up, the first part) until the first part is in or the user moves the
+    // camera. Later imports leave the camera where it is; F frames on demand.
+    if (sceneWasEmpty) followImports = true;
+    if (!followImports) return;
+    FrameScene();
+    if (!models.empty()) followImports = false;
 }

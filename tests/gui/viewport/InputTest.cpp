@@ -199,7 +199,7 @@ TEST_F(InputTest, KeyboardCommandsOnlyWhereTheyApply) {
     EXPECT_TRUE(Key('Q'));
 }
 
-TEST_F(InputTest, FFramesTheSceneAndImportsFollowUntilTheUserNavigates) {
+TEST_F(InputTest, FFramesTheSceneAndTheFirstImportsFollowUntilTheUserNavigates) {
     EXPECT_FALSE(Key('F'));
     EXPECT_NEAR(canvas->camera.target.x, 0.0f, 1e-3f);
     EXPECT_NEAR(canvas->camera.target.y, 10.0f, 1e-3f);
@@ -209,8 +209,14 @@ TEST_F(InputTest, FFramesTheSceneAndImportsFollowUntilTheUserNavigates) {
     EXPECT_EQ(canvas->PickModel(PartCentre(0).x, PartCentre(0).y), 0);
     EXPECT_EQ(canvas->PickModel(PartCentre(1).x, PartCentre(1).y), 1);
 
-    canvas->NoteImported(true);  // an import into an empty scene frames and starts following
-    AddBox(canvas, canvas->models, 200, 0, -20, 240, 20, 20);
+    // An import into an empty scene frames it and follows the next import while no part was
+    // in the scene yet (here: the two halves at start-up).
+    const std::vector<ModelObject> parts = std::move(canvas->models);
+    canvas->models.clear();
+    AddBox(canvas, canvas->halves, 200, 0, -20, 240, 20, 20);
+    canvas->NoteImported(true);
+    EXPECT_NEAR(canvas->camera.target.x, 220.0f, 1e-3f);
+    AddBox(canvas, canvas->halves, -60, -20, -20, -20, 0, 20);
     canvas->NoteImported(false);
     EXPECT_NEAR(canvas->camera.target.x, 90.0f, 1e-3f);  // bounds x -60..240
 
@@ -218,6 +224,7 @@ TEST_F(InputTest, FFramesTheSceneAndImportsFollowUntilTheUserNavigates) {
     Mouse(wxEVT_MOTION, {2, 2}, {true});
     Mouse(wxEVT_MOTION, {12, 2}, {true});
     Mouse(wxEVT_LEFT_UP, {12, 2});
+    canvas->models = parts;
     AddBox(canvas, canvas->models, 400, 0, -20, 440, 20, 20);
     canvas->NoteImported(false);
     EXPECT_NEAR(canvas->camera.target.x, 90.0f, 1e-3f);  // left where the user put it
