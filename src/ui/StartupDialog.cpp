@@ -149,6 +149,30 @@ void StartupDialog::BuildLayout() {
     Bind(wxEVT_BUTTON, &StartupDialog::OnCancel, this, kIdCancel);
     fixtureList->Bind(wxEVT_LIST_ITEM_SELECTED, &StartupDialog::OnItemSelected, this);
     fixtureList->Bind(wxEVT_LIST_ITEM_ACTIVATED, &StartupDialog::OnItemActivated, this);
+    // Keys for the whole dialog, before the focused control sees them: Escape cancels, Return
+    // (or Enter) chooses the selected fixture, even when a button holds the focus (the close
+    // button is the first control and would otherwise take Return as a press). Space still
+    // presses the focused button.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        const int key = event.GetKeyCode();
+        if (event.GetModifiers() == wxMOD_NONE && IsModal()) {
+            if (key == WXK_ESCAPE) {
+                EndModal(wxID_CANCEL);
+                return;
+            }
+            if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) {
+                wxCommandEvent select(wxEVT_BUTTON, wxID_OK);
+                OnSelect(select);
+                return;
+            }
+        }
+        event.Skip();
+    });
+    // The list has the focus when the dialog opens, so the arrow keys choose a fixture at once.
+    Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event) {
+        event.Skip();
+        fixtureList->SetFocus();
+    });
 
     Layout();
     CentreOnScreen(wxBOTH);
