@@ -17,6 +17,7 @@
 
 class GLCanvas;
 class StartupDialog;
+class wxDialog;
 class wxScrolledWindow;
 class wxPanel;
 class wxTextCtrl;
@@ -130,6 +131,9 @@ public:
     // Runs the fixture chooser and returns its result; shows it modally unless replaced
     // (tests answer it without a modal loop).
     std::function<int(StartupDialog&)> runFixtureChooser;
+    // Runs the Move, Rotate, Scale or Pattern dialog and returns its result; shows it modally
+    // unless replaced (tests fill in its fields and answer without a modal loop).
+    std::function<int(wxDialog&)> runToolDialog;
     // Imports one model file as a part; ImportModel unless replaced.
     std::function<void(const std::string&)> modelImporter;
 
@@ -140,6 +144,7 @@ private:
     wxWindow* CreateToolCard(wxWindow* parent, int id, const wxString& label, bool toggles,
                              const std::string& iconPath);
     int RunChooser(StartupDialog& dialog);
+    int RunToolDialog(wxDialog& dialog);
     void ToggleMode(InteractionMode mode, int id);
     void ReleaseToolsAndIdle();
 
@@ -153,12 +158,14 @@ private:
     void OnAlignFace(wxCommandEvent& event);
     void OnAlignMidplane(wxCommandEvent& event);
 
-    // Commands carried out by areas that arrive later (MainFrameLaterCommands.cpp).
+    // The transform tools and patterns (MainFrameTransforms.cpp).
     void OnMove(wxCommandEvent& event);
     void OnRotate(wxCommandEvent& event);
     void OnScale(wxCommandEvent& event);
     void OnPattern(wxCommandEvent& event);
     void OnCenter(wxCommandEvent& event);
+
+    // Commands carried out by areas that arrive later (MainFrameLaterCommands.cpp).
     void OnPlaceToggle(wxCommandEvent& event);
     void OnPlaceSprue(wxCommandEvent& event);
     void OnClearFeatures(wxCommandEvent& event);

@@ -1,31 +1,8 @@
-// Commands of the main window that other areas carry out: the transform and pattern dialogs,
-// feature placement and editing, export, generation, the fixture editor, project files and the
-// unit conversion of the feature cards. Until an area arrives its command leaves the window
-// and the scene as they are.
+// Commands of the main window that other areas carry out: feature placement and editing,
+// export, generation, the fixture editor, project files and the unit conversion of the feature
+// cards. Until an area arrives its command leaves the window and the scene as they are.
 #include "ui/MainFrame.h"
 #include "viewport/GLCanvas.h"
-
-void MainFrame::OnMove(wxCommandEvent&) {
-    ReleaseToolsAndIdle();
-    // The translate dialog opens here.
-}
-
-void MainFrame::OnRotate(wxCommandEvent&) {
-    ReleaseToolsAndIdle();
-    // The rotate dialog opens here.
-}
-
-void MainFrame::OnScale(wxCommandEvent&) {
-    ReleaseToolsAndIdle();
-    // The scale dialog opens here.
-}
-
-void MainFrame::OnPattern(wxCommandEvent&) {
-    ReleaseToolsAndIdle();
-    // The pattern dialog opens here.
-}
-
-void MainFrame::OnCenter(wxCommandEvent&) {}
 
 void MainFrame::OnCreateFixture(wxCommandEvent&) {}
 

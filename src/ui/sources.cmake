@@ -8,6 +8,9 @@ list(APPEND TESSAVY_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/MainFrame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LeftPanel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameLaterCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainFrameTransforms.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TransformDialogs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PatternDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameMould.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameFeatures.cpp
 )

@@ -13,6 +13,7 @@
 
 #include "fixture/FixtureDefinition.h"
 #include "mould/MouldParameters.h"
+#include "viewport/Alignment.h"
 #include "viewport/GridRenderer.h"
 #include "viewport/ModelObject.h"
 #include "viewport/OrbitCamera.h"
@@ -21,6 +22,7 @@
 struct MeshData;
 struct PointerView;
 enum class FeatureKind;
+struct PatternLayout;
 
 class GLCanvas : public wxGLCanvas {
 public:
@@ -114,6 +116,26 @@ public:
     bool IsPreviewShowing(int slot) const { return slot >= 0 && slot < 4 && previewShowing[static_cast<size_t>(slot)]; }
     // The sprue pick chose a point (true: axial); the main window sets the sprue draft for it.
     std::function<void(bool axial)> onInjectionPointChosen;
+
+    // ---- transform tools and patterns (GLCanvasTools.cpp) ----
+    // Each changes the valid selected parts, lets their gates and vents follow, refreshes and
+    // reports the edit (onSceneEdited); with no valid part selected nothing happens.
+    void ApplyTranslation(Vec3 offset);
+    void ApplyRotation(Vec3 degrees);
+    void ApplyScale(float factor);
+    void CenterSelection();
+    // Patterns of the one selected part (a message when several are selected); the selection
+    // stays on the source.
+    void CircularPattern(int count, bool radiusOverride, float radius, bool rotateCopies);
+    void GridPattern(int countX, int countZ, bool mirrorX, bool mirrorZ, bool sizeOverride, float length,
+                     float width);
+
+    // ---- alignment tools (GLCanvasAlign.cpp) ----
+    // The part triangle under a pointer position as mouse events report it; (-1, -1) for none.
+    TriangleHit PickTriangle(int x, int y);
+    std::pair<int, int> HoverFace() const { return {hoverFaceModel, hoverFaceTriangle}; }
+    bool FirstFaceChosen() const { return firstFaceChosen; }
+    int FirstFaceModel() const { return firstFaceModel; }
 
     // ---- frame and picking ----
     // Draws one frame into the back buffer of the current context (no swap); used by the
@@ -214,6 +236,13 @@ private:
     void DrawFeatureMarkers(const Mat4& view, const Mat4& proj, Vec3 eye);
     void DrawFeatureMeshes(const Mat4& view, const Mat4& proj, Vec3 eye);
     std::pair<int, int> ClientPixels() const;
+    void FinishTransform(const std::vector<int>& changed);
+    void FinishPattern(int source, const PatternLayout& layout);
+    void AlignClick(int x, int y);
+    // Forgets the hover face and the first chosen face (their models may be gone).
+    void ForgetAlignmentFaces();
+    void UpdateHoverFace();
+    void UploadFaceHighlight(LineOverlay& highlight, int model, const std::vector<int>& triangles);
 
     wxGLContext* context = nullptr;
     InteractionMode mode = InteractionMode::Idle;
@@ -242,6 +271,7 @@ private:
     bool firstFaceChosen = false;
     int firstFaceModel = -1;
     std::vector<int> firstFaceTriangles;
+    Vec3 firstFaceNormal, firstFaceCentroid;  // model space
 
     bool followImports = false;
 };

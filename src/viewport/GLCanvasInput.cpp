@@ -42,7 +42,8 @@ void GLCanvas::OnMouse(wxMouseEvent& event) {
         if (mode != InteractionMode::Idle && mode != InteractionMode::AlignFace &&
             mode != InteractionMode::AlignMidplane)
             FeatureClick(x, y);
-        // Placement, removal, edit and alignment clicks are handled by their tools.
+        if (IsAlignmentMode(mode)) AlignClick(x, y);
+        // Placement, removal and edit clicks are handled by their tools.
     }
     if (event.LeftUp()) {
         leftDown = false;

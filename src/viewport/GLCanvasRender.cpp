@@ -95,7 +95,8 @@ void GLCanvas::RenderFrame() {
         DrawMesh(model.mesh);
     }
 
-    // Alignment highlights (filled in by the alignment tools).
+    // Alignment: the face under the pointer and the chosen first face.
+    if (mode == InteractionMode::AlignFace || mode == InteractionMode::AlignMidplane) UpdateHoverFace();
     if ((mode == InteractionMode::AlignFace || mode == InteractionMode::AlignMidplane) && gl.lineProgram) {
         glUseProgram(gl.lineProgram);
         glEnable(GL_DEPTH_TEST);

@@ -126,6 +126,7 @@ void GLCanvas::DeleteSelection() {
         ReleaseMesh(models[static_cast<size_t>(k)].mesh);
     });
     RebuildFeatureDisplay(FeatureVents | FeatureGates);
+    ForgetAlignmentFaces();  // their model indices may have changed
     Refresh();
 }
 
@@ -153,6 +154,7 @@ void GLCanvas::ClearScene() {
     selectedInjectionPoint = -1;
     features.Clear();
     ReleaseFeatureDisplay();
+    ForgetAlignmentFaces();
     HidePlacementPreviews();
     editIndex = -1;
     pendingEditDrag = false;

@@ -17,6 +17,8 @@ list(APPEND TESSAVY_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/GLCanvasPicking.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GLCanvasFeatures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GLCanvasFeatureRender.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GLCanvasTools.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GLCanvasAlign.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GridRenderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ViewportShaders.cpp
 )

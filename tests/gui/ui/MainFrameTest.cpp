@@ -43,6 +43,8 @@ protected:
             preselected = dialog.GetSelectedFixture().filePath;
             return chooserAnswer ? chooserAnswer(dialog) : static_cast<int>(wxID_CANCEL);
         };
+        // The Move, Rotate, Scale and Pattern dialogs are cancelled, never shown modally.
+        frame->runToolDialog = [](wxDialog&) { return static_cast<int>(wxID_CANCEL); };
         return frame;
     }
     void Command(wxEventType type, int id, bool checked = false) {

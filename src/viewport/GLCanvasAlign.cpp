@@ -1,0 +1,124 @@
+// Align Face and Align Midplane on the canvas: clicks on a part's faces, the face under the
+// pointer and the chosen first face as highlights. The geometry is the core's (Alignment).
+#include "viewport/GLCanvas.h"
+
+#include "platform/gl/GLFunctions.h"
+
+TriangleHit GLCanvas::PickTriangle(int x, int y) {
+    const auto [w, h] = ClientPixels();
+    const wxPoint pixel = PointerPixels(x, y);
+    camera.SetAspect(static_cast<float>(w) / static_cast<float>(h));
+    const Ray ray =
+        PointerRay(static_cast<float>(pixel.x), static_cast<float>(pixel.y), w, h, camera.Projection() * camera.View());
+    return ::PickTriangle(models, ray);
+}
+
+void GLCanvas::ForgetAlignmentFaces() {
+    hoverFaceModel = -1;
+    hoverFaceTriangle = -1;
+    hoverFaceTriangles.clear();
+    gl.faceHighlights[1].vertexCount = 0;
+    firstFaceChosen = false;
+    firstFaceModel = -1;
+    firstFaceTriangles.clear();
+    gl.faceHighlights[0].vertexCount = 0;
+}
+
+void GLCanvas::AlignClick(int x, int y) {
+    const TriangleHit hit = PickTriangle(x, y);
+    if (hit.model < 0) return;
+    ModelObject& model = models[static_cast<size_t>(hit.model)];
+    const PlanarFace face = FaceAround(model, hit.triangle);
+    if (face.Empty()) return;
+
+    if (mode == InteractionMode::AlignMidplane) {
+        if (!firstFaceChosen) {
+            firstFaceChosen = true;
+            firstFaceModel = hit.model;
+            firstFaceTriangles = face.triangles;
+            firstFaceNormal = face.normal;
+            firstFaceCentroid = face.centroid;
+            UploadFaceHighlight(gl.faceHighlights[0], hit.model, firstFaceTriangles);
+            Refresh();
+            return;
+        }
+        if (hit.model != firstFaceModel) return;  // the second face must be on the same part
+        PlanarFace first;
+        first.triangles = firstFaceTriangles;
+        first.normal = firstFaceNormal;
+        first.centroid = firstFaceCentroid;
+        AlignMidplaneOfModel(model, first, face);
+    } else if (mode == InteractionMode::AlignFace) {
+        AlignPlaneToParting(model, face.normal, face.centroid);
+    } else {
+        return;
+    }
+    // Both highlights showed the part where it was; the next frame finds the hover face anew.
+    ForgetAlignmentFaces();
+    // Gates and vents stay on the part they were placed on.
+    UpdateAttachedFeatures(hit.model);
+    Refresh();
+    if (onSceneEdited) onSceneEdited();
+}
+
+void GLCanvas::UpdateHoverFace() {
+    if (hoverFaceModel >= 0 && static_cast<size_t>(hoverFaceModel) >= models.size()) {
+        hoverFaceModel = hoverFaceTriangle = -1;
+        hoverFaceTriangles.clear();
+        gl.faceHighlights[1].vertexCount = 0;
+    }
+    const TriangleHit hit = PickTriangle(alignHover.x, alignHover.y);
+    if (hit.model < 0) {
+        if (hoverFaceModel >= 0) {
+            hoverFaceModel = hoverFaceTriangle = -1;
+            hoverFaceTriangles.clear();
+            gl.faceHighlights[1].vertexCount = 0;
+        }
+        return;
+    }
+    if (hit.model == hoverFaceModel && hit.triangle == hoverFaceTriangle) return;
+    Vec3 normal;
+    hoverFaceTriangles = GrowPlanarRegion(models[static_cast<size_t>(hit.model)], hit.triangle, normal);
+    UploadFaceHighlight(gl.faceHighlights[1], hit.model, hoverFaceTriangles);
+    hoverFaceModel = hit.model;
+    hoverFaceTriangle = hit.triangle;
+}
+
+void GLCanvas::UploadFaceHighlight(LineOverlay& highlight, int modelIndex, const std::vector<int>& triangles) {
+    if (!MakeCurrent()) return;
+    InitGLOnce();
+    if (!glInitialised) return;
+    if (modelIndex < 0 || static_cast<size_t>(modelIndex) >= models.size() || triangles.empty()) {
+        highlight.vertexCount = 0;
+        return;
+    }
+    const ModelObject& model = models[static_cast<size_t>(modelIndex)];
+    const Mat4 matrix = ModelMatrix(model);
+    const size_t vertexCount = model.positions.size() / 3;
+    std::vector<float> vertices;
+    vertices.reserve(triangles.size() * 9);
+    for (int t : triangles) {
+        if (t < 0 || static_cast<size_t>(t) * 3 + 2 >= model.indices.size()) continue;
+        const std::uint32_t* corner = &model.indices[static_cast<size_t>(t) * 3];
+        if (corner[0] >= vertexCount || corner[1] >= vertexCount || corner[2] >= vertexCount) continue;
+        for (int k = 0; k < 3; ++k) {
+            const float* p = &model.positions[static_cast<size_t>(corner[k]) * 3];
+            const Vec3 world = TransformPoint(matrix, {p[0], p[1], p[2]});
+            vertices.insert(vertices.end(), {world.x, world.y, world.z});
+        }
+    }
+    if (!highlight.vertexArray) {
+        glGenVertexArrays(1, &highlight.vertexArray);
+        glGenBuffers(1, &highlight.vertexBuffer);
+        glBindVertexArray(highlight.vertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, highlight.vertexBuffer);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+        glEnableVertexAttribArray(0);
+        glBindVertexArray(0);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, highlight.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    highlight.vertexCount = static_cast<int>(vertices.size() / 3);
+}
