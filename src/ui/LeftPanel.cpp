@@ -88,8 +88,12 @@ wxWindow* MainFrame::CreateLeftPanel(wxWindow* parent) {
     featureCardsWindow->SetBackgroundColour(ColourPanel);
     auto* cardsSizer = new wxBoxSizer(wxVERTICAL);
     cardsSizer->AddSpacer(4);
-    // The feature cards (Sprues, Runners, Gates, Vents, Ejectors) are inserted here, each
-    // expanding with a top border of 8.
+    // The feature cards, each expanding with a top border of 8.
+    cardsSizer->Add(CreateSpruesContent(featureCardsWindow), 0, wxEXPAND | wxTOP, 8);
+    cardsSizer->Add(CreateRunnersContent(featureCardsWindow), 0, wxEXPAND | wxTOP, 8);
+    cardsSizer->Add(CreateGatesContent(featureCardsWindow), 0, wxEXPAND | wxTOP, 8);
+    cardsSizer->Add(CreateVentsContent(featureCardsWindow), 0, wxEXPAND | wxTOP, 8);
+    cardsSizer->Add(CreateEjectorsContent(featureCardsWindow), 0, wxEXPAND | wxTOP, 8);
     cardsSizer->AddSpacer(12);
     featureCardsWindow->SetSizer(cardsSizer);
     innerSizer->Add(featureCardsWindow, 1, wxEXPAND);

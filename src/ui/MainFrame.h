@@ -22,6 +22,9 @@ class wxScrolledWindow;
 class wxPanel;
 class wxTextCtrl;
 class wxChoice;
+class wxToggleButton;
+class wxStaticText;
+class wxBoxSizer;
 enum class InteractionMode;
 
 
@@ -120,6 +123,28 @@ public:
     const FixtureDefinition& GetCurrentFixture() const { return currentFixture; }
     wxScrolledWindow* GetFeatureCardsWindow() const { return featureCardsWindow; }
 
+    // ---- feature cards (FeatureCards.cpp) ----
+    wxPanel* CreateSpruesContent(wxWindow* parent);
+    wxPanel* CreateRunnersContent(wxWindow* parent);
+    wxPanel* CreateGatesContent(wxWindow* parent);
+    wxPanel* CreateVentsContent(wxWindow* parent);
+    wxPanel* CreateEjectorsContent(wxWindow* parent);
+    // A place toggle of a card; registers its setter among the tool buttons.
+    wxToggleButton* MakePlaceButton(wxWindow* parent, int id, const wxString& label);
+    // The Settings toggle of card `key` ("sprue", "runner", "gate", "vent", "ejector").
+    void OnSettingsToggle(const std::string& key);
+    struct CardSettings {
+        wxToggleButton* toggle = nullptr;
+        wxPanel* area = nullptr;  // the collapsible settings area
+        wxPanel* rows = nullptr;  // the number rows the type choice shows
+        long long lastToggleMs = -1;
+    };
+    std::map<std::string, CardSettings> cardSettings;
+    // Every "mm" unit label of the cards, in creation order.
+    std::vector<wxStaticText*> unitLabels;
+    // The Units menu: converts the length fields and their labels.
+    void ConvertCardUnits(UnitSystem from, UnitSystem to);
+
     FixtureDefinition currentFixture;
     std::string projectPath;
     UnitSystem units = UnitSystem::Metric;
@@ -175,8 +200,11 @@ private:
     void OnCreateFixture(wxCommandEvent& event);
     void OnSaveProject(wxCommandEvent& event);
     void OnOpenProject(wxCommandEvent& event);
-    void ConvertCardUnits(UnitSystem from, UnitSystem to);
     bool RunGeneration();
+    wxPanel* AddNumberRows(wxPanel* area, wxBoxSizer* areaSizer,
+                           const std::vector<std::pair<const char*, Param>>& rows, int bottomBorder);
+    void BindTypeChoice(const std::string& key, const wxString& entry, wxPanel* rows);
+    void RelayoutCard(wxWindow* window);
 
     GLCanvas* viewport = nullptr;
     wxScrolledWindow* featureCardsWindow = nullptr;

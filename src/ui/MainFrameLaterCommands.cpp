@@ -9,5 +9,3 @@ void MainFrame::OnCreateFixture(wxCommandEvent&) {}
 void MainFrame::OnSaveProject(wxCommandEvent&) {}
 
 void MainFrame::OnOpenProject(wxCommandEvent&) {}
-
-void MainFrame::ConvertCardUnits(UnitSystem, UnitSystem) {}
