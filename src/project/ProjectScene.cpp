@@ -1,6 +1,5 @@
 #include "project/ProjectScene.h"
 
-#include "mould/FeatureGeometry.h"
 #include "viewport/SceneDocument.h"
 
 ProjectData ProjectFromScene(const SceneDocument& document, const std::string& fixturePath,
@@ -49,35 +48,4 @@ ProjectData ProjectFromScene(const SceneDocument& document, const std::string& f
     }
     data.ejectors = f.ejectors;
     return data;
-}
-
-InjectionPoint SprueInjectionPoint(const Sprue& sprue) {
-    InjectionPoint point;
-    point.label = sprue.ipLabel;
-    point.x = sprue.ipX;
-    point.y = sprue.ipY;
-    point.z = sprue.ipZ;
-    point.type = static_cast<int>(InjectionTypeForY(sprue.ipY));
-    return point;
-}
-
-void ApplyProjectFeatures(const ProjectData& project, SceneDocument& document) {
-    FeatureSet& f = document.features;
-    if (project.sprue.hasSprue) {
-        f.sprue = project.sprue;
-        f.selectedInjectionPoint = SprueInjectionPoint(project.sprue);
-    }
-    f.runnerPoints.insert(f.runnerPoints.end(), project.runnerPoints.begin(), project.runnerPoints.end());
-    for (const Gate& g : project.gates) {
-        Gate gate;
-        static_cast<SurfaceAttachment&>(gate) = g;
-        f.gates.push_back(gate);
-    }
-    for (const Vent& v : project.vents) {
-        Vent vent;
-        static_cast<SurfaceAttachment&>(vent) = v;
-        f.vents.push_back(vent);
-    }
-    f.ejectors.insert(f.ejectors.end(), project.ejectors.begin(), project.ejectors.end());
-    RebuildDerivedFeatures(document, VentParametersOf(project.parameters));
 }

@@ -22,21 +22,10 @@
 #include "ui/StartupDialog.h"
 #include "viewport/GLCanvas.h"
 
-namespace {
-// The chooser lists the bundled and the user's fixtures, or only the folder a test set.
-std::vector<std::string> ChooserFolders(const std::string& only) {
-    return only.empty() ? StartupDialog::DefaultFixtureFolders() : std::vector<std::string>{only};
-}
-
-// A choice that could not be remembered is said, not lost silently.
-void ReportSettingsError(const std::string& error, wxWindow* parent) {
-    if (!error.empty()) ShowMessage(error, "Save Failed", wxOK | wxICON_ERROR, parent);
-}
-}  // namespace
-
 MainFrame::MainFrame(const FixtureDefinition& fixture)
     : wxFrame(nullptr, wxID_ANY, "Tessavy - New Project", wxDefaultPosition, wxSize(1200, 800)),
-      currentFixture(fixture) {
+      currentFixture(fixture),
+      fixturesFolder(StartupDialog::DefaultFixturesFolder()) {
     modelImporter = [this](const std::string& path) { ImportModel(viewport, path); };
 
     const wxBitmapBundle logo = LoadSvgIcon("res/logos/logo-icon-nobackground.svg", wxSize(32, 32), false);
@@ -228,11 +217,11 @@ int MainFrame::RunChooser(StartupDialog& dialog) {
 
 void MainFrame::EnsureFixture() {
     if (currentFixture.IsUsable()) return;
-    StartupDialog dialog(this, ChooserFolders(fixturesFolder));
+    StartupDialog dialog(this, fixturesFolder);
     dialog.PreselectFixture(GetLastFixture());
     if (RunChooser(dialog) != wxID_OK) return;
     const FixtureDefinition chosen = dialog.GetSelectedFixture();
-    ReportSettingsError(SetLastFixture(chosen.filePath), this);
+    SetLastFixture(chosen.filePath);
     currentFixture = chosen;
     ApplyFixture(chosen);
 }
@@ -240,12 +229,12 @@ void MainFrame::EnsureFixture() {
 void MainFrame::ChangeFixture() {
     FixtureDefinition chosen;
     {
-        StartupDialog dialog(this, ChooserFolders(fixturesFolder));
+        StartupDialog dialog(this, fixturesFolder);
         dialog.PreselectFixture(GetLastFixture());
         if (RunChooser(dialog) != wxID_OK) return;
         chosen = dialog.GetSelectedFixture();
     }
-    ReportSettingsError(SetLastFixture(chosen.filePath), this);
+    SetLastFixture(chosen.filePath);
     currentFixture = chosen;
     if (viewport) viewport->ClearFixture();
     ApplyFixture(chosen);
@@ -257,11 +246,11 @@ void MainFrame::NewProject() {
     const std::string last = GetLastFixture();
     std::string error;
     if (last.empty() || !ReadFixtureFile(last, fixture, error)) {
-        StartupDialog dialog(this, ChooserFolders(fixturesFolder));
+        StartupDialog dialog(this, fixturesFolder);
         dialog.PreselectFixture(last);
         if (RunChooser(dialog) != wxID_OK) return;  // cancelled: nothing is cleared
         fixture = dialog.GetSelectedFixture();
-        ReportSettingsError(SetLastFixture(fixture.filePath), this);
+        SetLastFixture(fixture.filePath);
     }
     if (viewport) viewport->ClearScene();
     currentFixture = fixture;
@@ -300,9 +289,7 @@ void MainFrame::OnUnits(wxCommandEvent& event) {
     units = wanted;
 }
 
-void MainFrame::OnMeshQuality(wxCommandEvent& event) {
-    ReportSettingsError(SetMeshImportQuality(event.GetId() - mainid::QualityOff), this);
-}
+void MainFrame::OnMeshQuality(wxCommandEvent& event) { SetMeshImportQuality(event.GetId() - mainid::QualityOff); }
 
 void MainFrame::OnExit(wxCommandEvent&) { Close(true); }
 

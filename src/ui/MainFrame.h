@@ -16,6 +16,7 @@
 #include "mould/MouldParameters.h"
 
 class GLCanvas;
+struct ProjectData;
 class StartupDialog;
 class wxDialog;
 class wxScrolledWindow;
@@ -119,6 +120,18 @@ public:
     // Cancel. The real dialog unless replaced (tests answer it).
     std::function<std::string(const std::string& folder, const std::string& name)> runExportDialog;
 
+    // ---- project files (MainFrameProject.cpp) ----
+    // Save Project and Open Project once the path is known; false when nothing was saved or opened
+    // (the user has seen why).
+    bool SaveProjectTo(const std::string& path);
+    bool OpenProjectFrom(const std::string& path);
+    // The Save Project dialog (starting in `folder` with `name`) and the Open Project dialog; each
+    // returns the chosen path, empty on Cancel. The real dialogs unless replaced (tests answer them).
+    std::function<std::string(const std::string& folder, const std::string& name)> runSaveProjectDialog;
+    std::function<std::string()> runOpenProjectDialog;
+    // Writes the project file; WriteProjectFile unless replaced (tests make it fail).
+    std::function<bool(const std::string& path, const ProjectData& data, std::string& error)> projectWriter;
+
     GLCanvas* GetViewport() const { return viewport; }
     const FixtureDefinition& GetCurrentFixture() const { return currentFixture; }
     wxScrolledWindow* GetFeatureCardsWindow() const { return featureCardsWindow; }
@@ -151,8 +164,7 @@ public:
     GenerationState generationState = GenerationState::NotGenerated;
     std::map<int, std::function<void(bool)>> toolButtonSetters;
 
-    // When set, the only folder the fixture chooser scans; empty (the default) lists the bundled
-    // fixtures and, for an installed program, the user's own.
+    // Folder the fixture chooser scans; the "fixtures" folder beside the executable by default.
     std::string fixturesFolder;
     // Runs the fixture chooser and returns its result; shows it modally unless replaced
     // (tests answer it without a modal loop).

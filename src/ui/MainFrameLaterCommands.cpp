@@ -5,7 +5,3 @@
 #include "viewport/GLCanvas.h"
 
 void MainFrame::OnCreateFixture(wxCommandEvent&) {}
-
-void MainFrame::OnSaveProject(wxCommandEvent&) {}
-
-void MainFrame::OnOpenProject(wxCommandEvent&) {}

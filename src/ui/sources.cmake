@@ -14,4 +14,5 @@ list(APPEND TESSAVY_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameMould.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameFeatures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FeatureCards.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainFrameProject.cpp
 )

@@ -1,0 +1,266 @@
+// Save Project and Open Project in the main window, and files named on the command line.
+#include "FeatureWindowTest.h"
+
+using namespace featuretest;
+
+namespace {
+
+// A scene worth saving: the fixture's halves, two parts with placements, every kind of feature
+// and edited parameters.
+class ProjectTest : public FeatureWindowTest {
+protected:
+    void Build(const std::string& folder) {
+        partA = (fs::path(folder) / "partA.stl").string();
+        partB = (fs::path(folder) / "partB.stl").string();
+        WriteBoxStl(partA, -10, -5, -10, 10, 5, 10);
+        WriteBoxStl(partB, -5, -5, -5, 5, 5, 5);
+        Open(fixtureDef);
+        frame->ImportPath(partA);
+        frame->ImportPath(partB);
+        ASSERT_EQ(View()->models.size(), 2u);
+        ModelObject& b = View()->models[1];
+        b.posX = 30.0f;
+        b.posZ = -20.0f;
+        b.yaw = 30.0f;
+        b.scale = 1.5f;
+        b.mirrorX = true;
+        SceneDocument& doc = View()->Document();
+        ASSERT_FALSE(doc.partingOutline.empty());
+        SurfaceHit hit;
+        ASSERT_TRUE(HitPartingEdge(doc.models, {{13, 50, 2}, {0, -1, 0}}, hit));
+        PlaceGate(doc, hit);
+        ASSERT_TRUE(HitPartingEdge(doc.models, {{-12, 50, 3}, {0, -1, 0}}, hit));
+        PlaceVent(doc, hit, {5, 2, 0.5f, 0.5f});
+        ASSERT_TRUE(PlaceRunnerPoint(doc, {40, 0, 40}));
+        PlaceEjector(doc, {0, 5, 0});
+        View()->PlaceSprue();
+        ASSERT_TRUE(View()->features.sprue.hasSprue);
+        Field(Param::SprueDiameter)->ChangeValue("6");
+        Field(Param::RunnerColdPlugDist)->ChangeValue("7.5");
+        Field(Param::GateOverrun)->ChangeValue("2");
+        Field(Param::EjectorLength)->ChangeValue("30");
+        saved = View()->features;
+        savedParameters = frame->GetParameters();
+    }
+    // Opens `path` in a fresh window and checks the scene against what was built.
+    void ExpectReopened(const std::string& path) {
+        frame->Destroy();
+        guitest::Pump(20);
+        frame = nullptr;
+        Open({});
+        ASSERT_TRUE(frame->OpenProjectFrom(path));
+        EXPECT_EQ(frame->GetTitle(), "Tessavy - " + fs::path(path).stem().string());
+        EXPECT_EQ(frame->projectPath, path);
+        EXPECT_EQ(chooserRuns, 0);
+        EXPECT_EQ(View()->halves.size(), 2u);
+        EXPECT_EQ(frame->currentFixture.filePath, fs::weakly_canonical(fixturePath).string());
+        ASSERT_EQ(View()->models.size(), 2u);
+        const ModelObject& b = View()->models[1];
+        EXPECT_EQ(fs::path(b.path).filename(), "partB.stl");
+        EXPECT_FLOAT_EQ(b.posX, 30.0f);
+        EXPECT_FLOAT_EQ(b.posZ, -20.0f);
+        EXPECT_FLOAT_EQ(b.yaw, 30.0f);
+        EXPECT_FLOAT_EQ(b.scale, 1.5f);
+        EXPECT_TRUE(b.mirrorX);
+        EXPECT_FALSE(b.mirrorZ);
+
+        const FeatureSet& f = View()->features;
+        ASSERT_TRUE(f.sprue.hasSprue);
+        EXPECT_EQ(f.sprue.ipLabel, saved.sprue.ipLabel);
+        EXPECT_NEAR(f.sprue.pathEndY, saved.sprue.pathEndY, 1e-4f);
+        EXPECT_EQ(f.sprue.isDirectInjection, saved.sprue.isDirectInjection);
+        ASSERT_TRUE(f.selectedInjectionPoint.has_value());
+        EXPECT_EQ(f.selectedInjectionPoint->label, "Top");
+        ASSERT_EQ(f.runnerPoints.size(), 1u);
+        EXPECT_FLOAT_EQ(f.runnerPoints[0].pointX, 40.0f);
+        ASSERT_EQ(f.gates.size(), 1u);
+        EXPECT_NEAR(f.gates[0].posX, saved.gates[0].posX, 1e-4f);
+        EXPECT_EQ(f.gates[0].parentIndex, saved.gates[0].parentIndex);
+        EXPECT_TRUE(f.gates[0].hasAttachPoint);
+        ASSERT_EQ(f.vents.size(), 1u);
+        EXPECT_NEAR(f.vents[0].localPosX, saved.vents[0].localPosX, 1e-4f);
+        EXPECT_TRUE(f.vents[0].hasCorners);
+        ASSERT_EQ(f.ejectors.size(), 1u);
+        EXPECT_FLOAT_EQ(f.ejectors[0].posY, 5.0f);
+        EXPECT_TRUE(View()->GetFeatureDisplay().sprueBody.Drawable() || !View()->IsGLInitialised());
+
+        const MouldParameters p = frame->GetParameters();
+        for (const ParamInfo& info : ParamTable()) {
+            const float expected =
+                info.param == Param::GateOverrun ? 0.0f : ParameterValue(savedParameters, info.param);
+            EXPECT_FLOAT_EQ(ParameterValue(p, info.param), expected) << info.key;
+        }
+        EXPECT_EQ(Text(Field(Param::GateOverrun)), "0");
+        EXPECT_EQ(frame->generationState, GenerationState::NotGenerated);
+    }
+
+    std::string partA, partB;
+    FeatureSet saved;
+    MouldParameters savedParameters;
+};
+
+}  // namespace
+
+TEST_F(ProjectTest, SaveThenOpenReproducesTheScene) {
+    Build(dir.Path().string());
+    if (HasFatalFailure()) return;
+    const std::string path = dir.File("job.tvp");
+    std::string offered;
+    frame->runSaveProjectDialog = [&](const std::string& folder, const std::string& name) {
+        offered = folder + "|" + name;
+        return path;
+    };
+    Command(wxEVT_MENU, mainid::SaveProject);
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(frame->GetTitle(), "Tessavy - job");
+    EXPECT_EQ(offered, "|");
+    Command(wxEVT_MENU, mainid::SaveProject);  // the dialog now starts at the project
+    EXPECT_EQ(offered, dir.Path().string() + "|job.tvp");
+    ExpectReopened(path);
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(ProjectTest, AProjectMovedWithItsModelsStillOpens) {
+    const fs::path first = dir.Path() / "first";
+    fs::create_directories(first);
+    Build(first.string());
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(frame->SaveProjectTo((first / "job.tvp").string()));
+    const fs::path moved = dir.Path() / "moved";
+    fs::rename(first, moved);
+    ExpectReopened((moved / "job.tvp").string());
+    EXPECT_EQ(fs::path(View()->models[0].path).parent_path(), fs::weakly_canonical(moved));
+}
+
+TEST_F(ProjectTest, AMissingFixtureWarnsAndTheModelsStillLoad) {
+    Build(dir.Path().string());
+    if (HasFatalFailure()) return;
+    const std::string path = dir.File("job.tvp");
+    ASSERT_TRUE(frame->SaveProjectTo(path));
+    fs::remove(fixturePath);
+    frame->Destroy();
+    guitest::Pump(20);
+    frame = nullptr;
+    Open({});
+    frame->runOpenProjectDialog = [&] { return path; };
+    Command(wxEVT_MENU, mainid::OpenProject);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].caption, "Warning");
+    EXPECT_EQ(messages.messages[0].text.rfind("Could not load fixture:\n", 0), 0u);
+    EXPECT_TRUE(messages.messages[0].style & wxICON_WARNING);
+    EXPECT_TRUE(View()->halves.empty());
+    EXPECT_EQ(View()->models.size(), 2u);
+    EXPECT_EQ(View()->features.gates.size(), 1u);
+    EXPECT_EQ(frame->GetTitle(), "Tessavy - job");
+    // Saving again keeps the project's fixture path.
+    ASSERT_TRUE(frame->SaveProjectTo(path));
+    EXPECT_NE(testsupport::ReadTextFile(path).find("test.fixture"), std::string::npos);
+}
+
+TEST_F(ProjectTest, AFailedSaveLeavesTheEarlierFileAndSaysSo) {
+    Build(dir.Path().string());
+    if (HasFatalFailure()) return;
+    const std::string path = dir.File("job.tvp");
+    ASSERT_TRUE(frame->SaveProjectTo(path));
+    const std::string earlier = testsupport::ReadTextFile(path);
+    View()->features.ejectors.clear();
+
+    // The writer cannot create its temporary file beside the target (a folder is in the way).
+    const std::string blocker = path + ".tmp-" + std::to_string(::getpid());
+    fs::create_directories(blocker);
+    EXPECT_FALSE(frame->SaveProjectTo(path));
+    fs::remove(blocker);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].caption, "Save Failed");
+    EXPECT_EQ(messages.messages[0].text, "Could not write file: " + path);
+    EXPECT_TRUE(messages.messages[0].style & wxICON_ERROR);
+    EXPECT_EQ(testsupport::ReadTextFile(path), earlier);
+
+    // A folder that does not exist.
+    const std::string nowhere = dir.File("missing/other.tvp");
+    EXPECT_FALSE(frame->SaveProjectTo(nowhere));
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(messages.messages[1].text, "Could not write file: " + nowhere);
+    EXPECT_FALSE(fs::exists(nowhere));
+
+    // A writer failing part-way (a full disk): project path and title stay.
+    frame->projectWriter = [](const std::string& p, const ProjectData&, std::string& error) {
+        error = "Could not write file: " + p;
+        return false;
+    };
+    frame->runSaveProjectDialog = [&](const std::string&, const std::string&) { return dir.File("new.tvp"); };
+    Command(wxEVT_MENU, mainid::SaveProject);
+    ASSERT_EQ(messages.messages.size(), 3u);
+    EXPECT_EQ(messages.messages[2].caption, "Save Failed");
+    EXPECT_EQ(frame->projectPath, path);
+    EXPECT_EQ(frame->GetTitle(), "Tessavy - job");
+    EXPECT_EQ(testsupport::ReadTextFile(path), earlier);
+}
+
+TEST_F(ProjectTest, AnUnreadableProjectChangesNothing) {
+    Open(fixtureDef);
+    EXPECT_FALSE(frame->OpenProjectFrom(dir.File("none.tvp")));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].caption, "Load Failed");
+    EXPECT_EQ(messages.messages[0].text, "Could not open file: " + dir.File("none.tvp"));
+    EXPECT_EQ(View()->halves.size(), 2u);
+    EXPECT_EQ(frame->GetTitle(), "Tessavy - New Project");
+}
+
+TEST_F(ProjectTest, CommandLineProjectOpensStraightIntoIt) {
+    Build(dir.Path().string());
+    if (HasFatalFailure()) return;
+    const std::string path = dir.File("job.tvp");
+    ASSERT_TRUE(frame->SaveProjectTo(path));
+    frame->Destroy();
+    guitest::Pump(20);
+    frame = OpenMainWindow(path);
+    guitest::Pump(50);
+    EXPECT_EQ(frame->GetTitle(), "Tessavy - job");
+    EXPECT_EQ(View()->halves.size(), 2u);
+    EXPECT_EQ(View()->models.size(), 2u);
+    EXPECT_EQ(View()->features.gates.size(), 1u);
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(GetLastFixture(), fs::weakly_canonical(fixturePath).string());
+}
+
+TEST_F(FeatureWindowTest, CommandLineModelIsImportedAfterTheUsualStart) {
+    SetLastFixture(fixturePath);
+    ASSERT_EQ(GetLastFixture(), fixturePath);
+    const std::string part = dir.File("part.stl");
+    WriteBoxStl(part, -5, -5, -5, 5, 5, 5);
+    frame = OpenMainWindow(part);
+    guitest::Pump(100);
+    EXPECT_EQ(frame->GetTitle(), "Tessavy - New Project");
+    EXPECT_EQ(View()->halves.size(), 2u);
+    ASSERT_EQ(View()->models.size(), 1u);
+    EXPECT_EQ(View()->models[0].path, part);
+    EXPECT_TRUE(messages.messages.empty());
+    frame->Destroy();
+    guitest::Pump(20);
+
+    // A missing model and an unsupported file: the same messages as the menu and drops; the
+    // window still opens.
+    frame = OpenMainWindow(dir.File("gone.stl"));
+    guitest::Pump(100);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].caption, "Import failed");
+    EXPECT_TRUE(View()->models.empty());
+    frame->Destroy();
+    guitest::Pump(20);
+    frame = OpenMainWindow(dir.File("notes.txt"));
+    guitest::Pump(100);
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(messages.messages[1].caption, "Unsupported file type");
+    EXPECT_EQ(messages.messages[1].text,
+              "The following file(s) cannot be imported (only STEP, STL and OBJ are supported):\n\n    notes.txt\n");
+    EXPECT_EQ(View()->halves.size(), 2u);
+    frame->Destroy();
+    guitest::Pump(20);
+    // A project file that is not there: the Open Project message after the usual start.
+    frame = OpenMainWindow(dir.File("gone.tvp"));
+    guitest::Pump(100);
+    ASSERT_EQ(messages.messages.size(), 3u);
+    EXPECT_EQ(messages.messages[2].caption, "Load Failed");
+    EXPECT_EQ(View()->halves.size(), 2u);
+}
