@@ -11,6 +11,7 @@ PACKAGES=(
   libgl-dev libgl1-mesa-dri libglx-mesa0 mesa-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick libx11-dev locales-all
+  desktop-file-utils dpkg-dev file shared-mime-info
 )
 
 missing=()

@@ -1,6 +1,6 @@
 #include "app/Settings.h"
 
-#include <unistd.h>
+#include "app/Paths.h"
 
 #include <charconv>
 #include <climits>
@@ -15,22 +15,6 @@ const char* const kSettingsFileName = "tessavy.cfg";
 std::string& SettingsDirectoryOverride() {
     static std::string dir;
     return dir;
-}
-
-// Folder of the running executable. On Linux the kernel tells us through /proc/self/exe;
-// when that is unavailable the working directory is the only sensible fallback.
-std::string ExecutableDirectory() {
-    std::string buffer(4096, '\0');
-    for (;;) {
-        const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
-        if (n < 0) return ".";
-        if (static_cast<size_t>(n) < buffer.size()) {
-            buffer.resize(static_cast<size_t>(n));
-            break;
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-    return std::filesystem::path(buffer).parent_path().string();
 }
 
 // Process-wide cache of the mesh import quality; -1 means not read yet.
@@ -66,9 +50,11 @@ bool ParseLeadingInt(const std::string& text, int& value) {
 
 std::string SettingsFilePath() {
     const std::string& over = SettingsDirectoryOverride();
-    const std::filesystem::path dir =
-        over.empty() ? std::filesystem::path(ExecutableDirectory()) : std::filesystem::path(over);
-    return (dir / kSettingsFileName).string();
+    const std::string dir = over.empty() ? SettingsDirectory() : over;
+    // Without a home folder there is nowhere to keep the file: reading finds nothing and
+    // saving reports why.
+    if (dir.empty()) return {};
+    return (std::filesystem::path(dir) / kSettingsFileName).string();
 }
 
 void SetSettingsDirectoryForTesting(const std::string& dir) { SettingsDirectoryOverride() = dir; }
@@ -89,15 +75,28 @@ SettingsMap LoadSettingsFrom(const std::string& path) {
     return settings;
 }
 
-void SaveSettingsTo(const std::string& path, const SettingsMap& settings) {
+std::string SaveSettingsTo(const std::string& path, const SettingsMap& settings) {
     std::ofstream out(path, std::ios::trunc);
-    if (!out) return;
+    if (!out) return "Could not write file: " + path;
     for (const auto& [key, value] : settings) out << key << '=' << value << '\n';
+    out.close();
+    if (out.fail()) return "Could not write file: " + path;
+    return {};
 }
 
-SettingsMap LoadSettings() { return LoadSettingsFrom(SettingsFilePath()); }
+SettingsMap LoadSettings() {
+    const std::string path = SettingsFilePath();
+    return path.empty() ? SettingsMap{} : LoadSettingsFrom(path);
+}
 
-void SaveSettings(const SettingsMap& settings) { SaveSettingsTo(SettingsFilePath(), settings); }
+std::string SaveSettings(const SettingsMap& settings) {
+    const std::string& over = SettingsDirectoryOverride();
+    // The settings folder of an installed program is made on the first save.
+    std::string error = EnsureWritableDirectory(over.empty() ? SettingsDirectory() : over);
+    if (error.empty()) error = SaveSettingsTo(SettingsFilePath(), settings);
+    if (!error.empty()) return "The settings could not be saved. " + error;
+    return {};
+}
 
 std::string GetSetting(const std::string& key, const std::string& defaultValue) {
     const SettingsMap settings = LoadSettings();
@@ -115,10 +114,10 @@ int GetSettingInt(const std::string& key) {
 
 std::string GetLastFixture() { return GetSetting("lastFixture", ""); }
 
-void SetLastFixture(const std::string& path) {
+std::string SetLastFixture(const std::string& path) {
     SettingsMap settings = LoadSettings();
     settings["lastFixture"] = path;
-    SaveSettings(settings);
+    return SaveSettings(settings);
 }
 
 int GetMeshImportQuality() {
@@ -129,11 +128,11 @@ int GetMeshImportQuality() {
     return gMeshImportQualityCache;
 }
 
-void SetMeshImportQuality(int level) {
+std::string SetMeshImportQuality(int level) {
     gMeshImportQualityCache = level;
     SettingsMap settings = LoadSettings();
     settings["meshImportQuality"] = std::to_string(level);
-    SaveSettings(settings);
+    return SaveSettings(settings);
 }
 
 void ResetMeshImportQualityCacheForTesting() { gMeshImportQualityCache = -1; }

@@ -2,10 +2,11 @@
 
 #include <wx/file.h>
 #include <wx/filename.h>
-#include <wx/stdpaths.h>
 #include <wx/strconv.h>
 
 #include <vector>
+
+#include "app/Paths.h"
 
 namespace {
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
@@ -38,14 +39,7 @@ std::string RecolourSvgText(std::string svg) {
     return svg;
 }
 
-std::string ResolveResourcePath(const std::string& path) {
-    if (path.empty()) return path;
-    wxFileName name(wxString::FromUTF8(path));
-    if (name.IsAbsolute()) return path;
-    const wxFileName exe(wxStandardPaths::Get().GetExecutablePath());
-    name.MakeAbsolute(exe.GetPath());
-    return std::string(name.GetFullPath().utf8_str());
-}
+std::string ResolveResourcePath(const std::string& path) { return ResolveDataPath(path); }
 
 wxBitmapBundle LoadSvgIcon(const std::string& path, const wxSize& size, bool recolourWhite) {
     if (path.empty()) return {};

@@ -1,5 +1,6 @@
 #pragma once
-// SVG icons from res/icons and res/logos beside the executable, optionally recoloured white.
+// SVG icons from res/icons and res/logos in the data folder (beside the executable, or
+// share/tessavy when installed), optionally recoloured white.
 #include <wx/bmpbndl.h>
 
 #include <string>
@@ -8,8 +9,8 @@
 // this order; every other colour stays as drawn.
 std::string RecolourSvgText(std::string svg);
 
-// A relative path is taken against the folder of the running executable, never the working
-// directory; an absolute path stands alone.
+// A relative path is taken against the data folder (DataDirectory(), app/Paths.h), never the
+// working directory; an absolute path stands alone.
 std::string ResolveResourcePath(const std::string& path);
 
 // Empty bundle when the path is empty or the file cannot be opened.

@@ -22,10 +22,21 @@
 #include "ui/StartupDialog.h"
 #include "viewport/GLCanvas.h"
 
+namespace {
+// The chooser lists the bundled and the user's fixtures, or only the folder a test set.
+std::vector<std::string> ChooserFolders(const std::string& only) {
+    return only.empty() ? StartupDialog::DefaultFixtureFolders() : std::vector<std::string>{only};
+}
+
+// A choice that could not be remembered is said, not lost silently.
+void ReportSettingsError(const std::string& error, wxWindow* parent) {
+    if (!error.empty()) ShowMessage(error, "Save Failed", wxOK | wxICON_ERROR, parent);
+}
+}  // namespace
+
 MainFrame::MainFrame(const FixtureDefinition& fixture)
     : wxFrame(nullptr, wxID_ANY, "Tessavy - New Project", wxDefaultPosition, wxSize(1200, 800)),
-      currentFixture(fixture),
-      fixturesFolder(StartupDialog::DefaultFixturesFolder()) {
+      currentFixture(fixture) {
     modelImporter = [this](const std::string& path) { ImportModel(viewport, path); };
 
     const wxBitmapBundle logo = LoadSvgIcon("res/logos/logo-icon-nobackground.svg", wxSize(32, 32), false);
@@ -217,11 +228,11 @@ int MainFrame::RunChooser(StartupDialog& dialog) {
 
 void MainFrame::EnsureFixture() {
     if (currentFixture.IsUsable()) return;
-    StartupDialog dialog(this, fixturesFolder);
+    StartupDialog dialog(this, ChooserFolders(fixturesFolder));
     dialog.PreselectFixture(GetLastFixture());
     if (RunChooser(dialog) != wxID_OK) return;
     const FixtureDefinition chosen = dialog.GetSelectedFixture();
-    SetLastFixture(chosen.filePath);
+    ReportSettingsError(SetLastFixture(chosen.filePath), this);
     currentFixture = chosen;
     ApplyFixture(chosen);
 }
@@ -229,12 +240,12 @@ void MainFrame::EnsureFixture() {
 void MainFrame::ChangeFixture() {
     FixtureDefinition chosen;
     {
-        StartupDialog dialog(this, fixturesFolder);
+        StartupDialog dialog(this, ChooserFolders(fixturesFolder));
         dialog.PreselectFixture(GetLastFixture());
         if (RunChooser(dialog) != wxID_OK) return;
         chosen = dialog.GetSelectedFixture();
     }
-    SetLastFixture(chosen.filePath);
+    ReportSettingsError(SetLastFixture(chosen.filePath), this);
     currentFixture = chosen;
     if (viewport) viewport->ClearFixture();
     ApplyFixture(chosen);
@@ -246,11 +257,11 @@ void MainFrame::NewProject() {
     const std::string last = GetLastFixture();
     std::string error;
     if (last.empty() || !ReadFixtureFile(last, fixture, error)) {
-        StartupDialog dialog(this, fixturesFolder);
+        StartupDialog dialog(this, ChooserFolders(fixturesFolder));
         dialog.PreselectFixture(last);
         if (RunChooser(dialog) != wxID_OK) return;  // cancelled: nothing is cleared
         fixture = dialog.GetSelectedFixture();
-        SetLastFixture(fixture.filePath);
+        ReportSettingsError(SetLastFixture(fixture.filePath), this);
     }
     if (viewport) viewport->ClearScene();
     currentFixture = fixture;
@@ -289,7 +300,9 @@ void MainFrame::OnUnits(wxCommandEvent& event) {
     units = wanted;
 }
 
-void MainFrame::OnMeshQuality(wxCommandEvent& event) { SetMeshImportQuality(event.GetId() - mainid::QualityOff); }
+void MainFrame::OnMeshQuality(wxCommandEvent& event) {
+    ReportSettingsError(SetMeshImportQuality(event.GetId() - mainid::QualityOff), this);
+}
 
 void MainFrame::OnExit(wxCommandEvent&) { Close(true); }
 

@@ -164,7 +164,8 @@ public:
     GenerationState generationState = GenerationState::NotGenerated;
     std::map<int, std::function<void(bool)>> toolButtonSetters;
 
-    // Folder the fixture chooser scans; the "fixtures" folder beside the executable by default.
+    // When set, the only folder the fixture chooser scans; empty (the default) lists the bundled
+    // fixtures and, for an installed program, the user's own.
     std::string fixturesFolder;
     // Runs the fixture chooser and returns its result; shows it modally unless replaced
     // (tests answer it without a modal loop).

@@ -1,15 +1,14 @@
 #include "ui/StartupDialog.h"
 
-#include <wx/filename.h>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-#include <wx/stdpaths.h>
 
 #include <filesystem>
 #include <system_error>
 
+#include "app/Paths.h"
 #include "fixture/FixtureFile.h"
 #include "platform/window/WindowCorners.h"
 #include "ui/Messages.h"
@@ -46,17 +45,21 @@ RoundedButton* MakeButton(wxWindow* parent, wxWindowID id, const wxString& label
 }  // namespace
 
 std::string StartupDialog::DefaultFixturesFolder() {
-    const wxFileName exe(wxStandardPaths::Get().GetExecutablePath());
-    return (std::filesystem::path(std::string(exe.GetPath().utf8_str())) / "fixtures").string();
+    return (std::filesystem::path(DataDirectory()) / "fixtures").string();
 }
 
-StartupDialog::StartupDialog(wxWindow* parent, const std::string& folder)
+std::vector<std::string> StartupDialog::DefaultFixtureFolders() { return FixtureFolders(); }
+
+StartupDialog::StartupDialog(wxWindow* parent, const std::vector<std::string>& folders)
     : wxDialog(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(560, 520), wxBORDER_NONE),
-      fixturesFolder(folder) {
+      fixtureFolders(folders) {
     BuildLayout();
     ScanFixtures();
     RequestRoundedCorners(this);
 }
+
+StartupDialog::StartupDialog(wxWindow* parent, const std::string& folder)
+    : StartupDialog(parent, std::vector<std::string>{folder}) {}
 
 StartupDialog::~StartupDialog() {
     if (headerPanel && headerPanel->HasCapture()) headerPanel->ReleaseMouse();
@@ -185,32 +188,38 @@ void StartupDialog::ScanFixtures() {
     UpdateSummary();
 
     namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path folder(fixturesFolder);
-    if (!fs::is_directory(folder, ec)) {
+    // The folders are listed one after the other; a folder that does not exist (the user's own
+    // before the first fixture is saved) adds nothing.
+    bool anyFolder = false;
+    for (const std::string& folderName : fixtureFolders) {
+        std::error_code ec;
+        const fs::path folder(folderName);
+        if (folderName.empty() || !fs::is_directory(folder, ec)) continue;
+        anyFolder = true;
+
+        // Subfolders we may not open are passed over; any other error ends the walk of this
+        // folder and what was listed so far stays. Directory links are not followed.
+        fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+        for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
+            const fs::path& path = it->path();
+            std::error_code statusError;
+            if (!fs::is_regular_file(path, statusError) || path.extension().string() != ".fixture") continue;
+
+            FixtureDefinition fixture;
+            std::string error;
+            if (!ReadFixtureFile(path.string(), fixture, error)) continue;
+
+            const long row = fixtureList->InsertItem(fixtureList->GetItemCount(), Utf8(path.stem().string()));
+            fixtureList->SetItem(row, 1, Stem(fixture.modelA));
+            fixtureList->SetItem(row, 2, Stem(fixture.modelB));
+            fixturePaths.push_back(path.string());
+        }
+    }
+
+    if (!anyFolder)
         halfALabel->SetLabel("Mould Half A: (fixtures folder not found)");
-        return;
-    }
-
-    // Subfolders we may not open are passed over; any other error ends the walk and what was
-    // listed so far stays. Directory links are not followed.
-    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
-    for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
-        const fs::path& path = it->path();
-        std::error_code statusError;
-        if (!fs::is_regular_file(path, statusError) || path.extension().string() != ".fixture") continue;
-
-        FixtureDefinition fixture;
-        std::string error;
-        if (!ReadFixtureFile(path.string(), fixture, error)) continue;
-
-        const long row = fixtureList->InsertItem(fixtureList->GetItemCount(), Utf8(path.stem().string()));
-        fixtureList->SetItem(row, 1, Stem(fixture.modelA));
-        fixtureList->SetItem(row, 2, Stem(fixture.modelB));
-        fixturePaths.push_back(path.string());
-    }
-
-    if (fixturePaths.empty()) halfALabel->SetLabel("Mould Half A: (no fixtures found)");
+    else if (fixturePaths.empty())
+        halfALabel->SetLabel("Mould Half A: (no fixtures found)");
 }
 
 void StartupDialog::UpdateSummary() {

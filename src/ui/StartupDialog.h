@@ -1,6 +1,7 @@
 #pragma once
-// The modal fixture chooser: lists the fixture files of the fixtures folder, shows the two
-// mould halves of the selected one and hands the chosen FixtureDefinition to its caller.
+// The modal fixture chooser: lists the fixture files of the fixture folders (the bundled
+// fixtures, and the user's own when the program is installed), shows the two mould halves of
+// the selected one and hands the chosen FixtureDefinition to its caller.
 // Borderless, with its own header that moves the dialog when dragged.
 #include <wx/dialog.h>
 
@@ -16,11 +17,17 @@ class wxStaticText;
 
 class StartupDialog : public wxDialog {
 public:
-    // `fixturesFolder` defaults to the "fixtures" folder beside the executable.
-    explicit StartupDialog(wxWindow* parent, const std::string& fixturesFolder = DefaultFixturesFolder());
+    // Lists the folders of FixtureFolders() (app/Paths.h), in that order.
+    explicit StartupDialog(wxWindow* parent, const std::vector<std::string>& fixtureFolders = DefaultFixtureFolders());
+    // Lists the one folder given.
+    StartupDialog(wxWindow* parent, const std::string& fixturesFolder);
     ~StartupDialog() override;
 
+    // The bundled "fixtures" folder in the data folder (beside the executable when the program
+    // runs from its own folder).
     static std::string DefaultFixturesFolder();
+    // The bundled folder, then the user's own when the program is installed.
+    static std::vector<std::string> DefaultFixtureFolders();
 
     // Selects and reveals the row whose fixture file path equals `path` exactly.
     void PreselectFixture(const std::string& path);
@@ -54,7 +61,7 @@ private:
     wxListCtrl* fixtureList = nullptr;
     wxStaticText* halfALabel = nullptr;
     wxStaticText* halfBLabel = nullptr;
-    std::string fixturesFolder;
+    std::vector<std::string> fixtureFolders;
     std::vector<std::string> fixturePaths;
     FixtureDefinition selectedFixture;
     int dragOffsetX = 0;

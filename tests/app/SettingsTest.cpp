@@ -135,13 +135,38 @@ TEST_F(SettingsTest, QualityIsCachedAfterFirstRead) {
     EXPECT_EQ(SettingsText(), "meshImportQuality=0\n");
 }
 
-TEST_F(SettingsTest, UnwritableLocationIsSilent) {
-    SetSettingsDirectoryForTesting((dir.Path() / "no such folder").string());
-    SetLastFixture("/a.fixture");  // must neither throw nor create anything
+TEST_F(SettingsTest, MissingSettingsFolderIsCreatedOnTheFirstSave) {
+    const auto folder = dir.Path() / "config" / "tessavy";
+    SetSettingsDirectoryForTesting(folder.string());
     EXPECT_EQ(GetLastFixture(), "");
-    SetMeshImportQuality(1);
-    EXPECT_EQ(GetMeshImportQuality(), 1);
-    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "no such folder"));
+    EXPECT_FALSE(std::filesystem::exists(folder));  // reading creates nothing
+    EXPECT_EQ(SetLastFixture("/a.fixture"), "");
+    EXPECT_EQ(testsupport::ReadTextFile((folder / "tessavy.cfg").string()), "lastFixture=/a.fixture\n");
+    EXPECT_EQ(GetLastFixture(), "/a.fixture");
+}
+
+TEST_F(SettingsTest, UnwritableLocationIsReported) {
+    // A settings folder that cannot be made: its parent is a plain file.
+    const std::string blocker = dir.File("blocker");
+    testsupport::WriteTextFile(blocker, "");
+    const std::string folder = blocker + "/tessavy";
+    SetSettingsDirectoryForTesting(folder);
+    const std::string expected =
+        "The settings could not be saved. Could not create the folder " + folder + ": Not a directory.";
+    EXPECT_EQ(SetLastFixture("/a.fixture"), expected);  // must not throw
+    EXPECT_EQ(GetLastFixture(), "");
+    EXPECT_EQ(SetMeshImportQuality(1), expected);
+    EXPECT_EQ(GetMeshImportQuality(), 1);  // the choice holds for this run
+    EXPECT_EQ(SaveSettings({{"k", "v"}}), expected);
+    EXPECT_EQ(testsupport::ReadTextFile(blocker), "");
+
+    // A settings file that cannot be opened for writing: a folder in its place.
+    SetSettingsDirectoryForTesting(dir.Path().string());
+    std::filesystem::create_directory(SettingsFilePath());
+    EXPECT_EQ(SetLastFixture("/a.fixture"),
+              "The settings could not be saved. Could not write file: " + SettingsFilePath());
+    EXPECT_EQ(SaveSettingsTo(dir.File("ok.cfg"), {{"k", "v"}}), "");
+    EXPECT_EQ(testsupport::ReadTextFile(dir.File("ok.cfg")), "k=v\n");
 }
 
 }  // namespace
