@@ -241,6 +241,8 @@ private:
     void AlignClick(int x, int y);
     // Forgets the hover face and the first chosen face (their models may be gone).
     void ForgetAlignmentFaces();
+    // After parts moved: the hover face is found anew, the first face is shown where it now is.
+    void PlaceAlignmentHighlights();
     void UpdateHoverFace();
     void UploadFaceHighlight(LineOverlay& highlight, int model, const std::vector<int>& triangles);
 

@@ -24,6 +24,14 @@ void GLCanvas::ForgetAlignmentFaces() {
     gl.faceHighlights[0].vertexCount = 0;
 }
 
+void GLCanvas::PlaceAlignmentHighlights() {
+    hoverFaceModel = -1;
+    hoverFaceTriangle = -1;
+    hoverFaceTriangles.clear();
+    gl.faceHighlights[1].vertexCount = 0;
+    if (firstFaceChosen) UploadFaceHighlight(gl.faceHighlights[0], firstFaceModel, firstFaceTriangles);
+}
+
 void GLCanvas::AlignClick(int x, int y) {
     const TriangleHit hit = PickTriangle(x, y);
     if (hit.model < 0) return;

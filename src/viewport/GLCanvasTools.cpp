@@ -14,6 +14,7 @@
 void GLCanvas::FinishTransform(const std::vector<int>& changed) {
     if (changed.empty()) return;
     for (int k : changed) UpdateAttachedFeatures(k);
+    PlaceAlignmentHighlights();  // Center keeps an alignment tool active
     Refresh();
     if (onSceneEdited) onSceneEdited();
 }
@@ -78,6 +79,7 @@ void GLCanvas::FinishPattern(int source, const PatternLayout& layout) {
     // brings their display along. The selection stays on the source.
     UpdateAttachedFeatures(source);
     for (int k : created) UpdateAttachedFeatures(k);
+    PlaceAlignmentHighlights();
     Refresh();
     if (onSceneEdited) onSceneEdited();
 }

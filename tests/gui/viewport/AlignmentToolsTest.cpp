@@ -48,6 +48,15 @@ constexpr int kPlusX = 6, kPlusY = 10;
 
 TEST_F(AlignToolsTest, AlignedPartSeenFromTheSideHangsBelowTheParting) {
     AddBox(canvas, canvas->models, -20, 0, -10, 20, 20, 10);
+    // A vent in the middle of the +X face stays on the part.
+    Vent vent;
+    vent.parentIndex = 0;
+    vent.localPosX = 20.0f;
+    vent.localPosY = 10.0f;
+    vent.localNormalX = 1.0f;
+    vent.localNormalZ = 0.0f;
+    canvas->features.vents.push_back(vent);
+    canvas->UpdateAttachedFeatures(0);
     canvas->SetMode(InteractionMode::AlignFace);
     // Seen from above, in front and from the right, click the +X side face.
     canvas->camera.yawDeg = -120.0f;
@@ -60,6 +69,11 @@ TEST_F(AlignToolsTest, AlignedPartSeenFromTheSideHangsBelowTheParting) {
     EXPECT_EQ(sceneEdits, 1);
     EXPECT_EQ(canvas->GetMode(), InteractionMode::AlignFace);  // more faces can be clicked
     EXPECT_NEAR(canvas->models[0].roll, 90.0f, 1e-3f);
+    ASSERT_EQ(canvas->features.vents.size(), 1u);
+    EXPECT_NEAR(canvas->features.vents[0].posX, 20.0f, 1e-3f);
+    EXPECT_NEAR(canvas->features.vents[0].posY, 0.0f, 1e-3f);
+    EXPECT_NEAR(canvas->features.vents[0].posZ, 0.0f, 1e-3f);
+    EXPECT_NEAR(canvas->features.vents[0].normalY, 1.0f, 1e-5f);  // the face now points up
 
     // Side view along -Z: the box now spans x 10..30 and y -40..0.
     canvas->camera.yawDeg = -90.0f;
@@ -164,6 +178,27 @@ TEST_F(AlignToolsTest, MidplaneFirstFaceRightClickOtherPartAndEscape) {
     EXPECT_EQ(released, 1);
     Render();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(AlignToolsTest, TheFirstFaceFollowsItsPartWhenTheSelectionIsCentred) {
+    AddBox(canvas, canvas->models, -20, 0, -20, 20, 20, 20);
+    canvas->models[0].posX = 60.0f;
+    canvas->camera.target = {30, 20, 0};
+    canvas->camera.yawDeg = -90.0f;
+    canvas->camera.pitchDeg = -60.0f;
+    canvas->SetMode(InteractionMode::AlignMidplane);
+    Click(Project(canvas, {60, 20, 0}));
+    ASSERT_TRUE(canvas->FirstFaceChosen());
+    canvas->selection = {0};
+    canvas->CenterSelection();  // Center keeps the tool and its chosen face
+    EXPECT_EQ(canvas->GetMode(), InteractionMode::AlignMidplane);
+    EXPECT_TRUE(canvas->FirstFaceChosen());
+    EXPECT_FLOAT_EQ(canvas->models[0].posX, 0.0f);
+    canvas->selection.clear();
+    Hover({2, 2});
+    Render();
+    EXPECT_LT(Difference(At(Project(canvas, {5, 20, 5})), {1.0f, 0.75f, 0.2f}), 2.0f / 255.0f);
+    EXPECT_GT(Difference(At(Project(canvas, {65, 20, 5})), {1.0f, 0.75f, 0.2f}), 0.2f);
 }
 
 TEST_F(AlignToolsTest, DeletingAPartForgetsTheChosenFace) {
