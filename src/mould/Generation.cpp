@@ -131,18 +131,26 @@ SourceSolid SourceOf(const ModelObject& object) {
     return source;
 }
 
-// Subtracts `tool` from `half`; the half changes only when the cut succeeded.
-bool CutOne(TopoDS_Shape& half, const TopoDS_Shape& tool) {
+// Runs a boolean; a kernel exception counts as a failed cut.
+template <class Step>
+bool KernelCut(Step&& step) {
     try {
-        BRepAlgoAPI_Cut cut(half, tool);
-        if (!cut.IsDone() || cut.Shape().IsNull()) return false;
-        half = cut.Shape();
-        return true;
+        return step();
     } catch (const Standard_Failure&) {
         return false;
     } catch (const std::exception&) {
         return false;
     }
+}
+
+// Subtracts `tool` from `half`; the half changes only when the cut succeeded.
+bool CutOne(TopoDS_Shape& half, const TopoDS_Shape& tool) {
+    return KernelCut([&] {
+        BRepAlgoAPI_Cut cut(half, tool);
+        if (!cut.IsDone() || cut.Shape().IsNull()) return false;
+        half = cut.Shape();
+        return true;
+    });
 }
 
 Bnd_Box BoxOf(const TopoDS_Shape& shape) {
@@ -160,7 +168,7 @@ bool CutBatched(TopoDS_Shape& half, const std::vector<Step>& steps) {
         for (const Cut& cut : step.cuts)
             if (!cut.tool.IsNull() && !BoxOf(cut.tool).IsOut(halfBox)) tools.Append(cut.tool);
     if (tools.IsEmpty()) return true;
-    try {
+    return KernelCut([&] {
         TopTools_ListOfShape arguments;
         arguments.Append(half);
         BRepAlgoAPI_Cut cut;
@@ -171,11 +179,7 @@ bool CutBatched(TopoDS_Shape& half, const std::vector<Step>& steps) {
         if (!cut.IsDone() || cut.HasErrors() || cut.Shape().IsNull()) return false;
         half = cut.Shape();
         return true;
-    } catch (const Standard_Failure&) {
-        return false;
-    } catch (const std::exception&) {
-        return false;
-    }
+    });
 }
 
 struct HalfInputs {

@@ -36,23 +36,6 @@ CliResult Generate(const std::string& arguments) {
 std::string Q(const std::string& s) { return "'" + s + "'"; }
 
 const std::string kFixture = std::string(TESSAVY_BIN_DIR) + "/fixtures/default/Standard Block 120x40x120.fixture";
-// A 20 mm cube as an ASCII STL, corner at the origin, wound outwards.
-std::string CubeStl() {
-    const int c[8][3] = {{0, 0, 0},  {20, 0, 0},  {20, 20, 0},  {0, 20, 0},
-                         {0, 0, 20}, {20, 0, 20}, {20, 20, 20}, {0, 20, 20}};
-    const int f[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
-                          {2, 3, 7}, {2, 7, 6}, {1, 2, 6}, {1, 6, 5}, {0, 4, 7}, {0, 7, 3}};
-    std::string text = "solid cube\n";
-    for (const auto& t : f) {
-        text += "facet normal 0 0 0\nouter loop\n";
-        for (int k = 0; k < 3; ++k)
-            text += "vertex " + std::to_string(c[t[k]][0]) + " " + std::to_string(c[t[k]][1]) + " " +
-                    std::to_string(c[t[k]][2]) + "\n";
-        text += "endloop\nendfacet\n";
-    }
-    return text + "endsolid cube\n";
-}
-
 // The cube moved to straddle the parting plane (12 mm above, 8 mm below), with an ejector pin
 // and a sprue from the fixture's top injection point down onto the cube.
 std::string CubeProject(const std::string& cube) {
@@ -78,7 +61,7 @@ double Field(const std::string& output, const std::string& key, size_t from = 0)
 
 TEST(CliGenerate, CutsAndWritesBothHalves) {
     testsupport::TempDir dir;
-    testsupport::WriteTextFile(dir.File("cube.stl"), CubeStl());
+    testsupport::WriteTextFile(dir.File("cube.stl"), testsupport::CubeStlText(0, 0, 0, 20));
     testsupport::WriteTextFile(dir.File("gear.tvp"), CubeProject(dir.File("cube.stl")));
     const CliResult run = Generate(Q(dir.File("gear.tvp")) + " --out " + Q(dir.File("out/mould")) + " --quality off");
     // A base in a folder that does not exist cannot be written: reported, not fatal.
@@ -120,7 +103,7 @@ TEST(CliGenerate, CutsAndWritesBothHalves) {
 TEST(CliGenerate, FailuresAndUsage) {
     testsupport::TempDir dir;
     testsupport::WriteTextFile(dir.File("empty.tvp"), "[project]\nfixture = " + kFixture + "\n");
-    testsupport::WriteTextFile(dir.File("cube.stl"), CubeStl());
+    testsupport::WriteTextFile(dir.File("cube.stl"), testsupport::CubeStlText(0, 0, 0, 20));
     testsupport::WriteTextFile(dir.File("nofixture.tvp"), "[object.0]\npath = cube.stl\n");
     testsupport::WriteTextFile(dir.File("gone.tvp"),
                                "[project]\nfixture = gone.fixture\n[object.0]\npath = cube.stl\n");

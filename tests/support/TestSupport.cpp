@@ -61,4 +61,22 @@ std::string ReadTextFile(const std::string& path) {
     return ss.str();
 }
 
+std::string CubeStlText(int x, int y, int z, int size) {
+    const int c[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    const int f[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                          {2, 3, 7}, {2, 7, 6}, {1, 2, 6}, {1, 6, 5}, {0, 4, 7}, {0, 7, 3}};
+    const int origin[3] = {x, y, z};
+    std::string text = "solid cube\n";
+    for (const auto& t : f) {
+        text += "facet normal 0 0 0\nouter loop\n";
+        for (int k = 0; k < 3; ++k) {
+            text += "vertex";
+            for (int axis = 0; axis < 3; ++axis) text += " " + std::to_string(origin[axis] + size * c[t[k]][axis]);
+            text += "\n";
+        }
+        text += "endloop\nendfacet\n";
+    }
+    return text + "endsolid cube\n";
+}
+
 }  // namespace testsupport

@@ -40,6 +40,10 @@ std::string ModelsDir();
 std::string ModelPath(const std::string& name);
 
 void WriteTextFile(const std::string& path, const std::string& text);
+
+// An axis-aligned cube as ASCII STL text, 12 triangles wound outwards, lowest corner at
+// (x, y, z).
+std::string CubeStlText(int x, int y, int z, int size);
 std::string ReadTextFile(const std::string& path);
 
 }  // namespace testsupport

@@ -14,23 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A 20 mm cube as an ASCII STL centred on the parting plane.
-std::string CubeStl() {
-    const int c[8][3] = {{-10, -10, -10}, {10, -10, -10}, {10, 10, -10}, {-10, 10, -10},
-                         {-10, -10, 10},  {10, -10, 10},  {10, 10, 10},  {-10, 10, 10}};
-    const int f[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
-                          {2, 3, 7}, {2, 7, 6}, {1, 2, 6}, {1, 6, 5}, {0, 4, 7}, {0, 7, 3}};
-    std::string text = "solid cube\n";
-    for (const auto& t : f) {
-        text += "facet normal 0 0 0\nouter loop\n";
-        for (int k = 0; k < 3; ++k)
-            text += "vertex " + std::to_string(c[t[k]][0]) + " " + std::to_string(c[t[k]][1]) + " " +
-                    std::to_string(c[t[k]][2]) + "\n";
-        text += "endloop\nendfacet\n";
-    }
-    return text + "endsolid cube\n";
-}
-
 class MouldCommandsTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -42,7 +25,7 @@ protected:
         frame = new MainFrame(fixture);
         frame->Show();
         guitest::Pump(50);
-        testsupport::WriteTextFile(dir.File("cube.stl"), CubeStl());
+        testsupport::WriteTextFile(dir.File("cube.stl"), testsupport::CubeStlText(-10, -10, -10, 20));
     }
     void TearDown() override {
         if (frame) frame->Destroy();
