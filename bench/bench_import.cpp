@@ -24,7 +24,9 @@
 #include <vector>
 
 #include "import/CreaseSplit.h"
+#include "import/Decimate.h"
 #include "import/MeshToSolid.h"
+#include "import/MeshTopology.h"
 #include "import/ModelLoader.h"
 #include "import/Simplify.h"
 #include "import/StlReader.h"
@@ -86,7 +88,7 @@ double BestOf(int runs, F&& f) {
 
 int ChildImport(const std::string& path) {
     const auto start = Clock::now();
-    const ModelLoadResult result = LoadModelFile(path, ImportOptions{});
+    const ModelLoadResult result = LoadModelFile(path, ImportOptions{});  // Normal, millimetres
     const double seconds = Since(start);
     std::printf("child: %.3f s, error '%s', %zu triangles, closed %d\n", seconds, result.error.c_str(),
                 result.meshes.empty() ? std::size_t(0) : result.meshes[0].indices.size() / 3, int(result.isClosed));
@@ -173,7 +175,21 @@ int main(int argc, char** argv) {
     std::vector<std::uint32_t> simpleIndices;
     const double simplify =
         BestOf(1, [&] { SimplifyMesh(mesh.positions, mesh.indices, 10000, simplePositions, simpleIndices); });
-    std::printf("(b) SimplifyMesh to 10,000: %.3f s, %zu triangles\n", simplify, simpleIndices.size() / 3);
+    std::printf("(b) SimplifyMesh (clustering) to 10,000: %.3f s, %zu triangles, closed %d\n", simplify,
+                simpleIndices.size() / 3, int(IsClosedManifold(simplePositions, simpleIndices)));
+    for (std::size_t target : {std::size_t(10000), std::size_t(50000)}) {
+        DecimateStats stats;
+        bool ok = false;
+        const double decimate = BestOf(1, [&] {
+            ok = DecimateClosedMesh(mesh.positions, mesh.indices, target, simplePositions, simpleIndices, nullptr,
+                                    &stats);
+        });
+        std::printf(
+            "(b) DecimateClosedMesh to %zu: %.3f s, %zu triangles, done %d, fast path %d, checked collapses %d, "
+            "closed %d\n",
+            target, decimate, simpleIndices.size() / 3, int(ok), int(stats.fastPathClosed),
+            int(stats.usedCollapseChecks), int(IsClosedManifold(simplePositions, simpleIndices)));
+    }
 
     // (c) crease split of the full mesh.
     std::size_t splitVertices = 0;

@@ -5,8 +5,10 @@
 #include <exception>
 
 #include "app/Progress.h"
+#include "import/Decimate.h"
 #include "import/KernelGuard.h"
 #include "import/MeshToSolid.h"
+#include "import/MeshTopology.h"
 #include "import/Simplify.h"
 
 namespace {
@@ -39,7 +41,17 @@ ModelLoadResult SimplifyAndSew(MeshData mesh, const ImportOptions& options, Prog
         Report(progress, 0.0, "Simplifying mesh...");
         std::vector<float> positions;
         std::vector<std::uint32_t> indices;
-        SimplifyMesh(mesh.positions, mesh.indices, target, positions, indices);
+        // A closed manifold mesh is decimated by edge collapses that keep it closed; clustering
+        // would weld nearby sheets of the surface together and open it. Any other mesh keeps its
+        // open and non-manifold edges in place while the rest is reduced, so what the sewing
+        // could close in the full mesh it still closes. Clustering is left for the meshes those
+        // cannot bring near the target (a soup of unconnected triangles, for one).
+        const bool closed = IsClosedManifold(mesh.positions, mesh.indices);
+        const bool reduced =
+            closed ? DecimateClosedMesh(mesh.positions, mesh.indices, target, positions, indices, progress)
+                   : SimplifyKeepingBorders(mesh.positions, mesh.indices, target, positions, indices, progress);
+        if (Cancelled(progress)) return result;
+        if (!reduced) SimplifyMesh(mesh.positions, mesh.indices, target, positions, indices);
         if (!indices.empty()) {
             mesh.positions = std::move(positions);
             mesh.indices = std::move(indices);
@@ -65,9 +77,9 @@ ModelLoadResult SimplifyAndSew(MeshData mesh, const ImportOptions& options, Prog
         Report(progress, 1.0, "");
     }
     result.hasShape = !result.shape.IsNull();
-    // The sewing wraps any single shell in a solid, holes and all; a mesh with open edges is not
-    // closed, so the user is warned before a mould is cut against it.
-    result.isClosed = result.hasShape && result.shape.ShapeType() == TopAbs_SOLID && IsWatertight(result.shape);
+    // A single shell is wrapped in a solid, holes and all; a mesh with open edges is not closed,
+    // so the user is warned before a mould is cut against it. Several closed bodies are closed.
+    result.isClosed = IsClosedShape(result.shape);
     mesh.vertexData.clear();
     result.meshes.push_back(std::move(mesh));
     return result;

@@ -18,6 +18,7 @@
 #include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
@@ -26,7 +27,10 @@
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
 
+#include "import/MeshTopology.h"
+
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <unordered_map>
 
@@ -43,9 +47,235 @@ double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+}  // namespace
+
+TopoDS_Shape MeshToSolid(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
+                         const float boundsMin[3], const float boundsMax[3]) {
+    return MeshToSolid(positions, indices, boundsMin, boundsMax, nullptr);
+}
+
+namespace {
+
+std::uint64_t EdgeKey(std::uint32_t from, std::uint32_t to) { return (std::uint64_t(from) << 32) | to; }
+
+struct Triangle {
+    std::uint32_t v[3];
+};
+
+// The triangles the solid is built from: usable ones only (no repeated or out-of-range index, no
+// edge shorter than 1e-7, corners not in a line), each vertex set once. A second copy of a
+// triangle, in either winding, would make every one of its edges non-manifold and hand the whole
+// neighbourhood to the sewing, which then takes minutes over files of repeated facets.
+std::vector<Triangle> UsableTriangles(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices) {
+    struct Keyed {
+        std::uint32_t sorted[3];
+        std::size_t order;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(indices.size() / 3);
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const std::uint32_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
+        if (IsDegenerateTriangle(positions, a, b, c)) continue;
+        Keyed k{{a, b, c}, t / 3};
+        std::sort(k.sorted, k.sorted + 3);
+        keyed.push_back(k);
+    }
+    auto less = [](const Keyed& x, const Keyed& y) {
+        if (x.sorted[0] != y.sorted[0]) return x.sorted[0] < y.sorted[0];
+        if (x.sorted[1] != y.sorted[1]) return x.sorted[1] < y.sorted[1];
+        if (x.sorted[2] != y.sorted[2]) return x.sorted[2] < y.sorted[2];
+        return x.order < y.order;
+    };
+    std::sort(keyed.begin(), keyed.end(), less);
+    std::vector<std::size_t> kept;
+    kept.reserve(keyed.size());
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        if (i > 0 && std::equal(keyed[i].sorted, keyed[i].sorted + 3, keyed[i - 1].sorted)) continue;
+        kept.push_back(keyed[i].order);
+    }
+    std::sort(kept.begin(), kept.end());  // the input order
+    std::vector<Triangle> triangles;
+    triangles.reserve(kept.size());
+    for (std::size_t t : kept) triangles.push_back({{indices[3 * t], indices[3 * t + 1], indices[3 * t + 2]}});
+    return triangles;
+}
+
+// How the triangles meet by their indices. An edge used exactly once in each direction joins its
+// two triangles; every other edge (open, non-manifold, or between triangles wound against each
+// other) is free.
+class EdgeTable {
+public:
+    explicit EdgeTable(const std::vector<Triangle>& triangles) {
+        directed.reserve(triangles.size() * 3);
+        for (std::size_t t = 0; t < triangles.size(); ++t)
+            for (int k = 0; k < 3; ++k) {
+                Use& use = directed[EdgeKey(triangles[t].v[k], triangles[t].v[(k + 1) % 3])];
+                ++use.count;
+                use.triangle = t;
+            }
+    }
+    // The triangle across the edge from -> to, or none when the edge is free.
+    bool Partner(std::uint32_t from, std::uint32_t to, std::size_t& triangle) const {
+        const auto forward = directed.find(EdgeKey(from, to));
+        const auto backward = directed.find(EdgeKey(to, from));
+        if (forward == directed.end() || forward->second.count != 1) return false;
+        if (backward == directed.end() || backward->second.count != 1) return false;
+        triangle = backward->second.triangle;
+        return true;
+    }
+
+private:
+    struct Use {
+        int count = 0;
+        std::size_t triangle = 0;
+    };
+    std::unordered_map<std::uint64_t, Use> directed;
+};
+
+// Builds one planar face per triangle. Corners with the same index share one vertex, and an
+// edge that joins two triangles is built once and shared by both faces, so a mesh that is
+// manifold by its indices comes out already joined. Free edges are built per face.
+class FaceBuilder {
+public:
+    FaceBuilder(const std::vector<float>& positions, const EdgeTable& edges)
+        : positions(positions), edges(edges), vertices(positions.size() / 3) {}
+
+    // The face of the triangle, or a null face when the kernel cannot build it.
+    TopoDS_Face Build(const Triangle& triangle) {
+        const std::uint32_t* corner = triangle.v;
+        const gp_Pnt p[3] = {Point(corner[0]), Point(corner[1]), Point(corner[2])};
+        const gp_Vec normal = gp_Vec(p[0], p[1]).Crossed(gp_Vec(p[0], p[2]));
+        TopoDS_Wire wire;
+        builder.MakeWire(wire);
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t from = corner[k], to = corner[(k + 1) % 3];
+            TopoDS_Edge edge;
+            std::size_t across = 0;
+            if (edges.Partner(from, to, across)) {
+                const std::uint32_t lo = std::min(from, to), hi = std::max(from, to);
+                auto it = shared.find(EdgeKey(lo, hi));
+                if (it == shared.end()) {
+                    BRepBuilderAPI_MakeEdge make(Vertex(lo), Vertex(hi));
+                    if (!make.IsDone()) return {};
+                    it = shared.emplace(EdgeKey(lo, hi), make.Edge()).first;
+                }
+                edge = it->second;
+                if (from != lo) edge.Reverse();
+            } else {
+                BRepBuilderAPI_MakeEdge make(Vertex(from), Vertex(to));
+                if (!make.IsDone()) return {};
+                edge = make.Edge();
+            }
+            builder.Add(wire, edge);
+        }
+        wire.Closed(true);
+        BRepBuilderAPI_MakeFace face(gp_Pln(p[0], gp_Dir(normal)), wire, true);
+        if (!face.IsDone()) return {};
+        return face.Face();
+    }
+
+private:
+    gp_Pnt Point(std::uint32_t i) const { return gp_Pnt(positions[3 * i], positions[3 * i + 1], positions[3 * i + 2]); }
+    const TopoDS_Vertex& Vertex(std::uint32_t i) {
+        if (vertices[i].IsNull()) builder.MakeVertex(vertices[i], Point(i), Precision::Confusion());
+        return vertices[i];
+    }
+
+    const std::vector<float>& positions;
+    const EdgeTable& edges;
+    BRep_Builder builder;
+    std::vector<TopoDS_Vertex> vertices;
+    std::unordered_map<std::uint64_t, TopoDS_Edge> shared;
+};
+
+struct FreeEdge {
+    std::size_t triangle;
+    std::uint32_t from, to;
+};
+
+double PointSegmentDistance(const double* p, const double* a, const double* b) {
+    double ab[3], ap[3];
+    double abab = 0.0, apab = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        ab[k] = b[k] - a[k];
+        ap[k] = p[k] - a[k];
+        abab += ab[k] * ab[k];
+        apab += ap[k] * ab[k];
+    }
+    const double t = abab > 0.0 ? std::clamp(apab / abab, 0.0, 1.0) : 0.0;
+    double d = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        const double e = ap[k] - t * ab[k];
+        d += e * e;
+    }
+    return std::sqrt(d);
+}
+
+// Marks the free edges that lie along another free edge of a different triangle (both ends of
+// one within the tolerance of the other): these are what the sewing can join. Free edges with
+// no such partner bound real holes; sewing them finds nothing.
+std::vector<bool> SewableFreeEdges(const std::vector<float>& positions, const std::vector<FreeEdge>& free,
+                                   double tolerance) {
+    std::vector<bool> sewable(free.size(), false);
+    if (free.size() < 2) return sewable;
+    auto point = [&positions](std::uint32_t i, double* out) {
+        for (int k = 0; k < 3; ++k) out[k] = positions[3 * i + k];
+    };
+    double total = 0.0;
+    for (const FreeEdge& e : free) {
+        double a[3], b[3];
+        point(e.from, a);
+        point(e.to, b);
+        total +=
+            std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+    }
+    // A grid of cells about two mean edge lengths wide: each edge is listed in the cells its
+    // box (widened by the tolerance) touches, and only edges sharing a cell are compared.
+    const double cell = std::max(2.0 * total / static_cast<double>(free.size()), 4.0 * tolerance);
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> grid;
+    auto cellOf = [cell](double c) { return static_cast<std::int64_t>(std::floor(c / cell)); };
+    auto key = [](std::int64_t x, std::int64_t y, std::int64_t z) {
+        return (std::uint64_t(x & 0x1FFFFF) << 42) | (std::uint64_t(y & 0x1FFFFF) << 21) | std::uint64_t(z & 0x1FFFFF);
+    };
+    for (std::size_t i = 0; i < free.size(); ++i) {
+        double a[3], b[3];
+        point(free[i].from, a);
+        point(free[i].to, b);
+        std::int64_t lo[3], hi[3];
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = cellOf(std::min(a[k], b[k]) - tolerance);
+            hi[k] = cellOf(std::max(a[k], b[k]) + tolerance);
+        }
+        for (std::int64_t x = lo[0]; x <= hi[0]; ++x)
+            for (std::int64_t y = lo[1]; y <= hi[1]; ++y)
+                for (std::int64_t z = lo[2]; z <= hi[2]; ++z)
+                    grid[key(x, y, z)].push_back(static_cast<std::uint32_t>(i));
+    }
+    auto lies = [&](const FreeEdge& on, const FreeEdge& e) {
+        double a[3], b[3], p[3], q[3];
+        point(on.from, a);
+        point(on.to, b);
+        point(e.from, p);
+        point(e.to, q);
+        return PointSegmentDistance(p, a, b) <= tolerance && PointSegmentDistance(q, a, b) <= tolerance;
+    };
+    for (const auto& entry : grid) {
+        const std::vector<std::uint32_t>& list = entry.second;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            for (std::size_t j = i + 1; j < list.size(); ++j) {
+                const FreeEdge& e = free[list[i]];
+                const FreeEdge& f = free[list[j]];
+                if (e.triangle == f.triangle) continue;
+                if (sewable[list[i]] && sewable[list[j]]) continue;
+                if (lies(e, f) || lies(f, e)) sewable[list[i]] = sewable[list[j]] = true;
+            }
+    }
+    return sewable;
+}
+
 // Wraps the shell in a solid whose material lies inside: a mesh wound inward would otherwise give
 // an inside-out solid with a negative volume, and every boolean cut against it goes wrong.
-TopoDS_Shape SolidFromShell(const TopoDS_Shell& shell) {
+TopoDS_Shape OrientedSolid(const TopoDS_Shell& shell) {
     BRepBuilderAPI_MakeSolid makeSolid(shell);
     if (!makeSolid.IsDone()) return shell;
     TopoDS_Solid solid = makeSolid.Solid();
@@ -61,212 +291,126 @@ TopoDS_Shape SolidFromShell(const TopoDS_Shell& shell) {
 }  // namespace
 
 TopoDS_Shape MeshToSolid(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
-                         const float boundsMin[3], const float boundsMax[3]) {
-    return MeshToSolid(positions, indices, boundsMin, boundsMax, nullptr);
-}
-
-namespace {
-
-std::uint64_t EdgeKey(std::uint32_t from, std::uint32_t to) { return (std::uint64_t(from) << 32) | to; }
-
-// Builds one planar face per usable triangle. Corners with the same index share one vertex, and
-// an edge that exactly two triangles use in opposite directions is built once and shared by
-// both, so a mesh that is closed and manifold by its indices comes out already joined. Every
-// other edge (open, non-manifold, or between faces wound against each other) is built per face
-// and left to the sewing.
-class FaceBuilder {
-public:
-    FaceBuilder(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices)
-        : positions(positions), vertexCount(positions.size() / 3), vertices(vertexCount) {
-        directed.reserve(indices.size());
-        for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
-            const std::uint32_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
-            if (a == b || b == c || a == c || a >= vertexCount || b >= vertexCount || c >= vertexCount) continue;
-            ++directed[EdgeKey(a, b)];
-            ++directed[EdgeKey(b, c)];
-            ++directed[EdgeKey(c, a)];
-        }
-        shared.reserve(indices.size() / 2 + 1);
-    }
-
-    // The face of triangle (a, b, c), or a null face when the triangle is skipped.
-    TopoDS_Face Build(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-        if (a == b || b == c || a == c) return {};
-        if (a >= vertexCount || b >= vertexCount || c >= vertexCount) return {};
-        const std::uint32_t corner[3] = {a, b, c};
-        const gp_Pnt p[3] = {Point(a), Point(b), Point(c)};
-        const double minEdge = 0.0000001;
-        double longest = 0.0;
-        for (int k = 0; k < 3; ++k) {
-            const double d = p[k].Distance(p[(k + 1) % 3]);
-            if (d < minEdge) return {};
-            longest = std::max(longest, d);
-        }
-        // Corners in a line bound no plane.
-        const gp_Vec normal = gp_Vec(p[0], p[1]).Crossed(gp_Vec(p[0], p[2]));
-        if (normal.Magnitude() <= 1e-12 * longest * longest) return {};
-
-        TopoDS_Wire wire;
-        builder.MakeWire(wire);
-        SharedEdge* used[3] = {nullptr, nullptr, nullptr};
-        for (int k = 0; k < 3; ++k) {
-            const std::uint32_t from = corner[k], to = corner[(k + 1) % 3];
-            TopoDS_Edge edge;
-            if (IsManifoldPair(from, to)) {
-                const std::uint32_t lo = std::min(from, to), hi = std::max(from, to);
-                auto it = shared.find(EdgeKey(lo, hi));
-                if (it == shared.end()) {
-                    BRepBuilderAPI_MakeEdge make(Vertex(lo), Vertex(hi));
-                    if (!make.IsDone()) return {};
-                    it = shared.emplace(EdgeKey(lo, hi), SharedEdge{make.Edge(), 0}).first;
-                }
-                used[k] = &it->second;
-                edge = it->second.edge;
-                if (from != lo) edge.Reverse();
-            } else {
-                BRepBuilderAPI_MakeEdge make(Vertex(from), Vertex(to));
-                if (!make.IsDone()) return {};
-                edge = make.Edge();
-                ++unsharedEdges;
-            }
-            builder.Add(wire, edge);
-        }
-        wire.Closed(true);
-        BRepBuilderAPI_MakeFace face(gp_Pln(p[0], gp_Dir(normal)), wire, true);
-        if (!face.IsDone()) {
-            for (int k = 0; k < 3; ++k)
-                if (!used[k]) --unsharedEdges;
-            return {};
-        }
-        for (SharedEdge* e : used)
-            if (e) ++e->faces;
-        return face.Face();
-    }
-
-    // True when every edge of the built faces is shared by exactly two of them.
-    bool AllEdgesJoined() const {
-        if (unsharedEdges != 0) return false;
-        for (const auto& entry : shared)
-            if (entry.second.faces != 2) return false;
-        return true;
-    }
-
-private:
-    struct SharedEdge {
-        TopoDS_Edge edge;
-        int faces;
-    };
-
-    gp_Pnt Point(std::uint32_t i) const { return gp_Pnt(positions[3 * i], positions[3 * i + 1], positions[3 * i + 2]); }
-    const TopoDS_Vertex& Vertex(std::uint32_t i) {
-        if (vertices[i].IsNull()) builder.MakeVertex(vertices[i], Point(i), Precision::Confusion());
-        return vertices[i];
-    }
-    bool IsManifoldPair(std::uint32_t from, std::uint32_t to) const {
-        const auto forward = directed.find(EdgeKey(from, to));
-        const auto backward = directed.find(EdgeKey(to, from));
-        return forward != directed.end() && forward->second == 1 && backward != directed.end() && backward->second == 1;
-    }
-
-    const std::vector<float>& positions;
-    const std::size_t vertexCount;
-    BRep_Builder builder;
-    std::vector<TopoDS_Vertex> vertices;
-    std::unordered_map<std::uint64_t, int> directed;
-    std::unordered_map<std::uint64_t, SharedEdge> shared;
-    std::size_t unsharedEdges = 0;
-};
-
-// Groups faces that are already joined into shells, one per connected piece; this is what the
-// sewing would return for them, without its cost.
-TopoDS_Shape JoinedShells(const std::vector<TopoDS_Face>& faces) {
-    TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
-    TopoDS_Compound all;
-    BRep_Builder builder;
-    builder.MakeCompound(all);
-    for (const TopoDS_Face& f : faces) builder.Add(all, f);
-    TopExp::MapShapesAndAncestors(all, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
-    TopTools_IndexedMapOfShape faceIndex;
-    for (const TopoDS_Face& f : faces) faceIndex.Add(f);
-
-    std::vector<int> parent(faces.size());
-    for (std::size_t i = 0; i < parent.size(); ++i) parent[i] = static_cast<int>(i);
-    auto root = [&parent](int i) {
-        while (parent[i] != i) i = parent[i] = parent[parent[i]];
-        return i;
-    };
-    for (int e = 1; e <= edgeFaces.Extent(); ++e) {
-        const TopTools_ListOfShape& list = edgeFaces(e);
-        const int first = faceIndex.FindIndex(list.First()) - 1;
-        for (const TopoDS_Shape& f : list) parent[root(faceIndex.FindIndex(f) - 1)] = root(first);
-    }
-
-    std::unordered_map<int, TopoDS_Shell> shells;
-    std::vector<int> order;
-    for (std::size_t i = 0; i < faces.size(); ++i) {
-        const int r = root(static_cast<int>(i));
-        auto it = shells.find(r);
-        if (it == shells.end()) {
-            it = shells.emplace(r, TopoDS_Shell()).first;
-            builder.MakeShell(it->second);
-            order.push_back(r);
-        }
-        builder.Add(it->second, faces[i]);
-    }
-    if (order.size() == 1) {
-        TopoDS_Shell& shell = shells[order[0]];
-        shell.Closed(true);
-        return shell;
-    }
-    TopoDS_Compound pieces;
-    builder.MakeCompound(pieces);
-    for (int r : order) {
-        shells[r].Closed(true);
-        builder.Add(pieces, shells[r]);
-    }
-    return pieces;
-}
-
-}  // namespace
-
-TopoDS_Shape MeshToSolid(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
                          const float boundsMin[3], const float boundsMax[3], MeshToSolidTimings* timings) {
     if (indices.size() < 3 || positions.size() < 9) return TopoDS_Shape();
 
     const auto facesStart = std::chrono::steady_clock::now();
-    FaceBuilder faceBuilder(positions, indices);
-    std::vector<TopoDS_Face> faces;
-    faces.reserve(indices.size() / 3);
-    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
-        TopoDS_Face face = faceBuilder.Build(indices[t], indices[t + 1], indices[t + 2]);
-        if (!face.IsNull()) faces.push_back(face);
+    const std::vector<Triangle> triangles = UsableTriangles(positions, indices);
+    const EdgeTable edges(triangles);
+    FaceBuilder faceBuilder(positions, edges);
+    std::vector<TopoDS_Face> faces(triangles.size());
+    std::size_t built = 0;
+    for (std::size_t t = 0; t < triangles.size(); ++t) {
+        faces[t] = faceBuilder.Build(triangles[t]);
+        if (!faces[t].IsNull()) ++built;
     }
     if (timings) {
         timings->facesSeconds = Seconds(facesStart);
-        timings->faceCount = static_cast<int>(faces.size());
+        timings->faceCount = static_cast<int>(built);
     }
-    if (faces.empty()) return TopoDS_Shape();
+    if (built == 0) return TopoDS_Shape();
 
     const auto sewingStart = std::chrono::steady_clock::now();
-    TopoDS_Shape sewn;
-    if (faceBuilder.AllEdgesJoined()) {
-        // Closed and manifold by its indices: nothing is left to sew.
-        sewn = JoinedShells(faces);
-    } else {
-        BRepBuilderAPI_Sewing sewing(SewingTolerance(boundsMin, boundsMax), true, true, true, false);
-        for (const TopoDS_Face& face : faces) sewing.Add(face);
-        sewing.Perform();
-        sewn = sewing.SewedShape();
+    // Pieces: triangles joined through shared edges. A triangle whose face could not be built
+    // leaves its neighbours' shared edges open, like a free edge.
+    std::vector<std::size_t> parent(triangles.size());
+    for (std::size_t t = 0; t < parent.size(); ++t) parent[t] = t;
+    auto root = [&parent](std::size_t i) {
+        while (parent[i] != i) i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    std::vector<FreeEdge> free;
+    for (std::size_t t = 0; t < triangles.size(); ++t) {
+        if (faces[t].IsNull()) continue;
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t from = triangles[t].v[k], to = triangles[t].v[(k + 1) % 3];
+            std::size_t across = 0;
+            if (edges.Partner(from, to, across) && !faces[across].IsNull())
+                parent[root(t)] = root(across);
+            else
+                free.push_back({t, from, to});
+        }
     }
+    // Only pieces with free edges that another free edge runs along go to the sewing; the rest
+    // are complete as they are (closed, or open around real holes).
+    const std::vector<bool> sewable = SewableFreeEdges(positions, free, SewingTolerance(boundsMin, boundsMax));
+    std::unordered_map<std::size_t, bool> pieceToSew;
+    for (std::size_t i = 0; i < free.size(); ++i)
+        if (sewable[i]) pieceToSew[root(free[i].triangle)] = true;
+
+    BRep_Builder builder;
+    std::vector<TopoDS_Shape> pieces;  // shells, and what the sewing returned
+    std::unordered_map<std::size_t, std::size_t> shellOfRoot;
+    std::vector<TopoDS_Shell> shells;
+    std::vector<TopoDS_Face> toSew;
+    for (std::size_t t = 0; t < triangles.size(); ++t) {
+        if (faces[t].IsNull()) continue;
+        const std::size_t r = root(t);
+        if (pieceToSew.count(r)) {
+            toSew.push_back(faces[t]);
+            continue;
+        }
+        auto it = shellOfRoot.find(r);
+        if (it == shellOfRoot.end()) {
+            it = shellOfRoot.emplace(r, shells.size()).first;
+            shells.emplace_back();
+            builder.MakeShell(shells.back());
+        }
+        builder.Add(shells[it->second], faces[t]);
+    }
+    for (TopoDS_Shell& shell : shells) pieces.push_back(shell);
+
+    if (!toSew.empty()) {
+        BRepBuilderAPI_Sewing sewing(SewingTolerance(boundsMin, boundsMax), true, true, true, false);
+        for (const TopoDS_Face& face : toSew) sewing.Add(face);
+        sewing.Perform();
+        const TopoDS_Shape sewn = sewing.SewedShape();
+        if (!sewn.IsNull()) {
+            if (sewn.ShapeType() == TopAbs_COMPOUND) {
+                for (TopoDS_Iterator it(sewn); it.More(); it.Next()) pieces.push_back(it.Value());
+            } else {
+                pieces.push_back(sewn);
+            }
+        }
+    }
+
     TopoDS_Shape result;
-    if (!sewn.IsNull()) {
-        if (sewn.ShapeType() == TopAbs_SHELL)
-            result = SolidFromShell(TopoDS::Shell(sewn));
-        else
-            result = sewn;
+    if (pieces.size() == 1) {
+        // One piece: a shell is wrapped in a solid even with holes; the caller's watertightness
+        // test tells whether it is closed.
+        result =
+            pieces.front().ShapeType() == TopAbs_SHELL ? OrientedSolid(TopoDS::Shell(pieces.front())) : pieces.front();
+    } else if (pieces.size() > 1) {
+        // Several bodies (a family of parts, a part with a loose insert): each closed shell becomes
+        // a solid of its own, enclosing a positive volume; open shells and loose faces stay as
+        // they are.
+        TopoDS_Compound compound;
+        builder.MakeCompound(compound);
+        for (const TopoDS_Shape& piece : pieces) {
+            if (piece.ShapeType() == TopAbs_SHELL && IsWatertight(piece)) {
+                TopoDS_Shell shell = TopoDS::Shell(piece);
+                shell.Closed(true);
+                builder.Add(compound, OrientedSolid(shell));
+            } else {
+                builder.Add(compound, piece);
+            }
+        }
+        result = compound;
     }
     if (timings) timings->sewingSeconds = Seconds(sewingStart);
     return result;
+}
+
+bool IsClosedShape(const TopoDS_Shape& shape) {
+    if (shape.IsNull()) return false;
+    if (shape.ShapeType() == TopAbs_SOLID) return IsWatertight(shape);
+    if (shape.ShapeType() != TopAbs_COMPOUND) return false;
+    int solids = 0;
+    for (TopoDS_Iterator it(shape); it.More(); it.Next()) {
+        if (it.Value().ShapeType() != TopAbs_SOLID || !IsWatertight(it.Value())) return false;
+        ++solids;
+    }
+    return solids > 0;
 }
 
 bool IsWatertight(const TopoDS_Shape& shape) {

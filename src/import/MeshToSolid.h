@@ -1,15 +1,17 @@
 #pragma once
-// Turns a triangle mesh into a solid-modelling shape: one planar face per triangle, sewn into a
-// shell, and the shell made into a solid that encloses a positive volume. Faces that share an
-// edge by their indices are joined while they are built; a mesh that is closed and manifold by
-// its indices therefore needs no sewing at all, which is by far the cheaper path.
+// Turns a triangle mesh into a solid-modelling shape: one planar face per triangle, joined into
+// shells, and each closed shell made into a solid that encloses a positive volume. Triangles that
+// share an edge by their indices are joined while the faces are built; only pieces with free edges
+// that run along other free edges (cracks, non-manifold or inconsistently wound edges) go to the
+// kernel's sewing, which is by far the costliest step. Repeated triangles are dropped first.
 #include <TopoDS_Shape.hxx>
 
 #include <cstdint>
 #include <vector>
 
-// Null when the mesh has no usable triangle. Otherwise a solid when everything sewed into one
-// shell, else the sewn shape as it is (a compound of shells, a face, ...).
+// Null when the mesh has no usable triangle. One piece: a solid when it is a shell (even an open
+// one), else the sewn shape (a face, ...). Several pieces: a compound holding a solid for each
+// watertight shell and every other piece as it is.
 TopoDS_Shape MeshToSolid(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
                          const float boundsMin[3], const float boundsMax[3]);
 
@@ -17,6 +19,10 @@ TopoDS_Shape MeshToSolid(const std::vector<float>& positions, const std::vector<
 // surface is watertight. A single sewn shell with holes still becomes a solid, so a mesh counts
 // as closed only when its solid passes this test as well.
 bool IsWatertight(const TopoDS_Shape& shape);
+
+// True for a solid, or a compound of solids, whose every edge borders exactly two faces: a shape
+// the mould cut can rely on.
+bool IsClosedShape(const TopoDS_Shape& shape);
 
 // The sewing tolerance for a mesh with these bounds: 1e-5 of its largest extent, within 1e-6 .. 0.1.
 double SewingTolerance(const float boundsMin[3], const float boundsMax[3]);

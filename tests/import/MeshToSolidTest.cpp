@@ -108,14 +108,73 @@ TEST(MeshToSolid, SolidCutsFromABlock) {
     EXPECT_NEAR(Volume(cut.Shape()), 64000.0 - Volume(solid), 1e-3);
 }
 
-TEST(MeshToSolid, TwoSeparateBoxesAreNotASolid) {
-    const auto boxes = testmeshes::Append(testmeshes::Box(0, 0, 0, 1, 1, 1), testmeshes::Box(5, 0, 0, 6, 1, 1));
-    for (const auto& mesh : {boxes, Soup(boxes)}) {
-        const TopoDS_Shape shape = Sew(mesh);
+// A family mould or a part with a loose insert: each closed body becomes a solid of its own, wound
+// outward whatever the file's winding, and the cut removes every one of them.
+TEST(MeshToSolid, SeveralClosedBodiesBecomeACompoundOfSolidsThatCuts) {
+    using testmeshes::Box;
+    const auto boxes = testmeshes::Append(Box(0, 0, 0, 1, 1, 1), Box(5, 0, 0, 7, 1, 1));
+    const auto mixed = testmeshes::Append(Box(0, 0, 0, 1, 1, 1), testmeshes::Flipped(Box(5, 0, 0, 7, 1, 1)));
+    const struct {
+        const char* name;
+        testmeshes::Mesh mesh;
+    } cases[] = {
+        {"welded", boxes}, {"unwelded", Soup(boxes)}, {"one wound inward", mixed}, {"unwelded mixed", Soup(mixed)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TopoDS_Shape shape = Sew(c.mesh);
         ASSERT_FALSE(shape.IsNull());
-        EXPECT_NE(shape.ShapeType(), TopAbs_SOLID);
-        EXPECT_EQ(Count(shape, TopAbs_SHELL), 2);
+        EXPECT_EQ(shape.ShapeType(), TopAbs_COMPOUND);
+        EXPECT_EQ(Count(shape, TopAbs_SOLID), 2);
+        EXPECT_TRUE(IsClosedShape(shape));
+        for (TopExp_Explorer e(shape, TopAbs_SOLID); e.More(); e.Next()) EXPECT_GT(Volume(e.Current()), 0.0);
+        EXPECT_NEAR(Volume(shape), 3.0, 1e-9);
+        const TopoDS_Shape block = BRepPrimAPI_MakeBox(gp_Pnt(-1, -1, -1), 10, 3, 3).Shape();
+        BRepAlgoAPI_Cut cut(block, shape);
+        ASSERT_TRUE(cut.IsDone());
+        EXPECT_NEAR(Volume(cut.Shape()), 90.0 - 3.0, 1e-6);
     }
+    // An open body beside a closed one: the closed one is a solid, the open shell stays a shell and
+    // the whole is not closed.
+    testmeshes::Mesh open = Box(5, 0, 0, 7, 1, 1);
+    open.indices.resize(33);
+    const TopoDS_Shape partly = Sew(testmeshes::Append(Box(0, 0, 0, 1, 1, 1), open));
+    EXPECT_EQ(Count(partly, TopAbs_SOLID), 1);
+    EXPECT_EQ(Count(partly, TopAbs_SHELL), 2);
+    EXPECT_FALSE(IsClosedShape(partly));
+}
+
+// Open and repeated input must not reach the kernel's sewing as a whole: a mesh manifold by its
+// indices is joined directly, repeated triangles are dropped, and only pieces with edges to join
+// are sewn.
+TEST(MeshToSolid, OpenAndRepeatedMeshesAreJoinedWithoutSewingEverything) {
+    // 2,000 copies of one triangle: one face.
+    testmeshes::Mesh copies;
+    copies.positions = {0, 0, 0, 10, 0, 0, 0, 10, 0};
+    for (int i = 0; i < 2000; ++i) copies.indices.insert(copies.indices.end(), {0, 1, 2});
+    MeshToSolidTimings timings;
+    const MeshBounds b = ComputeBounds(copies.positions);
+    const TopoDS_Shape one = MeshToSolid(copies.positions, copies.indices, b.min, b.max, &timings);
+    EXPECT_EQ(Count(one, TopAbs_FACE), 1);
+    EXPECT_EQ(timings.faceCount, 1);
+
+    // A box with a doubled triangle is still one closed solid.
+    testmeshes::Mesh doubled = testmeshes::Box(0, 0, 0, 2, 2, 2);
+    doubled.indices.insert(doubled.indices.end(), {0, 2, 1, 0, 2, 1});
+    const TopoDS_Shape box = Sew(doubled);
+    EXPECT_TRUE(IsClosedShape(box));
+    EXPECT_NEAR(Volume(box), 8.0, 1e-9);
+
+    // A box whose +x side is a separate piece with its own corners (a crack along four edges):
+    // the sewing joins it.
+    testmeshes::Mesh cracked = testmeshes::Box(0, 0, 0, 2, 2, 2);
+    const std::uint32_t base = static_cast<std::uint32_t>(cracked.VertexCount());
+    for (std::uint32_t v : {1u, 2u, 6u, 5u})
+        cracked.positions.insert(cracked.positions.end(), &cracked.positions[3 * v], &cracked.positions[3 * v] + 3);
+    cracked.indices.resize(30);
+    cracked.indices.insert(cracked.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    const TopoDS_Shape sewn = Sew(cracked);
+    EXPECT_TRUE(IsClosedShape(sewn));
+    EXPECT_NEAR(Volume(sewn), 8.0, 1e-9);
 }
 
 TEST(MeshToSolid, UnusableTrianglesAreSkippedSilently) {
@@ -172,9 +231,9 @@ TEST(MeshToSolid, OnlyWatertightSolidsCountAsClosed) {
         {"inward box", testmeshes::Flipped(testmeshes::Box(0, 0, 0, 10, 10, 10)), true, true},
         {"sphere", testmeshes::Sphere(5, 24, 12), true, true},
         {"box with a hole", openBox, false, false},
-        // Each shell is watertight, but two shells make no solid.
+        // Two watertight bodies: a compound of two solids, closed.
         {"two boxes", testmeshes::Append(testmeshes::Box(0, 0, 0, 1, 1, 1), testmeshes::Box(5, 0, 0, 6, 1, 1)), true,
-         false},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,6 +7,8 @@
 #include <GProp_GProps.hxx>
 #include <TopExp_Explorer.hxx>
 
+#include <ctime>
+
 #include "TestMeshes.h"
 #include "TestSupport.h"
 #include "import/ModelLoader.h"
@@ -129,4 +131,26 @@ TEST(RealModels, StepBoxLabelledOpenShellIsWatertight) {
     EXPECT_EQ(result.shape.ShapeType(), TopAbs_SOLID);
     EXPECT_TRUE(result.isClosed);
     EXPECT_NEAR(Volume(result.shape), 8000.0, 1e-3);
+}
+
+// The open bunny (holes in its base, manifold by its indices) is joined without the kernel's
+// sewing: seconds, not minutes (it took several minutes when every face went to the sewing). The
+// propeller's one crack and one non-manifold edge still sew closed. Slow-ish: about 10 s in all.
+TEST(RealModels, OpenAndNearlyClosedMeshesLoadQuicklyAtFullResolution) {
+    const struct {
+        const char* file;
+        bool closed;
+    } cases[] = {{"stanford-bunny.obj", false}, {"propeller.stl", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        REQUIRE_MODEL(path, c.file);
+        // Processor time of the process, so a busy machine does not fail the test.
+        const std::clock_t start = std::clock();
+        const ModelLoadResult result = LoadModelFile(path, testmeshes::AtQuality(0));
+        const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+        ASSERT_EQ(result.error, "");
+        EXPECT_TRUE(result.hasShape);
+        EXPECT_EQ(result.isClosed, c.closed);
+        EXPECT_LT(seconds, 20.0);
+    }
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,51 @@ inline Mesh Sphere(float r, int slices, int stacks) {
     for (int j = 0; j < slices; ++j)
         m.indices.insert(m.indices.end(), {ring(stacks - 1, j), south, ring(stacks - 1, j + 1)});
     return m;
+}
+
+// Closed box whose every side is a grid of n x n squares (2 n^2 triangles per side), wound
+// outward; 12 n^2 triangles in all.
+inline Mesh GridBox(float x0, float y0, float z0, float x1, float y1, float z1, int n) {
+    Mesh m;
+    const float lo[3] = {x0, y0, z0}, hi[3] = {x1, y1, z1};
+    // For each axis and side: the two in-plane axes ordered so that u x v points outward.
+    for (int axis = 0; axis < 3; ++axis)
+        for (int side = 0; side < 2; ++side) {
+            int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            if (side == 0) std::swap(u, v);
+            const auto base = static_cast<std::uint32_t>(m.VertexCount());
+            for (int i = 0; i <= n; ++i)
+                for (int j = 0; j <= n; ++j) {
+                    float p[3];
+                    p[axis] = side ? hi[axis] : lo[axis];
+                    p[u] = lo[u] + (hi[u] - lo[u]) * static_cast<float>(i) / static_cast<float>(n);
+                    p[v] = lo[v] + (hi[v] - lo[v]) * static_cast<float>(j) / static_cast<float>(n);
+                    m.positions.insert(m.positions.end(), p, p + 3);
+                }
+            auto at = [&](int i, int j) { return base + static_cast<std::uint32_t>(i * (n + 1) + j); };
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j) {
+                    m.indices.insert(m.indices.end(), {at(i, j), at(i + 1, j), at(i + 1, j + 1)});
+                    m.indices.insert(m.indices.end(), {at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+                }
+        }
+    return m;
+}
+
+// Shared corners of coincident positions merged (exact float equality), as an STL weld does.
+inline Mesh Welded(const Mesh& m) {
+    Mesh out;
+    std::map<std::tuple<float, float, float>, std::uint32_t> seen;
+    std::vector<std::uint32_t> remap(m.VertexCount());
+    for (std::size_t v = 0; v < m.VertexCount(); ++v) {
+        const float* p = &m.positions[3 * v];
+        const auto [it, inserted] =
+            seen.emplace(std::make_tuple(p[0], p[1], p[2]), static_cast<std::uint32_t>(out.VertexCount()));
+        if (inserted) out.positions.insert(out.positions.end(), p, p + 3);
+        remap[v] = it->second;
+    }
+    for (std::uint32_t i : m.indices) out.indices.push_back(remap[i]);
+    return out;
 }
 
 // Binary STL bytes for the mesh's triangles (normals zero, attribute words zero).

@@ -78,9 +78,18 @@ TEST_F(ImportPipelineTest, FailuresShowTheReadersTextAndLeaveTheSceneUnchanged) 
 }
 
 TEST_F(ImportPipelineTest, MeshesThatDoNotSewIntoOneSolidAreImportedWithTheirWarning) {
-    // Two separate shells sew into a compound, not one closed solid.
+    // Two separate closed boxes are two solids and import quietly (a family of parts).
+    const std::string family = dir.File("two_boxes.stl");
+    testsupport::WriteTextFile(family, BoxStl(-30, -10, -10, -10, 10, 10) + BoxStl(10, -10, -10, 30, 10, 10));
+    ImportModel(canvas, family);
+    ASSERT_EQ(canvas->models.size(), 1u);
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_TRUE(canvas->models[0].hasSolid);
+    canvas->models.clear();
+
+    // A closed box beside an open one: the whole is not closed.
     const std::string open = dir.File("two_shells.stl");
-    testsupport::WriteTextFile(open, BoxStl(-30, -10, -10, -10, 10, 10) + BoxStl(10, -10, -10, 30, 10, 10));
+    testsupport::WriteTextFile(open, BoxStl(-30, -10, -10, -10, 10, 10) + BoxStl(10, -10, -10, 30, 10, 10, true));
 
     ImportModel(canvas, open);
     ASSERT_EQ(canvas->models.size(), 1u);

@@ -1,0 +1,72 @@
+#include "import/MeshTopology.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+std::uint64_t EdgeKey(std::uint32_t from, std::uint32_t to) { return (std::uint64_t(from) << 32) | to; }
+
+}  // namespace
+
+bool IsDegenerateTriangle(const std::vector<float>& positions, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    const std::size_t n = positions.size() / 3;
+    if (a == b || b == c || a == c || a >= n || b >= n || c >= n) return true;
+    const std::uint32_t corner[3] = {a, b, c};
+    double p[3][3];
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) p[k][j] = positions[3 * corner[k] + j];
+    double longest = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        const double* u = p[k];
+        const double* v = p[(k + 1) % 3];
+        const double d =
+            std::sqrt((v[0] - u[0]) * (v[0] - u[0]) + (v[1] - u[1]) * (v[1] - u[1]) + (v[2] - u[2]) * (v[2] - u[2]));
+        if (!(d >= 0.0000001)) return true;
+        longest = std::max(longest, d);
+    }
+    const double e1[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
+    const double e2[3] = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
+    const double cross[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                             e1[0] * e2[1] - e1[1] * e2[0]};
+    const double magnitude = std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]);
+    return !(magnitude > 1e-12 * longest * longest);
+}
+
+bool IsClosedManifold(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices) {
+    if (indices.size() < 3 || indices.size() % 3 != 0) return false;
+    std::vector<std::uint64_t> edges;
+    edges.reserve(indices.size());
+    for (std::size_t t = 0; t < indices.size(); t += 3) {
+        const std::uint32_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
+        if (IsDegenerateTriangle(positions, a, b, c)) return false;
+        edges.push_back(EdgeKey(a, b));
+        edges.push_back(EdgeKey(b, c));
+        edges.push_back(EdgeKey(c, a));
+    }
+    std::sort(edges.begin(), edges.end());
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        if (i + 1 < edges.size() && edges[i] == edges[i + 1]) return false;  // an edge used twice one way
+        const std::uint64_t reverse = (edges[i] << 32) | (edges[i] >> 32);
+        if (!std::binary_search(edges.begin(), edges.end(), reverse)) return false;  // an open edge
+    }
+    return true;
+}
+
+void CompactVertices(std::vector<float>& positions, std::vector<std::uint32_t>& indices) {
+    const std::size_t n = positions.size() / 3;
+    constexpr std::uint32_t kUnused = 0xFFFFFFFFu;
+    std::vector<std::uint32_t> remap(n, kUnused);
+    std::uint32_t next = 0;
+    for (std::uint32_t& i : indices) {
+        if (i >= n) continue;
+        if (remap[i] == kUnused) remap[i] = next++;
+        i = remap[i];
+    }
+    std::vector<float> compact(static_cast<std::size_t>(next) * 3);
+    for (std::size_t v = 0; v < n; ++v) {
+        if (remap[v] == kUnused) continue;
+        std::copy_n(&positions[3 * v], 3, &compact[3 * static_cast<std::size_t>(remap[v])]);
+    }
+    positions.swap(compact);
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Index-level checks and clean-ups of triangle meshes, before simplification and sewing.
+#include <cstdint>
+#include <vector>
+
+// True when the mesh is closed and manifold by its indices: every edge is used by exactly two
+// triangles, once in each direction, and no triangle is degenerate (repeated or out-of-range
+// index, an edge shorter than 1e-7, or corners in a line). Such a mesh is joined into solids
+// without any sewing.
+bool IsClosedManifold(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices);
+
+// Removes vertices no triangle uses; the rest are renumbered in the order the triangles first use
+// them. Indices must be in range.
+void CompactVertices(std::vector<float>& positions, std::vector<std::uint32_t>& indices);
+
+// True when the triangle would be skipped by the sewing: a repeated or out-of-range index, an edge
+// shorter than 1e-7 or corners in a line.
+bool IsDegenerateTriangle(const std::vector<float>& positions, std::uint32_t a, std::uint32_t b, std::uint32_t c);

@@ -1,0 +1,130 @@
+// Simplification that keeps closed meshes closed, and the index-level closedness test it relies on.
+#include <gtest/gtest.h>
+
+#include "TestMeshes.h"
+#include "TestSupport.h"
+#include "import/Decimate.h"
+#include "import/MeshImport.h"
+#include "import/MeshTopology.h"
+#include "import/ModelLoader.h"
+#include "import/ObjReader.h"
+#include "import/Simplify.h"
+#include "import/StlReader.h"
+
+namespace {
+
+bool Near(std::size_t triangles, std::size_t target) {
+    return triangles * 5 >= target * 4 && triangles * 5 <= target * 6;
+}
+
+MeshData ToMeshData(const testmeshes::Mesh& m) {
+    MeshData mesh;
+    mesh.positions = m.positions;
+    mesh.indices = m.indices;
+    const MeshBounds b = ComputeBounds(m.positions);
+    for (int k = 0; k < 3; ++k) {
+        mesh.boundsMin[k] = b.min[k];
+        mesh.boundsMax[k] = b.max[k];
+    }
+    return mesh;
+}
+
+}  // namespace
+
+TEST(MeshTopology, ClosedManifoldByIndices) {
+    using testmeshes::Box;
+    testmeshes::Mesh missing = Box(0, 0, 0, 1, 1, 1);
+    missing.indices.resize(33);
+    testmeshes::Mesh flipped = Box(0, 0, 0, 1, 1, 1);
+    std::swap(flipped.indices[1], flipped.indices[2]);
+    testmeshes::Mesh doubled = Box(0, 0, 0, 1, 1, 1);
+    doubled.indices.insert(doubled.indices.end(), {0, 2, 1});
+    testmeshes::Mesh flat = testmeshes::Tetrahedron();
+    flat.positions[11] = 0.0f;  // the apex drops into the base plane: a sliver and flat triangles
+    const struct {
+        const char* name;
+        testmeshes::Mesh mesh;
+        bool closed;
+    } cases[] = {
+        {"box", Box(0, 0, 0, 1, 1, 1), true},
+        {"two boxes", testmeshes::Append(Box(0, 0, 0, 1, 1, 1), Box(2, 0, 0, 3, 1, 1)), true},
+        {"inward box", testmeshes::Flipped(Box(0, 0, 0, 1, 1, 1)), true},
+        {"box with a hole", missing, false},
+        {"one triangle turned", flipped, false},
+        {"a triangle twice", doubled, false},
+        {"flattened tetrahedron", flat, false},
+        {"grid box", testmeshes::Welded(testmeshes::GridBox(0, 0, 0, 4, 2, 1, 3)), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsClosedManifold(c.mesh.positions, c.mesh.indices), c.closed);
+    }
+}
+
+TEST(Decimate, ThinClosedPartsStayClosedAndLandOnTheTarget) {
+    // A 100 x 0.5 x 100 plate of 19,200 triangles beside a 100 mm cube: the clustering grid spans
+    // both, so at 2,000 triangles its cells are taller than the plate is thick and both faces of
+    // the plate fall into the same cells, tearing the surface. Edge collapses keep it closed.
+    const testmeshes::Mesh plate = testmeshes::Welded(testmeshes::Append(
+        testmeshes::GridBox(0, 0, 0, 100, 0.5f, 100, 40), testmeshes::GridBox(200, 0, 0, 300, 100, 100, 10)));
+    ASSERT_TRUE(IsClosedManifold(plate.positions, plate.indices));
+    ASSERT_EQ(plate.TriangleCount(), 20400u);
+
+    std::vector<float> clusteredPositions;
+    std::vector<std::uint32_t> clusteredIndices;
+    SimplifyMesh(plate.positions, plate.indices, 2000, clusteredPositions, clusteredIndices);
+    EXPECT_FALSE(IsClosedManifold(clusteredPositions, clusteredIndices)) << "the fault this guards against";
+
+    for (std::size_t target : {2000u, 10000u}) {
+        SCOPED_TRACE(target);
+        std::vector<float> positions;
+        std::vector<std::uint32_t> indices;
+        ASSERT_TRUE(DecimateClosedMesh(plate.positions, plate.indices, target, positions, indices));
+        EXPECT_TRUE(IsClosedManifold(positions, indices));
+        EXPECT_TRUE(Near(indices.size() / 3, target)) << indices.size() / 3;
+    }
+
+    // Through the readers' last step, at Draft: a closed solid.
+    const ModelLoadResult result = SimplifyAndSew(ToMeshData(plate), testmeshes::AtQuality(1));
+    ASSERT_EQ(result.meshes.size(), 1u);
+    EXPECT_TRUE(result.isClosed);
+    EXPECT_TRUE(Near(result.meshes[0].indices.size() / 3, 2000)) << result.meshes[0].indices.size() / 3;
+}
+
+TEST(Decimate, CheckedCollapsesKeepASphereClosed) {
+    const testmeshes::Mesh sphere = testmeshes::Sphere(50, 120, 60);  // 14,160 triangles
+    ASSERT_TRUE(IsClosedManifold(sphere.positions, sphere.indices));
+    std::vector<float> positions;
+    std::vector<std::uint32_t> indices;
+    ASSERT_TRUE(DecimateWithCollapseChecks(sphere.positions, sphere.indices, 2000, positions, indices));
+    EXPECT_TRUE(IsClosedManifold(positions, indices));
+    EXPECT_TRUE(Near(indices.size() / 3, 2000)) << indices.size() / 3;
+    // Nothing to do when the mesh is at or below the target: the caller keeps it.
+    EXPECT_FALSE(DecimateClosedMesh(sphere.positions, sphere.indices, 20000, positions, indices));
+    EXPECT_TRUE(indices.empty());
+}
+
+// The shared meshes at Draft, Normal and High: a mesh closed as read stays closed, and one larger
+// than the level's target lands within a fifth of it. About 10 s in all.
+TEST(Decimate, SharedClosedMeshesStayClosedAtEveryLevel) {
+    const char* files[] = {"TR12J_OCC.stl", "fandisk.obj", "spot.obj"};
+    for (const char* file : files) {
+        REQUIRE_MODEL(path, file);
+        for (int level : {1, 2, 3}) {
+            SCOPED_TRACE(std::string(file) + " at level " + std::to_string(level));
+            MeshData parsed;
+            const std::string ext = ModelFileExtension(path);
+            ASSERT_EQ(ext == "obj" ? ParseObjFile(path, parsed) : ParseStlFile(path, parsed), "");
+            const std::size_t input = parsed.indices.size() / 3;
+            const ModelLoadResult result = LoadModelFile(path, testmeshes::AtQuality(level));
+            ASSERT_EQ(result.error, "");
+            EXPECT_TRUE(result.isClosed);
+            const std::size_t target = TargetTrianglesForQuality(level);
+            const std::size_t triangles = result.meshes[0].indices.size() / 3;
+            if (input > target)
+                EXPECT_TRUE(Near(triangles, target)) << triangles;
+            else
+                EXPECT_EQ(triangles, input);
+        }
+    }
+}
