@@ -419,8 +419,18 @@ bool IsWatertight(const TopoDS_Shape& shape) {
     TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
     if (edgeFaces.Extent() == 0) return false;
     for (int e = 1; e <= edgeFaces.Extent(); ++e) {
-        if (BRep_Tool::Degenerated(TopoDS::Edge(edgeFaces.FindKey(e)))) continue;
-        if (edgeFaces(e).Extent() != 2) return false;
+        const TopoDS_Edge& edge = TopoDS::Edge(edgeFaces.FindKey(e));
+        if (BRep_Tool::Degenerated(edge)) continue;
+        // Sides of the edge: each distinct face counts once, twice where the edge is the seam of
+        // a closed surface (a cylinder's seam borders the same face on both sides).
+        TopTools_IndexedMapOfShape faces;
+        int sides = 0;
+        for (const TopoDS_Shape& f : edgeFaces(e)) {
+            if (faces.Contains(f)) continue;
+            faces.Add(f);
+            sides += BRep_Tool::IsClosed(edge, TopoDS::Face(f)) ? 2 : 1;
+        }
+        if (sides != 2) return false;
     }
     return true;
 }

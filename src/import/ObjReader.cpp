@@ -60,7 +60,8 @@ void ParseFace(const char* p, const char* end, MeshData& mesh, std::vector<std::
 std::string ParseObjFile(const std::string& path, MeshData& mesh, Progress* progress) {
     mesh = MeshData();
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return "OBJ: cannot open file.";
+    // Only a regular file is read: opening a pipe or a device could wait forever for data.
+    if (!std::filesystem::is_regular_file(path, ec)) return "OBJ: cannot open file.";
     std::ifstream in(path);
     if (!in.is_open()) return "OBJ: cannot open file.";
     mesh.positions.reserve(32768);
@@ -69,7 +70,11 @@ std::string ParseObjFile(const std::string& path, MeshData& mesh, Progress* prog
     std::uintmax_t fileSize = 0;
     if (progress) fileSize = std::filesystem::file_size(path, ec);
     std::size_t lines = 0;
+    bool first = true;
     while (std::getline(in, line)) {
+        // A UTF-8 byte-order mark before the first record is not part of it.
+        if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+        first = false;
         if (progress && (++lines & 0x3FFF) == 0) {
             if (progress->Cancelled()) {
                 mesh = MeshData();

@@ -5,10 +5,13 @@
 #include <STEPControl_Reader.hxx>
 #include <Standard_Failure.hxx>
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "app/Progress.h"
 #include "import/KernelGuard.h"
+#include "import/MeshToSolid.h"
 #include "import/ShapeTriangles.h"
 
 namespace {
@@ -33,6 +36,9 @@ ModelLoadResult ReadStepFile(const std::string& path, const ImportOptions& optio
     };
     // The reader's default session converts every length to millimetres.
     report(0.0, "Reading STEP file...");
+    // Only a regular file is read: opening a pipe or a device could wait forever for data.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return Failure(kReadFailed);
     STEPControl_Reader reader;
     if (!RunGuarded([&] { return reader.ReadFile(path.c_str()) == IFSelect_RetDone; })) return Failure(kReadFailed);
 
@@ -58,7 +64,10 @@ ModelLoadResult ReadStepFile(const std::string& path, const ImportOptions& optio
     result.shape = shape;
     result.hasShape = true;
     const TopAbs_ShapeEnum type = shape.ShapeType();
-    result.isClosed = type == TopAbs_COMPOUND || type == TopAbs_COMPSOLID || type == TopAbs_SOLID;
+    // A compound of loose faces or open shells is not a closed model: every edge must border two
+    // faces, as for meshes.
+    result.isClosed =
+        (type == TopAbs_COMPOUND || type == TopAbs_COMPSOLID || type == TopAbs_SOLID) && IsWatertight(shape);
     result.meshes.push_back(std::move(mesh));
     return result;
 }

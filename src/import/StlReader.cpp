@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "app/Progress.h"
@@ -19,12 +20,16 @@ const char* const kCannotOpen = "STL: cannot open file.";
 const char* const kNoTriangles = "STL: no triangles found.";
 }  // namespace
 
-std::uint32_t QuantiseWeldCoordinate(float coordinate) {
-    return static_cast<std::uint32_t>(std::lroundf(coordinate / 0.00001f));
+std::int64_t QuantiseWeldCoordinate(float coordinate) {
+    const float q = coordinate / 0.00001f;
+    if (std::fabs(q) < 4.0e18f) return std::llroundf(q);
+    return std::numeric_limits<std::int64_t>::min() +
+           static_cast<std::int64_t>(std::bit_cast<std::uint32_t>(coordinate));
 }
 
-std::uint64_t WeldHash(std::uint32_t kx, std::uint32_t ky, std::uint32_t kz) {
-    return (std::uint64_t(kx) * 73856093ull) ^ (std::uint64_t(ky) * 19349663ull) ^ (std::uint64_t(kz) * 83492791ull);
+std::uint64_t WeldHash(std::int64_t kx, std::int64_t ky, std::int64_t kz) {
+    return (static_cast<std::uint64_t>(kx) * 73856093ull) ^ (static_cast<std::uint64_t>(ky) * 19349663ull) ^
+           (static_cast<std::uint64_t>(kz) * 83492791ull);
 }
 
 WeldMap::WeldMap(std::size_t expectedVertices) {
@@ -53,7 +58,7 @@ void WeldMap::Grow() {
     }
 }
 
-std::uint32_t WeldMap::FindOrInsert(std::uint32_t kx, std::uint32_t ky, std::uint32_t kz, std::uint32_t next,
+std::uint32_t WeldMap::FindOrInsert(std::int64_t kx, std::int64_t ky, std::int64_t kz, std::uint32_t next,
                                     bool& inserted) {
     if ((size + 1) * 4 > slots.size() * 3) Grow();
     std::size_t i = static_cast<std::size_t>((WeldHash(kx, ky, kz) * 0x9E3779B97F4A7C15ull) >> shift);
@@ -200,9 +205,11 @@ std::string ParseAscii(std::FILE* file, std::uint64_t size, MeshData& mesh, Prog
 
 std::string ParseStlFile(const std::string& path, MeshData& mesh, Progress* progress) {
     mesh = MeshData();
+    // Only a regular file is read: opening a pipe or a device could wait forever for data.
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return kCannotOpen;
     FilePtr file(std::fopen(path.c_str(), "rb"));
     if (!file) return kCannotOpen;
-    struct stat info {};
     if (fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) return kCannotOpen;
     const auto size = static_cast<std::uint64_t>(info.st_size);
     if (size == 0) return "STL: empty file.";

@@ -16,13 +16,13 @@ class WeldMap {
 public:
     explicit WeldMap(std::size_t expectedVertices = 16);
     // Index of the vertex with this key, or the `next` index after storing the key when absent.
-    std::uint32_t FindOrInsert(std::uint32_t kx, std::uint32_t ky, std::uint32_t kz, std::uint32_t next,
-                               bool& inserted);
+    std::uint32_t FindOrInsert(std::int64_t kx, std::int64_t ky, std::int64_t kz, std::uint32_t next, bool& inserted);
     std::size_t Size() const { return size; }
 
 private:
     struct Slot {
-        std::uint32_t kx, ky, kz, index;
+        std::int64_t kx, ky, kz;
+        std::uint32_t index;
     };
     void Grow();
     std::vector<Slot> slots;
@@ -31,10 +31,13 @@ private:
     int shift = 0;
 };
 
-// Quantised weld coordinate: the nearest integer to coordinate / 0.00001 (32-bit division).
-std::uint32_t QuantiseWeldCoordinate(float coordinate);
+// Quantised weld coordinate: the nearest integer to coordinate / 0.00001 (32-bit division), kept
+// whole in 64 bits so that coordinates far apart never share a key (taken to 32 bits, x = 0 and
+// x = 42949.67 would weld together). A coordinate too large to round in 64 bits keys by its exact
+// bits, in a range no rounded value reaches.
+std::int64_t QuantiseWeldCoordinate(float coordinate);
 // The hash of a weld key.
-std::uint64_t WeldHash(std::uint32_t kx, std::uint32_t ky, std::uint32_t kz);
+std::uint64_t WeldHash(std::int64_t kx, std::int64_t ky, std::int64_t kz);
 
 // Returns the index of the welded vertex; a new vertex is appended to `mesh.positions` with its
 // exact coordinates and widens the bounds.

@@ -131,11 +131,12 @@ TEST(StlReader, WeldMergesNearCornersAndDropsDegenerateFacets) {
 TEST(StlReader, WeldQuantisationRoundsToTheNearestHundredThousandth) {
     const struct {
         float coordinate;
-        std::uint32_t key;
+        std::int64_t key;
     } cases[] = {
-        {0.0f, 0u},      {1.0f, 100000u},           {0.000004f, 0u},
-        {0.000006f, 1u}, {-0.000006f, 0xFFFFFFFFu}, {-1.0f, static_cast<std::uint32_t>(-100000)},
-        {2.5f, 250000u},
+        {0.0f, 0},        {1.0f, 100000},
+        {0.000004f, 0},   {0.000006f, 1},
+        {-0.000006f, -1}, {-1.0f, -100000},
+        {2.5f, 250000},   {42949.671875f, 4294967296},  // beyond 32 bits: no longer the key of 0
     };
     for (const auto& c : cases) EXPECT_EQ(QuantiseWeldCoordinate(c.coordinate), c.key) << c.coordinate;
 }
