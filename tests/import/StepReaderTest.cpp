@@ -6,6 +6,8 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
+#include <cstring>
+
 #include "TestMeshes.h"
 #include "TestSupport.h"
 #include "import/ModelLoader.h"
@@ -113,4 +115,30 @@ TEST(StepReader, TrianglesWindOutwardsOnReversedFaces) {
                                  (p[0][2] + p[1][2] + p[2][2]) / 3};
         EXPECT_GT(n[0] * centre[0] + n[1] * centre[1] + n[2] * centre[2], 0.0f) << "triangle " << t / 3;
     }
+}
+
+// One coordinate of the screw replaced by NaN or by a number beyond a double (1E999): the kernel's
+// transfer would loop for ever; the reader refuses the file with a clear message instead.
+TEST(StepReader, NonFiniteCoordinatesAreRefusedBeforeTheTransfer) {
+    REQUIRE_MODEL(source, "screw.step");
+    const std::string text = testsupport::ReadTextFile(source);
+    const std::string original = "(-27.8196811084,0.423702927757,5.43633)";
+    const std::size_t at = text.find(original);
+    ASSERT_NE(at, std::string::npos);
+    testsupport::TempDir dir;
+    for (const char* number : {"NaN", "1E999"}) {
+        SCOPED_TRACE(number);
+        std::string damaged = text;
+        damaged.replace(at + 1, std::strlen("-27.8196811084"), number);
+        const std::string path = dir.File(std::string("screw_") + (number[0] == 'N' ? "nan" : "inf") + ".step");
+        testsupport::WriteTextFile(path, damaged);
+        const ModelLoadResult result = ReadStepFile(path, ImportOptions{});
+        EXPECT_EQ(result.error,
+                  "STEP file contains coordinates that are not finite numbers (NaN or out of range); it cannot be "
+                  "meshed.");
+        EXPECT_TRUE(result.meshes.empty());
+        EXPECT_FALSE(result.hasShape);
+    }
+    // The untouched file still loads.
+    EXPECT_EQ(ReadStepFile(source, ImportOptions{}).error, "");
 }
