@@ -13,6 +13,7 @@
 #include "app/Settings.h"
 #include "fixture/FixtureFile.h"
 #include "import/ImportPipeline.h"
+#include "import/ImportSettings.h"
 #include "import/ModelFormats.h"
 #include "platform/window/WindowCorners.h"
 #include "ui/Icons.h"
@@ -120,6 +121,20 @@ void MainFrame::BuildMenus() {
     import->AppendRadioItem(mainid::QualityOff + 1, "Draft (~2,000 triangles)");
     import->AppendRadioItem(mainid::QualityOff + 2, "Normal (~10,000 triangles)");
     import->AppendRadioItem(mainid::QualityHigh, "High (~50,000 triangles)");
+    // STL and OBJ files carry no unit: the one they are read in, stored in the settings.
+    import->AppendSeparator();
+    import->Append(wxID_ANY, "Mesh File Units (STL/OBJ):")->Enable(false);
+    const MeshUnit storedUnit = GetMeshUnit();
+    int storedUnitItem = wxID_NONE;
+    const std::pair<MeshUnit, const char*> meshUnits[] = {{MeshUnit::Millimetres, "Millimetres"},
+                                                          {MeshUnit::Centimetres, "Centimetres"},
+                                                          {MeshUnit::Metres, "Metres"},
+                                                          {MeshUnit::Inches, "Inches"}};
+    for (const auto& [unit, label] : meshUnits) {
+        const int id = import->AppendRadioItem(wxID_ANY, label)->GetId();
+        if (unit == storedUnit) storedUnitItem = id;
+        Bind(wxEVT_MENU, [unit](wxCommandEvent&) { SetMeshUnit(unit); }, id);
+    }
 
     auto* bar = new wxMenuBar;
     bar->Append(file, "&File");
@@ -130,6 +145,7 @@ void MainFrame::BuildMenus() {
 
     const int level = std::clamp(GetMeshImportQuality(), 0, 3);
     import->Check(mainid::QualityOff + level, true);
+    if (storedUnitItem != wxID_NONE) import->Check(storedUnitItem, true);
 }
 
 void MainFrame::BindCommands() {

@@ -1,6 +1,11 @@
 // The wx-free import steps: the format table, the prepared scene object and a half's placement.
 #include <gtest/gtest.h>
 
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <STEPControl_Writer.hxx>
+
+#include <algorithm>
+
 #include "TestMeshes.h"
 #include "TestSupport.h"
 #include "app/Progress.h"
@@ -129,4 +134,45 @@ TEST(ImportSettings, StoredQualityAndUnitBecomeTheOptions) {
     EXPECT_EQ(options.meshUnit, MeshUnit::Inches);
     EXPECT_DOUBLE_EQ(options.linearDeflection, 0.05);
     EXPECT_DOUBLE_EQ(options.angularDeflection, 0.5);
+}
+
+// STL and OBJ carry no unit: their numbers are read in the chosen one and scaled to millimetres.
+// STEP files name their unit and are not touched.
+TEST(ImportSettings, MeshFilesAreScaledFromTheirUnit) {
+    testsupport::TempDir dir;
+    const std::string stl = dir.File("unit.stl");
+    testmeshes::WriteBytes(stl, testmeshes::BinaryStl(testmeshes::Box(0, 0, 0, 1, 2, 3)));
+    const std::string obj = dir.File("unit.obj");
+    testsupport::WriteTextFile(obj, "v 0 0 0\nv 1 0 0\nv 0 2 0\nv 0 0 3\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n");
+    const std::string step = dir.File("unit.step");
+    {
+        STEPControl_Writer writer;
+        writer.Transfer(BRepPrimAPI_MakeBox(1, 2, 3).Shape(), STEPControl_AsIs);
+        ASSERT_EQ(writer.Write(step.c_str()), IFSelect_RetDone);
+    }
+    const struct {
+        MeshUnit unit;
+        float factor;
+    } units[] = {{MeshUnit::Millimetres, 1.0f},
+                 {MeshUnit::Centimetres, 10.0f},
+                 {MeshUnit::Metres, 1000.0f},
+                 {MeshUnit::Inches, 25.4f}};
+    for (const auto& u : units) {
+        SCOPED_TRACE(u.factor);
+        ImportOptions options = testmeshes::AtQuality(0);
+        options.meshUnit = u.unit;
+        for (const std::string& path : {stl, obj, step}) {
+            SCOPED_TRACE(path);
+            const ModelLoadResult result = LoadModelFile(path, options);
+            ASSERT_EQ(result.error, "");
+            const float factor = path == step ? 1.0f : u.factor;
+            const MeshData& mesh = result.meshes[0];
+            EXPECT_NEAR(mesh.boundsMax[1] - mesh.boundsMin[1], 2.0f * factor, 1e-4f * factor);
+            EXPECT_NEAR(mesh.boundsMax[2] - mesh.boundsMin[2], 3.0f * factor, 1e-4f * factor);
+            float largest = 0.0f;
+            for (float c : mesh.positions) largest = std::max(largest, c);
+            EXPECT_NEAR(largest, 3.0f * factor, 1e-3f * factor);  // the positions, not only the bounds
+            EXPECT_TRUE(result.isClosed);
+        }
+    }
 }
