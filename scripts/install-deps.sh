@@ -13,6 +13,7 @@ PACKAGES=(
   libmeshoptimizer-dev libopenmesh-dev
   xvfb xauth x11-utils xdotool imagemagick libx11-dev locales-all
   desktop-file-utils dpkg-dev file shared-mime-info
+  clang libclang-rt-14-dev
 )
 
 missing=()
