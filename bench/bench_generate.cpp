@@ -120,6 +120,12 @@ int main(int argc, char** argv) {
     std::printf("features: sprue with cold slug, %zu runners with cold plugs, %d gates, %d vents, %zu ejectors\n",
                 doc.features.runnerPoints.size(), gates, vents, doc.features.ejectors.size());
 
+    if (argc > 2 && std::string(argv[2]) == "--batched-only") {
+        const Timed batched = Run(doc, false);
+        std::printf("default (batched, parallel):   %.2f s  volumes A %.3f  B %.3f\n", batched.seconds, batched.volumeA,
+                    batched.volumeB);
+        return 0;
+    }
     const Timed reference = Run(doc, true);
     const Timed batched = Run(doc, false);
     std::printf("reference (one cut at a time): %.2f s  volumes A %.3f  B %.3f  messages %d\n", reference.seconds,

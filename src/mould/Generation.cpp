@@ -1,5 +1,6 @@
 #include "mould/Generation.h"
 
+#include <BOPAlgo_Alerts.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
@@ -159,13 +160,28 @@ Bnd_Box BoxOf(const TopoDS_Shape& shape) {
     return box;
 }
 
-// All tools at once, in the kernel's parallel mode; tools whose box misses the half cannot change
-// it and are left out. False when the kernel reports any error.
-bool CutBatched(TopoDS_Shape& half, const std::vector<Step>& steps) {
+// Warnings after which a batched result cannot be trusted: faces or edges the kernel could not
+// place, or tools that came to intersect themselves. A part left out of the result this way would
+// silently give a half without its cavity, so the steps are cut one at a time instead.
+bool UntrustedBatch(const BRepAlgoAPI_Cut& cut) {
+    for (const Handle(Standard_Type) & alert :
+         {STANDARD_TYPE(BOPAlgo_AlertSolidBuilderUnusedFaces), STANDARD_TYPE(BOPAlgo_AlertFaceBuilderUnusedEdges),
+          STANDARD_TYPE(BOPAlgo_AlertUnableToOrientTheShape), STANDARD_TYPE(BOPAlgo_AlertAcquiredSelfIntersection),
+          STANDARD_TYPE(BOPAlgo_AlertSelfInterferingShape), STANDARD_TYPE(BOPAlgo_AlertShellSplitterFailed),
+          STANDARD_TYPE(BOPAlgo_AlertIntersectionOfPairOfShapesFailed),
+          STANDARD_TYPE(BOPAlgo_AlertBuildingPCurveFailed), STANDARD_TYPE(BOPAlgo_AlertNotSplittableEdge)})
+        if (cut.HasWarning(alert)) return true;
+    return false;
+}
+
+// The tools of steps [begin, end) at once, in the kernel's parallel mode; tools whose box misses
+// the half cannot change it and are left out. False when the kernel reports an error or a
+// warning that makes the result doubtful.
+bool CutBatched(TopoDS_Shape& half, const std::vector<Step>& steps, size_t begin, size_t end) {
     const Bnd_Box halfBox = BoxOf(half);
     TopTools_ListOfShape tools;
-    for (const Step& step : steps)
-        for (const Cut& cut : step.cuts)
+    for (size_t s = begin; s < end; ++s)
+        for (const Cut& cut : steps[s].cuts)
             if (!cut.tool.IsNull() && !BoxOf(cut.tool).IsOut(halfBox)) tools.Append(cut.tool);
     if (tools.IsEmpty()) return true;
     return KernelCut([&] {
@@ -176,7 +192,7 @@ bool CutBatched(TopoDS_Shape& half, const std::vector<Step>& steps) {
         cut.SetTools(tools);
         cut.SetRunParallel(true);
         cut.Build();
-        if (!cut.IsDone() || cut.HasErrors() || cut.Shape().IsNull()) return false;
+        if (!cut.IsDone() || cut.HasErrors() || cut.Shape().IsNull() || UntrustedBatch(cut)) return false;
         half = cut.Shape();
         return true;
     });
@@ -258,9 +274,10 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number) {
 }
 
 // The reference path: one cut per tool, each failure reported.
-void CutSequential(TopoDS_Shape& half, const std::vector<Step>& steps, int& count, int total, size_t index,
-                   OrderedEvents& events, bool report) {
-    for (const Step& step : steps) {
+void CutSequential(TopoDS_Shape& half, const std::vector<Step>& steps, size_t begin, size_t end, int& count, int total,
+                   size_t index, OrderedEvents& events, bool report) {
+    for (size_t s = begin; s < end; ++s) {
+        const Step& step = steps[s];
         ++count;
         if (report && !step.text.empty()) events.Progress(index, count, total, step.text);
         std::vector<bool> done(step.cuts.size(), false);
@@ -311,21 +328,26 @@ HalfOutcome ProcessHalf(const HalfInputs& in, const SourceSolid& source, size_t 
         TopoDS_Shape current = PlaceShape(source.shape, PlacementMatrix(SolidPlacement(half)));
         const std::vector<Step> steps = PlanSteps(in, number);
 
-        bool cut = false;
-        if (!sequential) {
-            int batchCount = count;
-            for (const Step& step : steps) {
-                ++batchCount;
-                if (!step.text.empty()) events.Progress(index, batchCount, in.total, step.text);
-            }
-            TopoDS_Shape batched = current;
-            if (CutBatched(batched, steps)) {
-                current = batched;
+        if (sequential) {
+            CutSequential(current, steps, 0, steps.size(), count, in.total, index, events, true);
+        } else {
+            // Two batches: the parts, then the feature cutters (primitives that may cut into the
+            // parts' cavities). A batch the kernel cannot do cleanly is cut one tool at a time.
+            const size_t partSteps = in.document->models.size();
+            for (const auto& [begin, end] : {std::pair<size_t, size_t>{0, partSteps}, {partSteps, steps.size()}}) {
+                int batchCount = count;
+                for (size_t s = begin; s < end; ++s) {
+                    ++batchCount;
+                    if (!steps[s].text.empty()) events.Progress(index, batchCount, in.total, steps[s].text);
+                }
+                TopoDS_Shape batched = current;
+                if (CutBatched(batched, steps, begin, end))
+                    current = batched;
+                else
+                    CutSequential(current, steps, begin, end, count, in.total, index, events, false);
                 count = batchCount;
-                cut = true;
             }
         }
-        if (!cut) CutSequential(current, steps, count, in.total, index, events, sequential);
 
         events.Progress(index, ++count, in.total, prefix + ": tessellating result...");
         outcome.result = current;
