@@ -70,12 +70,14 @@ ModelLoadResult SimplifyAndSew(MeshData mesh, const ImportOptions& options, Prog
         Report(progress, 0.0, "Building solid (may take a while)...");
         // A kernel failure while sewing leaves the model without a solid, like an unsewable mesh.
         if (!RunGuarded([&] {
-                result.shape = MeshToSolid(mesh.positions, mesh.indices, mesh.boundsMin, mesh.boundsMax);
+                result.shape =
+                    MeshToSolid(mesh.positions, mesh.indices, mesh.boundsMin, mesh.boundsMax, nullptr, progress);
                 return true;
             }))
             result.shape.Nullify();
         Report(progress, 1.0, "");
     }
+    if (Cancelled(progress)) return ModelLoadResult();
     result.hasShape = !result.shape.IsNull();
     // A single shell is wrapped in a solid, holes and all; a mesh with open edges is not closed,
     // so the user is warned before a mould is cut against it. Several closed bodies are closed.

@@ -27,6 +27,8 @@
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
 
+#include "app/Progress.h"
+#include "import/KernelProgress.h"
 #include "import/MeshTopology.h"
 
 #include <algorithm>
@@ -291,7 +293,8 @@ TopoDS_Shape OrientedSolid(const TopoDS_Shell& shell) {
 }  // namespace
 
 TopoDS_Shape MeshToSolid(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
-                         const float boundsMin[3], const float boundsMax[3], MeshToSolidTimings* timings) {
+                         const float boundsMin[3], const float boundsMax[3], MeshToSolidTimings* timings,
+                         Progress* progress) {
     if (indices.size() < 3 || positions.size() < 9) return TopoDS_Shape();
 
     const auto facesStart = std::chrono::steady_clock::now();
@@ -303,6 +306,10 @@ TopoDS_Shape MeshToSolid(const std::vector<float>& positions, const std::vector<
     for (std::size_t t = 0; t < triangles.size(); ++t) {
         faces[t] = faceBuilder.Build(triangles[t]);
         if (!faces[t].IsNull()) ++built;
+        if (progress && (t & 0xFFF) == 0xFFF) {
+            if (progress->Cancelled()) return TopoDS_Shape();
+            progress->Report(0.6 * static_cast<double>(t) / static_cast<double>(triangles.size()));
+        }
     }
     if (timings) {
         timings->facesSeconds = Seconds(facesStart);
@@ -363,7 +370,10 @@ TopoDS_Shape MeshToSolid(const std::vector<float>& positions, const std::vector<
     if (!toSew.empty()) {
         BRepBuilderAPI_Sewing sewing(SewingTolerance(boundsMin, boundsMax), true, true, true, false);
         for (const TopoDS_Face& face : toSew) sewing.Add(face);
-        sewing.Perform();
+        ProgressRange range(progress, 0.6, 1.0);
+        Handle(KernelProgressIndicator) indicator;
+        sewing.Perform(KernelProgressRange(progress, indicator));
+        if (progress && progress->Cancelled()) return TopoDS_Shape();
         const TopoDS_Shape sewn = sewing.SewedShape();
         if (!sewn.IsNull()) {
             if (sewn.ShapeType() == TopAbs_COMPOUND) {

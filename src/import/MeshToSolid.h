@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+class Progress;
+
 // Null when the mesh has no usable triangle. One piece: a solid when it is a shell (even an open
 // one), else the sewn shape (a face, ...). Several pieces: a compound holding a solid for each
 // watertight shell and every other piece as it is.
@@ -27,11 +29,13 @@ bool IsClosedShape(const TopoDS_Shape& shape);
 // The sewing tolerance for a mesh with these bounds: 1e-5 of its largest extent, within 1e-6 .. 0.1.
 double SewingTolerance(const float boundsMin[3], const float boundsMax[3]);
 
-// The two halves of MeshToSolid, exposed for timing.
+// The two halves of MeshToSolid, exposed for timing; `progress` (may be null) follows the faces and
+// the sewing and stops them when cancelled (the result is then null).
 struct MeshToSolidTimings {
     double facesSeconds = 0.0;
     double sewingSeconds = 0.0;
     int faceCount = 0;
 };
 TopoDS_Shape MeshToSolid(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
-                         const float boundsMin[3], const float boundsMax[3], MeshToSolidTimings* timings);
+                         const float boundsMin[3], const float boundsMax[3], MeshToSolidTimings* timings,
+                         Progress* progress = nullptr);

@@ -2,6 +2,7 @@
 
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepTools.hxx>
+#include <IMeshTools_Parameters.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
@@ -26,6 +27,8 @@
 
 #include "app/Progress.h"
 #include "import/KernelGuard.h"
+#include "import/KernelProgress.h"
+#include "import/ModelLoader.h"
 #include "import/MeshToSolid.h"
 #include "import/ShapeTriangles.h"
 
@@ -102,6 +105,8 @@ bool ModelHasNonFiniteNumbers(const Handle(StepData_StepModel) & model) {
     return false;
 }
 
+bool Cancelled(const Progress* progress) { return progress && progress->Cancelled(); }
+
 ModelLoadResult Failure(const char* message) {
     ModelLoadResult result;
     result.error = message;
@@ -134,11 +139,14 @@ ModelLoadResult ReadStepFile(const std::string& path, const ImportOptions& optio
     report(0.3, "Transferring shapes...");
     TopoDS_Shape shape;
     if (!RunGuarded([&] {
-            reader.TransferRoots();
+            ProgressRange range(progress, 0.3, 0.5);
+            Handle(KernelProgressIndicator) indicator;
+            reader.TransferRoots(KernelProgressRange(progress, indicator));
+            if (Cancelled(progress)) return false;
             shape = reader.OneShape();
             return !shape.IsNull();
         }))
-        return Failure(kNullShape);
+        return Failure(Cancelled(progress) ? kImportCancelledMessage : kNullShape);
 
     bool nonFinite = true;
     RunGuarded([&] {
@@ -150,11 +158,19 @@ ModelLoadResult ReadStepFile(const std::string& path, const ImportOptions& optio
     report(0.5, "Meshing faces...");
     MeshData mesh;
     if (!RunGuarded([&] {
-            BRepMesh_IncrementalMesh mesher(shape, linearDeflection, false, angularDeflection, true);
+            ProgressRange range(progress, 0.5, 1.0);
+            Handle(KernelProgressIndicator) indicator;
+            IMeshTools_Parameters parameters;
+            parameters.Deflection = linearDeflection;
+            parameters.Angle = angularDeflection;
+            parameters.Relative = false;
+            parameters.InParallel = true;
+            BRepMesh_IncrementalMesh mesher(shape, parameters, KernelProgressRange(progress, indicator));
+            if (Cancelled(progress)) return false;
             AppendShapeTriangles(shape, mesh);
             return !mesh.positions.empty() && !mesh.indices.empty();
         }))
-        return Failure(kNoTriangulation);
+        return Failure(Cancelled(progress) ? kImportCancelledMessage : kNoTriangulation);
 
     ModelLoadResult result;
     result.shape = shape;

@@ -176,3 +176,37 @@ TEST(ImportSettings, MeshFilesAreScaledFromTheirUnit) {
         }
     }
 }
+
+// A cancel during the reading, the kernel's transfer and meshing, or the sewing ends the load with
+// the cancel message and nothing else; an uncancelled load reports rising fractions with texts.
+TEST(ModelBuild, CancelDuringEachStepStopsTheLoad) {
+    REQUIRE_MODEL(step, "screw.step");
+    REQUIRE_MODEL(mesh, "angle_block.STL");
+    for (const std::string& path : {step, mesh}) {
+        for (const char* stopAt : {"Reading", "Transferring", "Meshing", "Parsing", "Building"}) {
+            SCOPED_TRACE(path + " at " + stopAt);
+            Progress progress;
+            bool reached = false;
+            progress.SetObserver([&](double, const std::string& text) {
+                if (text.rfind(stopAt, 0) == 0) {
+                    reached = true;
+                    progress.Cancel();
+                }
+            });
+            const ModelLoadResult result = LoadModelFile(path, testmeshes::AtQuality(0), &progress);
+            if (!reached) continue;  // a step of the other format
+            EXPECT_EQ(result.error, "Import cancelled.");
+            EXPECT_TRUE(result.meshes.empty());
+            EXPECT_FALSE(result.hasShape);
+        }
+    }
+    Progress progress;
+    std::vector<double> fractions;
+    progress.SetObserver([&](double fraction, const std::string& text) {
+        EXPECT_FALSE(text.empty());
+        fractions.push_back(fraction);
+    });
+    ASSERT_EQ(LoadModelFile(step, ImportOptions{}, &progress).error, "");
+    ASSERT_GT(fractions.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+}
