@@ -106,6 +106,7 @@ void MainFrame::BuildMenus() {
 
     auto* fixture = new wxMenu;
     fixture->Append(mainid::CreateFixture, "Create Fixture...");
+    fixture->Append(mainid::EditFixture, "Edit Fixture...");
     fixture->Append(mainid::ChangeFixture, "Change Fixture...");
 
     auto* unitsMenu = new wxMenu;
@@ -173,6 +174,7 @@ void MainFrame::BindCommands() {
     Bind(wxEVT_BUTTON, &MainFrame::OnExport, this, mainid::Export);
     Bind(wxEVT_BUTTON, &MainFrame::OnGenerateMould, this, mainid::GenerateMould);
     Bind(wxEVT_MENU, &MainFrame::OnCreateFixture, this, mainid::CreateFixture);
+    Bind(wxEVT_MENU, &MainFrame::OnEditFixture, this, mainid::EditFixture);
     Bind(wxEVT_MENU, &MainFrame::OnChangeFixture, this, mainid::ChangeFixture);
     Bind(wxEVT_MENU, &MainFrame::OnSaveProject, this, mainid::SaveProject);
     Bind(wxEVT_MENU, &MainFrame::OnOpenProject, this, mainid::OpenProject);

@@ -64,6 +64,7 @@ constexpr int UnitsMetric = 6137;
 constexpr int UnitsImperial = 6138;
 constexpr int QualityOff = 6139;  // .. 6142: Off, Draft, Normal, High
 constexpr int QualityHigh = 6142;
+constexpr int EditFixture = 6143;
 }  // namespace mainid
 
 class MainFrame : public wxFrame {
@@ -211,7 +212,9 @@ private:
     void OnRemoveMode(wxCommandEvent& event);
     void OnEditMode(wxCommandEvent& event);
     void OnExport(wxCommandEvent& event);
+    // The fixture editor's commands (fixture/FixtureCommands.cpp).
     void OnCreateFixture(wxCommandEvent& event);
+    void OnEditFixture(wxCommandEvent& event);
     void OnSaveProject(wxCommandEvent& event);
     void OnOpenProject(wxCommandEvent& event);
     bool RunGeneration();

@@ -3,5 +3,3 @@
 // cards. Until an area arrives its command leaves the window and the scene as they are.
 #include "ui/MainFrame.h"
 #include "viewport/GLCanvas.h"
-
-void MainFrame::OnCreateFixture(wxCommandEvent&) {}

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "app/Paths.h"
+#include "fixture/CreateFixtureDialog.h"
 #include "fixture/FixtureFile.h"
 #include "platform/window/WindowCorners.h"
 #include "ui/Messages.h"
@@ -284,8 +285,9 @@ void StartupDialog::OnEndDrag(wxMouseEvent&) {
 void StartupDialog::OnCaptureLost(wxMouseCaptureLostEvent&) { dragging = false; }
 
 void StartupDialog::OnNewFixture(wxCommandEvent&) {
-    // Creating a fixture opens the create-fixture dialog and the fixture editor; until those
-    // windows exist the button leaves the chooser as it is.
+    // The editor belongs to the chooser's owner, not to the chooser: it stays open after the
+    // chooser closes. A saved fixture is listed the next time the chooser opens.
+    RunCreateFixtureFlow(this, GetParent());
 }
 
 void StartupDialog::OnSelect(wxCommandEvent&) {

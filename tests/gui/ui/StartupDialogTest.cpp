@@ -13,6 +13,7 @@
 
 #include "GuiTestSupport.h"
 #include "TestSupport.h"
+#include "fixture/CreateFixtureDialog.h"
 #include "ui/StartupDialog.h"
 
 namespace fs = std::filesystem;
@@ -211,12 +212,20 @@ TEST(StartupDialog, CancelAndCloseEndWithCancelAndNewFixtureKeepsTheDialogOpen) 
         EXPECT_EQ(guitest::RunModal(dialog, [&] { Press(dialog.FindWindow(id)); }), wxID_CANCEL) << id;
     }
     StartupDialog dialog(nullptr, dir.Path().string());
+    // "New Fixture..." runs the create-fixture dialog over the chooser; here it is cancelled.
+    wxWindow* createParent = nullptr;
+    SetCreateFixtureDialogRunner([&](CreateFixtureDialog& create) {
+        createParent = create.GetParent();
+        return static_cast<int>(wxID_CANCEL);
+    });
     bool stayedOpen = false;
     guitest::RunModal(dialog, [&] {
         Press(dialog.FindWindow(6300));
         stayedOpen = dialog.IsModal();
         dialog.EndModal(wxID_CANCEL);
     });
+    SetCreateFixtureDialogRunner({});
+    EXPECT_EQ(createParent, &dialog);
     EXPECT_TRUE(stayedOpen);
     EXPECT_TRUE(messages.messages.empty());
 }
