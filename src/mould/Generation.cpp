@@ -331,22 +331,25 @@ HalfOutcome ProcessHalf(const HalfInputs& in, const SourceSolid& source, size_t 
         if (sequential) {
             CutSequential(current, steps, 0, steps.size(), count, in.total, index, events, true);
         } else {
-            // Two batches: the parts, then the feature cutters (primitives that may cut into the
-            // parts' cavities). A batch the kernel cannot do cleanly is cut one tool at a time.
+            // Two batches: the feature cutters first (simple primitives against the blank, which
+            // the kernel does cleanly together), then the parts; subtraction does not depend on the
+            // order. A batch the kernel cannot do cleanly is cut one tool at a time.
             const size_t partSteps = in.document->models.size();
-            for (const auto& [begin, end] : {std::pair<size_t, size_t>{0, partSteps}, {partSteps, steps.size()}}) {
-                int batchCount = count;
-                for (size_t s = begin; s < end; ++s) {
-                    ++batchCount;
-                    if (!steps[s].text.empty()) events.Progress(index, batchCount, in.total, steps[s].text);
-                }
-                TopoDS_Shape batched = current;
-                if (CutBatched(batched, steps, begin, end))
-                    current = batched;
-                else
-                    CutSequential(current, steps, begin, end, count, in.total, index, events, false);
-                count = batchCount;
+            int stepCount = count;
+            for (const Step& step : steps) {
+                ++stepCount;
+                if (!step.text.empty()) events.Progress(index, stepCount, in.total, step.text);
             }
+            for (const auto& [begin, end] : {std::pair<size_t, size_t>{partSteps, steps.size()}, {0, partSteps}}) {
+                TopoDS_Shape batched = current;
+                if (CutBatched(batched, steps, begin, end)) {
+                    current = batched;
+                } else {
+                    int quiet = count;
+                    CutSequential(current, steps, begin, end, quiet, in.total, index, events, false);
+                }
+            }
+            count = stepCount;
         }
 
         events.Progress(index, ++count, in.total, prefix + ": tessellating result...");
