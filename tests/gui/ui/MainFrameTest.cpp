@@ -112,11 +112,19 @@ TEST_F(MainFrameTest, MenusCarryTheirLabelsIdentifiersAndKinds) {
     EXPECT_FALSE(bar->IsChecked(6138));
 
     wxMenu* import = bar->GetMenu(3);
-    ASSERT_EQ(import->GetMenuItemCount(), 7u);
+    // Import, the simplification levels, then the unit of mesh files.
+    ASSERT_EQ(import->GetMenuItemCount(), 13u);
     EXPECT_TRUE(import->FindItemByPosition(1)->IsSeparator());
     wxMenuItem* caption = import->FindItemByPosition(2);
     EXPECT_EQ(caption->GetItemLabel(), "Mesh Simplification (STL/OBJ):");
     EXPECT_FALSE(caption->IsEnabled());
+    EXPECT_TRUE(import->FindItemByPosition(7)->IsSeparator());
+    wxMenuItem* units = import->FindItemByPosition(8);
+    EXPECT_EQ(units->GetItemLabel(), "Mesh File Units (STL/OBJ):");
+    EXPECT_FALSE(units->IsEnabled());
+    for (size_t i = 9; i < 13; ++i) EXPECT_EQ(import->FindItemByPosition(i)->GetKind(), wxITEM_RADIO) << i;
+    EXPECT_EQ(import->FindItemByPosition(9)->GetItemLabel(), "Millimetres");
+    EXPECT_TRUE(import->FindItemByPosition(9)->IsChecked()) << "millimetres by default";
     EXPECT_TRUE(bar->GetMenu(0)->FindItemByPosition(3)->IsSeparator());
 }
 
