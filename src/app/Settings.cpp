@@ -65,7 +65,9 @@ SettingsMap LoadSettingsFrom(const std::string& path) {
     if (!in) return settings;
     std::string line;
     while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        // Line ends of any kind (\r\n, and stray carriage returns before them) are not part of a value:
+        // a value kept with one would lose it on every rewrite.
+        while (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line.front() == '#') continue;
         const auto eq = line.find('=');
         if (eq == std::string::npos) continue;

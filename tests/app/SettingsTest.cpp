@@ -96,6 +96,18 @@ TEST_F(SettingsTest, CrLfAndLfReadTheSame) {
     EXPECT_EQ(GetLastFixture(), "/f/a.fixture");
 }
 
+TEST_F(SettingsTest, StrayCarriageReturnsBeforeTheLineEndSurviveEveryRewrite) {
+    // Found by fuzzing: a value read with trailing carriage returns lost one on every rewrite.
+    WriteSettings("lastFixture=/f/a.fixture\r\r\r\nmeshImportQuality=1\r\r\n");
+    const SettingsMap first = LoadSettings();
+    EXPECT_EQ(first.at("lastFixture"), "/f/a.fixture");
+    EXPECT_EQ(first.at("meshImportQuality"), "1");
+    SaveSettings(first);
+    EXPECT_EQ(LoadSettings(), first);
+    SaveSettings(LoadSettings());
+    EXPECT_EQ(LoadSettings(), first);
+}
+
 TEST_F(SettingsTest, DuplicateKeyFirstWinsAndRewriteKeepsOne) {
     WriteSettings("lastFixture=a\nlastFixture=b\n");
     EXPECT_EQ(GetLastFixture(), "a");
