@@ -11,22 +11,7 @@
 
 #include "platform/gl/GLFunctions.h"
 
-namespace {
-int Slot(InteractionMode m) {
-    switch (m) {
-        case InteractionMode::PlaceVent:
-            return 0;
-        case InteractionMode::PlaceRunner:
-            return 1;
-        case InteractionMode::PlaceGate:
-            return 2;
-        case InteractionMode::PlaceEjector:
-            return 3;
-        default:
-            return -1;
-    }
-}
-}  // namespace
+namespace {}  // namespace
 
 PointerView GLCanvas::FeaturePointer(int x, int y) {
     const auto [w, h] = ClientPixels();
@@ -190,7 +175,7 @@ void GLCanvas::ApplyPendingEditDrag() {
 }
 
 void GLCanvas::UpdatePlacementHover() {
-    const int slot = Slot(mode);
+    const int slot = PlacementSlot(mode);
     if (slot < 0) return;
     const wxPoint hover = placeHover[static_cast<size_t>(slot)];
     const PointerView view = FeaturePointer(hover.x, hover.y);

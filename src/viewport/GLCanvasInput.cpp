@@ -11,20 +11,6 @@ bool IsPlacementMode(InteractionMode m) {
     return m == InteractionMode::PlaceVent || m == InteractionMode::PlaceRunner || m == InteractionMode::PlaceGate ||
            m == InteractionMode::PlaceEjector;
 }
-int PlacementSlot(InteractionMode m) {
-    switch (m) {
-        case InteractionMode::PlaceVent:
-            return 0;
-        case InteractionMode::PlaceRunner:
-            return 1;
-        case InteractionMode::PlaceGate:
-            return 2;
-        case InteractionMode::PlaceEjector:
-            return 3;
-        default:
-            return -1;
-    }
-}
 bool IsAlignmentMode(InteractionMode m) {
     return m == InteractionMode::AlignFace || m == InteractionMode::AlignMidplane;
 }
