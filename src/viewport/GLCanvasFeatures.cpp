@@ -11,8 +11,6 @@
 
 #include "platform/gl/GLFunctions.h"
 
-namespace {}  // namespace
-
 PointerView GLCanvas::FeaturePointer(int x, int y) {
     const auto [w, h] = ClientPixels();
     camera.SetAspect(static_cast<float>(w) / static_cast<float>(h));
