@@ -151,6 +151,6 @@ TEST(RealModels, OpenAndNearlyClosedMeshesLoadQuicklyAtFullResolution) {
         ASSERT_EQ(result.error, "");
         EXPECT_TRUE(result.hasShape);
         EXPECT_EQ(result.isClosed, c.closed);
-        EXPECT_LT(seconds, 20.0);
+        EXPECT_LT(seconds, testsupport::TimeBudget(20.0));
     }
 }

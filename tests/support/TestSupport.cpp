@@ -79,4 +79,12 @@ std::string CubeStlText(int x, int y, int z, int size) {
     return text + "endsolid cube\n";
 }
 
+double TimeBudget(double seconds) {
+#if defined(TESSAVY_SANITIZED_BUILD)
+    return seconds * 8.0;
+#else
+    return seconds;
+#endif
+}
+
 }  // namespace testsupport

@@ -46,6 +46,10 @@ void WriteTextFile(const std::string& path, const std::string& text);
 std::string CubeStlText(int x, int y, int z, int size);
 std::string ReadTextFile(const std::string& path);
 
+// A processor-time budget for a timed test: as given in an optimised build, several times
+// longer in a sanitizer build, whose checks slow every allocation and memory access.
+double TimeBudget(double seconds);
+
 }  // namespace testsupport
 
 // Skips the current test with a clear message when a shared model is unavailable.
