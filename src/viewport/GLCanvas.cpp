@@ -8,47 +8,11 @@
 
 #include "platform/gl/GLFunctions.h"
 #include "platform/gl/GLLoader.h"
+#include "viewport/GLHelpers.h"
 #include "viewport/ViewportShaders.h"
 
-namespace {
-
-const int kCanvasAttributes[] = {WX_GL_RGBA,
-                                 WX_GL_DOUBLEBUFFER,
-                                 WX_GL_DEPTH_SIZE,
-                                 24,
-                                 WX_GL_STENCIL_SIZE,
-                                 8,
-                                 WX_GL_SAMPLE_BUFFERS,
-                                 1,
-                                 WX_GL_SAMPLES,
-                                 4,
-                                 0};
-// Displays without a multisampled visual still get a canvas.
-const int kFallbackAttributes[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, WX_GL_DEPTH_SIZE, 24, WX_GL_STENCIL_SIZE, 8, 0};
-
-const int* ChooseAttributes() {
-    static const int* chosen =
-        wxGLCanvas::IsDisplaySupported(kCanvasAttributes) ? kCanvasAttributes : kFallbackAttributes;
-    return chosen;
-}
-
-void DeleteBuffer(std::uint32_t& name) {
-    if (name) glDeleteBuffers(1, &name);
-    name = 0;
-}
-void DeleteVertexArray(std::uint32_t& name) {
-    if (name) glDeleteVertexArrays(1, &name);
-    name = 0;
-}
-void DeleteProgram(std::uint32_t& name) {
-    if (name) glDeleteProgram(name);
-    name = 0;
-}
-
-}  // namespace
-
 GLCanvas::GLCanvas(wxWindow* parent)
-    : wxGLCanvas(parent, wxID_ANY, ChooseAttributes(), wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE,
+    : wxGLCanvas(parent, wxID_ANY, ChooseCanvasAttributes(), wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE,
                  "GLCanvas") {
     context = new wxGLContext(this);
     Bind(wxEVT_PAINT, &GLCanvas::OnPaint, this);
@@ -125,16 +89,9 @@ void GLCanvas::InitGLOnce() {
     gl.lineColor = glGetUniformLocation(gl.lineProgram, "uColor");
 
     for (LineOverlay& overlay : gl.overlays) {
-        glGenVertexArrays(1, &overlay.vertexArray);
-        glGenBuffers(1, &overlay.vertexBuffer);
-        glBindVertexArray(overlay.vertexArray);
-        glBindBuffer(GL_ARRAY_BUFFER, overlay.vertexBuffer);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
-        glEnableVertexAttribArray(0);
-        glBindVertexArray(0);
+        EnsurePositionBuffer(overlay.vertexArray, overlay.vertexBuffer);
         overlay.vertexCount = 0;
     }
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
 
     glInitialised = true;
 }
@@ -147,11 +104,7 @@ std::uint32_t GLCanvas::Compile(std::uint32_t stage, const char* source) {
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok != GL_TRUE) {
-        GLint length = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        std::string log(static_cast<size_t>(length > 0 ? length : 1), '\0');
-        glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-        log.resize(log.find('\0') == std::string::npos ? log.size() : log.find('\0'));
+        const std::string log = ShaderInfoLog(shader);
         wxLogError("Shader compile error:\n%s", log.c_str());
     }
     return shader;
@@ -166,11 +119,7 @@ std::uint32_t GLCanvas::Link(std::uint32_t vertexShader, std::uint32_t fragmentS
     GLint ok = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (ok != GL_TRUE) {
-        GLint length = 0;
-        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-        std::string log(static_cast<size_t>(length > 0 ? length : 1), '\0');
-        glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
-        log.resize(log.find('\0') == std::string::npos ? log.size() : log.find('\0'));
+        const std::string log = ProgramInfoLog(program);
         wxLogError("Program link error:\n%s", log.c_str());
     }
     if (vertexShader) glDeleteShader(vertexShader);

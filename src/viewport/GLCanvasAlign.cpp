@@ -3,6 +3,7 @@
 #include "viewport/GLCanvas.h"
 
 #include "platform/gl/GLFunctions.h"
+#include "viewport/GLHelpers.h"
 
 TriangleHit GLCanvas::PickTriangle(int x, int y) {
     const auto [w, h] = ClientPixels();
@@ -101,32 +102,6 @@ void GLCanvas::UploadFaceHighlight(LineOverlay& highlight, int modelIndex, const
         return;
     }
     const ModelObject& model = models[static_cast<size_t>(modelIndex)];
-    const Mat4 matrix = ModelMatrix(model);
-    const size_t vertexCount = model.positions.size() / 3;
-    std::vector<float> vertices;
-    vertices.reserve(triangles.size() * 9);
-    for (int t : triangles) {
-        if (t < 0 || static_cast<size_t>(t) * 3 + 2 >= model.indices.size()) continue;
-        const std::uint32_t* corner = &model.indices[static_cast<size_t>(t) * 3];
-        if (corner[0] >= vertexCount || corner[1] >= vertexCount || corner[2] >= vertexCount) continue;
-        for (int k = 0; k < 3; ++k) {
-            const float* p = &model.positions[static_cast<size_t>(corner[k]) * 3];
-            const Vec3 world = TransformPoint(matrix, {p[0], p[1], p[2]});
-            vertices.insert(vertices.end(), {world.x, world.y, world.z});
-        }
-    }
-    if (!highlight.vertexArray) {
-        glGenVertexArrays(1, &highlight.vertexArray);
-        glGenBuffers(1, &highlight.vertexBuffer);
-        glBindVertexArray(highlight.vertexArray);
-        glBindBuffer(GL_ARRAY_BUFFER, highlight.vertexBuffer);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
-        glEnableVertexAttribArray(0);
-        glBindVertexArray(0);
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, highlight.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
-                 GL_DYNAMIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    highlight.vertexCount = static_cast<int>(vertices.size() / 3);
+    highlight.vertexCount = UploadPositions(highlight.vertexArray, highlight.vertexBuffer,
+                                            WorldTriangles(model.positions, model.indices, ModelMatrix(model), triangles));
 }

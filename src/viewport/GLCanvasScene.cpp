@@ -7,6 +7,7 @@
 #include "viewport/SceneOps.h"
 
 #include "platform/gl/GLFunctions.h"
+#include "viewport/GLHelpers.h"
 
 namespace {
 constexpr float kCreaseAngle = 35.0f;
@@ -58,14 +59,7 @@ void GLCanvas::UploadMesh(const MeshData& data, GpuMesh& target) {
     target.indexCount = static_cast<std::int32_t>(data.indices.size());
 }
 
-void GLCanvas::ReleaseMesh(GpuMesh& mesh) {
-    if (glDeleteBuffers) {
-        if (mesh.indexBuffer) glDeleteBuffers(1, &mesh.indexBuffer);
-        if (mesh.vertexBuffer) glDeleteBuffers(1, &mesh.vertexBuffer);
-        if (mesh.vertexArray) glDeleteVertexArrays(1, &mesh.vertexArray);
-    }
-    mesh = GpuMesh{};
-}
+void GLCanvas::ReleaseMesh(GpuMesh& mesh) { DeleteMesh(mesh); }
 
 bool GLCanvas::UploadOrDefer(ModelObject& object, const MeshData& displayMesh) {
     if (MakeCurrent()) InitGLOnce();

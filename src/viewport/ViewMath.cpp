@@ -132,3 +132,21 @@ void SetPlacement(ModelObject& o, const Placement& p) {
 }
 
 Placement SolidPlacement(const ModelObject& o) { return o.showsResult ? o.sourcePlacement : PlacementOf(o); }
+
+std::vector<float> WorldTriangles(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
+                                  const Mat4& matrix, const std::vector<int>& triangles) {
+    const size_t vertexCount = positions.size() / 3;
+    std::vector<float> world;
+    world.reserve(triangles.size() * 9);
+    for (int t : triangles) {
+        if (t < 0 || static_cast<size_t>(t) * 3 + 2 >= indices.size()) continue;
+        const std::uint32_t* corner = &indices[static_cast<size_t>(t) * 3];
+        if (corner[0] >= vertexCount || corner[1] >= vertexCount || corner[2] >= vertexCount) continue;
+        for (int k = 0; k < 3; ++k) {
+            const float* p = &positions[static_cast<size_t>(corner[k]) * 3];
+            const Vec3 moved = TransformPoint(matrix, {p[0], p[1], p[2]});
+            world.insert(world.end(), {moved.x, moved.y, moved.z});
+        }
+    }
+    return world;
+}

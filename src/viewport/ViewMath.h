@@ -2,6 +2,8 @@
 // Small vector and matrix arithmetic for the viewports: column-major 4x4 float matrices as
 // uploaded to GL without transposition (element m[c * 4 + r] is column c, row r).
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 struct ModelObject;
 struct Placement;
@@ -51,3 +53,9 @@ float Determinant3(const Mat4& m);
 // T(pos) * Ry(yaw) * Rx(pitch) * Rz(roll) * S, where mirroring negates the X or Z scale.
 Mat4 ModelMatrix(const ModelObject& object);
 Mat4 PlacementMatrix(const Placement& placement);
+
+// The listed triangles of an indexed mesh moved by `matrix`, three positions (x, y, z) each, for
+// drawing a face highlight. Triangles whose number or corners fall outside the mesh are left out
+// whole.
+std::vector<float> WorldTriangles(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
+                                  const Mat4& matrix, const std::vector<int>& triangles);

@@ -19,6 +19,7 @@ list(APPEND TESSAVY_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/GLCanvasFeatureRender.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GLCanvasTools.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GLCanvasAlign.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GLHelpers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GridRenderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ViewportShaders.cpp
 )

@@ -92,3 +92,23 @@ TEST(ViewMath, PerspectiveHasTheGlLayout) {
 }
 
 }  // namespace
+
+TEST(ViewMath, WorldTrianglesMoveTheListedFacesAndLeaveOutBrokenOnes) {
+    // Two triangles over four vertices; the third triangle names a vertex that does not exist.
+    const std::vector<float> positions = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
+    const std::vector<std::uint32_t> indices = {0, 1, 2, 1, 3, 2, 0, 1, 9};
+    const Mat4 shift = TranslationMatrix(10.0f, 0.0f, -5.0f);
+    const struct {
+        std::vector<int> triangles;
+        std::vector<float> expected;
+    } cases[] = {
+        {{1}, {11, 0, -5, 11, 1, -5, 10, 1, -5}},
+        {{0, 2}, {10, 0, -5, 11, 0, -5, 10, 1, -5}},  // a corner past the vertices: the whole triangle goes
+        {{-1, 3, 7}, {}},                            // numbers outside the mesh
+    };
+    for (const auto& c : cases) {
+        const std::vector<float> world = WorldTriangles(positions, indices, shift, c.triangles);
+        ASSERT_EQ(world.size(), c.expected.size());
+        for (size_t i = 0; i < world.size(); ++i) EXPECT_FLOAT_EQ(world[i], c.expected[i]) << i;
+    }
+}
