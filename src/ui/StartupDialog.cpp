@@ -12,6 +12,7 @@
 #include "fixture/CreateFixtureDialog.h"
 #include "fixture/FixtureFile.h"
 #include "platform/window/WindowCorners.h"
+#include "ui/DialogHeader.h"
 #include "ui/Messages.h"
 #include "ui/Palette.h"
 #include "ui/RoundedButton.h"
@@ -25,14 +26,6 @@ const char* const kEmDash = "\xE2\x80\x94";
 wxString Utf8(const std::string& s) { return wxString::FromUTF8(s); }
 
 wxString Stem(const std::string& path) { return Utf8(std::filesystem::path(path).stem().string()); }
-
-wxStaticText* MakeText(wxWindow* parent, const wxString& text, const wxColour& colour, const wxFont& font,
-                       long style = 0) {
-    auto* label = new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, style);
-    label->SetForegroundColour(colour);
-    label->SetFont(font);
-    return label;
-}
 
 RoundedButton* MakeButton(wxWindow* parent, wxWindowID id, const wxString& label, const wxSize& size,
                           const wxColour& background, const wxColour& text) {
@@ -62,9 +55,9 @@ StartupDialog::StartupDialog(wxWindow* parent, const std::vector<std::string>& f
 StartupDialog::StartupDialog(wxWindow* parent, const std::string& folder)
     : StartupDialog(parent, std::vector<std::string>{folder}) {}
 
-StartupDialog::~StartupDialog() {
-    if (headerPanel && headerPanel->HasCapture()) headerPanel->ReleaseMouse();
-}
+StartupDialog::~StartupDialog() = default;
+
+bool StartupDialog::IsDragging() const { return headerPanel && headerPanel->IsDragging(); }
 
 void StartupDialog::BuildLayout() {
     SetBackgroundColour(wxColour(108, 182, 240));
@@ -75,29 +68,7 @@ void StartupDialog::BuildLayout() {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
 
     // Header: the title and the close button; dragging it moves the dialog.
-    headerPanel = new wxPanel(content);
-    headerPanel->SetBackgroundColour(ColourPanel);
-    auto* headerSizer = new wxBoxSizer(wxHORIZONTAL);
-    auto* title = MakeText(headerPanel, "Select Fixture", ColourText, MakeUiFont(16, wxFONTWEIGHT_BOLD));
-    headerSizer->Add(title, 1, wxALIGN_CENTER_VERTICAL | wxTOP | wxLEFT, 18);
-    auto* close = new RoundedButton(headerPanel, wxID_CANCEL, wxString::FromUTF8("\xE2\x9C\x95"), wxDefaultPosition,
-                                    wxSize(30, 30));
-    close->SetBackgroundColour(ColourPanel);
-    close->SetForegroundColour(ColourTextMuted);
-    close->SetFont(MakeUiFont(11, wxFONTWEIGHT_NORMAL));
-    close->SetMinSize(wxSize(30, 30));
-    close->Bind(wxEVT_ENTER_WINDOW, [close](wxMouseEvent& e) {
-        close->SetForegroundColour(ColourText);
-        close->Refresh();
-        e.Skip();
-    });
-    close->Bind(wxEVT_LEAVE_WINDOW, [close](wxMouseEvent& e) {
-        close->SetForegroundColour(ColourTextMuted);
-        close->Refresh();
-        e.Skip();
-    });
-    headerSizer->Add(close, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxRIGHT, 12);
-    headerPanel->SetSizer(headerSizer);
+    headerPanel = new DialogHeader(content, "Select Fixture", ColourText);
     sizer->Add(headerPanel, 0, wxEXPAND, 0);
 
     auto* description = MakeText(content,
@@ -143,11 +114,6 @@ void StartupDialog::BuildLayout() {
     frameSizer->Add(content, 1, wxEXPAND | wxALL, 1);
     SetSizer(frameSizer);
 
-    headerPanel->Bind(wxEVT_LEFT_DOWN, &StartupDialog::OnBeginDrag, this);
-    title->Bind(wxEVT_LEFT_DOWN, &StartupDialog::OnBeginDrag, this);
-    headerPanel->Bind(wxEVT_LEFT_UP, &StartupDialog::OnEndDrag, this);
-    headerPanel->Bind(wxEVT_MOTION, &StartupDialog::OnDrag, this);
-    headerPanel->Bind(wxEVT_MOUSE_CAPTURE_LOST, &StartupDialog::OnCaptureLost, this);
     Bind(wxEVT_BUTTON, &StartupDialog::OnNewFixture, this, kIdNewFixture);
     Bind(wxEVT_BUTTON, &StartupDialog::OnSelect, this, wxID_OK);
     Bind(wxEVT_BUTTON, &StartupDialog::OnCancel, this, kIdCancel);
@@ -257,32 +223,6 @@ void StartupDialog::PreselectFixture(const std::string& path) {
         return;
     }
 }
-
-void StartupDialog::OnBeginDrag(wxMouseEvent&) {
-    const wxPoint mouse = wxGetMousePosition();
-    const wxPoint at = GetPosition();
-    dragOffsetX = mouse.x - at.x;
-    dragOffsetY = mouse.y - at.y;
-    dragging = true;
-    if (!headerPanel->HasCapture()) headerPanel->CaptureMouse();
-}
-
-void StartupDialog::OnDrag(wxMouseEvent& event) {
-    if (!dragging) {
-        event.Skip();
-        return;
-    }
-    const wxPoint mouse = wxGetMousePosition();
-    Move(mouse.x - dragOffsetX, mouse.y - dragOffsetY);
-}
-
-void StartupDialog::OnEndDrag(wxMouseEvent&) {
-    if (!dragging) return;
-    dragging = false;
-    if (headerPanel->HasCapture()) headerPanel->ReleaseMouse();
-}
-
-void StartupDialog::OnCaptureLost(wxMouseCaptureLostEvent&) { dragging = false; }
 
 void StartupDialog::OnNewFixture(wxCommandEvent&) {
     // The editor belongs to the chooser's owner, not to the chooser: it stays open after the

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fixture/FixtureDefinition.h"
+#include "ui/DialogHeader.h"
 
-class wxPanel;
 class wxListCtrl;
 class wxListEvent;
 class wxStaticText;
@@ -39,7 +39,7 @@ public:
     wxStaticText* GetHalfALabel() const { return halfALabel; }
     wxStaticText* GetHalfBLabel() const { return halfBLabel; }
     const std::vector<std::string>& GetFixturePaths() const { return fixturePaths; }
-    bool IsDragging() const { return dragging; }
+    bool IsDragging() const;
 
 private:
     void BuildLayout();
@@ -47,24 +47,17 @@ private:
     void UpdateSummary();
     void LoadRow(long row);
 
-    void OnBeginDrag(wxMouseEvent& event);
-    void OnDrag(wxMouseEvent& event);
-    void OnEndDrag(wxMouseEvent& event);
-    void OnCaptureLost(wxMouseCaptureLostEvent& event);
     void OnNewFixture(wxCommandEvent& event);
     void OnSelect(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
     void OnItemSelected(wxListEvent& event);
     void OnItemActivated(wxListEvent& event);
 
-    wxPanel* headerPanel = nullptr;
+    DialogHeader* headerPanel = nullptr;
     wxListCtrl* fixtureList = nullptr;
     wxStaticText* halfALabel = nullptr;
     wxStaticText* halfBLabel = nullptr;
     std::vector<std::string> fixtureFolders;
     std::vector<std::string> fixturePaths;
     FixtureDefinition selectedFixture;
-    int dragOffsetX = 0;
-    int dragOffsetY = 0;
-    bool dragging = false;
 };
