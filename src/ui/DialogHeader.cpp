@@ -7,14 +7,6 @@
 #include "ui/Palette.h"
 #include "ui/RoundedButton.h"
 
-wxStaticText* MakeText(wxWindow* parent, const wxString& text, const wxColour& colour, const wxFont& font,
-                       long style) {
-    auto* label = new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, style);
-    label->SetForegroundColour(colour);
-    label->SetFont(font);
-    return label;
-}
-
 DialogHeader::DialogHeader(wxWindow* parent, const wxString& title, const wxColour& textColour)
     : wxPanel(parent) {
     SetBackgroundColour(ColourPanel);

@@ -3,8 +3,6 @@
 // the right. Dragging the header or its title with the left button moves the dialog.
 #include <wx/panel.h>
 
-class wxStaticText;
-
 class DialogHeader : public wxPanel {
 public:
     // `textColour` is the title's colour and the close mark's colour under the mouse.
@@ -21,7 +19,3 @@ private:
     wxPoint dragOffset;  // pointer position minus the dialog's position when the drag began
     bool dragging = false;
 };
-
-// A label in the given colour and font.
-wxStaticText* MakeText(wxWindow* parent, const wxString& text, const wxColour& colour, const wxFont& font,
-                       long style = 0);

@@ -9,15 +9,6 @@
 #include "ui/Palette.h"
 #include "ui/ToolCard.h"
 
-namespace {
-wxStaticText* Heading(wxWindow* parent, const wxString& text) {
-    auto* heading = new wxStaticText(parent, wxID_ANY, text);
-    heading->SetForegroundColour(ColourText);
-    heading->SetFont(MakeUiFont(7, wxFONTWEIGHT_BOLD));
-    return heading;
-}
-}  // namespace
-
 wxWindow* MainFrame::CreateToolCard(wxWindow* parent, int id, const wxString& label, bool toggles,
                                     const std::string& iconPath) {
     auto* card = new ToolCard(parent, id, label, toggles, iconPath);
@@ -39,7 +30,7 @@ wxWindow* MainFrame::CreateLeftPanel(wxWindow* parent) {
     tools->SetBackgroundColour(ColourPanel);
     auto* toolsSizer = new wxBoxSizer(wxVERTICAL);
 
-    toolsSizer->Add(Heading(tools, "MODEL TOOLS"), 0, wxLEFT | wxTOP, 12);
+    toolsSizer->Add(SectionHeading(tools, "MODEL TOOLS"), 0, wxLEFT | wxTOP, 12);
     toolsSizer->AddSpacer(8);
 
     auto* transformGrid = new wxGridSizer(1, 3, 0, 4);
@@ -56,7 +47,7 @@ wxWindow* MainFrame::CreateLeftPanel(wxWindow* parent) {
     toolsSizer->AddSpacer(14);
 
     auto* alignRow = new wxBoxSizer(wxHORIZONTAL);
-    alignRow->Add(Heading(tools, "MODEL ALIGNMENT"));
+    alignRow->Add(SectionHeading(tools, "MODEL ALIGNMENT"));
     auto* help = new wxStaticText(tools, wxID_ANY, "?");
     help->SetForegroundColour(ColourTextMuted);
     help->SetFont(MakeUiFont(8, wxFONTWEIGHT_BOLD));
@@ -79,7 +70,7 @@ wxWindow* MainFrame::CreateLeftPanel(wxWindow* parent) {
     line->SetBackgroundColour(ColourText);
     innerSizer->Add(line, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
 
-    innerSizer->Add(Heading(inner, "MOULD TOOL SETTINGS"), 0, wxLEFT | wxTOP, 12);
+    innerSizer->Add(SectionHeading(inner, "MOULD TOOL SETTINGS"), 0, wxLEFT | wxTOP, 12);
     innerSizer->AddSpacer(8);
 
     featureCardsWindow =

@@ -1,5 +1,7 @@
 #include "ui/Palette.h"
 
+#include <wx/stattext.h>
+
 const wxColour ColourPanel(54, 64, 83);
 const wxColour ColourList(37, 43, 54);
 const wxColour ColourCard(61, 75, 100);
@@ -19,4 +21,16 @@ const wxColour ColourDivider(42, 56, 74);
 wxFont MakeUiFont(int points, int weight) {
     return wxFont(
         wxFontInfo(points).FaceName("Segoe UI").Family(wxFONTFAMILY_DEFAULT).Style(wxFONTSTYLE_NORMAL).Weight(weight));
+}
+
+wxStaticText* MakeText(wxWindow* parent, const wxString& text, const wxColour& colour, const wxFont& font,
+                       long style) {
+    auto* label = new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, style);
+    label->SetForegroundColour(colour);
+    label->SetFont(font);
+    return label;
+}
+
+wxStaticText* SectionHeading(wxWindow* parent, const wxString& text) {
+    return MakeText(parent, text, ColourText, MakeUiFont(7, wxFONTWEIGHT_BOLD));
 }

@@ -3,6 +3,9 @@
 #include <wx/colour.h>
 #include <wx/font.h>
 
+class wxStaticText;
+class wxWindow;
+
 extern const wxColour ColourPanel;            // panels and dialogs
 extern const wxColour ColourList;             // list backgrounds
 extern const wxColour ColourCard;             // feature card backgrounds
@@ -22,3 +25,9 @@ extern const wxColour ColourDivider;          // the line on the right edge of t
 // The shared interface face at the given point size and weight (400 normal, 600 semibold,
 // 700 bold). Where "Segoe UI" is not installed the toolkit substitutes a similar face.
 wxFont MakeUiFont(int points, int weight = wxFONTWEIGHT_NORMAL);
+
+// A label in the given colour and font.
+wxStaticText* MakeText(wxWindow* parent, const wxString& text, const wxColour& colour, const wxFont& font,
+                       long style = 0);
+// The small bold caps heading above a group of tools ("MODEL TOOLS", "FIXTURE TOOLS", ...).
+wxStaticText* SectionHeading(wxWindow* parent, const wxString& text);

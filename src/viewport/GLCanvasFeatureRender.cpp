@@ -3,44 +3,24 @@
 #include "viewport/GLCanvas.h"
 
 #include "platform/gl/GLFunctions.h"
+#include "viewport/LitUniforms.h"
 
 namespace {
 
-const Vec3 kVentColour{0.1f, 0.92f, 0.25f};
+using namespace lit;
+
 const Vec3 kVentMeshColour{0.2f, 0.85f, 0.35f};
-const Vec3 kRunnerColour{0.1f, 0.4f, 0.95f};
 const Vec3 kColdPlugColour{0.08f, 0.28f, 0.7f};
-const Vec3 kGateColour{1.0f, 0.85f, 0.1f};
 const Vec3 kSubRunnerColour{0.8f, 0.65f, 0.05f};
 const Vec3 kEjectorColour{0.2f, 0.85f, 0.95f};
-const Vec3 kSprueColour{0.65f, 0.1f, 0.9f};
 const Vec3 kEditColour{1.0f, 0.55f, 0.0f};
+
+constexpr Material kFeatureMeshMaterial{0.3f, 0.8f, 0.4f, 32.0f};
 
 constexpr float kMarkerScale = 1.5f;
 constexpr float kPreviewScale = 1.7249999f;
 constexpr float kEditScale = 2.6999998f;
 constexpr float kSprueMarkerScale = 2.25f;
-
-void Uniform3(GLuint program, const char* name, Vec3 v) {
-    glUniform3f(glGetUniformLocation(program, name), v.x, v.y, v.z);
-}
-void Uniform1(GLuint program, const char* name, float f) { glUniform1f(glGetUniformLocation(program, name), f); }
-void UniformMat(GLuint program, const char* name, const Mat4& m) {
-    glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, m.data());
-}
-
-void SetLit(GLuint program, Vec3 eye, const Mat4& view, const Mat4& proj, float ambient, float diffuse, float specular,
-            float shininess) {
-    Uniform3(program, "uCameraPos", eye);
-    Uniform3(program, "uLightDir", Normalize({0.4f, 0.8f, 0.2f}));
-    Uniform3(program, "uLightColor", {1.0f, 1.0f, 1.0f});
-    Uniform1(program, "uAmbient", ambient);
-    Uniform1(program, "uDiffuse", diffuse);
-    Uniform1(program, "uSpecular", specular);
-    Uniform1(program, "uShininess", shininess);
-    UniformMat(program, "uView", view);
-    UniformMat(program, "uProj", proj);
-}
 
 }  // namespace
 
@@ -71,7 +51,7 @@ void GLCanvas::DrawFeatureMarkers(const Mat4& view, const Mat4& proj, Vec3 eye) 
     if (!gl.litProgram || !gl.markerSphere.Drawable()) return;
     const GLuint lit = gl.litProgram;
     glUseProgram(lit);
-    SetLit(lit, eye, view, proj, 0.35f, 0.75f, 0.6f, 48.0f);
+    SetLitFrame(lit, eye, view, proj, kMarkerMaterial);
     glBindVertexArray(gl.markerSphere.vertexArray);
 
     std::vector<Vec3> points;
@@ -129,18 +109,18 @@ void GLCanvas::DrawFeatureMeshes(const Mat4& view, const Mat4& proj, Vec3 eye) {
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
             glUseProgram(lit);
-            SetLit(lit, eye, view, proj, 0.3f, 0.8f, 0.4f, 32.0f);
-            UniformMat(lit, "uModel", Mat4{});
+            SetLitFrame(lit, eye, view, proj, kFeatureMeshMaterial);
+            SetMat4(lit, "uModel", Mat4{});
         }
-        Uniform3(lit, "uBaseColor", group.colour);
-        Uniform1(lit, "uAlpha", group.alpha);
+        SetVec3(lit, "uBaseColor", group.colour);
+        SetFloat(lit, "uAlpha", group.alpha);
         for (const GpuMesh* mesh : drawable) {
             glBindVertexArray(mesh->vertexArray);
             glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
         }
     }
     if (!begun) return;
-    Uniform1(lit, "uAlpha", 1.0f);
+    SetFloat(lit, "uAlpha", 1.0f);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);

@@ -5,44 +5,16 @@
 #include "viewport/GLCanvas.h"
 
 #include "platform/gl/GLFunctions.h"
+#include "viewport/LitUniforms.h"
 
 namespace {
 
+using namespace lit;
+
 const Vec3 kBackground{0.12f, 0.14f, 0.18f};
 const Vec3 kPartColour{0.8f, 0.8f, 0.85f};
-const Vec3 kSprueColour{0.65f, 0.1f, 0.9f};
-const Vec3 kRunnerColour{0.1f, 0.4f, 0.95f};
-const Vec3 kGateColour{1.0f, 0.85f, 0.1f};
-const Vec3 kVentLineColour{0.1f, 0.92f, 0.25f};
 const Vec3 kVentFootprintColour{0.6f, 1.0f, 0.2f};
 const Vec3 kPartingOutlineColour{1.0f, 0.4f, 0.0f};
-
-struct Material {
-    float ambient, diffuse, specular, shininess;
-};
-constexpr Material kSceneMaterial{0.25f, 0.85f, 0.2f, 64.0f};
-constexpr Material kMarkerMaterial{0.35f, 0.75f, 0.6f, 48.0f};
-
-// The lit program's uniforms are looked up by name at every use.
-void SetMat4(GLuint program, const char* name, const Mat4& m) {
-    glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, m.data());
-}
-void SetVec3(GLuint program, const char* name, Vec3 v) {
-    glUniform3f(glGetUniformLocation(program, name), v.x, v.y, v.z);
-}
-void SetFloat(GLuint program, const char* name, float f) { glUniform1f(glGetUniformLocation(program, name), f); }
-
-void SetLitFrame(GLuint program, Vec3 eye, const Mat4& view, const Mat4& proj, const Material& material) {
-    SetVec3(program, "uCameraPos", eye);
-    SetVec3(program, "uLightDir", Normalize({0.4f, 0.8f, 0.2f}));
-    SetVec3(program, "uLightColor", {1.0f, 1.0f, 1.0f});
-    SetFloat(program, "uAmbient", material.ambient);
-    SetFloat(program, "uDiffuse", material.diffuse);
-    SetFloat(program, "uSpecular", material.specular);
-    SetFloat(program, "uShininess", material.shininess);
-    SetMat4(program, "uView", view);
-    SetMat4(program, "uProj", proj);
-}
 
 void DrawMesh(const GpuMesh& mesh) {
     glBindVertexArray(mesh.vertexArray);
@@ -198,7 +170,7 @@ void GLCanvas::DrawPathOverlays(const Mat4& viewProj) {
     const Style styles[] = {
         {SpruePath, 2.5f, kSprueColour},    {SprueCircle, 2.0f, kSprueColour},
         {RunnerPath, 2.5f, kRunnerColour},  {GatePaths, 2.5f, kGateColour},
-        {VentPaths, 2.0f, kVentLineColour}, {VentFootprints, 2.0f, kVentFootprintColour},
+        {VentPaths, 2.0f, kVentColour}, {VentFootprints, 2.0f, kVentFootprintColour},
     };
     for (const Style& style : styles) {
         const LineOverlay& overlay = gl.overlays[style.overlay];
