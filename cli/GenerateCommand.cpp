@@ -8,6 +8,7 @@
 #include <exception>
 #include <string>
 
+#include "CliText.h"
 #include "import/ImportSettings.h"
 #include "mould/Export.h"
 #include "mould/Generation.h"
@@ -26,28 +27,9 @@ int Usage(const std::string& problem) {
     return 2;
 }
 
-std::string Fixed(double value, int decimals) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    return std::string(buffer, result.ptr);
-}
-
 void Line(const char* key, const std::string& value) {
     std::printf("%s: %s\n", key, value.c_str());
     std::fflush(stdout);
-}
-
-bool ParseQuality(const std::string& name, MeshImportQuality& quality) {
-    const std::pair<const char*, MeshImportQuality> names[] = {{"off", MeshImportQuality::Off},
-                                                               {"draft", MeshImportQuality::Draft},
-                                                               {"normal", MeshImportQuality::Normal},
-                                                               {"high", MeshImportQuality::High}};
-    for (const auto& [text, level] : names)
-        if (name == text) {
-            quality = level;
-            return true;
-        }
-    return false;
 }
 
 }  // namespace
@@ -63,10 +45,13 @@ int RunGenerateCommand(int argc, char** argv) {
         } else if (arg == "--out" || arg == "--quality") {
             if (i + 1 >= argc) return Usage(arg + " needs a value");
             const std::string value = argv[++i];
-            if (arg == "--out")
+            if (arg == "--out") {
                 base = value;
-            else if (!ParseQuality(value, options.quality))
+            } else if (const auto level = QualityFromName(value)) {
+                options.quality = *level;
+            } else {
                 return Usage("unknown quality '" + value + "'");
+            }
         } else if (arg.size() > 1 && arg[0] == '-') {
             return Usage("unknown option '" + arg + "'");
         } else if (project.empty()) {
@@ -126,13 +111,8 @@ int RunGenerateCommand(int argc, char** argv) {
         Line("half", i == 0 ? "A" : "B");
         Line("path", paths[i]);
         const ModelObject& half = document.halves[i];
-        TopoDS_Shape solid;
         bool readFailed = false;
-        try {
-            solid = half.hasResult ? half.resultShape : PlacedSolidOf(half, readFailed);
-        } catch (const Standard_Failure&) {
-            solid.Nullify();
-        }
+        const TopoDS_Shape solid = ExportSolidOf(half, readFailed);
         if (solid.IsNull()) {
             Line("warning", "Failed to re-read: " + half.path);
         } else if (!WriteStepFile(solid, paths[i])) {

@@ -14,9 +14,11 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "CliText.h"
 #include "GenerateCommand.h"
 #include "import/ModelLoader.h"
 
@@ -32,25 +34,11 @@ int Usage(const char* problem) {
     return 2;
 }
 
-int QualityFromName(const std::string& name) {
-    if (name == "off") return 0;
-    if (name == "draft") return 1;
-    if (name == "normal") return 2;
-    if (name == "high") return 3;
-    return -1;
-}
-
 // Numbers in the C locale: shortest text that reads back to the same value.
 template <typename T>
 std::string Number(T value) {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
-std::string Fixed(double value, int decimals) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     return std::string(buffer, result.ptr);
 }
 
@@ -153,8 +141,9 @@ int main(int argc, char** argv) {
             } else {
                 value = arg.substr(std::strlen("--quality="));
             }
-            quality = QualityFromName(value);
-            if (quality < 0) return Usage(("unknown quality '" + value + "'").c_str());
+            const std::optional<MeshImportQuality> level = QualityFromName(value);
+            if (!level) return Usage(("unknown quality '" + value + "'").c_str());
+            quality = static_cast<int>(*level);
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
             return Usage(("unknown option '" + arg + "'").c_str());
         } else {

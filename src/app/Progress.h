@@ -62,3 +62,10 @@ private:
     double savedBegin = 0.0, savedEnd = 1.0;
     friend class Progress;
 };
+
+// The same for an operation run without a Progress (a null pointer): never cancelled, reports
+// go nowhere.
+inline bool Cancelled(const Progress* progress) { return progress && progress->Cancelled(); }
+inline void Report(Progress* progress, double fraction, const std::string& text = std::string()) {
+    if (progress) progress->Report(fraction, text);
+}

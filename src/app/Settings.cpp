@@ -1,12 +1,13 @@
 #include "app/Settings.h"
 
-#include "app/Paths.h"
-
-#include <charconv>
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <system_error>
+
+#include "app/Paths.h"
+#include "app/TextValues.h"
 
 namespace {
 
@@ -19,32 +20,6 @@ std::string& SettingsDirectoryOverride() {
 
 // Process-wide cache of the mesh import quality; -1 means not read yet.
 int gMeshImportQualityCache = -1;
-
-bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-// Parses a decimal integer the way strtol does (leading white space, optional sign, trailing
-// text ignored) without depending on the process locale. Fails when no digit is consumed or the
-// number does not fit an int.
-bool ParseLeadingInt(const std::string& text, int& value) {
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (p < end && IsCSpace(*p)) ++p;
-    bool negative = false;
-    if (p < end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
-    if (p == end || *p < '0' || *p > '9') return false;
-    unsigned long long magnitude = 0;
-    auto [next, ec] = std::from_chars(p, end, magnitude, 10);
-    (void)next;
-    if (ec != std::errc()) return false;
-    const unsigned long long limit =
-        negative ? static_cast<unsigned long long>(INT_MAX) + 1ULL : static_cast<unsigned long long>(INT_MAX);
-    if (magnitude > limit) return false;
-    value = negative ? static_cast<int>(-static_cast<long long>(magnitude)) : static_cast<int>(magnitude);
-    return true;
-}
 
 }  // namespace
 
@@ -109,9 +84,10 @@ std::string GetSetting(const std::string& key, const std::string& defaultValue) 
 int GetSettingInt(const std::string& key) {
     const std::string text = GetSetting(key, "");
     if (text.empty()) return 2;
-    int value = 0;
-    if (!ParseLeadingInt(text, value)) return 2;
-    return value;
+    // Read as strtol reads it, in the C locale; a number that does not fit an int counts as none.
+    const std::optional<long> value = ParseLeadingLong(text);
+    if (!value || *value < INT_MIN || *value > INT_MAX) return 2;
+    return static_cast<int>(*value);
 }
 
 std::string GetLastFixture() { return GetSetting("lastFixture", ""); }

@@ -1,5 +1,7 @@
 #include "import/CreaseSplit.h"
 
+#include "import/MeshData.h"
+
 #include <cmath>
 #include <limits>
 
@@ -128,4 +130,12 @@ CreaseSplitResult SplitByCreaseAngle(const std::vector<float>& positions, const 
         }
     }
     return result;
+}
+
+MeshData DisplayMeshFor(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices) {
+    MeshData display;
+    CreaseSplitResult split = SplitByCreaseAngle(positions, indices, kDisplayCreaseAngle);
+    display.vertexData = std::move(split.vertexData);
+    display.indices = std::move(split.indices);
+    return display;
 }

@@ -8,7 +8,6 @@
 #include <meshoptimizer.h>
 
 #include <algorithm>
-#include <array>
 
 #include "app/Progress.h"
 #include "import/MeshTopology.h"
@@ -16,8 +15,6 @@
 namespace {
 
 using TriMesh = OpenMesh::TriMesh_ArrayKernelT<>;
-
-bool Cancelled(const Progress* progress) { return progress && progress->Cancelled(); }
 
 // Within a fifth of the target either way: what "about the target" means for every level.
 bool NearTarget(std::size_t triangles, std::size_t target) {
@@ -43,26 +40,12 @@ void FastSimplify(const std::vector<float>& positions, const std::vector<std::ui
 // same three corners, glued into the surface along their edges. Such a pair encloses nothing;
 // taking both out leaves the surface around them joined as before. Same-winding copies go too.
 void RemoveRepeatedTriangles(std::vector<std::uint32_t>& indices) {
-    std::vector<std::array<std::uint32_t, 4>> keyed;  // sorted corners, then the triangle number
-    keyed.reserve(indices.size() / 3);
-    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
-        std::array<std::uint32_t, 4> k = {indices[t], indices[t + 1], indices[t + 2],
-                                          static_cast<std::uint32_t>(t / 3)};
-        std::sort(k.begin(), k.begin() + 3);
-        keyed.push_back(k);
-    }
-    std::sort(keyed.begin(), keyed.end());
-    std::vector<bool> drop(indices.size() / 3, false);
-    for (std::size_t i = 0; i < keyed.size();) {
-        std::size_t j = i + 1;
-        while (j < keyed.size() && std::equal(keyed[j].begin(), keyed[j].begin() + 3, keyed[i].begin())) ++j;
-        if (j - i > 1)
-            for (std::size_t k = i; k < j; ++k) drop[keyed[k][3]] = true;
-        i = j;
-    }
+    const std::vector<std::uint32_t> first = FirstTriangleOnSameCorners(indices);
+    std::vector<std::uint32_t> copies(first.size(), 0);
+    for (std::uint32_t f : first) ++copies[f];
     std::size_t out = 0;
-    for (std::size_t t = 0; t < drop.size(); ++t) {
-        if (drop[t]) continue;
+    for (std::size_t t = 0; t < first.size(); ++t) {
+        if (copies[first[t]] > 1) continue;
         for (int k = 0; k < 3; ++k) indices[out++] = indices[3 * t + k];
     }
     indices.resize(out);
@@ -162,11 +145,11 @@ bool DecimateClosedMesh(const std::vector<float>& positions, const std::vector<s
     if (targetTriangles == 0 || indices.size() / 3 <= targetTriangles) return false;
 
     // 1. The fast simplifier straight to the target; its result is kept when it is closed.
-    if (progress) progress->Report(0.0);
+    Report(progress, 0.0);
     if (FastSimplifyClosed(positions, indices, targetTriangles, outPositions, outIndices) &&
         NearTarget(outIndices.size() / 3, targetTriangles)) {
         s.fastPathClosed = true;
-        if (progress) progress->Report(1.0);
+        Report(progress, 1.0);
         return true;
     }
     outPositions.clear();
@@ -205,9 +188,9 @@ bool SimplifyKeepingBorders(const std::vector<float>& positions, const std::vect
     outPositions.clear();
     outIndices.clear();
     if (targetTriangles == 0 || indices.size() / 3 <= targetTriangles) return false;
-    if (progress) progress->Report(0.0);
+    Report(progress, 0.0);
     FastSimplify(positions, indices, targetTriangles, outPositions, outIndices, meshopt_SimplifyLockBorder);
-    if (progress) progress->Report(1.0);
+    Report(progress, 1.0);
     if (!NearTarget(outIndices.size() / 3, targetTriangles)) {
         outPositions.clear();
         outIndices.clear();

@@ -34,8 +34,3 @@ inline double MillimetresPerUnit(MeshUnit unit) {
 inline MeshImportQuality MeshImportQualityFromInt(int level) {
     return static_cast<unsigned>(level) <= 3u ? static_cast<MeshImportQuality>(level) : MeshImportQuality::Normal;
 }
-
-// Unit from its stored number (0 mm, 1 cm, 2 m, 3 in); anything else is millimetres.
-inline MeshUnit MeshUnitFromInt(int unit) {
-    return static_cast<unsigned>(unit) <= 3u ? static_cast<MeshUnit>(unit) : MeshUnit::Millimetres;
-}

@@ -29,10 +29,10 @@ MeshUnit GetMeshUnit() {
     return MeshUnit::Millimetres;
 }
 
-void SetMeshUnit(MeshUnit unit) {
+std::string SetMeshUnit(MeshUnit unit) {
     SettingsMap settings = LoadSettings();
     settings[kMeshUnitKey] = UnitName(unit);
-    SaveSettings(settings);
+    return SaveSettings(settings);
 }
 
 ImportOptions ImportOptionsFromSettings() {

@@ -11,16 +11,6 @@
 #include "import/MeshTopology.h"
 #include "import/Simplify.h"
 
-namespace {
-
-bool Cancelled(const Progress* progress) { return progress && progress->Cancelled(); }
-
-void Report(Progress* progress, double fraction, const char* text) {
-    if (progress) progress->Report(fraction, text);
-}
-
-}  // namespace
-
 void ScaleMesh(MeshData& mesh, double factor) {
     if (factor == 1.0) return;
     const float f = static_cast<float>(factor);

@@ -58,8 +58,6 @@ TopoDS_Shape MeshToSolid(const std::vector<float>& positions, const std::vector<
 
 namespace {
 
-std::uint64_t EdgeKey(std::uint32_t from, std::uint32_t to) { return (std::uint64_t(from) << 32) | to; }
-
 struct Triangle {
     std::uint32_t v[3];
 };
@@ -69,36 +67,17 @@ struct Triangle {
 // triangle, in either winding, would make every one of its edges non-manifold and hand the whole
 // neighbourhood to the sewing, which then takes minutes over files of repeated facets.
 std::vector<Triangle> UsableTriangles(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices) {
-    struct Keyed {
-        std::uint32_t sorted[3];
-        std::size_t order;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(indices.size() / 3);
-    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
-        const std::uint32_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
-        if (IsDegenerateTriangle(positions, a, b, c)) continue;
-        Keyed k{{a, b, c}, t / 3};
-        std::sort(k.sorted, k.sorted + 3);
-        keyed.push_back(k);
-    }
-    auto less = [](const Keyed& x, const Keyed& y) {
-        if (x.sorted[0] != y.sorted[0]) return x.sorted[0] < y.sorted[0];
-        if (x.sorted[1] != y.sorted[1]) return x.sorted[1] < y.sorted[1];
-        if (x.sorted[2] != y.sorted[2]) return x.sorted[2] < y.sorted[2];
-        return x.order < y.order;
-    };
-    std::sort(keyed.begin(), keyed.end(), less);
-    std::vector<std::size_t> kept;
-    kept.reserve(keyed.size());
-    for (std::size_t i = 0; i < keyed.size(); ++i) {
-        if (i > 0 && std::equal(keyed[i].sorted, keyed[i].sorted + 3, keyed[i - 1].sorted)) continue;
-        kept.push_back(keyed[i].order);
-    }
-    std::sort(kept.begin(), kept.end());  // the input order
+    // The first usable triangle on each set of corners is kept, in the input order.
+    const std::vector<std::uint32_t> first = FirstTriangleOnSameCorners(indices);
+    std::vector<bool> taken(first.size(), false);
     std::vector<Triangle> triangles;
-    triangles.reserve(kept.size());
-    for (std::size_t t : kept) triangles.push_back({{indices[3 * t], indices[3 * t + 1], indices[3 * t + 2]}});
+    triangles.reserve(first.size());
+    for (std::size_t t = 0; t < first.size(); ++t) {
+        const std::uint32_t a = indices[3 * t], b = indices[3 * t + 1], c = indices[3 * t + 2];
+        if (taken[first[t]] || IsDegenerateTriangle(positions, a, b, c)) continue;
+        taken[first[t]] = true;
+        triangles.push_back({{a, b, c}});
+    }
     return triangles;
 }
 
@@ -373,7 +352,7 @@ TopoDS_Shape MeshToSolid(const std::vector<float>& positions, const std::vector<
         ProgressRange range(progress, 0.6, 1.0);
         Handle(KernelProgressIndicator) indicator;
         sewing.Perform(KernelProgressRange(progress, indicator));
-        if (progress && progress->Cancelled()) return TopoDS_Shape();
+        if (Cancelled(progress)) return TopoDS_Shape();
         const TopoDS_Shape sewn = sewing.SewedShape();
         if (!sewn.IsNull()) {
             if (sewn.ShapeType() == TopAbs_COMPOUND) {

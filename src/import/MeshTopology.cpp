@@ -1,13 +1,8 @@
 #include "import/MeshTopology.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-
-namespace {
-
-std::uint64_t EdgeKey(std::uint32_t from, std::uint32_t to) { return (std::uint64_t(from) << 32) | to; }
-
-}  // namespace
 
 bool IsDegenerateTriangle(const std::vector<float>& positions, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
     const std::size_t n = positions.size() / 3;
@@ -69,4 +64,25 @@ void CompactVertices(std::vector<float>& positions, std::vector<std::uint32_t>& 
         std::copy_n(&positions[3 * v], 3, &compact[3 * static_cast<std::size_t>(remap[v])]);
     }
     positions.swap(compact);
+}
+
+std::vector<std::uint32_t> FirstTriangleOnSameCorners(const std::vector<std::uint32_t>& indices) {
+    const std::size_t count = indices.size() / 3;
+    std::vector<std::array<std::uint32_t, 4>> keyed;  // sorted corners, then the triangle number
+    keyed.reserve(count);
+    for (std::size_t t = 0; t < count; ++t) {
+        std::array<std::uint32_t, 4> k = {indices[3 * t], indices[3 * t + 1], indices[3 * t + 2],
+                                          static_cast<std::uint32_t>(t)};
+        std::sort(k.begin(), k.begin() + 3);
+        keyed.push_back(k);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<std::uint32_t> first(count);
+    for (std::size_t i = 0; i < keyed.size();) {
+        std::size_t j = i + 1;
+        while (j < keyed.size() && std::equal(keyed[j].begin(), keyed[j].begin() + 3, keyed[i].begin())) ++j;
+        for (std::size_t k = i; k < j; ++k) first[keyed[k][3]] = keyed[i][3];
+        i = j;
+    }
+    return first;
 }

@@ -16,3 +16,10 @@ void CompactVertices(std::vector<float>& positions, std::vector<std::uint32_t>& 
 // True when the triangle would be skipped by the sewing: a repeated or out-of-range index, an edge
 // shorter than 1e-7 or corners in a line.
 bool IsDegenerateTriangle(const std::vector<float>& positions, std::uint32_t a, std::uint32_t b, std::uint32_t c);
+
+// For every triangle, the number of the first triangle on the same three corners, in any order
+// and winding (its own number when it is the first).
+std::vector<std::uint32_t> FirstTriangleOnSameCorners(const std::vector<std::uint32_t>& indices);
+
+// A directed edge from one vertex to another as one key.
+inline std::uint64_t EdgeKey(std::uint32_t from, std::uint32_t to) { return (std::uint64_t(from) << 32) | to; }

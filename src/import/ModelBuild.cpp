@@ -41,18 +41,18 @@ ImportedModel BuildImportedModel(const std::string& path, const ImportOptions& o
         return model;
     }
 
-    if (progress) progress->Report(0.9, "Computing vertex normals...");
+    Report(progress, 0.9, "Computing vertex normals...");
     MeshData& mesh = result.meshes.front();
     ModelObject& object = model.object;
     object.path = path;
     object.positions = mesh.positions;
     object.indices = mesh.indices;
 
-    if (progress) progress->Report(0.93, "Splitting by crease angle...");
+    Report(progress, 0.93, "Splitting by crease angle...");
     try {
-        CreaseSplitResult split = SplitByCreaseAngle(object.positions, object.indices, kDisplayCreaseAngle);
-        mesh.vertexData = std::move(split.vertexData);
-        mesh.indices = std::move(split.indices);
+        MeshData display = DisplayMeshFor(object.positions, object.indices);
+        mesh.vertexData = std::move(display.vertexData);
+        mesh.indices = std::move(display.indices);
     } catch (const std::exception&) {
         model = ImportedModel();
         model.error = kNothingToDisplayMessage;
@@ -67,7 +67,7 @@ ImportedModel BuildImportedModel(const std::string& path, const ImportOptions& o
         object.hasSolid = true;
     }
     model.isClosed = result.isClosed;
-    if (progress && progress->Cancelled()) {
+    if (Cancelled(progress)) {
         model = ImportedModel();
         model.error = kImportCancelledMessage;
     }

@@ -11,9 +11,6 @@
 
 class Progress;
 
-// Crease angle of every displayed mesh, degrees.
-constexpr float kDisplayCreaseAngle = 35.0f;
-
 struct ImportedModel {
     // path, positions/indices (the CPU mesh used for picking and alignment), sourceShape/hasSolid;
     // identity placement.

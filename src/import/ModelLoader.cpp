@@ -51,7 +51,7 @@ ModelLoadResult Dispatch(const std::string& path, const ImportOptions& options, 
 ModelLoadResult LoadModelFile(const std::string& path, const ImportOptions& options, Progress* progress) {
     ModelLoadResult result = Dispatch(path, options, progress);
     // Whatever step noticed the cancel, a cancelled load is reported as such and carries nothing.
-    if (progress && progress->Cancelled()) result = Failed(kImportCancelledMessage);
+    if (Cancelled(progress)) result = Failed(kImportCancelledMessage);
     return result;
 }
 

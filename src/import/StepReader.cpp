@@ -105,8 +105,6 @@ bool ModelHasNonFiniteNumbers(const Handle(StepData_StepModel) & model) {
     return false;
 }
 
-bool Cancelled(const Progress* progress) { return progress && progress->Cancelled(); }
-
 ModelLoadResult Failure(const char* message) {
     ModelLoadResult result;
     result.error = message;
@@ -118,11 +116,8 @@ ModelLoadResult Failure(const char* message) {
 ModelLoadResult ReadStepFile(const std::string& path, const ImportOptions& options, Progress* progress) {
     const double linearDeflection = options.linearDeflection;
     const double angularDeflection = options.angularDeflection;
-    auto report = [progress](double fraction, const char* text) {
-        if (progress) progress->Report(fraction, text);
-    };
     // The reader's default session converts every length to millimetres.
-    report(0.0, "Reading STEP file...");
+    Report(progress, 0.0, "Reading STEP file...");
     // Only a regular file is read: opening a pipe or a device could wait forever for data.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return Failure(kReadFailed);
@@ -136,7 +131,7 @@ ModelLoadResult ReadStepFile(const std::string& path, const ImportOptions& optio
     });
     if (badNumbers) return Failure(kNonFinite);
 
-    report(0.3, "Transferring shapes...");
+    Report(progress, 0.3, "Transferring shapes...");
     TopoDS_Shape shape;
     if (!RunGuarded([&] {
             ProgressRange range(progress, 0.3, 0.5);
@@ -155,7 +150,7 @@ ModelLoadResult ReadStepFile(const std::string& path, const ImportOptions& optio
     });
     if (nonFinite) return Failure(kNonFinite);
 
-    report(0.5, "Meshing faces...");
+    Report(progress, 0.5, "Meshing faces...");
     MeshData mesh;
     if (!RunGuarded([&] {
             ProgressRange range(progress, 0.5, 1.0);

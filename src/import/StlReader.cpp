@@ -133,8 +133,6 @@ void AddFacet(WeldMap& map, MeshData& mesh, const float* v) {
     mesh.indices.push_back(c);
 }
 
-bool Cancelled(const Progress* progress) { return progress && progress->Cancelled(); }
-
 std::string ParseBinary(std::FILE* file, MeshData& mesh, Progress* progress) {
     unsigned char header[84];
     if (std::fread(header, 1, 84, file) != 84) return "STL: failed to read triangle count.";

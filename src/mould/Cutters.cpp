@@ -18,13 +18,6 @@
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
-
-Point3 Sub(Point3 a, Point3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Point3 Add(Point3 a, Point3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Point3 Scale(Point3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-float Length(Point3 a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
-
 gp_Pnt ToPnt(Point3 p) { return gp_Pnt(p.x, p.y, p.z); }
 
 template <class Builder>
@@ -36,7 +29,7 @@ TopoDS_Shape Built(Builder& builder) {
 
 }  // namespace
 
-float DraftTangent(float degrees) { return std::tan(std::clamp(degrees, 0.0f, 45.0f) * kDegreesToRadians); }
+float DraftTangent(float degrees) { return std::tan(std::clamp(degrees, 0.0f, 45.0f) * kDegToRad); }
 
 TopoDS_Shape MakeCylinderCutter(Point3 origin, Point3 direction, float radius, float height) {
     try {
@@ -63,10 +56,10 @@ SprueCutters BuildSprueCutters(const Sprue& sprue) {
     if (!sprue.hasSprue) return cutters;
     const Point3 start{sprue.pathStartX, sprue.pathStartY, sprue.pathStartZ};
     const Point3 end{sprue.pathEndX, sprue.pathEndY, sprue.pathEndZ};
-    const float length = Length(Sub(end, start));
+    const float length = Length(end - start);
     if (length <= kCutterEpsilon) return cutters;
-    const Point3 u = Scale(Sub(end, start), 1.0f / length);
-    const Point3 origin = Sub(start, Scale(u, kCutterExtension));
+    const Point3 u = (end - start) * (1.0f / length);
+    const Point3 origin = start - u * kCutterExtension;
     const float height = length + kCutterExtension;
     const float r = sprue.radius;
     const float wide = r + DraftTangent(sprue.draftAngleDeg) * height;
@@ -81,11 +74,10 @@ RunnerCutters BuildRunnerCutters(const Sprue& sprue, const RunnerPoint& point, f
     RunnerCutters cutters;
     const Point3 start{sprue.partingPosX, sprue.partingPosY, sprue.partingPosZ};
     const Point3 end{point.pointX, point.pointY, point.pointZ};
-    const float length = Length(Sub(end, start));
+    const float length = Length(end - start);
     if (length < kCutterEpsilon || radius < kCutterEpsilon) return cutters;
-    const Point3 u = Scale(Sub(end, start), 1.0f / length);
-    cutters.runner =
-        MakeCylinderCutter(Sub(start, Scale(u, kCutterExtension)), u, radius, length + 2.0f * kCutterExtension);
+    const Point3 u = (end - start) * (1.0f / length);
+    cutters.runner = MakeCylinderCutter(start - u * kCutterExtension, u, radius, length + 2.0f * kCutterExtension);
     if (coldPlugLength > kCutterEpsilon) cutters.coldPlug = MakeCylinderCutter(end, u, radius, coldPlugLength);
     return cutters;
 }
@@ -94,13 +86,13 @@ GatePlan PlanGate(const Gate& gate, float g, float s, float o, float draftDegree
     GatePlan plan;
     if (!gate.hasAttachPoint) return plan;
     const Point3 pos{gate.posX, gate.posY, gate.posZ};
-    const float length = Length(Sub(gate.attachPoint, pos));
+    const float length = Length(gate.attachPoint - pos);
     if (length < kCutterEpsilon || g < kCutterEpsilon) return plan;
     const float m = DraftTangent(draftDegrees);
     plan.skip = false;
-    plan.direction = Scale(Sub(gate.attachPoint, pos), 1.0f / length);
+    plan.direction = (gate.attachPoint - pos) * (1.0f / length);
     const float q = o + kCutterExtension;
-    plan.origin = Sub(pos, Scale(plan.direction, q));
+    plan.origin = pos - plan.direction * q;
     plan.length = length + q;
     plan.startRadius = std::max(g - m * q, kMinGateRadius);
     const float taper = (m > kCutterEpsilon && g < s) ? (s - g) / m : std::numeric_limits<float>::max();
@@ -127,7 +119,7 @@ GateCutters BuildGateCutters(const GatePlan& plan) {
     }
     cutters.first =
         MakeConeCutter(plan.origin, plan.direction, plan.startRadius, plan.subRunnerRadius, plan.frustumLength);
-    const Point3 subOrigin = Add(plan.origin, Scale(plan.direction, plan.frustumLength));
+    const Point3 subOrigin = plan.origin + plan.direction * plan.frustumLength;
     cutters.subRunner =
         MakeCylinderCutter(subOrigin, plan.direction, plan.subRunnerRadius, plan.length - plan.frustumLength);
     return cutters;
@@ -145,16 +137,16 @@ TopoDS_Shape BuildVentCutter(const Vent& vent) {
         if (!wire.IsDone()) return TopoDS_Shape();
         BRepBuilderAPI_MakeFace face(wire.Wire(), true);
         if (!face.IsDone()) return TopoDS_Shape();
-        const Point3 d = Sub(vent.pathEnd, vent.pathStart);
+        const Point3 d = vent.pathEnd - vent.pathStart;
         const float length = Length(d);
         if (length < kCutterEpsilon) return TopoDS_Shape();
-        const Point3 u = Scale(d, 1.0f / length);
+        const Point3 u = d * (1.0f / length);
         gp_Trsf back;
-        const Point3 shift = Scale(u, -vent.overrunStart);
+        const Point3 shift = u * -vent.overrunStart;
         back.SetTranslation(gp_Vec(shift.x, shift.y, shift.z));
         BRepBuilderAPI_Transform moved(face.Face(), back, true);
         if (!moved.IsDone()) return TopoDS_Shape();
-        const Point3 sweep = Scale(u, length + vent.overrunStart + vent.overrunEnd);
+        const Point3 sweep = u * (length + vent.overrunStart + vent.overrunEnd);
         BRepPrimAPI_MakePrism prism(moved.Shape(), gp_Vec(sweep.x, sweep.y, sweep.z), false, true);
         return Built(prism);
     } catch (const Standard_Failure&) {

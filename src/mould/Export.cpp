@@ -46,6 +46,16 @@ bool WriteStepFile(const TopoDS_Shape& shape, const std::string& path) {
     });
 }
 
+TopoDS_Shape ExportSolidOf(const ModelObject& half, bool& readFailed) {
+    readFailed = false;
+    if (half.hasResult) return half.resultShape;
+    try {
+        return PlacedSolidOf(half, readFailed);
+    } catch (const Standard_Failure&) {
+        return TopoDS_Shape();
+    }
+}
+
 void ExportHalves(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
                   const std::function<void(const ExportMessage&)>& onMessage) {
     auto report = [&](const std::string& text, const char* caption, MessageSeverity severity) {
@@ -58,21 +68,12 @@ void ExportHalves(const SceneDocument& document, const std::string& pathA, const
     const std::string targets[2] = {pathA, pathB};
     for (size_t i = 0; i < 2 && i < document.halves.size(); ++i) {
         const ModelObject& half = document.halves[i];
-        TopoDS_Shape solid;
-        if (half.hasResult) {
-            solid = half.resultShape;
-        } else {
-            if (half.path.empty() && !half.hasSolid) continue;
-            bool readFailed = false;
-            try {
-                solid = PlacedSolidOf(half, readFailed);
-            } catch (const Standard_Failure&) {
-                solid.Nullify();
-            }
-            if (readFailed) {
-                report("Failed to re-read: " + half.path, "Export Failed", MessageSeverity::Error);
-                continue;
-            }
+        if (!half.hasResult && half.path.empty() && !half.hasSolid) continue;
+        bool readFailed = false;
+        const TopoDS_Shape solid = ExportSolidOf(half, readFailed);
+        if (readFailed) {
+            report("Failed to re-read: " + half.path, "Export Failed", MessageSeverity::Error);
+            continue;
         }
         if (solid.IsNull()) continue;
         if (!WriteStepFile(solid, targets[i]))

@@ -28,6 +28,11 @@ std::string OverwriteQuestion(const std::vector<std::string>& existing);
 // Writes one shape as a STEP file; false when the writer does not report success.
 bool WriteStepFile(const TopoDS_Shape& shape, const std::string& path);
 
+// The solid a half is exported as: its generated result, or else its source placed as generation
+// places it. `readFailed` tells a source that could not be read again; a kernel failure while
+// placing gives a null shape.
+TopoDS_Shape ExportSolidOf(const ModelObject& half, bool& readFailed);
+
 struct ExportMessage {
     std::string text;
     std::string caption;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "viewport/Rays.h"
 #include "viewport/SceneDocument.h"
 #include "viewport/ViewMath.h"
 
@@ -26,9 +27,7 @@ void PlaceFromLocal(Feature& feature, const Mat4& matrix) {
     feature.posZ = world.z;
     // Uniform scale and mirroring keep the upper 3x3 proportional to its inverse transpose.
     const Vec3 n{feature.localNormalX, feature.localNormalY, feature.localNormalZ};
-    const Vec3 turned = Normalize({matrix.at(0, 0) * n.x + matrix.at(1, 0) * n.y + matrix.at(2, 0) * n.z,
-                                   matrix.at(0, 1) * n.x + matrix.at(1, 1) * n.y + matrix.at(2, 1) * n.z,
-                                   matrix.at(0, 2) * n.x + matrix.at(1, 2) * n.y + matrix.at(2, 2) * n.z});
+    const Vec3 turned = Normalize(TransformDirection(matrix, n));
     feature.normalX = turned.x;
     feature.normalY = turned.y;
     feature.normalZ = turned.z;

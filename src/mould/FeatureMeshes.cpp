@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mould/Cutters.h"
 #include "viewport/ViewMath.h"
 
 namespace {
 
 constexpr float kTwoPi = 6.28318530718f;
-
-Vec3 V(Point3 p) { return {p.x, p.y, p.z}; }
-Point3 P(Vec3 v) { return {v.x, v.y, v.z}; }
-
-float ClampedDraftTangent(float degrees) { return std::tan(std::clamp(degrees, 0.0f, 45.0f) * kDegToRad); }
 
 void PushVertex(MeshData& mesh, Vec3 p, Vec3 n) {
     mesh.vertexData.insert(mesh.vertexData.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
@@ -31,13 +27,13 @@ void PushLine(std::vector<float>& lines, Vec3 a, Vec3 b) { lines.insert(lines.en
 
 MeshData BuildFrustumMesh(Point3 p0, Point3 p1, float r0, float draftAngleDeg) {
     MeshData mesh;
-    const Vec3 a0 = V(p0), a1 = V(p1);
+    const Vec3 a0 = p0, a1 = p1;
     const float length = Length(a1 - a0);
     if (length < 1e-6f || r0 < 1e-6f) return mesh;
     const Vec3 a = (a1 - a0) * (1.0f / length);
     Vec3 u, w;
     AxisBasis(a, u, w);
-    const float k = ClampedDraftTangent(draftAngleDeg);
+    const float k = DraftTangent(draftAngleDeg);
     const float r1 = r0 + k * length;
     const int n = kFrustumSegments;
     auto direction = [&](int j) {
@@ -80,7 +76,7 @@ MeshData BuildFrustumMesh(Point3 p0, Point3 p1, float r0, float draftAngleDeg) {
 MeshData BuildVentMesh(const Vent& vent, float width, float height, float overrunStart, float overrunEnd) {
     MeshData mesh;
     if (!vent.hasPath) return mesh;
-    const Vec3 start = V(vent.pathStart), end = V(vent.pathEnd);
+    const Vec3 start = vent.pathStart, end = vent.pathEnd;
     const float dx = end.x - start.x, dz = end.z - start.z;
     const float horizontal = std::sqrt(dx * dx + dz * dz);
     if (horizontal < 1e-6f) return mesh;
@@ -110,7 +106,7 @@ MeshData BuildVentMesh(const Vent& vent, float width, float height, float overru
 
 MeshData BuildVentMesh(const Vent& vent) {
     if (!vent.hasCorners) return {};
-    const Vec3 c0 = V(vent.corners[0]), c1 = V(vent.corners[1]), c2 = V(vent.corners[2]);
+    const Vec3 c0 = vent.corners[0], c1 = vent.corners[1], c2 = vent.corners[2];
     return BuildVentMesh(vent, Length(c0 - c1), Length(c2 - c1), vent.overrunStart, vent.overrunEnd);
 }
 
@@ -147,14 +143,14 @@ std::vector<float> RunnerPathLines(const FeatureSet& f) {
 std::vector<float> GatePathLines(const FeatureSet& f) {
     std::vector<float> lines;
     for (const Gate& g : f.gates)
-        if (g.hasAttachPoint) PushLine(lines, {g.posX, g.posY, g.posZ}, V(g.attachPoint));
+        if (g.hasAttachPoint) PushLine(lines, {g.posX, g.posY, g.posZ}, g.attachPoint);
     return lines;
 }
 
 std::vector<float> VentPathLines(const FeatureSet& f) {
     std::vector<float> lines;
     for (const Vent& v : f.vents)
-        if (v.hasPath) PushLine(lines, V(v.pathStart), V(v.pathEnd));
+        if (v.hasPath) PushLine(lines, v.pathStart, v.pathEnd);
     return lines;
 }
 
@@ -162,7 +158,7 @@ std::vector<float> VentFootprintLines(const FeatureSet& f) {
     std::vector<float> lines;
     for (const Vent& v : f.vents) {
         if (!v.hasCorners) continue;
-        for (int i = 0; i < 4; ++i) PushLine(lines, V(v.corners[i]), V(v.corners[(i + 1) % 4]));
+        for (int i = 0; i < 4; ++i) PushLine(lines, v.corners[i], v.corners[(i + 1) % 4]);
     }
     return lines;
 }
@@ -171,12 +167,11 @@ SprueMeshes BuildSprueMeshes(const Sprue& s) {
     SprueMeshes meshes;
     if (!s.hasSprue) return meshes;
     const Vec3 start{s.pathStartX, s.pathStartY, s.pathStartZ}, end{s.pathEndX, s.pathEndY, s.pathEndZ};
-    meshes.body = BuildFrustumMesh(P(start), P(end), s.radius, s.draftAngleDeg);
+    meshes.body = BuildFrustumMesh(start, end, s.radius, s.draftAngleDeg);
     if (!s.isDirectInjection && s.coldSlugDepth > 1e-6f) {
         const float length = Length(end - start);
         const Vec3 slugEnd = end + Normalize(end - start) * s.coldSlugDepth;
-        meshes.coldSlug =
-            BuildFrustumMesh(P(end), P(slugEnd), s.radius + ClampedDraftTangent(s.draftAngleDeg) * length, 0.0f);
+        meshes.coldSlug = BuildFrustumMesh(end, slugEnd, s.radius + DraftTangent(s.draftAngleDeg) * length, 0.0f);
     }
     return meshes;
 }
@@ -189,8 +184,8 @@ RunnerMeshes BuildRunnerMeshes(const FeatureSet& f, const MouldParameters& param
     const Vec3 parting{f.sprue.partingPosX, f.sprue.partingPosY, f.sprue.partingPosZ};
     for (const RunnerPoint& point : f.runnerPoints) {
         const Vec3 p{point.pointX, point.pointY, point.pointZ};
-        meshes.segments.push_back(BuildFrustumMesh(P(parting), P(p), r, 0.0f));
-        meshes.coldPlugs.push_back(c > 1e-6f ? BuildFrustumMesh(P(p), P(p + Normalize(p - parting) * c), r, 0.0f)
+        meshes.segments.push_back(BuildFrustumMesh(parting, p, r, 0.0f));
+        meshes.coldPlugs.push_back(c > 1e-6f ? BuildFrustumMesh(p, p + Normalize(p - parting) * c, r, 0.0f)
                                              : MeshData{});
     }
     return meshes;
@@ -202,13 +197,13 @@ GateMeshes BuildGateMeshes(const FeatureSet& f, const MouldParameters& parameter
     const float angle = parameters.gateDraftAngle;
     const float rs = parameters.subRunnerDiameter / 2.0f;
     const float o = parameters.gateOverrun;
-    const float k = ClampedDraftTangent(angle);
+    const float k = DraftTangent(angle);
     for (const Gate& g : f.gates) {
         meshes.gates.emplace_back();
         meshes.subRunners.emplace_back();
         if (!g.hasAttachPoint) continue;
         const Vec3 position{g.posX, g.posY, g.posZ};
-        const Vec3 attach = V(g.attachPoint);
+        const Vec3 attach = g.attachPoint;
         const float length = Length(attach - position);
         if (length < 1e-6f) continue;
         const Vec3 u = (attach - position) * (1.0f / length);
@@ -217,11 +212,11 @@ GateMeshes BuildGateMeshes(const FeatureSet& f, const MouldParameters& parameter
         const Vec3 s0 = position - u * o;
         const float r0 = std::max(rg - k * o, 0.01f);
         if (!bounded || length <= taper) {
-            meshes.gates.back() = BuildFrustumMesh(P(s0), P(attach), r0, angle);
+            meshes.gates.back() = BuildFrustumMesh(s0, attach, r0, angle);
         } else {
             const Vec3 m = position + u * taper;
-            meshes.gates.back() = BuildFrustumMesh(P(s0), P(m), r0, angle);
-            meshes.subRunners.back() = BuildFrustumMesh(P(m), P(attach), rs, 0.0f);
+            meshes.gates.back() = BuildFrustumMesh(s0, m, r0, angle);
+            meshes.subRunners.back() = BuildFrustumMesh(m, attach, rs, 0.0f);
         }
     }
     return meshes;

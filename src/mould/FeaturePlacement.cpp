@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "mould/FeatureGeometry.h"
+#include "viewport/Alignment.h"
 
 namespace {
 
@@ -35,33 +36,26 @@ struct RayHit {
     int model = -1;
 };
 
-// The nearest hit over all parts with a world distance below `maxDistance`.
+// The nearest hit over all parts with a world distance below `maxDistance`, with the normal of
+// the hit triangle in world space.
 bool NearestHit(const std::vector<ModelObject>& models, Vec3 origin, Vec3 direction, float maxDistance, RayHit& best) {
     best = RayHit{};
     for (size_t k = 0; k < models.size(); ++k) {
         const ModelObject& model = models[k];
-        if (model.indices.size() < 3 || model.positions.size() < 9) continue;
-        const Mat4 matrix = ModelMatrix(model);
+        float distance = 0.0f;
+        Vec3 world;
+        const int t = PickModelTriangle(model, {origin, direction}, distance, false, &world);
+        if (t < 0 || distance >= best.distance || distance >= maxDistance) continue;
         Mat4 inverse;
-        if (!InvertMatrix(matrix, inverse)) continue;
-        const Vec3 localOrigin = TransformPoint(inverse, origin);
-        const Vec3 localDirection = Normalize(TransformDirection(inverse, direction));
-        if (Length(localDirection) == 0.0f) continue;
-        for (size_t t = 0; t + 2 < model.indices.size(); t += 3) {
-            if (!TriangleValid(model, t)) continue;
-            const Vec3 a = Vertex(model, model.indices[t]);
-            const Vec3 b = Vertex(model, model.indices[t + 1]);
-            const Vec3 c = Vertex(model, model.indices[t + 2]);
-            float s = 0.0f;
-            if (!RayTriangle(localOrigin, localDirection, a, b, c, s)) continue;
-            const Vec3 world = TransformPoint(matrix, localOrigin + localDirection * s);
-            const float distance = Length(world - origin);
-            if (distance >= best.distance || distance >= maxDistance) continue;
-            best.distance = distance;
-            best.point = world;
-            best.normal = Normalize(InverseTransposeTimes(inverse, Cross(b - a, c - a)));
-            best.model = static_cast<int>(k);
-        }
+        InvertMatrix(ModelMatrix(model), inverse);  // succeeded for the hit
+        const size_t i = static_cast<size_t>(t) * 3;
+        const Vec3 a = Vertex(model, model.indices[i]);
+        const Vec3 b = Vertex(model, model.indices[i + 1]);
+        const Vec3 c = Vertex(model, model.indices[i + 2]);
+        best.distance = distance;
+        best.point = world;
+        best.normal = Normalize(InverseTransposeTimes(inverse, Cross(b - a, c - a)));
+        best.model = static_cast<int>(k);
     }
     return best.model >= 0;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fixture/FixtureDefinition.h"
+#include "viewport/ViewMath.h"
 
 enum class InjectionType { Radial = 0, Axial = 1 };
 
@@ -43,9 +44,8 @@ struct SurfaceAttachment {
     float localNormalX = 0.0f, localNormalY = 0.0f, localNormalZ = 1.0f;
 };
 
-struct Point3 {
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-};
+// A point or direction of a feature, in millimetres.
+using Point3 = Vec3;
 
 struct Gate : SurfaceAttachment {
     // Derived: the nearest point of the runner network, rebuilt whenever the runners change.

@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr float kCreaseAngle = 35.0f;
-
 // One subtraction: the tool, the message shown when it fails, and the cut in the same step that
 // must have succeeded first (a runner's cold plug), -1 for none.
 struct Cut {
@@ -296,7 +294,7 @@ void TessellateInto(const TopoDS_Shape& shape, MeshData& display) {
     MeshData mesh;
     AppendShapeTriangles(shape, mesh);
     if (mesh.positions.empty() || mesh.indices.empty()) return;
-    CreaseSplitResult split = SplitByCreaseAngle(mesh.positions, mesh.indices, kCreaseAngle);
+    MeshData split = DisplayMeshFor(mesh.positions, mesh.indices);
     display.positions = std::move(mesh.positions);
     display.vertexData = std::move(split.vertexData);
     display.indices = std::move(split.indices);
@@ -387,6 +385,12 @@ int GenerationStepTotal(const SceneDocument& document) {
     return static_cast<int>((items + 4) * document.halves.size());
 }
 
+const char* GenerationPrecondition(const SceneDocument& document) {
+    if (document.halves.empty()) return "No fixtures loaded.";
+    if (document.models.empty()) return "No imported objects to subtract.";
+    return nullptr;
+}
+
 GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParameters& parameters,
                                 const GenerationCallbacks& callbacks, const GenerationOptions& options) {
     GenerationOutcome outcome;
@@ -394,8 +398,7 @@ GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParame
         if (callbacks.onMessage) callbacks.onMessage({text, MessageSeverity::Warning});
         return outcome;
     };
-    if (document.halves.empty()) return precondition("No fixtures loaded.");
-    if (document.models.empty()) return precondition("No imported objects to subtract.");
+    if (const char* refusal = GenerationPrecondition(document)) return precondition(refusal);
 
     const int total = GenerationStepTotal(document);
     const int v = total / static_cast<int>(document.halves.size());

@@ -54,6 +54,10 @@ constexpr const char* kGenerationDone = "Mould generated successfully.";
 // for each half.
 int GenerationStepTotal(const SceneDocument& document);
 
+// Why the document cannot be generated ("No fixtures loaded.", "No imported objects to
+// subtract."), or null when it can.
+const char* GenerationPrecondition(const SceneDocument& document);
+
 // The whole run. Preconditions ("No fixtures loaded.", "No imported objects to subtract.") are
 // reported through onMessage and end it with reachedEnd false.
 GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParameters& parameters,

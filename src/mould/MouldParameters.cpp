@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <clocale>
 #include <cmath>
-#include <cstdio>
+
+#include "app/TextValues.h"
 
 namespace {
 
@@ -181,17 +181,12 @@ float ParameterValue(const MouldParameters& parameters, Param param) {
     return ParameterRef(const_cast<MouldParameters&>(parameters), param);
 }
 
-std::string FormatCardValue(float value) {
-    // snprintf follows the process locale; the C locale's decimal point is forced with uselocale.
-    locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
-    locale_t previous = c ? uselocale(c) : static_cast<locale_t>(0);
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.4g", static_cast<double>(value));
-    if (c) {
-        uselocale(previous);
-        freelocale(c);
-    }
-    return buffer;
+std::string FormatCardValue(float value) { return FormatGeneral(value, 4); }
+
+std::optional<std::string> ConvertCardLengthText(const std::string& text, bool toInches) {
+    const std::optional<float> value = ParseFieldNumber(text);
+    if (!value) return std::nullopt;
+    return FormatCardValue(toInches ? *value / kMillimetresPerInch : *value * kMillimetresPerInch);
 }
 
 std::vector<CardEdit> FeatureDefaultEdits(const FixtureDefinition& fixture, UnitSystem units) {

@@ -91,6 +91,10 @@ float ParameterValue(const MouldParameters& parameters, Param param);
 // "%.4g" in the C locale.
 std::string FormatCardValue(float value);
 
+// A length field's text after the units switch to inches (`toInches`) or back to millimetres;
+// nothing when the text is no number (it then stays as it is).
+std::optional<std::string> ConvertCardLengthText(const std::string& text, bool toInches);
+
 // The card edits a fixture's set defaults ask for, in the order they apply. A type string names
 // the choice of one card (`typeCard`: "vent", "sprue", "runner", "gate", "subRunner", "ejector").
 struct CardEdit {
@@ -107,16 +111,7 @@ std::vector<std::pair<Param, std::string>> ProjectParameterTexts(const MouldPara
 template <class FieldText>
 MouldParameters EffectiveParameters(FieldText&& fieldText, UnitSystem units) {
     MouldParameters p;
-    const VentParameters vent =
-        EffectiveVentParameters(fieldText(Param::VentLength), fieldText(Param::VentWidth),
-                                fieldText(Param::VentOverrunStart), fieldText(Param::VentOverrunEnd), units);
-    p.ventLength = vent.length;
-    p.ventWidth = vent.width;
-    p.ventOverrunStart = vent.overrunStart;
-    p.ventOverrunEnd = vent.overrunEnd;
-    for (const ParamInfo& info : ParamTable()) {
-        if (static_cast<int>(info.param) <= static_cast<int>(Param::VentOverrunEnd)) continue;
+    for (const ParamInfo& info : ParamTable())
         ParameterRef(p, info.param) = EffectiveParameter(info.param, fieldText(info.param), units);
-    }
     return p;
 }

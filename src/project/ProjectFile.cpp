@@ -54,20 +54,21 @@ enum class Section { None, Project, Parameters, Sprue, Object, Runner, Gate, Ven
 
 // One key of a section: how a value is stored into the record being read.
 using Setter = std::function<void(const std::string& value)>;
+using KeySetter = std::pair<const char*, Setter>;
 
-std::function<void(const std::string&)> FloatKey(float& target, float fallback) {
+Setter FloatKey(float& target, float fallback) {
     return [&target, fallback](const std::string& value) { target = ParseLeadingFloat(value).value_or(fallback); };
 }
 // Parameters fall back to what the record holds at that moment.
-std::function<void(const std::string&)> KeepFloatKey(float& target) {
+Setter KeepFloatKey(float& target) {
     return [&target](const std::string& value) {
         if (const auto v = ParseLeadingFloat(value)) target = *v;
     };
 }
-std::function<void(const std::string&)> BoolKey(bool& target) {
+Setter BoolKey(bool& target) {
     return [&target](const std::string& value) { target = value == "true" || value == "1" || value == "yes"; };
 }
-std::function<void(const std::string&)> IntKey(int& target, int fallback) {
+Setter IntKey(int& target, int fallback) {
     return [&target, fallback](const std::string& value) {
         const auto v = ParseLeadingLong(value);
         target = (v && *v >= INT32_MIN && *v <= INT32_MAX) ? static_cast<int>(*v) : fallback;
@@ -136,7 +137,7 @@ struct Reader {
     }
 
     static void Attachment(SurfaceAttachment& a, const std::string& key, const std::string& value) {
-        const std::pair<const char*, std::function<void(const std::string&)>> keys[] = {
+        const KeySetter keys[] = {
             {"posX", FloatKey(a.posX, 0.0f)},
             {"posY", FloatKey(a.posY, 0.0f)},
             {"posZ", FloatKey(a.posZ, 0.0f)},
@@ -155,8 +156,7 @@ struct Reader {
     }
 
     template <size_t N>
-    static void Apply(const std::pair<const char*, std::function<void(const std::string&)>> (&keys)[N],
-                      const std::string& key, const std::string& value) {
+    static void Apply(const KeySetter (&keys)[N], const std::string& key, const std::string& value) {
         for (const auto& [name, set] : keys)
             if (key == name) {
                 set(value);
@@ -174,25 +174,12 @@ struct Reader {
                 break;
             }
             case Section::Parameters: {
-                MouldParameters& p = data.parameters;
-                const std::pair<const char*, std::function<void(const std::string&)>> keys[] = {
-                    {"ventWidth", KeepFloatKey(p.ventWidth)},
-                    {"ventLength", KeepFloatKey(p.ventLength)},
-                    {"ventOverrunStart", KeepFloatKey(p.ventOverrunStart)},
-                    {"ventOverrunEnd", KeepFloatKey(p.ventOverrunEnd)},
-                    {"sprueDiameter", KeepFloatKey(p.sprueDiameter)},
-                    {"sprueDraftAngle", KeepFloatKey(p.sprueDraftAngle)},
-                    {"sprueColdSlugDepth", KeepFloatKey(p.sprueColdSlugDepth)},
-                    {"sprueLength", KeepFloatKey(p.sprueLength)},
-                    {"runnerDiameter", KeepFloatKey(p.runnerDiameter)},
-                    {"runnerColdPlugDist", KeepFloatKey(p.runnerColdPlugDist)},
-                    {"gateDiameter", KeepFloatKey(p.gateDiameter)},
-                    {"gateDraftAngle", KeepFloatKey(p.gateDraftAngle)},
-                    {"subRunnerDiameter", KeepFloatKey(p.subRunnerDiameter)},
-                    {"ejectorDiameter", KeepFloatKey(p.ejectorDiameter)},
-                    {"ejectorLength", KeepFloatKey(p.ejectorLength)},
-                };
-                Apply(keys, key, value);
+                // Every card parameter but the gate overrun, which a project does not keep.
+                for (const ParamInfo& info : ParamTable())
+                    if (info.param != Param::GateOverrun && key == info.key) {
+                        KeepFloatKey(ParameterRef(data.parameters, info.param))(value);
+                        break;
+                    }
                 break;
             }
             case Section::Sprue: {
@@ -201,7 +188,7 @@ struct Reader {
                     s.ipLabel = value;
                 else if (key == "ipType")
                     s.ipType = value == "axial" ? InjectionType::Axial : InjectionType::Radial;
-                const std::pair<const char*, std::function<void(const std::string&)>> keys[] = {
+                const KeySetter keys[] = {
                     {"worldPosX", FloatKey(s.worldPosX, 0.0f)},
                     {"worldPosY", FloatKey(s.worldPosY, 0.0f)},
                     {"worldPosZ", FloatKey(s.worldPosZ, 0.0f)},
@@ -229,7 +216,7 @@ struct Reader {
             case Section::Object: {
                 ObjectPlacement& o = *object;
                 if (key == "path") o.path = ResolvePath(value, base);
-                const std::pair<const char*, std::function<void(const std::string&)>> keys[] = {
+                const KeySetter keys[] = {
                     {"posX", FloatKey(o.posX, 0.0f)},   {"posY", FloatKey(o.posY, 0.0f)},
                     {"posZ", FloatKey(o.posZ, 0.0f)},   {"yaw", FloatKey(o.yaw, 0.0f)},
                     {"pitch", FloatKey(o.pitch, 0.0f)}, {"roll", FloatKey(o.roll, 0.0f)},
@@ -241,7 +228,7 @@ struct Reader {
             }
             case Section::Runner: {
                 RunnerPoint& r = *runner;
-                const std::pair<const char*, std::function<void(const std::string&)>> keys[] = {
+                const KeySetter keys[] = {
                     {"pointX", FloatKey(r.pointX, 0.0f)},
                     {"pointY", FloatKey(r.pointY, 0.0f)},
                     {"pointZ", FloatKey(r.pointZ, 0.0f)},
@@ -257,7 +244,7 @@ struct Reader {
                 break;
             case Section::Ejector: {
                 Ejector& e = *ejector;
-                const std::pair<const char*, std::function<void(const std::string&)>> keys[] = {
+                const KeySetter keys[] = {
                     {"posX", FloatKey(e.posX, 0.0f)},
                     {"posY", FloatKey(e.posY, 0.0f)},
                     {"posZ", FloatKey(e.posZ, 0.0f)},

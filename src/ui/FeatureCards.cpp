@@ -308,10 +308,9 @@ void MainFrame::ConvertCardUnits(UnitSystem from, UnitSystem to) {
         if (!info.isLength) continue;
         wxTextCtrl* field = parameterFields[static_cast<size_t>(info.param)];
         if (!field) continue;
-        const std::optional<float> value = ParseFieldNumber(field->GetValue().ToStdString(wxConvUTF8));
-        if (!value) continue;  // text that is no number stays as it is
-        const float converted = toInches ? *value / kMillimetresPerInch : *value * kMillimetresPerInch;
-        field->ChangeValue(wxString::FromUTF8(FormatCardValue(converted)));
+        const std::optional<std::string> converted =
+            ConvertCardLengthText(field->GetValue().ToStdString(wxConvUTF8), toInches);
+        if (converted) field->ChangeValue(wxString::FromUTF8(*converted));
     }
     for (wxStaticText* label : unitLabels) label->SetLabel(toInches ? "in" : "mm");
 }

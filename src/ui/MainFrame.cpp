@@ -28,11 +28,6 @@ namespace {
 std::vector<std::string> ChooserFolders(const std::string& only) {
     return only.empty() ? StartupDialog::DefaultFixtureFolders() : std::vector<std::string>{only};
 }
-
-// A choice that could not be remembered is said, not lost silently.
-void ReportSettingsError(const std::string& error, wxWindow* parent) {
-    if (!error.empty()) ShowMessage(error, "Save Failed", wxOK | wxICON_ERROR, parent);
-}
 }  // namespace
 
 MainFrame::MainFrame(const FixtureDefinition& fixture)
@@ -134,7 +129,8 @@ void MainFrame::BuildMenus() {
     for (const auto& [unit, label] : meshUnits) {
         const int id = import->AppendRadioItem(wxID_ANY, label)->GetId();
         if (unit == storedUnit) storedUnitItem = id;
-        Bind(wxEVT_MENU, [unit](wxCommandEvent&) { SetMeshUnit(unit); }, id);
+        Bind(
+            wxEVT_MENU, [this, unit](wxCommandEvent&) { ReportSettingsError(SetMeshUnit(unit), this); }, id);
     }
 
     auto* bar = new wxMenuBar;

@@ -28,7 +28,6 @@ class wxStaticText;
 class wxBoxSizer;
 enum class InteractionMode;
 
-
 // Control identifiers of the main window.
 namespace mainid {
 constexpr int ImportModel = 6100;
@@ -205,7 +204,7 @@ private:
     void OnPattern(wxCommandEvent& event);
     void OnCenter(wxCommandEvent& event);
 
-    // Commands carried out by areas that arrive later (MainFrameLaterCommands.cpp).
+    // Feature placement, editing and removal (MainFrameFeatures.cpp) and Export (MainFrameMould.cpp).
     void OnPlaceToggle(wxCommandEvent& event);
     void OnPlaceSprue(wxCommandEvent& event);
     void OnClearFeatures(wxCommandEvent& event);
@@ -218,8 +217,8 @@ private:
     void OnSaveProject(wxCommandEvent& event);
     void OnOpenProject(wxCommandEvent& event);
     bool RunGeneration();
-    wxPanel* AddNumberRows(wxPanel* area, wxBoxSizer* areaSizer,
-                           const std::vector<std::pair<const char*, Param>>& rows, int bottomBorder);
+    wxPanel* AddNumberRows(wxPanel* area, wxBoxSizer* areaSizer, const std::vector<std::pair<const char*, Param>>& rows,
+                           int bottomBorder);
     void BindTypeChoice(const std::string& key, const wxString& entry, wxPanel* rows);
     void RelayoutCard(wxWindow* window);
 

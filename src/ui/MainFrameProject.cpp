@@ -18,18 +18,6 @@
 namespace {
 constexpr const char* kProjectWildcard = "Tessavy Project (*.tvp)|*.tvp|All files (*.*)|*.*";
 
-// Stores the fixture as `lastFixture`; a settings layer that reports a failed write as text gets
-// its text shown (a dependent expression, so either form of SetLastFixture compiles).
-template <class Path>
-void RememberFixture(const Path& path, wxWindow* parent) {
-    if constexpr (std::is_same_v<decltype(SetLastFixture(path)), std::string>) {
-        const std::string error = SetLastFixture(path);
-        if (!error.empty()) ShowMessage(error, "Save Failed", wxOK | wxICON_ERROR, parent);
-    } else {
-        SetLastFixture(path);
-    }
-}
-
 std::string ProjectTitle(const std::string& path) { return "Tessavy - " + std::filesystem::path(path).stem().string(); }
 }  // namespace
 
@@ -99,7 +87,7 @@ bool MainFrame::OpenProjectFrom(const std::string& path) {
         std::string fixtureError;
         if (ReadFixtureFile(project.fixture, fixture, fixtureError)) {
             currentFixture = fixture;
-            RememberFixture(fixture.filePath, this);
+            ReportSettingsError(SetLastFixture(fixture.filePath), this);
             if (!fixture.modelA.empty()) ImportFixtureHalf(viewport, fixture.modelA, fixture.halfATransform);
             if (!fixture.modelB.empty()) ImportFixtureHalf(viewport, fixture.modelB, fixture.halfBTransform);
             if (!fixture.injectionPoints.empty()) viewport->SetInjectionPoints(fixture.injectionPoints, 0);

@@ -15,3 +15,7 @@ int ShowMessage(const std::string& text, const std::string& caption, long style,
 }
 
 void SetMessageHandler(MessageHandler handler) { Handler() = std::move(handler); }
+
+void ReportSettingsError(const std::string& error, wxWindow* parent) {
+    if (!error.empty()) ShowMessage(error, "Save Failed", wxOK | wxICON_ERROR, parent);
+}

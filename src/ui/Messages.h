@@ -14,3 +14,7 @@ int ShowMessage(const std::string& text, const std::string& caption, long style,
 
 // Installs a handler that replaces the real message box; an empty handler restores it.
 void SetMessageHandler(MessageHandler handler);
+
+// A settings write that failed (its error text; empty when it succeeded) is said in a "Save
+// Failed" box, so a choice that could not be remembered is not lost silently.
+void ReportSettingsError(const std::string& error, wxWindow* parent);

@@ -154,36 +154,15 @@ void StartupDialog::ScanFixtures() {
     selectedFixture = FixtureDefinition{};
     UpdateSummary();
 
-    namespace fs = std::filesystem;
-    // The folders are listed one after the other; a folder that does not exist (the user's own
-    // before the first fixture is saved) adds nothing.
-    bool anyFolder = false;
-    for (const std::string& folderName : fixtureFolders) {
-        std::error_code ec;
-        const fs::path folder(folderName);
-        if (folderName.empty() || !fs::is_directory(folder, ec)) continue;
-        anyFolder = true;
-
-        // Subfolders we may not open are passed over; any other error ends the walk of this
-        // folder and what was listed so far stays. Directory links are not followed.
-        fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
-        for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
-            const fs::path& path = it->path();
-            std::error_code statusError;
-            if (!fs::is_regular_file(path, statusError) || path.extension().string() != ".fixture") continue;
-
-            FixtureDefinition fixture;
-            std::string error;
-            if (!ReadFixtureFile(path.string(), fixture, error)) continue;
-
-            const long row = fixtureList->InsertItem(fixtureList->GetItemCount(), Utf8(path.stem().string()));
-            fixtureList->SetItem(row, 1, Stem(fixture.modelA));
-            fixtureList->SetItem(row, 2, Stem(fixture.modelB));
-            fixturePaths.push_back(path.string());
-        }
+    const FixtureListing listing = ListFixtures(fixtureFolders);
+    for (const FixtureListing::Entry& entry : listing.entries) {
+        const long row = fixtureList->InsertItem(fixtureList->GetItemCount(), Stem(entry.path));
+        fixtureList->SetItem(row, 1, Stem(entry.fixture.modelA));
+        fixtureList->SetItem(row, 2, Stem(entry.fixture.modelB));
+        fixturePaths.push_back(entry.path);
     }
 
-    if (!anyFolder)
+    if (!listing.anyFolder)
         halfALabel->SetLabel("Mould Half A: (fixtures folder not found)");
     else if (fixturePaths.empty())
         halfALabel->SetLabel("Mould Half A: (no fixtures found)");

@@ -14,10 +14,12 @@ namespace {
 
 constexpr long kDialogStyle = wxDEFAULT_DIALOG_STYLE | wxSTAY_ON_TOP;
 
-// One row: the label (width 60), the text field (width 120) and the unit, added to `sizer`
-// expanding with borders of 14 at the left, right and top.
-wxTextCtrl* AddRow(wxDialog* dialog, wxSizer* sizer, const wxString& label, const wxString& text,
-                   const wxString& unit) {
+std::string Text(const wxTextCtrl* field) { return std::string(field->GetValue().utf8_str()); }
+
+}  // namespace
+
+wxTextCtrl* AddDialogRow(wxDialog* dialog, wxSizer* sizer, const wxString& label, const wxString& text,
+                         const wxString& unit) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(dialog, wxID_ANY, label, wxDefaultPosition, wxSize(60, -1)), 0,
              wxRIGHT | wxALIGN_CENTER_VERTICAL, 6);
@@ -28,9 +30,7 @@ wxTextCtrl* AddRow(wxDialog* dialog, wxSizer* sizer, const wxString& label, cons
     return field;
 }
 
-// The OK and Cancel buttons after a spacer of 10, then fitting, centring, rounded corners and
-// the focus in the first field with its text selected.
-void Finish(wxDialog* dialog, wxSizer* sizer, wxTextCtrl* first) {
+void FinishDialog(wxDialog* dialog, wxSizer* sizer, wxTextCtrl* first) {
     sizer->AddSpacer(10);
     sizer->Add(dialog->CreateButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 14);
     dialog->SetSizer(sizer);
@@ -41,17 +41,13 @@ void Finish(wxDialog* dialog, wxSizer* sizer, wxTextCtrl* first) {
     first->SelectAll();
 }
 
-std::string Text(const wxTextCtrl* field) { return std::string(field->GetValue().utf8_str()); }
-
-}  // namespace
-
 TranslateDialog::TranslateDialog(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Translate Object", wxDefaultPosition, wxSize(280, 220), kDialogStyle) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    fields[0] = AddRow(this, sizer, "X:", "0.0", "mm");
-    fields[1] = AddRow(this, sizer, "Y:", "0.0", "mm");
-    fields[2] = AddRow(this, sizer, "Z:", "0.0", "mm");
-    Finish(this, sizer, fields[0]);
+    fields[0] = AddDialogRow(this, sizer, "X:", "0.0", "mm");
+    fields[1] = AddDialogRow(this, sizer, "Y:", "0.0", "mm");
+    fields[2] = AddDialogRow(this, sizer, "Z:", "0.0", "mm");
+    FinishDialog(this, sizer, fields[0]);
 }
 
 Vec3 TranslateDialog::GetValues() const { return ParseTranslation(Text(fields[0]), Text(fields[1]), Text(fields[2])); }
@@ -59,10 +55,10 @@ Vec3 TranslateDialog::GetValues() const { return ParseTranslation(Text(fields[0]
 RotateDialog::RotateDialog(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Rotate Object", wxDefaultPosition, wxSize(280, 220), kDialogStyle) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    fields[0] = AddRow(this, sizer, "X (pitch):", "0.0", "deg");
-    fields[1] = AddRow(this, sizer, "Y (yaw):", "0.0", "deg");
-    fields[2] = AddRow(this, sizer, "Z (roll):", "0.0", "deg");
-    Finish(this, sizer, fields[0]);
+    fields[0] = AddDialogRow(this, sizer, "X (pitch):", "0.0", "deg");
+    fields[1] = AddDialogRow(this, sizer, "Y (yaw):", "0.0", "deg");
+    fields[2] = AddDialogRow(this, sizer, "Z (roll):", "0.0", "deg");
+    FinishDialog(this, sizer, fields[0]);
 }
 
 Vec3 RotateDialog::GetValues() const { return ParseRotation(Text(fields[0]), Text(fields[1]), Text(fields[2])); }
@@ -70,11 +66,11 @@ Vec3 RotateDialog::GetValues() const { return ParseRotation(Text(fields[0]), Tex
 ScaleDialog::ScaleDialog(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Scale Object", wxDefaultPosition, wxSize(280, 160), kDialogStyle) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    field = AddRow(this, sizer, "Scale:", "1.0", "x");
+    field = AddDialogRow(this, sizer, "Scale:", "1.0", "x");
     auto* hint = new wxStaticText(this, wxID_ANY, "e.g. 2.0 = double size,  0.5 = half size");
     hint->SetForegroundColour(wxColour(136, 136, 136));
     sizer->Add(hint, 0, wxLEFT | wxTOP, 14);
-    Finish(this, sizer, field);
+    FinishDialog(this, sizer, field);
 }
 
 float ScaleDialog::GetValue() const { return ParseScaleFactor(Text(field)); }

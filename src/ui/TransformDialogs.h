@@ -6,7 +6,16 @@
 
 #include "viewport/ViewMath.h"
 
+class wxSizer;
 class wxTextCtrl;
+
+// The pieces the small dialogs are built of. One row: the label (width 60), the text field (width
+// 120) and the unit, added to `sizer` expanding with borders of 14 at the left, right and top.
+wxTextCtrl* AddDialogRow(wxDialog* dialog, wxSizer* sizer, const wxString& label, const wxString& text,
+                         const wxString& unit);
+// The OK and Cancel buttons after a spacer of 10, then fitting, centring, rounded corners and the
+// focus in the first field with its text selected.
+void FinishDialog(wxDialog* dialog, wxSizer* sizer, wxTextCtrl* first);
 
 // "Translate Object": X, Y and Z in millimetres.
 class TranslateDialog : public wxDialog {

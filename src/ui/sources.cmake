@@ -8,7 +8,6 @@ list(APPEND TESSAVY_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/StartupDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LeftPanel.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MainFrameLaterCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameTransforms.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TransformDialogs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PatternDialog.cpp

@@ -63,7 +63,7 @@ Vec3 Vertex(const ModelObject& model, std::uint32_t index) {
 
 }  // namespace
 
-int PickModelTriangle(const ModelObject& model, const Ray& ray, float& distance, bool frontFacesOnly) {
+int PickModelTriangle(const ModelObject& model, const Ray& ray, float& distance, bool frontFacesOnly, Vec3* worldHit) {
     int best = -1;
     distance = INFINITY;
     if (model.positions.empty() || model.indices.size() < 3) return best;
@@ -88,6 +88,7 @@ int PickModelTriangle(const ModelObject& model, const Ray& ray, float& distance,
         if (d < distance) {
             distance = d;
             best = static_cast<int>(t);
+            if (worldHit) *worldHit = world;
         }
     }
     return best;

@@ -18,8 +18,9 @@ struct TriangleHit {
 TriangleHit PickTriangle(const std::vector<ModelObject>& models, const Ray& ray);
 // The same for one model: the index of its triangle nearest the ray's origin and the world
 // distance to that hit; -1 when the ray misses it. With `frontFacesOnly` (the fixture editor's
-// picking) a triangle seen from behind is never hit.
-int PickModelTriangle(const ModelObject& model, const Ray& ray, float& distance, bool frontFacesOnly = false);
+// picking) a triangle seen from behind is never hit. `worldHit`, when given, receives the hit point.
+int PickModelTriangle(const ModelObject& model, const Ray& ray, float& distance, bool frontFacesOnly = false,
+                      Vec3* worldHit = nullptr);
 
 // Fills `triangleNeighbours` once (three per triangle, -1 for none): two triangles are
 // neighbours across an edge when they share its two vertex indices; a third triangle on the

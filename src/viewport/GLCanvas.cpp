@@ -184,18 +184,8 @@ void GLCanvas::SetMode(InteractionMode newMode) {
 void GLCanvas::ResetAlignmentState(InteractionMode newMode) {
     const bool leavingFace = mode == InteractionMode::AlignFace && newMode != InteractionMode::AlignFace;
     const bool leavingMidplane = mode == InteractionMode::AlignMidplane && newMode != InteractionMode::AlignMidplane;
-    if (leavingFace || leavingMidplane) {
-        hoverFaceModel = -1;
-        hoverFaceTriangle = -1;
-        hoverFaceTriangles.clear();
-        gl.faceHighlights[1].vertexCount = 0;
-    }
-    if (leavingMidplane) {
-        firstFaceChosen = false;
-        firstFaceModel = -1;
-        firstFaceTriangles.clear();
-        gl.faceHighlights[0].vertexCount = 0;
-    }
+    if (leavingFace || leavingMidplane) ForgetHoverFace();
+    if (leavingMidplane) ForgetFirstFace();
 }
 
 void GLCanvas::HidePlacementPreviews() { previewShowing.fill(false); }

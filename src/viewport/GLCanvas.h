@@ -127,8 +127,7 @@ public:
     // Patterns of the one selected part (a message when several are selected); the selection
     // stays on the source.
     void CircularPattern(int count, bool radiusOverride, float radius, bool rotateCopies);
-    void GridPattern(int countX, int countZ, bool mirrorX, bool mirrorZ, bool sizeOverride, float length,
-                     float width);
+    void GridPattern(int countX, int countZ, bool mirrorX, bool mirrorZ, bool sizeOverride, float length, float width);
 
     // ---- alignment tools (GLCanvasAlign.cpp) ----
     // The part triangle under a pointer position as mouse events report it; (-1, -1) for none.
@@ -241,6 +240,8 @@ private:
     void AlignClick(int x, int y);
     // Forgets the hover face and the first chosen face (their models may be gone).
     void ForgetAlignmentFaces();
+    void ForgetHoverFace();
+    void ForgetFirstFace();
     // After parts moved: the hover face is found anew, the first face is shown where it now is.
     void PlaceAlignmentHighlights();
     void UpdateHoverFace();
@@ -272,8 +273,7 @@ private:
     std::vector<int> hoverFaceTriangles;
     bool firstFaceChosen = false;
     int firstFaceModel = -1;
-    std::vector<int> firstFaceTriangles;
-    Vec3 firstFaceNormal, firstFaceCentroid;  // model space
+    PlanarFace firstFace;  // model space
 
     bool followImports = false;
 };

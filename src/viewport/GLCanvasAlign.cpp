@@ -2,35 +2,34 @@
 // pointer and the chosen first face as highlights. The geometry is the core's (Alignment).
 #include "viewport/GLCanvas.h"
 
+#include "mould/FeaturePlacement.h"
 #include "platform/gl/GLFunctions.h"
 #include "viewport/GLHelpers.h"
 
-TriangleHit GLCanvas::PickTriangle(int x, int y) {
-    const auto [w, h] = ClientPixels();
-    const wxPoint pixel = PointerPixels(x, y);
-    camera.SetAspect(static_cast<float>(w) / static_cast<float>(h));
-    const Ray ray =
-        PointerRay(static_cast<float>(pixel.x), static_cast<float>(pixel.y), w, h, camera.Projection() * camera.View());
-    return ::PickTriangle(models, ray);
-}
+TriangleHit GLCanvas::PickTriangle(int x, int y) { return ::PickTriangle(models, FeaturePointer(x, y).ray); }
 
 void GLCanvas::ForgetAlignmentFaces() {
+    ForgetHoverFace();
+    ForgetFirstFace();
+}
+
+void GLCanvas::ForgetHoverFace() {
     hoverFaceModel = -1;
     hoverFaceTriangle = -1;
     hoverFaceTriangles.clear();
     gl.faceHighlights[1].vertexCount = 0;
+}
+
+void GLCanvas::ForgetFirstFace() {
     firstFaceChosen = false;
     firstFaceModel = -1;
-    firstFaceTriangles.clear();
+    firstFace = PlanarFace{};
     gl.faceHighlights[0].vertexCount = 0;
 }
 
 void GLCanvas::PlaceAlignmentHighlights() {
-    hoverFaceModel = -1;
-    hoverFaceTriangle = -1;
-    hoverFaceTriangles.clear();
-    gl.faceHighlights[1].vertexCount = 0;
-    if (firstFaceChosen) UploadFaceHighlight(gl.faceHighlights[0], firstFaceModel, firstFaceTriangles);
+    ForgetHoverFace();
+    if (firstFaceChosen) UploadFaceHighlight(gl.faceHighlights[0], firstFaceModel, firstFace.triangles);
 }
 
 void GLCanvas::AlignClick(int x, int y) {
@@ -44,19 +43,13 @@ void GLCanvas::AlignClick(int x, int y) {
         if (!firstFaceChosen) {
             firstFaceChosen = true;
             firstFaceModel = hit.model;
-            firstFaceTriangles = face.triangles;
-            firstFaceNormal = face.normal;
-            firstFaceCentroid = face.centroid;
-            UploadFaceHighlight(gl.faceHighlights[0], hit.model, firstFaceTriangles);
+            firstFace = face;
+            UploadFaceHighlight(gl.faceHighlights[0], hit.model, firstFace.triangles);
             Refresh();
             return;
         }
         if (hit.model != firstFaceModel) return;  // the second face must be on the same part
-        PlanarFace first;
-        first.triangles = firstFaceTriangles;
-        first.normal = firstFaceNormal;
-        first.centroid = firstFaceCentroid;
-        AlignMidplaneOfModel(model, first, face);
+        AlignMidplaneOfModel(model, firstFace, face);
     } else if (mode == InteractionMode::AlignFace) {
         AlignPlaneToParting(model, face.normal, face.centroid);
     } else {
@@ -71,18 +64,10 @@ void GLCanvas::AlignClick(int x, int y) {
 }
 
 void GLCanvas::UpdateHoverFace() {
-    if (hoverFaceModel >= 0 && static_cast<size_t>(hoverFaceModel) >= models.size()) {
-        hoverFaceModel = hoverFaceTriangle = -1;
-        hoverFaceTriangles.clear();
-        gl.faceHighlights[1].vertexCount = 0;
-    }
+    if (hoverFaceModel >= 0 && static_cast<size_t>(hoverFaceModel) >= models.size()) ForgetHoverFace();
     const TriangleHit hit = PickTriangle(alignHover.x, alignHover.y);
     if (hit.model < 0) {
-        if (hoverFaceModel >= 0) {
-            hoverFaceModel = hoverFaceTriangle = -1;
-            hoverFaceTriangles.clear();
-            gl.faceHighlights[1].vertexCount = 0;
-        }
+        if (hoverFaceModel >= 0) ForgetHoverFace();
         return;
     }
     if (hit.model == hoverFaceModel && hit.triangle == hoverFaceTriangle) return;
@@ -102,6 +87,7 @@ void GLCanvas::UploadFaceHighlight(LineOverlay& highlight, int modelIndex, const
         return;
     }
     const ModelObject& model = models[static_cast<size_t>(modelIndex)];
-    highlight.vertexCount = UploadPositions(highlight.vertexArray, highlight.vertexBuffer,
-                                            WorldTriangles(model.positions, model.indices, ModelMatrix(model), triangles));
+    highlight.vertexCount =
+        UploadPositions(highlight.vertexArray, highlight.vertexBuffer,
+                        WorldTriangles(model.positions, model.indices, ModelMatrix(model), triangles));
 }

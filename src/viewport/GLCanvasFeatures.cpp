@@ -10,16 +10,15 @@
 #include "viewport/GLCanvas.h"
 
 #include "platform/gl/GLFunctions.h"
+#include "viewport/GLHelpers.h"
 
 PointerView GLCanvas::FeaturePointer(int x, int y) {
     const auto [w, h] = ClientPixels();
     camera.SetAspect(static_cast<float>(w) / static_cast<float>(h));
-    // Pointer positions are logical units; the view is measured in device pixels (the centre of
-    // the logical pixel).
-    const double scale = GetContentScaleFactor() > 0.0 ? GetContentScaleFactor() : 1.0;
-    const float px = static_cast<float>(std::floor((x + 0.5) * scale));
-    const float py = static_cast<float>(std::floor((y + 0.5) * scale));
-    return MakePointerView(px, py, w, h, camera.Projection() * camera.View());
+    // Pointer positions are logical units; the view is measured in device pixels.
+    const wxPoint pixel = PointerPixels(x, y);
+    return MakePointerView(static_cast<float>(pixel.x), static_cast<float>(pixel.y), w, h,
+                           camera.Projection() * camera.View());
 }
 
 void GLCanvas::FinishFeatureEdit(unsigned groups) {
@@ -238,12 +237,8 @@ void GLCanvas::ClearFeatures(FeatureKind kind) {
 
 void GLCanvas::UploadOverlay(Overlay overlay, const std::vector<float>& vertices) {
     LineOverlay& target = gl.overlays[overlay];
-    if (!target.vertexArray || !target.vertexBuffer) return;
-    glBindBuffer(GL_ARRAY_BUFFER, target.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
-                 vertices.empty() ? nullptr : vertices.data(), GL_DYNAMIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    target.vertexCount = static_cast<int>(vertices.size() / 3);
+    if (!target.vertexArray || !target.vertexBuffer) return;  // made by the GL set-up
+    target.vertexCount = UploadPositions(target.vertexArray, target.vertexBuffer, vertices);
 }
 
 void GLCanvas::UploadMeshList(std::vector<GpuMesh>& target, const std::vector<MeshData>& meshes) {

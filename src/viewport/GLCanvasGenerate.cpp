@@ -59,12 +59,9 @@ private:
 }  // namespace
 
 bool GLCanvas::Generate() {
-    if (halves.empty()) {
-        ShowMessage("No fixtures loaded.", kGenerateCaption, wxOK | wxICON_WARNING, this);
-        return false;
-    }
-    if (models.empty()) {
-        ShowMessage("No imported objects to subtract.", kGenerateCaption, wxOK | wxICON_WARNING, this);
+    // Refused before the progress dialog opens, which has no steps to show then.
+    if (const char* refusal = GenerationPrecondition(document)) {
+        ShowMessage(refusal, kGenerateCaption, wxOK | wxICON_WARNING, this);
         return false;
     }
     // The results are uploaded to the GPU at the end.

@@ -49,10 +49,7 @@ void GLCanvas::OnMouse(wxMouseEvent& event) {
         lastValid = false;
         if (!HasCapture()) CaptureMouse();
         if (mode == InteractionMode::AlignMidplane && firstFaceChosen) {
-            firstFaceChosen = false;
-            firstFaceModel = -1;
-            firstFaceTriangles.clear();
-            gl.faceHighlights[0].vertexCount = 0;
+            ForgetFirstFace();
             Refresh();
         }
     }

@@ -4,6 +4,7 @@
 
 #include "viewport/GLCanvas.h"
 
+#include "mould/FeaturePlacement.h"
 #include "platform/gl/GLFunctions.h"
 #include "viewport/LitUniforms.h"
 
@@ -151,7 +152,7 @@ void GLCanvas::DrawMarkers(const Mat4& view, const Mat4& proj, Vec3 eye) {
         glUseProgram(gl.litProgram);
         SetLitFrame(gl.litProgram, eye, view, proj, kMarkerMaterial);
         glBindVertexArray(gl.markerSphere.vertexArray);
-        const Mat4 placement = halves.empty() ? Mat4{} : PlacementMatrix(SolidPlacement(halves.front()));
+        const Mat4 placement = InjectionPointPlacement(document);
         for (const InjectionPoint& point : injectionPoints) {
             DrawMarker(TransformPoint(placement, {point.x, point.y, point.z}), 1.35f, kSprueColour, 1.0f);
         }
@@ -168,9 +169,9 @@ void GLCanvas::DrawPathOverlays(const Mat4& viewProj) {
         Vec3 colour;
     };
     const Style styles[] = {
-        {SpruePath, 2.5f, kSprueColour},    {SprueCircle, 2.0f, kSprueColour},
-        {RunnerPath, 2.5f, kRunnerColour},  {GatePaths, 2.5f, kGateColour},
-        {VentPaths, 2.0f, kVentColour}, {VentFootprints, 2.0f, kVentFootprintColour},
+        {SpruePath, 2.5f, kSprueColour},   {SprueCircle, 2.0f, kSprueColour},
+        {RunnerPath, 2.5f, kRunnerColour}, {GatePaths, 2.5f, kGateColour},
+        {VentPaths, 2.0f, kVentColour},    {VentFootprints, 2.0f, kVentFootprintColour},
     };
     for (const Style& style : styles) {
         const LineOverlay& overlay = gl.overlays[style.overlay];

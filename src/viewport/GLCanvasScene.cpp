@@ -9,55 +9,7 @@
 #include "platform/gl/GLFunctions.h"
 #include "viewport/GLHelpers.h"
 
-namespace {
-constexpr float kCreaseAngle = 35.0f;
-
-MeshData DisplayMeshFor(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices) {
-    MeshData data;
-    CreaseSplitResult split = SplitByCreaseAngle(positions, indices, kCreaseAngle);
-    data.vertexData = std::move(split.vertexData);
-    data.indices = std::move(split.indices);
-    return data;
-}
-}  // namespace
-
-void GLCanvas::UploadMesh(const MeshData& data, GpuMesh& target) {
-    if (!glGenVertexArrays) return;  // GL functions not loaded
-    const bool interleaved = !data.vertexData.empty();
-    const std::vector<float>& vertices = interleaved ? data.vertexData : data.positions;
-    const size_t floatsPerVertex = interleaved ? 6 : 3;
-    if (vertices.empty() || data.indices.empty() || vertices.size() % floatsPerVertex != 0) return;
-
-    GLuint vao = 0, vbo = 0, ibo = 0;
-    glGenVertexArrays(1, &vao);
-    glGenBuffers(1, &vbo);
-    glGenBuffers(1, &ibo);
-    glBindVertexArray(vao);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
-                 GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
-    const GLsizei stride = static_cast<GLsizei>(floatsPerVertex * sizeof(float));
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(0);
-    if (interleaved) {
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(1);
-    } else {
-        glDisableVertexAttribArray(1);
-        glVertexAttrib3f(1, 0.0f, 1.0f, 0.0f);
-    }
-    glBindVertexArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-
-    ReleaseMesh(target);
-    target.vertexArray = vao;
-    target.vertexBuffer = vbo;
-    target.indexBuffer = ibo;
-    target.indexCount = static_cast<std::int32_t>(data.indices.size());
-}
+void GLCanvas::UploadMesh(const MeshData& data, GpuMesh& target) { UploadGpuMesh(data, target); }
 
 void GLCanvas::ReleaseMesh(GpuMesh& mesh) { DeleteMesh(mesh); }
 

@@ -65,10 +65,7 @@ void GLCanvas::FinishPattern(int source, const PatternLayout& layout) {
     // yet the copies stay marked and are uploaded before the next frame.
     if (glInitialised && MakeCurrent()) {
         const ModelObject& s = models[static_cast<size_t>(source)];
-        MeshData display;
-        CreaseSplitResult split = SplitByCreaseAngle(s.positions, s.indices, 35.0f);
-        display.vertexData = std::move(split.vertexData);
-        display.indices = std::move(split.indices);
+        const MeshData display = DisplayMeshFor(s.positions, s.indices);
         for (int k : created) {
             ModelObject& copy = models[static_cast<size_t>(k)];
             UploadMesh(display, copy.mesh);

@@ -8,6 +8,7 @@
 #include <vector>
 
 struct GpuMesh;
+struct MeshData;
 
 // The attributes a canvas asks for: double-buffered RGBA with depth, stencil and 4x
 // multisampling, or the same without multisampling on displays that have no such visual.
@@ -28,5 +29,10 @@ int UploadPositions(std::uint32_t& vertexArray, std::uint32_t& vertexBuffer, con
 void DeleteBuffer(std::uint32_t& name);
 void DeleteVertexArray(std::uint32_t& name);
 void DeleteProgram(std::uint32_t& name);
+// Uploads a mesh's display vertices (interleaved position and normal when it has them, else bare
+// positions with an upward normal) and indices, replacing what `target` held; inconsistent data
+// leaves the target unchanged.
+void UploadGpuMesh(const MeshData& data, GpuMesh& target);
+
 // Deletes a mesh's vertex array and buffers, if the GL functions are loaded, and empties it.
 void DeleteMesh(GpuMesh& mesh);

@@ -31,22 +31,32 @@ int ParseDialogCount(const std::string& text, int fallback) {
     return static_cast<int>(value);
 }
 
-namespace {
-float NumberOr(const std::string& text, float fallback) {
+float DialogNumberOr(const std::string& text, float fallback) {
     float value = fallback;
     return ParseDialogNumber(text, value) ? value : fallback;
 }
-}  // namespace
 
 Vec3 ParseTranslation(const std::string& x, const std::string& y, const std::string& z) {
-    return {NumberOr(x, 0.0f), NumberOr(y, 0.0f), NumberOr(z, 0.0f)};
+    return {DialogNumberOr(x, 0.0f), DialogNumberOr(y, 0.0f), DialogNumberOr(z, 0.0f)};
 }
 
 Vec3 ParseRotation(const std::string& x, const std::string& y, const std::string& z) {
     return ParseTranslation(x, y, z);
 }
 
-float ParseScaleFactor(const std::string& text) { return NumberOr(text, 1.0f); }
+float ParseScaleFactor(const std::string& text) { return DialogNumberOr(text, 1.0f); }
+
+void TranslateModel(ModelObject& model, Vec3 offset) {
+    model.posX += offset.x;
+    model.posY += offset.y;
+    model.posZ += offset.z;
+}
+
+void RotateModel(ModelObject& model, Vec3 degrees) {
+    model.pitch += degrees.x;
+    model.yaw += degrees.y;
+    model.roll += degrees.z;
+}
 
 std::vector<int> ValidSelection(const std::vector<ModelObject>& models, const std::vector<int>& selection) {
     std::vector<int> valid;
@@ -61,23 +71,13 @@ std::vector<int> ValidSelection(const std::vector<ModelObject>& models, const st
 
 std::vector<int> TranslateSelection(std::vector<ModelObject>& models, const std::vector<int>& selection, Vec3 offset) {
     const std::vector<int> moved = ValidSelection(models, selection);
-    for (int k : moved) {
-        ModelObject& m = models[static_cast<size_t>(k)];
-        m.posX += offset.x;
-        m.posY += offset.y;
-        m.posZ += offset.z;
-    }
+    for (int k : moved) TranslateModel(models[static_cast<size_t>(k)], offset);
     return moved;
 }
 
 std::vector<int> RotateSelection(std::vector<ModelObject>& models, const std::vector<int>& selection, Vec3 degrees) {
     const std::vector<int> turned = ValidSelection(models, selection);
-    for (int k : turned) {
-        ModelObject& m = models[static_cast<size_t>(k)];
-        m.pitch += degrees.x;
-        m.yaw += degrees.y;
-        m.roll += degrees.z;
-    }
+    for (int k : turned) RotateModel(models[static_cast<size_t>(k)], degrees);
     return turned;
 }
 

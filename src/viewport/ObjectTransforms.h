@@ -14,12 +14,19 @@ bool ParseDialogNumber(const std::string& text, float& value);
 // A whole positive decimal count (leading white space and a sign allowed); `fallback` for any
 // other text, for 0, negative values and values beyond the int range.
 int ParseDialogCount(const std::string& text, int fallback);
+// The field's number, or `fallback` when it is none.
+float DialogNumberOr(const std::string& text, float fallback);
 
 // The translate and rotate dialogs: a field that is not a number counts as 0.
 Vec3 ParseTranslation(const std::string& x, const std::string& y, const std::string& z);
 Vec3 ParseRotation(const std::string& x, const std::string& y, const std::string& z);
 // The scale dialog: a field that is not a number counts as 1 (the scale stays).
 float ParseScaleFactor(const std::string& text);
+
+// One part moved by an offset, or turned by pitch (x), yaw (y) and roll (z) degrees added to its
+// angles.
+void TranslateModel(ModelObject& model, Vec3 offset);
+void RotateModel(ModelObject& model, Vec3 degrees);
 
 // The valid entries of `selection`, each once, in selection order.
 std::vector<int> ValidSelection(const std::vector<ModelObject>& models, const std::vector<int>& selection);

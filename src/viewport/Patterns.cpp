@@ -9,11 +9,6 @@
 namespace {
 constexpr double kTwoPi = 6.283185307179586;
 
-float LengthOr(const std::string& text, float fallback) {
-    float value = fallback;
-    return ParseDialogNumber(text, value) ? value : fallback;
-}
-
 Placement CopyAt(const Placement& source, float x, float z, float yaw, bool mirrorX, bool mirrorZ) {
     Placement copy = source;
     copy.posX = x;
@@ -31,15 +26,15 @@ PatternSettings ParsePatternSettings(int type, const PatternFieldTexts& texts, b
     s.type = type == 0 ? 0 : 1;
     s.count = ParseDialogCount(texts.count, 4);
     s.radiusOverride = radiusOverride;
-    s.radius = LengthOr(texts.radius, 50.0f);
+    s.radius = DialogNumberOr(texts.radius, 50.0f);
     s.rotateCopies = rotateCopies;
     s.countX = ParseDialogCount(texts.countX, 2);
     s.countZ = ParseDialogCount(texts.countZ, 2);
     s.mirrorX = mirrorX;
     s.mirrorZ = mirrorZ;
     s.sizeOverride = sizeOverride;
-    s.length = LengthOr(texts.length, 100.0f);
-    s.width = LengthOr(texts.width, 100.0f);
+    s.length = DialogNumberOr(texts.length, 100.0f);
+    s.width = DialogNumberOr(texts.width, 100.0f);
     return s;
 }
 

@@ -6,6 +6,7 @@
 
 #include "TestSupport.h"
 #include "app/Settings.h"
+#include "import/ImportSettings.h"
 
 namespace {
 
@@ -169,6 +170,7 @@ TEST_F(SettingsTest, UnwritableLocationIsReported) {
     EXPECT_EQ(GetLastFixture(), "");
     EXPECT_EQ(SetMeshImportQuality(1), expected);
     EXPECT_EQ(GetMeshImportQuality(), 1);  // the choice holds for this run
+    EXPECT_EQ(SetMeshUnit(MeshUnit::Inches), expected);
     EXPECT_EQ(SaveSettings({{"k", "v"}}), expected);
     EXPECT_EQ(testsupport::ReadTextFile(blocker), "");
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "mould/MouldParameters.h"
@@ -116,4 +117,16 @@ TEST(MouldParameters, OpenedProjectTextsZeroTheGateOverrun) {
     EXPECT_EQ(texts[static_cast<size_t>(Param::GateOverrun)].second, "0");
     EXPECT_EQ(texts[static_cast<size_t>(Param::SprueDiameter)].second, "1");
     EXPECT_EQ(texts[static_cast<size_t>(Param::SprueDraftAngle)].second, "1");
+}
+
+TEST(MouldParameters, UnitSwitchConvertsLengthTextsAndLeavesOtherTextAlone) {
+    const struct {
+        const char* text;
+        bool toInches;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {"5", true, "0.1969"},  {"0.1969", false, "5.001"},  {"25.4", true, "1"},
+        {"1e3", true, "39.37"}, {"abc", true, std::nullopt}, {"", false, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ConvertCardLengthText(c.text, c.toInches), c.expected) << c.text;
 }

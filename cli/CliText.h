@@ -1,0 +1,23 @@
+#pragma once
+// What both commands of tessavy-cli share: numbers printed with fixed decimals in the C locale,
+// and the names of the mesh import levels.
+#include <charconv>
+#include <optional>
+#include <string>
+
+#include "import/ImportOptions.h"
+
+inline std::string Fixed(double value, int decimals) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return std::string(buffer, result.ptr);
+}
+
+// "off", "draft", "normal" or "high"; nothing for any other name.
+inline std::optional<MeshImportQuality> QualityFromName(const std::string& name) {
+    if (name == "off") return MeshImportQuality::Off;
+    if (name == "draft") return MeshImportQuality::Draft;
+    if (name == "normal") return MeshImportQuality::Normal;
+    if (name == "high") return MeshImportQuality::High;
+    return std::nullopt;
+}
