@@ -15,8 +15,8 @@
 #include "mould/FeatureGeometry.h"
 #include "mould/Generation.h"
 #include "mould/PlaceShape.h"
-#include "viewport/PartingOutline.h"
-#include "viewport/SceneDocument.h"
+#include "scene/PartingOutline.h"
+#include "scene/SceneDocument.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "mould/Generation.h"
 #include "mould/PlaceShape.h"
 #include "project/ProjectLoad.h"
-#include "viewport/SceneDocument.h"
+#include "scene/SceneDocument.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Settings file reader. The file is rewritten whole on every change, so a rewrite must keep
 // every entry, and rewriting what was read back must not change it any further.
 #include "FuzzInput.h"
-#include "app/Settings.h"
+#include "settings/Settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string& path = fuzzinput::Scratch(".cfg");

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "ui/Messages.h"
+#include "widgets/Messages.h"
 
 namespace guitest {
 

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "app/Settings.h"
+#include "settings/Settings.h"
 
 #include <fstream>
 #include <random>

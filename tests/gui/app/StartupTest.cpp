@@ -5,9 +5,9 @@
 
 #include "GuiTestSupport.h"
 #include "TestSupport.h"
-#include "app/Settings.h"
+#include "settings/Settings.h"
 #include "app/Startup.h"
-#include "ui/MainFrame.h"
+#include "shell/MainFrame.h"
 #include "viewport/GLCanvas.h"
 
 namespace fs = std::filesystem;

@@ -15,12 +15,12 @@
 
 #include "GuiTestSupport.h"
 #include "TestSupport.h"
-#include "app/Settings.h"
+#include "settings/Settings.h"
 #include "app/Startup.h"
 #include "fixture/FixtureFile.h"
 #include "mould/FeaturePlacement.h"
-#include "ui/MainFrame.h"
-#include "ui/StartupDialog.h"
+#include "shell/MainFrame.h"
+#include "shell/StartupDialog.h"
 #include "viewport/GLCanvas.h"
 
 namespace fs = std::filesystem;

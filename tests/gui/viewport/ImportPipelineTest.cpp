@@ -2,7 +2,7 @@
 
 #include "TestSupport.h"
 #include "ViewportTestSupport.h"
-#include "import/ImportPipeline.h"
+#include "shell/ImportPipeline.h"
 #include "import/ModelLoader.h"
 
 namespace {

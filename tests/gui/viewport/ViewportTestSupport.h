@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../../viewport/BoxMesh.h"
+#include "BoxMesh.h"
 #include "GuiTestSupport.h"
 #include "import/MeshData.h"
 #include "viewport/GLCanvas.h"

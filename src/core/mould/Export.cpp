@@ -1,0 +1,83 @@
+#include "mould/Export.h"
+
+#include <IFSelect_ReturnStatus.hxx>
+#include <STEPControl_Writer.hxx>
+#include <Standard_Failure.hxx>
+
+#include <filesystem>
+
+#include "import/KernelGuard.h"
+#include "scene/SceneDocument.h"
+
+namespace fs = std::filesystem;
+
+ExportTargets ExportTargetsFor(const std::string& chosenPath) {
+    const fs::path chosen(chosenPath);
+    ExportTargets targets;
+    targets.folder = chosen.parent_path().string();
+    targets.name = chosen.stem().string();
+    // A name made only of an extension (".step") has no stem worth the name.
+    if (!chosen.has_filename()) targets.name.clear();
+    const std::string base = targets.folder.empty() ? targets.name : targets.folder + "/" + targets.name;
+    targets.pathA = base + "_a.step";
+    targets.pathB = base + "_b.step";
+    return targets;
+}
+
+std::vector<std::string> ExistingTargets(const ExportTargets& targets) {
+    std::vector<std::string> existing;
+    std::error_code ec;
+    for (const std::string& path : {targets.pathA, targets.pathB})
+        if (fs::exists(path, ec)) existing.push_back(path);
+    return existing;
+}
+
+std::string OverwriteQuestion(const std::vector<std::string>& existing) {
+    std::string list;
+    for (const std::string& path : existing) list += path + "\n";
+    return "The following file(s) already exist:\n\n" + list + "\nOverwrite?";
+}
+
+bool WriteStepFile(const TopoDS_Shape& shape, const std::string& path) {
+    return RunGuarded([&] {
+        STEPControl_Writer writer;
+        writer.Transfer(shape, STEPControl_AsIs);
+        return writer.Write(path.c_str()) == IFSelect_RetDone;
+    });
+}
+
+TopoDS_Shape ExportSolidOf(const ModelObject& half, bool& readFailed) {
+    readFailed = false;
+    if (half.hasResult) return half.resultShape;
+    try {
+        return PlacedSolidOf(half, readFailed);
+    } catch (const Standard_Failure&) {
+        return TopoDS_Shape();
+    }
+}
+
+void ExportHalves(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
+                  const std::function<void(const ExportMessage&)>& onMessage) {
+    auto report = [&](const std::string& text, const char* caption, MessageSeverity severity) {
+        if (onMessage) onMessage({text, caption, severity});
+    };
+    if (document.halves.empty()) {
+        report("No fixtures loaded to export.", "Export Failed", MessageSeverity::Warning);
+        return;
+    }
+    const std::string targets[2] = {pathA, pathB};
+    for (size_t i = 0; i < 2 && i < document.halves.size(); ++i) {
+        const ModelObject& half = document.halves[i];
+        if (!half.hasResult && half.path.empty() && !half.hasSolid) continue;
+        bool readFailed = false;
+        const TopoDS_Shape solid = ExportSolidOf(half, readFailed);
+        if (readFailed) {
+            report("Failed to re-read: " + half.path, "Export Failed", MessageSeverity::Error);
+            continue;
+        }
+        if (solid.IsNull()) continue;
+        if (!WriteStepFile(solid, targets[i]))
+            report("Failed to write: " + targets[i], "Export Failed", MessageSeverity::Error);
+    }
+    report("Fixtures exported successfully.", "Export Complete", MessageSeverity::Information);
+}

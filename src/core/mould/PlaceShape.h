@@ -1,0 +1,14 @@
+#pragma once
+// Placing a part's or a half's solid where the scene shows it.
+#include <TopoDS_Shape.hxx>
+
+#include "geometry/ViewMath.h"
+
+// A copy of `shape` moved by the upper three rows of `matrix` (rotation, uniform scale, mirroring
+// and translation). A mirroring matrix gives a real mirror image whose solids still enclose a
+// positive volume. Throws the kernel's exception when the matrix cannot place a shape (zero
+// determinant); callers catch it at their operation boundary.
+TopoDS_Shape PlaceShape(const TopoDS_Shape& shape, const Mat4& matrix);
+
+// The volume enclosed by the solids of `shape` (mm^3); negative for inside-out solids.
+double ShapeVolume(const TopoDS_Shape& shape);

@@ -1,0 +1,430 @@
+#include "project/ProjectFile.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <system_error>
+
+#include "settings/TextValues.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---------- writing ----------
+
+std::string Bool(bool value) { return value ? "true" : "false"; }
+std::string Num(float value) { return FormatGeneral(value); }
+
+std::string RelativePath(const std::string& path, const std::string& baseFolder) {
+    std::error_code ec;
+    const fs::path target = fs::weakly_canonical(fs::path(path), ec);
+    if (ec) return path;
+    const fs::path base = fs::weakly_canonical(fs::path(baseFolder.empty() ? "." : baseFolder), ec);
+    if (ec) return path;
+    const fs::path relative = target.lexically_relative(base);
+    return relative.empty() ? path : relative.string();
+}
+
+void WriteAttachment(std::ostringstream& out, const char* section, size_t n, const SurfaceAttachment& a) {
+    out << "\n[" << section << "." << n << "]\n";
+    out << "posX    = " << Num(a.posX) << "\n";
+    out << "posY    = " << Num(a.posY) << "\n";
+    out << "posZ    = " << Num(a.posZ) << "\n";
+    out << "normalX = " << Num(a.normalX) << "\n";
+    out << "normalY = " << Num(a.normalY) << "\n";
+    out << "normalZ = " << Num(a.normalZ) << "\n";
+    out << "parentIndex  = " << a.parentIndex << "\n";
+    out << "localPosX    = " << Num(a.localPosX) << "\n";
+    out << "localPosY    = " << Num(a.localPosY) << "\n";
+    out << "localPosZ    = " << Num(a.localPosZ) << "\n";
+    out << "localNormalX = " << Num(a.localNormalX) << "\n";
+    out << "localNormalY = " << Num(a.localNormalY) << "\n";
+    out << "localNormalZ = " << Num(a.localNormalZ) << "\n";
+}
+
+// ---------- reading ----------
+
+enum class Section { None, Project, Parameters, Sprue, Object, Runner, Gate, Vent, Ejector, Ignored };
+
+// One key of a section: how a value is stored into the record being read.
+using Setter = std::function<void(const std::string& value)>;
+using KeySetter = std::pair<const char*, Setter>;
+
+Setter FloatKey(float& target, float fallback) {
+    return [&target, fallback](const std::string& value) { target = ParseLeadingFloat(value).value_or(fallback); };
+}
+// Parameters fall back to what the record holds at that moment.
+Setter KeepFloatKey(float& target) {
+    return [&target](const std::string& value) {
+        if (const auto v = ParseLeadingFloat(value)) target = *v;
+    };
+}
+Setter BoolKey(bool& target) {
+    return [&target](const std::string& value) { target = value == "true" || value == "1" || value == "yes"; };
+}
+Setter IntKey(int& target, int fallback) {
+    return [&target, fallback](const std::string& value) {
+        const auto v = ParseLeadingLong(value);
+        target = (v && *v >= INT32_MIN && *v <= INT32_MAX) ? static_cast<int>(*v) : fallback;
+    };
+}
+
+std::string ResolvePath(const std::string& value, const fs::path& base) {
+    if (value.empty()) return value;
+    std::error_code ec;
+    const fs::path resolved = fs::canonical(base / fs::path(value), ec);
+    return ec ? value : resolved.string();
+}
+
+struct Reader {
+    ProjectData data;
+    fs::path base;
+    Section section = Section::None;
+    std::optional<ObjectPlacement> object;
+    std::optional<RunnerPoint> runner;
+    std::optional<Gate> gate;
+    std::optional<Vent> vent;
+    std::optional<Ejector> ejector;
+
+    void Flush() {
+        if (object) data.objects.push_back(*object);
+        if (runner) data.runnerPoints.push_back(*runner);
+        if (gate) data.gates.push_back(*gate);
+        if (vent) data.vents.push_back(*vent);
+        if (ejector) data.ejectors.push_back(*ejector);
+        object.reset();
+        runner.reset();
+        gate.reset();
+        vent.reset();
+        ejector.reset();
+    }
+
+    void Header(const std::string& line) {
+        Flush();
+        const std::string name = TrimBlanks(line.size() >= 2 ? line.substr(1, line.size() - 2) : std::string());
+        auto starts = [&](const char* prefix) { return name.rfind(prefix, 0) == 0; };
+        if (name == "project")
+            section = Section::Project;
+        else if (name == "parameters")
+            section = Section::Parameters;
+        else if (name == "sprue") {
+            section = Section::Sprue;
+            data.sprue.hasSprue = true;
+        } else if (starts("object.")) {
+            section = Section::Object;
+            object.emplace();
+        } else if (starts("runner.")) {
+            section = Section::Runner;
+            runner.emplace();
+        } else if (starts("gate.")) {
+            section = Section::Gate;
+            gate.emplace();
+        } else if (starts("vent.")) {
+            section = Section::Vent;
+            vent.emplace();
+        } else if (starts("ejector.")) {
+            section = Section::Ejector;
+            ejector.emplace();
+        } else {
+            section = Section::Ignored;
+        }
+    }
+
+    static void Attachment(SurfaceAttachment& a, const std::string& key, const std::string& value) {
+        const KeySetter keys[] = {
+            {"posX", FloatKey(a.posX, 0.0f)},
+            {"posY", FloatKey(a.posY, 0.0f)},
+            {"posZ", FloatKey(a.posZ, 0.0f)},
+            {"normalX", FloatKey(a.normalX, 0.0f)},
+            {"normalY", FloatKey(a.normalY, 1.0f)},
+            {"normalZ", FloatKey(a.normalZ, 0.0f)},
+            {"parentIndex", IntKey(a.parentIndex, -1)},
+            {"localPosX", FloatKey(a.localPosX, 0.0f)},
+            {"localPosY", FloatKey(a.localPosY, 0.0f)},
+            {"localPosZ", FloatKey(a.localPosZ, 0.0f)},
+            {"localNormalX", FloatKey(a.localNormalX, 0.0f)},
+            {"localNormalY", FloatKey(a.localNormalY, 0.0f)},
+            {"localNormalZ", FloatKey(a.localNormalZ, 1.0f)},
+        };
+        Apply(keys, key, value);
+    }
+
+    template <size_t N>
+    static void Apply(const KeySetter (&keys)[N], const std::string& key, const std::string& value) {
+        for (const auto& [name, set] : keys)
+            if (key == name) {
+                set(value);
+                return;
+            }
+    }
+
+    void Entry(const std::string& key, const std::string& value) {
+        switch (section) {
+            case Section::Project: {
+                if (key == "version")
+                    IntKey(data.version, 1)(value);
+                else if (key == "fixture")
+                    data.fixture = ResolvePath(value, base);
+                break;
+            }
+            case Section::Parameters: {
+                // Every card parameter but the gate overrun, which a project does not keep.
+                for (const ParamInfo& info : ParamTable())
+                    if (info.param != Param::GateOverrun && key == info.key) {
+                        KeepFloatKey(ParameterRef(data.parameters, info.param))(value);
+                        break;
+                    }
+                break;
+            }
+            case Section::Sprue: {
+                Sprue& s = data.sprue;
+                if (key == "ipLabel")
+                    s.ipLabel = value;
+                else if (key == "ipType")
+                    s.ipType = value == "axial" ? InjectionType::Axial : InjectionType::Radial;
+                const KeySetter keys[] = {
+                    {"worldPosX", FloatKey(s.worldPosX, 0.0f)},
+                    {"worldPosY", FloatKey(s.worldPosY, 0.0f)},
+                    {"worldPosZ", FloatKey(s.worldPosZ, 0.0f)},
+                    {"pathStartX", FloatKey(s.pathStartX, 0.0f)},
+                    {"pathStartY", FloatKey(s.pathStartY, 0.0f)},
+                    {"pathStartZ", FloatKey(s.pathStartZ, 0.0f)},
+                    {"pathEndX", FloatKey(s.pathEndX, 0.0f)},
+                    {"pathEndY", FloatKey(s.pathEndY, 0.0f)},
+                    {"pathEndZ", FloatKey(s.pathEndZ, 0.0f)},
+                    {"partingPosX", FloatKey(s.partingPosX, 0.0f)},
+                    {"partingPosY", FloatKey(s.partingPosY, 0.0f)},
+                    {"partingPosZ", FloatKey(s.partingPosZ, 0.0f)},
+                    {"hasPartingPoint", BoolKey(s.hasPartingPoint)},
+                    {"isDirectInjection", BoolKey(s.isDirectInjection)},
+                    {"radius", FloatKey(s.radius, 2.5f)},
+                    {"draftAngleDeg", FloatKey(s.draftAngleDeg, 1.0f)},
+                    {"coldSlugDepth", FloatKey(s.coldSlugDepth, 5.0f)},
+                    {"ipX", FloatKey(s.ipX, 0.0f)},
+                    {"ipY", FloatKey(s.ipY, 0.0f)},
+                    {"ipZ", FloatKey(s.ipZ, 0.0f)},
+                };
+                Apply(keys, key, value);
+                break;
+            }
+            case Section::Object: {
+                ObjectPlacement& o = *object;
+                if (key == "path") o.path = ResolvePath(value, base);
+                const KeySetter keys[] = {
+                    {"posX", FloatKey(o.posX, 0.0f)},   {"posY", FloatKey(o.posY, 0.0f)},
+                    {"posZ", FloatKey(o.posZ, 0.0f)},   {"yaw", FloatKey(o.yaw, 0.0f)},
+                    {"pitch", FloatKey(o.pitch, 0.0f)}, {"roll", FloatKey(o.roll, 0.0f)},
+                    {"scale", FloatKey(o.scale, 1.0f)}, {"mirrorX", BoolKey(o.mirrorX)},
+                    {"mirrorZ", BoolKey(o.mirrorZ)},
+                };
+                Apply(keys, key, value);
+                break;
+            }
+            case Section::Runner: {
+                RunnerPoint& r = *runner;
+                const KeySetter keys[] = {
+                    {"pointX", FloatKey(r.pointX, 0.0f)},
+                    {"pointY", FloatKey(r.pointY, 0.0f)},
+                    {"pointZ", FloatKey(r.pointZ, 0.0f)},
+                };
+                Apply(keys, key, value);
+                break;
+            }
+            case Section::Gate:
+                Attachment(*gate, key, value);
+                break;
+            case Section::Vent:
+                Attachment(*vent, key, value);
+                break;
+            case Section::Ejector: {
+                Ejector& e = *ejector;
+                const KeySetter keys[] = {
+                    {"posX", FloatKey(e.posX, 0.0f)},
+                    {"posY", FloatKey(e.posY, 0.0f)},
+                    {"posZ", FloatKey(e.posZ, 0.0f)},
+                };
+                Apply(keys, key, value);
+                break;
+            }
+            case Section::None:
+            case Section::Ignored:
+                break;
+        }
+    }
+
+    void Line(const std::string& raw) {
+        const std::string line = TrimBlanks(raw);
+        if (line.empty() || line[0] == '#') return;
+        if (line[0] == '[') {
+            Header(line);
+            return;
+        }
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos) return;
+        Entry(TrimBlanks(std::string_view(line).substr(0, equals)),
+              TrimBlanks(std::string_view(line).substr(equals + 1)));
+    }
+
+    void Finish() {
+        Flush();
+        if (data.sprue.hasSprue) data.sprue.ipType = InjectionTypeForY(data.sprue.ipY);
+    }
+};
+
+}  // namespace
+
+std::string ProjectText(const ProjectData& data, const std::string& baseFolder) {
+    std::ostringstream out;
+    out << "[project]\n";
+    out << "version = 2\n";
+    if (!data.fixture.empty()) out << "fixture = " << RelativePath(data.fixture, baseFolder) << "\n";
+
+    const MouldParameters& p = data.parameters;
+    out << "\n[parameters]\n";
+    out << "ventWidth        = " << Num(p.ventWidth) << "\n";
+    out << "ventLength       = " << Num(p.ventLength) << "\n";
+    out << "ventOverrunStart = " << Num(p.ventOverrunStart) << "\n";
+    out << "ventOverrunEnd   = " << Num(p.ventOverrunEnd) << "\n";
+    out << "sprueDiameter    = " << Num(p.sprueDiameter) << "\n";
+    out << "sprueDraftAngle  = " << Num(p.sprueDraftAngle) << "\n";
+    out << "sprueColdSlugDepth = " << Num(p.sprueColdSlugDepth) << "\n";
+    out << "sprueLength      = " << Num(p.sprueLength) << "\n";
+    out << "runnerDiameter   = " << Num(p.runnerDiameter) << "\n";
+    out << "runnerColdPlugDist = " << Num(p.runnerColdPlugDist) << "\n";
+    out << "gateDiameter     = " << Num(p.gateDiameter) << "\n";
+    out << "gateDraftAngle   = " << Num(p.gateDraftAngle) << "\n";
+    out << "subRunnerDiameter = " << Num(p.subRunnerDiameter) << "\n";
+    out << "ejectorDiameter   = " << Num(p.ejectorDiameter) << "\n";
+    out << "ejectorLength     = " << Num(p.ejectorLength) << "\n";
+
+    for (size_t n = 0; n < data.objects.size(); ++n) {
+        const ObjectPlacement& o = data.objects[n];
+        out << "\n[object." << n << "]\n";
+        out << "path  = " << RelativePath(o.path, baseFolder) << "\n";
+        out << "posX  = " << Num(o.posX) << "\n";
+        out << "posY  = " << Num(o.posY) << "\n";
+        out << "posZ  = " << Num(o.posZ) << "\n";
+        out << "yaw   = " << Num(o.yaw) << "\n";
+        out << "pitch = " << Num(o.pitch) << "\n";
+        out << "roll  = " << Num(o.roll) << "\n";
+        out << "scale = " << Num(o.scale) << "\n";
+        out << "mirrorX = " << Bool(o.mirrorX) << "\n";
+        out << "mirrorZ = " << Bool(o.mirrorZ) << "\n";
+    }
+
+    if (data.sprue.hasSprue) {
+        const Sprue& s = data.sprue;
+        out << "\n[sprue]\n";
+        out << "worldPosX     = " << Num(s.worldPosX) << "\n";
+        out << "worldPosY     = " << Num(s.worldPosY) << "\n";
+        out << "worldPosZ     = " << Num(s.worldPosZ) << "\n";
+        out << "pathStartX    = " << Num(s.pathStartX) << "\n";
+        out << "pathStartY    = " << Num(s.pathStartY) << "\n";
+        out << "pathStartZ    = " << Num(s.pathStartZ) << "\n";
+        out << "pathEndX      = " << Num(s.pathEndX) << "\n";
+        out << "pathEndY      = " << Num(s.pathEndY) << "\n";
+        out << "pathEndZ      = " << Num(s.pathEndZ) << "\n";
+        out << "partingPosX   = " << Num(s.partingPosX) << "\n";
+        out << "partingPosY   = " << Num(s.partingPosY) << "\n";
+        out << "partingPosZ   = " << Num(s.partingPosZ) << "\n";
+        out << "hasPartingPoint   = " << Bool(s.hasPartingPoint) << "\n";
+        out << "isDirectInjection = " << Bool(s.isDirectInjection) << "\n";
+        out << "radius        = " << Num(s.radius) << "\n";
+        out << "draftAngleDeg = " << Num(s.draftAngleDeg) << "\n";
+        out << "coldSlugDepth = " << Num(s.coldSlugDepth) << "\n";
+        out << "ipLabel = " << s.ipLabel << "\n";
+        out << "ipType  = " << (s.ipType == InjectionType::Axial ? "axial" : "radial") << "\n";
+        out << "ipX     = " << Num(s.ipX) << "\n";
+        out << "ipY     = " << Num(s.ipY) << "\n";
+        out << "ipZ     = " << Num(s.ipZ) << "\n";
+    }
+
+    for (size_t n = 0; n < data.runnerPoints.size(); ++n) {
+        const RunnerPoint& r = data.runnerPoints[n];
+        out << "\n[runner." << n << "]\n";
+        out << "pointX = " << Num(r.pointX) << "\n";
+        out << "pointY = " << Num(r.pointY) << "\n";
+        out << "pointZ = " << Num(r.pointZ) << "\n";
+    }
+    for (size_t n = 0; n < data.gates.size(); ++n) WriteAttachment(out, "gate", n, data.gates[n]);
+    for (size_t n = 0; n < data.vents.size(); ++n) WriteAttachment(out, "vent", n, data.vents[n]);
+    for (size_t n = 0; n < data.ejectors.size(); ++n) {
+        const Ejector& e = data.ejectors[n];
+        out << "\n[ejector." << n << "]\n";
+        out << "posX = " << Num(e.posX) << "\n";
+        out << "posY = " << Num(e.posY) << "\n";
+        out << "posZ = " << Num(e.posZ) << "\n";
+    }
+    return out.str();
+}
+
+ProjectData ParseProjectText(const std::string& text, const std::string& baseFolder) {
+    Reader reader;
+    reader.base = fs::path(baseFolder);
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) reader.Line(line);
+    reader.Finish();
+    return reader.data;
+}
+
+bool WriteProjectFile(const std::string& path, const ProjectData& data, std::string& error) {
+    error.clear();
+    const fs::path target(path);
+    const std::string text = ProjectText(data, target.parent_path().string());
+    // The text goes to a temporary file in the same folder first; only a complete, flushed file
+    // replaces the earlier project.
+    const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
+    bool written = false;
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (out) {
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+            out.flush();
+            written = static_cast<bool>(out);
+        }
+    }
+    if (written) {
+        std::FILE* file = std::fopen(temporary.c_str(), "rb");
+        if (file) {
+            written = ::fsync(fileno(file)) == 0;
+            std::fclose(file);
+        }
+    }
+    std::error_code ec;
+    if (written) {
+        fs::rename(temporary, target, ec);
+        written = !ec;
+    }
+    if (!written) {
+        fs::remove(temporary, ec);
+        error = "Could not write file: " + path;
+        return false;
+    }
+    return true;
+}
+
+bool ReadProjectFile(const std::string& path, ProjectData& data, std::string& error) {
+    error.clear();
+    // Only a regular file is read: opening a FIFO would wait for a writer forever.
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        error = "Could not open file: " + path;
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "Could not open file: " + path;
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    data = ParseProjectText(text.str(), fs::path(path).parent_path().string());
+    return true;
+}

@@ -1,0 +1,51 @@
+#include "project/ProjectScene.h"
+
+#include "scene/SceneDocument.h"
+
+ProjectData ProjectFromScene(const SceneDocument& document, const std::string& fixturePath,
+                             const MouldParameters& parameters) {
+    ProjectData data;
+    data.fixture = fixturePath;
+    for (const ModelObject& model : document.models) {
+        ObjectPlacement entry;
+        entry.path = model.path;
+        entry.posX = model.posX;
+        entry.posY = model.posY;
+        entry.posZ = model.posZ;
+        entry.yaw = model.yaw;
+        entry.pitch = model.pitch;
+        entry.roll = model.roll;
+        entry.scale = model.scale;
+        entry.mirrorX = model.mirrorX;
+        entry.mirrorZ = model.mirrorZ;
+        data.objects.push_back(entry);
+    }
+    data.parameters = parameters;
+    const FeatureSet& f = document.features;
+    data.sprue = f.sprue;
+    data.sprue.ipLabel.clear();
+    data.sprue.ipType = InjectionType::Radial;
+    data.sprue.ipX = data.sprue.ipY = data.sprue.ipZ = 0.0f;
+    if (f.selectedInjectionPoint) {
+        const InjectionPoint& ip = *f.selectedInjectionPoint;
+        data.sprue.ipLabel = ip.label;
+        data.sprue.ipType = InjectionTypeForY(ip.y);
+        data.sprue.ipX = ip.x;
+        data.sprue.ipY = ip.y;
+        data.sprue.ipZ = ip.z;
+    }
+    data.runnerPoints = f.runnerPoints;
+    // Stored fields only: the derived ones are rebuilt on opening.
+    for (const Gate& g : f.gates) {
+        Gate stored;
+        static_cast<SurfaceAttachment&>(stored) = g;
+        data.gates.push_back(stored);
+    }
+    for (const Vent& v : f.vents) {
+        Vent stored;
+        static_cast<SurfaceAttachment&>(stored) = v;
+        data.vents.push_back(stored);
+    }
+    data.ejectors = f.ejectors;
+    return data;
+}

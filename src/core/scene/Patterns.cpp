@@ -1,0 +1,150 @@
+#include "scene/Patterns.h"
+
+#include <cmath>
+
+#include "mould/FeatureGeometry.h"
+#include "scene/ObjectTransforms.h"
+#include "scene/SceneDocument.h"
+
+namespace {
+constexpr double kTwoPi = 6.283185307179586;
+
+Placement CopyAt(const Placement& source, float x, float z, float yaw, bool mirrorX, bool mirrorZ) {
+    Placement copy = source;
+    copy.posX = x;
+    copy.posZ = z;
+    copy.yaw = yaw;
+    copy.mirrorX = mirrorX;
+    copy.mirrorZ = mirrorZ;
+    return copy;
+}
+}  // namespace
+
+PatternSettings ParsePatternSettings(int type, const PatternFieldTexts& texts, bool radiusOverride, bool rotateCopies,
+                                     bool mirrorX, bool mirrorZ, bool sizeOverride) {
+    PatternSettings s;
+    s.type = type == 0 ? 0 : 1;
+    s.count = ParseDialogCount(texts.count, 4);
+    s.radiusOverride = radiusOverride;
+    s.radius = DialogNumberOr(texts.radius, 50.0f);
+    s.rotateCopies = rotateCopies;
+    s.countX = ParseDialogCount(texts.countX, 2);
+    s.countZ = ParseDialogCount(texts.countZ, 2);
+    s.mirrorX = mirrorX;
+    s.mirrorZ = mirrorZ;
+    s.sizeOverride = sizeOverride;
+    s.length = DialogNumberOr(texts.length, 100.0f);
+    s.width = DialogNumberOr(texts.width, 100.0f);
+    return s;
+}
+
+PatternLayout CircularPattern(const Placement& source, int count, bool radiusOverride, float radius,
+                              bool rotateCopies) {
+    PatternLayout layout;
+    layout.source = source;
+    if (count <= 1) return layout;
+    const double px = source.posX, pz = source.posZ;
+    const double e = std::sqrt(px * px + pz * pz);
+    const double a = radiusOverride ? static_cast<double>(radius) : e;
+    const double start = e > 1e-6 ? std::atan2(pz, px) : 0.0;
+    layout.copies.reserve(static_cast<size_t>(count - 1));
+    for (int i = 1; i < count; ++i) {
+        const double theta = kTwoPi * i / count + start;
+        const float yaw = rotateCopies ? static_cast<float>(source.yaw - 360.0 * i / count) : source.yaw;
+        layout.copies.push_back(CopyAt(source, static_cast<float>(a * std::cos(theta)),
+                                       static_cast<float>(a * std::sin(theta)), yaw, false, false));
+    }
+    if (radiusOverride && e > 1e-6) {
+        layout.source.posX = static_cast<float>(a * std::cos(start));
+        layout.source.posZ = static_cast<float>(a * std::sin(start));
+    }
+    return layout;
+}
+
+PatternLayout GridPattern(const Placement& source, int countX, int countZ, bool mirrorX, bool mirrorZ,
+                          bool sizeOverride, float length, float width) {
+    PatternLayout layout;
+    layout.source = source;
+    if (countX <= 0 || countZ <= 0 || static_cast<long long>(countX) * countZ <= 1) return layout;
+    const float hx = sizeOverride ? length / 2.0f : std::abs(source.posX);
+    const float hz = sizeOverride ? width / 2.0f : std::abs(source.posZ);
+    const float sx = source.posX >= 0.0f ? 1.0f : -1.0f;
+    const float sz = source.posZ >= 0.0f ? 1.0f : -1.0f;
+    const int ts = (sx > 0.0f && countX > 1) ? countX - 1 : 0;
+    const int vs = (sz > 0.0f && countZ > 1) ? countZ - 1 : 0;
+    auto cellX = [&](int i) { return countX == 1 ? 0.0f : 2.0f * hx * i / (countX - 1) - hx; };
+    auto cellZ = [&](int j) { return countZ == 1 ? 0.0f : 2.0f * hz * j / (countZ - 1) - hz; };
+    layout.copies.reserve(static_cast<size_t>(countX) * static_cast<size_t>(countZ) - 1);
+    for (int i = 0; i < countX; ++i) {
+        for (int j = 0; j < countZ; ++j) {
+            if (i == ts && j == vs) continue;
+            const float x = cellX(i), z = cellZ(j);
+            layout.copies.push_back(
+                CopyAt(source, x, z, source.yaw, mirrorX && x * sx < 0.0f, mirrorZ && z * sz < 0.0f));
+        }
+    }
+    layout.source.posX = cellX(ts);
+    layout.source.posZ = cellZ(vs);
+    return layout;
+}
+
+std::vector<int> ApplyPatternLayout(SceneDocument& document, int source, const PatternLayout& layout,
+                                    const VentParameters& ventParameters) {
+    std::vector<int> created;
+    if (source < 0 || static_cast<size_t>(source) >= document.models.size() || layout.copies.empty()) return created;
+
+    // The source's own placement (its mirroring stays), then one new part per copy.
+    {
+        ModelObject& s = document.models[static_cast<size_t>(source)];
+        s.posX = layout.source.posX;
+        s.posY = layout.source.posY;
+        s.posZ = layout.source.posZ;
+        s.yaw = layout.source.yaw;
+    }
+    document.models.reserve(document.models.size() + layout.copies.size());
+    for (const Placement& placement : layout.copies) {
+        const ModelObject& s = document.models[static_cast<size_t>(source)];
+        ModelObject copy;
+        copy.path = s.path;
+        copy.sourceShape = s.sourceShape;
+        copy.hasSolid = s.hasSolid;
+        copy.positions = s.positions;
+        copy.indices = s.indices;
+        SetPlacement(copy, placement);
+        copy.displayMeshPending = true;
+        document.models.push_back(std::move(copy));
+        created.push_back(static_cast<int>(document.models.size() - 1));
+    }
+
+    // Vents and gates of the source, at the same place on every copy.
+    FeatureSet& features = document.features;
+    std::vector<SurfaceAttachment> vents, gates;
+    for (const Vent& v : features.vents)
+        if (v.parentIndex == source) vents.push_back(v);
+    for (const Gate& g : features.gates)
+        if (g.parentIndex == source) gates.push_back(g);
+    auto attach = [](auto& record, const SurfaceAttachment& from, int parent) {
+        record.parentIndex = parent;
+        record.localPosX = from.localPosX;
+        record.localPosY = from.localPosY;
+        record.localPosZ = from.localPosZ;
+        record.localNormalX = from.localNormalX;
+        record.localNormalY = from.localNormalY;
+        record.localNormalZ = from.localNormalZ;
+    };
+    for (int index : created) {
+        for (const SurfaceAttachment& from : vents) {
+            Vent vent;
+            attach(vent, from, index);
+            features.vents.push_back(vent);
+        }
+        for (const SurfaceAttachment& from : gates) {
+            Gate gate;
+            attach(gate, from, index);
+            features.gates.push_back(gate);
+        }
+    }
+    ::UpdateAttachedFeatures(document, source, ventParameters);
+    for (int index : created) ::UpdateAttachedFeatures(document, index, ventParameters);
+    return created;
+}

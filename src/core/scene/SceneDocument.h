@@ -1,0 +1,22 @@
+#pragma once
+// The scene as data: the mould halves and parts with their placements and solids, the feature
+// set, the fixture's injection points, the parting outline and the selection. The viewport
+// draws it and turns input into edits of it; generation, export, the project file and the
+// command-line tool read and fill the same record without a window.
+#include <utility>
+#include <vector>
+
+#include "fixture/FixtureDefinition.h"
+#include "mould/Features.h"
+#include "scene/ModelObject.h"
+
+struct SceneDocument {
+    std::vector<ModelObject> models;
+    std::vector<ModelObject> halves;  // half A first, then half B
+    std::vector<int> selection;
+    std::vector<ClipboardEntry> clipboard;
+    std::vector<std::pair<float, float>> partingOutline;  // (x, z) in the plane y = 0
+    std::vector<InjectionPoint> injectionPoints;
+    int selectedInjectionPoint = -1;  // index into injectionPoints, -1 for none
+    FeatureSet features;
+};

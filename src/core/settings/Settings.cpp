@@ -1,0 +1,116 @@
+#include "settings/Settings.h"
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <system_error>
+
+#include "settings/Paths.h"
+#include "settings/TextValues.h"
+
+namespace {
+
+const char* const kSettingsFileName = "tessavy.cfg";
+
+std::string& SettingsDirectoryOverride() {
+    static std::string dir;
+    return dir;
+}
+
+// Process-wide cache of the mesh import quality; -1 means not read yet.
+int gMeshImportQualityCache = -1;
+
+}  // namespace
+
+std::string SettingsFilePath() {
+    const std::string& over = SettingsDirectoryOverride();
+    const std::string dir = over.empty() ? SettingsDirectory() : over;
+    // Without a home folder there is nowhere to keep the file: reading finds nothing and
+    // saving reports why.
+    if (dir.empty()) return {};
+    return (std::filesystem::path(dir) / kSettingsFileName).string();
+}
+
+void SetSettingsDirectoryForTesting(const std::string& dir) { SettingsDirectoryOverride() = dir; }
+
+SettingsMap LoadSettingsFrom(const std::string& path) {
+    SettingsMap settings;
+    std::ifstream in(path);
+    if (!in) return settings;
+    std::string line;
+    while (std::getline(in, line)) {
+        // Line ends of any kind (\r\n, and stray carriage returns before them) are not part of a value:
+        // a value kept with one would lose it on every rewrite.
+        while (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line.front() == '#') continue;
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        // Keys and values are verbatim: no trimming, and the first occurrence of a key wins.
+        settings.emplace(line.substr(0, eq), line.substr(eq + 1));
+    }
+    return settings;
+}
+
+std::string SaveSettingsTo(const std::string& path, const SettingsMap& settings) {
+    std::ofstream out(path, std::ios::trunc);
+    if (!out) return "Could not write file: " + path;
+    for (const auto& [key, value] : settings) out << key << '=' << value << '\n';
+    out.close();
+    if (out.fail()) return "Could not write file: " + path;
+    return {};
+}
+
+SettingsMap LoadSettings() {
+    const std::string path = SettingsFilePath();
+    return path.empty() ? SettingsMap{} : LoadSettingsFrom(path);
+}
+
+std::string SaveSettings(const SettingsMap& settings) {
+    const std::string& over = SettingsDirectoryOverride();
+    // The settings folder of an installed program is made on the first save.
+    std::string error = EnsureWritableDirectory(over.empty() ? SettingsDirectory() : over);
+    if (error.empty()) error = SaveSettingsTo(SettingsFilePath(), settings);
+    if (!error.empty()) return "The settings could not be saved. " + error;
+    return {};
+}
+
+std::string GetSetting(const std::string& key, const std::string& defaultValue) {
+    const SettingsMap settings = LoadSettings();
+    const auto it = settings.find(key);
+    return it == settings.end() ? defaultValue : it->second;
+}
+
+int GetSettingInt(const std::string& key) {
+    const std::string text = GetSetting(key, "");
+    if (text.empty()) return 2;
+    // Read as strtol reads it, in the C locale; a number that does not fit an int counts as none.
+    const std::optional<long> value = ParseLeadingLong(text);
+    if (!value || *value < INT_MIN || *value > INT_MAX) return 2;
+    return static_cast<int>(*value);
+}
+
+std::string GetLastFixture() { return GetSetting("lastFixture", ""); }
+
+std::string SetLastFixture(const std::string& path) {
+    SettingsMap settings = LoadSettings();
+    settings["lastFixture"] = path;
+    return SaveSettings(settings);
+}
+
+int GetMeshImportQuality() {
+    if (gMeshImportQualityCache < 0) {
+        const int level = GetSettingInt("meshImportQuality");
+        gMeshImportQualityCache = static_cast<unsigned>(level) <= 3u ? level : 2;
+    }
+    return gMeshImportQualityCache;
+}
+
+std::string SetMeshImportQuality(int level) {
+    gMeshImportQualityCache = level;
+    SettingsMap settings = LoadSettings();
+    settings["meshImportQuality"] = std::to_string(level);
+    return SaveSettings(settings);
+}
+
+void ResetMeshImportQualityCacheForTesting() { gMeshImportQualityCache = -1; }

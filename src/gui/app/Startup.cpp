@@ -1,0 +1,73 @@
+#include "app/Startup.h"
+
+#include <wx/msgdlg.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "settings/CommandLine.h"
+#include "settings/Settings.h"
+#include "fixture/FixtureFile.h"
+#include "shell/MainFrame.h"
+#include "widgets/Messages.h"
+
+namespace {
+FixtureFileOpener& FixtureOpener() {
+    static FixtureFileOpener opener;
+    return opener;
+}
+
+bool Readable(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    std::ifstream in(path);
+    return static_cast<bool>(in);
+}
+}  // namespace
+
+void SetCommandLineFixtureOpener(FixtureFileOpener opener) { FixtureOpener() = std::move(opener); }
+
+void OpenCommandLineFile(MainFrame& frame, const std::string& path) {
+    switch (ClassifyCommandLineFile(path)) {
+        case CommandLineFileKind::Project:
+            frame.OpenProjectFrom(path);  // an unreadable file gets the "Load Failed" message
+            return;
+        case CommandLineFileKind::Model:
+            frame.ImportPath(path);  // a missing file gets the import's message
+            return;
+        case CommandLineFileKind::Fixture:
+            if (FixtureOpener()) {
+                FixtureOpener()(frame, path);
+                return;
+            }
+            break;
+        case CommandLineFileKind::Unsupported:
+            break;
+    }
+    ShowMessage("The following file(s) cannot be imported (only STEP, STL and OBJ are supported):\n\n    " +
+                    std::filesystem::path(path).filename().string() + "\n",
+                "Unsupported file type", wxOK | wxICON_WARNING, &frame);
+}
+
+MainFrame* OpenMainWindow(const std::string& file) {
+    // A readable project file replaces the last fixture: the project names its own.
+    if (!file.empty() && ClassifyCommandLineFile(file) == CommandLineFileKind::Project && Readable(file)) {
+        auto* frame = new MainFrame(FixtureDefinition{});
+        frame->Show();
+        frame->OpenProjectFrom(file);
+        return frame;
+    }
+
+    const std::string last = GetLastFixture();
+    FixtureDefinition fixture;
+    std::string error;
+    bool loaded = false;
+    // A fixture that does not read is not reported, and what was partly read is not used: the
+    // chooser queued below asks for another one.
+    if (!last.empty()) loaded = ReadFixtureFile(last, fixture, error);
+    auto* frame = new MainFrame(loaded ? fixture : FixtureDefinition{});
+    frame->Show();
+    if (!loaded) frame->CallAfter([frame] { frame->EnsureFixture(); });
+    if (!file.empty()) frame->CallAfter([frame, file] { OpenCommandLineFile(*frame, file); });
+    return frame;
+}

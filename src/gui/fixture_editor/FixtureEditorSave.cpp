@@ -1,0 +1,59 @@
+// Save Fixture: the checks, the proposed file, the record and the writer.
+#include <wx/filedlg.h>
+
+#include <filesystem>
+
+#include "settings/Paths.h"
+#include "fixture_editor/FixtureCanvas.h"
+#include "fixture_editor/FixtureEditor.h"
+#include "fixture/FixtureFile.h"
+#include "widgets/Messages.h"
+
+bool FixtureEditor::SaveFixture() {
+    const bool loadedA = canvas && canvas->Half(0).loaded;
+    const bool loadedB = canvas && canvas->Half(1).loaded;
+    if (auto problem =
+            CheckFixtureSave(halfAPath, halfBPath, canvas != nullptr, loadedA, loadedB, injectionPoints.size())) {
+        ShowMessage(problem->text, kSaveCaption, wxOK | (problem->isError ? wxICON_ERROR : wxICON_WARNING), this);
+        return false;
+    }
+    const HalfTransform placementA =
+        TransformOfHalf(canvas->Half(0), originalTransforms[0] ? &*originalTransforms[0] : nullptr);
+    const HalfTransform placementB =
+        TransformOfHalf(canvas->Half(1), originalTransforms[1] ? &*originalTransforms[1] : nullptr);
+
+    // A new fixture is proposed in the fixtures folder under its name; an edited one in its own
+    // file.
+    // An edited fixture whose folder cannot be written (a bundled one of an installed program) is
+    // proposed under its name among the user's own fixtures.
+    FileDialogRequest request;
+    request.title = "Save Fixture";
+    const std::string newFolder = fixturesFolder.empty() ? UserFixturesDirectory() : fixturesFolder;
+    if (!editedFilePath.empty()) {
+        const std::filesystem::path edited(editedFilePath);
+        request.folder = edited.parent_path().string();
+        request.fileName = edited.filename().string();
+        if (!EnsureWritableDirectory(request.folder).empty()) request.folder = newFolder;
+    } else {
+        request.folder = newFolder;
+        request.fileName = DefaultFixtureFileName(fixtureName);
+    }
+    // The user's fixtures folder may not exist before the first save; the dialog starts in it.
+    if (request.folder == newFolder) EnsureWritableDirectory(newFolder);
+    request.wildcard = "Fixture files (*.fixture)|*.fixture";
+    request.style = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
+    const std::string chosen = RunFileDialog(request);
+    if (chosen.empty()) return false;
+
+    FixtureDefinition fixture =
+        BuildFixtureDefinition(halfAPath, halfBPath, chosen, placementA, placementB, injectionPoints);
+    ReadCardsInto(fixture);
+    std::string error;
+    if (!WriteFixtureFile(chosen, fixture, error)) {
+        ShowMessage(SaveFailedText(error), kSaveCaption, wxOK | wxICON_ERROR, this);
+        return false;
+    }
+    if (onSaved) onSaved(fixture);
+    Close(true);
+    return true;
+}

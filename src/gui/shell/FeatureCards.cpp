@@ -1,0 +1,316 @@
+// The five feature cards of the left panel (Sprues, Runners, Gates, Vents, Ejectors): the place,
+// edit, remove and clear buttons, the collapsible settings with the type choice and the number
+// fields that hold the feature parameters, and the unit switch of those fields.
+#include <wx/choice.h>
+#include <wx/panel.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+#include <wx/time.h>
+
+#include "widgets/Icons.h"
+#include "shell/MainFrame.h"
+#include "widgets/Palette.h"
+#include "widgets/RoundedButton.h"
+
+namespace {
+
+constexpr long long kSettingsToggleGuardMs = 200;
+
+struct CardIds {
+    int place, edit, remove, clear;
+};
+
+struct NumberRow {
+    const char* label;
+    Param param;
+};
+
+wxStaticText* MutedLabel(wxWindow* parent, const wxString& text) {
+    auto* label = new wxStaticText(parent, wxID_ANY, text);
+    label->SetForegroundColour(ColourTextMuted);
+    label->SetFont(MakeUiFont(8));
+    return label;
+}
+
+wxBitmapBundle Chevron(bool open) {
+    return LoadSvgIcon(open ? "res/icons/chevron-down.svg" : "res/icons/chevron-right.svg", wxSize(12, 12), true);
+}
+
+}  // namespace
+
+wxToggleButton* MainFrame::MakePlaceButton(wxWindow* parent, int id, const wxString& label) {
+    auto* button = new wxToggleButton(parent, id, label, wxDefaultPosition, wxSize(-1, 32), wxBORDER_NONE);
+    button->SetMinSize(wxSize(-1, 32));
+    button->SetBackgroundColour(ColourAccent);
+    button->SetForegroundColour(*wxWHITE);
+    button->SetFont(MakeUiFont(9, wxFONTWEIGHT_SEMIBOLD));
+    // The colour always follows the wanted state, also when a click already set the value.
+    toolButtonSetters[id] = [button](bool on) {
+        if (button->GetValue() != on) button->SetValue(on);
+        button->SetBackgroundColour(on ? ColourAccentActive : ColourAccent);
+        button->Refresh();
+    };
+    return button;
+}
+
+// The card frame shared by all five cards: title, place button, Edit/Remove/Clear all, the
+// Settings toggle and the (hidden) settings area with its type row. Returns the card; `area`
+// receives the settings area and `typeChoice` its type choice.
+static wxPanel* BuildCardFrame(MainFrame* frame, wxWindow* parent, const wxString& title, const wxString& placeLabel,
+                               const CardIds& ids, bool placeToggles, const std::string& key, const wxString& typeLabel,
+                               const wxString& typeEntry, wxPanel*& area, wxBoxSizer*& areaSizer) {
+    auto* card = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL);
+    card->SetBackgroundColour(ColourCard);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+
+    auto* heading = new wxStaticText(card, wxID_ANY, title);
+    heading->SetForegroundColour(*wxWHITE);
+    heading->SetFont(MakeUiFont(9, wxFONTWEIGHT_BOLD));
+    sizer->Add(heading, 0, wxLEFT | wxTOP, 12);
+    sizer->AddSpacer(6);
+
+    wxWindow* place = nullptr;
+    if (placeToggles) {
+        place = frame->MakePlaceButton(card, ids.place, placeLabel);
+    } else {
+        auto* button = new RoundedButton(card, ids.place, placeLabel, wxDefaultPosition, wxSize(-1, 32));
+        button->SetMinSize(wxSize(-1, 32));
+        button->SetBackgroundColour(ColourAccent);
+        button->SetForegroundColour(*wxWHITE);
+        button->SetFont(MakeUiFont(9, wxFONTWEIGHT_SEMIBOLD));
+        place = button;
+    }
+    sizer->Add(place, 0, wxEXPAND | wxLEFT | wxRIGHT, 12);
+    sizer->AddSpacer(6);
+
+    auto* grid = new wxGridSizer(1, 3, 0, 4);
+    const std::pair<int, const char*> small[] = {{ids.edit, "Edit"}, {ids.remove, "Remove"}, {ids.clear, "Clear all"}};
+    for (const auto& [id, label] : small) {
+        auto* button = new RoundedButton(card, id, label, wxDefaultPosition, wxSize(-1, 26));
+        button->SetMinSize(wxSize(-1, 26));
+        button->SetBackgroundColour(ColourFieldBackground);
+        button->SetForegroundColour(*wxWHITE);
+        button->SetFont(MakeUiFont(8));
+        grid->Add(button, 0, wxEXPAND);
+    }
+    sizer->Add(grid, 0, wxEXPAND | wxLEFT | wxRIGHT, 12);
+    sizer->AddSpacer(8);
+
+    auto* toggle =
+        new wxToggleButton(card, wxID_ANY, "Settings", wxDefaultPosition, wxSize(-1, 22), wxBORDER_NONE | wxBU_LEFT);
+    toggle->SetMinSize(wxSize(-1, 22));
+    toggle->SetValue(false);
+    toggle->SetBackgroundColour(ColourCard);
+    toggle->SetForegroundColour(ColourHeading);
+    toggle->SetFont(MakeUiFont(9));
+    const wxBitmapBundle chevron = Chevron(false);
+    if (chevron.IsOk()) {
+        toggle->SetBitmap(chevron);
+        toggle->SetBitmapPosition(wxRIGHT);
+    }
+    sizer->Add(toggle, 0, wxEXPAND | wxLEFT | wxRIGHT, 12);
+
+    area = new wxPanel(card);
+    area->SetBackgroundColour(ColourCard);
+    areaSizer = new wxBoxSizer(wxVERTICAL);
+    area->SetSizer(areaSizer);
+    area->Hide();
+    sizer->Add(area, 0, wxEXPAND);
+
+    auto* typeRow = new wxBoxSizer(wxHORIZONTAL);
+    typeRow->Add(MutedLabel(area, typeLabel), 0, wxALIGN_CENTER_VERTICAL);
+    typeRow->AddStretchSpacer();
+    auto* choice = new wxChoice(area, wxID_ANY, wxDefaultPosition, wxSize(122, -1));
+    choice->SetBackgroundColour(ColourFieldBackground);
+    choice->SetForegroundColour(ColourTextMuted);
+    choice->Append(typeEntry);
+    choice->SetSelection(0);
+    typeRow->Add(choice, 0, wxALIGN_CENTER_VERTICAL);
+    areaSizer->Add(typeRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
+    frame->typeChoices[key] = choice;
+
+    card->SetSizer(sizer);
+
+    MainFrame::CardSettings& settings = frame->cardSettings[key];
+    settings.toggle = toggle;
+    settings.area = area;
+    toggle->Bind(wxEVT_TOGGLEBUTTON, [frame, key](wxCommandEvent&) { frame->OnSettingsToggle(key); });
+    return card;
+}
+
+wxPanel* MainFrame::AddNumberRows(wxPanel* area, wxBoxSizer* areaSizer,
+                                  const std::vector<std::pair<const char*, Param>>& rows, int bottomBorder) {
+    auto* panel = new wxPanel(area);
+    panel->SetBackgroundColour(ColourCard);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    for (const auto& [label, param] : rows) {
+        const ParamInfo& info = InfoOf(param);
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(MutedLabel(panel, label), 0, wxALIGN_CENTER_VERTICAL);
+        row->AddStretchSpacer();
+        auto* field = new wxTextCtrl(panel, wxID_ANY, info.initialText, wxDefaultPosition, wxSize(90, 22));
+        field->SetBackgroundColour(ColourFieldBackground);
+        field->SetForegroundColour(*wxWHITE);
+        row->Add(field, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+        auto* unit = new wxStaticText(panel, wxID_ANY, info.isLength ? wxString("mm") : wxString::FromUTF8("\xC2\xB0"));
+        unit->SetForegroundColour(ColourHeading);
+        unit->SetFont(MakeUiFont(8));
+        unit->SetMinSize(wxSize(28, -1));
+        row->Add(unit, 0, wxALIGN_CENTER_VERTICAL);
+        if (info.isLength) unitLabels.push_back(unit);
+        sizer->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
+        parameterFields[static_cast<size_t>(param)] = field;
+    }
+    panel->SetSizer(sizer);
+    areaSizer->Add(panel, 0, wxEXPAND | wxBOTTOM, bottomBorder);
+    return panel;
+}
+
+void MainFrame::BindTypeChoice(const std::string& key, const wxString& entry, wxPanel* rows) {
+    wxChoice* choice = typeChoices[key];
+    cardSettings[key].rows = rows;
+    choice->Bind(wxEVT_CHOICE, [this, choice, entry, rows](wxCommandEvent&) {
+        rows->Show(choice->GetStringSelection() == entry);
+        RelayoutCard(rows->GetParent());
+    });
+}
+
+void MainFrame::RelayoutCard(wxWindow* window) {
+    // The window, the card holding it and the scrolling list of cards.
+    for (wxWindow* w = window; w; w = w->GetParent()) {
+        w->Layout();
+        if (w == featureCardsWindow) {
+            featureCardsWindow->FitInside();
+            break;
+        }
+    }
+}
+
+void MainFrame::OnSettingsToggle(const std::string& key) {
+    CardSettings& settings = cardSettings[key];
+    if (!settings.toggle || !settings.area) return;
+    const bool checked = settings.toggle->GetValue();
+    const long long now = wxGetUTCTimeMillis().GetValue();
+    // A second click within 200 ms is undone: the area stays as the first click left it.
+    if (settings.lastToggleMs >= 0 && now - settings.lastToggleMs < kSettingsToggleGuardMs) {
+        settings.toggle->SetValue(!checked);
+        return;
+    }
+    settings.lastToggleMs = now;
+    const wxBitmapBundle chevron = Chevron(checked);
+    if (chevron.IsOk()) {
+        settings.toggle->SetBitmap(chevron);
+        settings.toggle->SetBitmapPosition(wxRIGHT);
+    }
+    settings.area->Show(checked);
+    RelayoutCard(settings.area->GetParent());
+}
+
+wxPanel* MainFrame::CreateSpruesContent(wxWindow* parent) {
+    wxPanel* area = nullptr;
+    wxBoxSizer* areaSizer = nullptr;
+    wxPanel* card =
+        BuildCardFrame(this, parent, "Sprues", "Place Sprue",
+                       {mainid::PlaceSprue, mainid::EditVent + 3, mainid::RemoveVent + 1, mainid::ClearSprues}, false,
+                       "sprue", "Sprue type:", "Cylinder", area, areaSizer);
+    wxPanel* rows = AddNumberRows(area, areaSizer,
+                                  {{"Diameter:", Param::SprueDiameter},
+                                   {"Draft angle:", Param::SprueDraftAngle},
+                                   {"Cold slug:", Param::SprueColdSlugDepth},
+                                   {"Sprue length:", Param::SprueLength}},
+                                  10);
+    BindTypeChoice("sprue", "Cylinder", rows);
+    return card;
+}
+
+wxPanel* MainFrame::CreateRunnersContent(wxWindow* parent) {
+    wxPanel* area = nullptr;
+    wxBoxSizer* areaSizer = nullptr;
+    wxPanel* card =
+        BuildCardFrame(this, parent, "Runners", "Place Runner",
+                       {mainid::PlaceRunner, mainid::EditVent + 1, mainid::RemoveVent + 2, mainid::ClearRunners}, true,
+                       "runner", "Runner type:", "Cylindrical", area, areaSizer);
+    wxPanel* rows = AddNumberRows(
+        area, areaSizer, {{"Diameter:", Param::RunnerDiameter}, {"Cold slug length:", Param::RunnerColdPlugDist}}, 10);
+    BindTypeChoice("runner", "Cylindrical", rows);
+    return card;
+}
+
+wxPanel* MainFrame::CreateGatesContent(wxWindow* parent) {
+    wxPanel* area = nullptr;
+    wxBoxSizer* areaSizer = nullptr;
+    wxPanel* card =
+        BuildCardFrame(this, parent, "Gates", "Place Gate",
+                       {mainid::PlaceGate, mainid::EditVent + 2, mainid::RemoveVent + 3, mainid::ClearGates}, true,
+                       "gate", "Gate type:", "Tapered Cylinder", area, areaSizer);
+    wxPanel* rows = AddNumberRows(
+        area, areaSizer,
+        {{"Diameter:", Param::GateDiameter}, {"Draft angle:", Param::GateDraftAngle}, {"Overrun:", Param::GateOverrun}},
+        6);
+    BindTypeChoice("gate", "Tapered Cylinder", rows);
+
+    auto* divider = new wxPanel(area, wxID_ANY, wxDefaultPosition, wxSize(-1, 1));
+    divider->SetMinSize(wxSize(-1, 1));
+    divider->SetBackgroundColour(wxColour(42, 56, 74));
+    areaSizer->Add(divider, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+
+    auto* typeRow = new wxBoxSizer(wxHORIZONTAL);
+    typeRow->Add(MutedLabel(area, "Sub-runner type:"), 0, wxALIGN_CENTER_VERTICAL);
+    typeRow->AddStretchSpacer();
+    auto* choice = new wxChoice(area, wxID_ANY, wxDefaultPosition, wxSize(122, -1));
+    choice->SetBackgroundColour(ColourFieldBackground);
+    choice->SetForegroundColour(ColourTextMuted);
+    choice->Append("Cylinder");
+    choice->SetSelection(0);
+    typeRow->Add(choice, 0, wxALIGN_CENTER_VERTICAL);
+    areaSizer->Add(typeRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
+    typeChoices["subRunner"] = choice;
+    AddNumberRows(area, areaSizer, {{"Diameter:", Param::SubRunnerDiameter}}, 10);
+    return card;
+}
+
+wxPanel* MainFrame::CreateVentsContent(wxWindow* parent) {
+    wxPanel* area = nullptr;
+    wxBoxSizer* areaSizer = nullptr;
+    wxPanel* card = BuildCardFrame(this, parent, "Vents", "Place Vent",
+                                   {mainid::PlaceVent, mainid::EditVent, mainid::RemoveVent, mainid::ClearVents}, true,
+                                   "vent", "Vent type:", "Rectangular", area, areaSizer);
+    wxPanel* rows = AddNumberRows(area, areaSizer,
+                                  {{"Length:", Param::VentLength},
+                                   {"Width:", Param::VentWidth},
+                                   {"Overrun (start):", Param::VentOverrunStart},
+                                   {"Overrun (end):", Param::VentOverrunEnd}},
+                                  10);
+    BindTypeChoice("vent", "Rectangular", rows);
+    return card;
+}
+
+wxPanel* MainFrame::CreateEjectorsContent(wxWindow* parent) {
+    wxPanel* area = nullptr;
+    wxBoxSizer* areaSizer = nullptr;
+    wxPanel* card =
+        BuildCardFrame(this, parent, "Ejectors", "Place Ejector",
+                       {mainid::PlaceEjector, mainid::EditEjector, mainid::RemoveEjector, mainid::ClearEjectors}, true,
+                       "ejector", "Ejector type:", "Cylindrical", area, areaSizer);
+    wxPanel* rows =
+        AddNumberRows(area, areaSizer, {{"Diameter:", Param::EjectorDiameter}, {"Length:", Param::EjectorLength}}, 10);
+    BindTypeChoice("ejector", "Cylindrical", rows);
+    return card;
+}
+
+void MainFrame::ConvertCardUnits(UnitSystem from, UnitSystem to) {
+    if (from == to) return;
+    const bool toInches = to == UnitSystem::Imperial;
+    for (const ParamInfo& info : ParamTable()) {
+        if (!info.isLength) continue;
+        wxTextCtrl* field = parameterFields[static_cast<size_t>(info.param)];
+        if (!field) continue;
+        const std::optional<std::string> converted =
+            ConvertCardLengthText(field->GetValue().ToStdString(wxConvUTF8), toInches);
+        if (converted) field->ChangeValue(wxString::FromUTF8(*converted));
+    }
+    for (wxStaticText* label : unitLabels) label->SetLabel(toInches ? "in" : "mm");
+}

@@ -1,0 +1,114 @@
+#include "shell/ImportPipeline.h"
+
+#include <wx/progdlg.h>
+#include <wx/utils.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <utility>
+
+#include "settings/Progress.h"
+#include "import/ImportSettings.h"
+#include "import/ModelBuild.h"
+#include "import/ModelLoader.h"
+#include "widgets/Messages.h"
+#include "viewport/GLCanvas.h"
+
+namespace {
+
+constexpr int kDialogRange = 1000;
+
+// One load on a worker thread. Shared with the thread, so that a load the kernel cannot stop
+// (it never checks for a cancel) can be left to finish on its own after the user cancelled.
+struct ImportJob {
+    Progress progress;
+    ImportedModel model;
+    std::atomic<bool> done{false};
+};
+
+// Runs the load on a worker thread while the dialog shows its fraction and text and offers
+// Cancel. Returns the model, or one whose error is the cancel message.
+ImportedModel LoadWithDialog(wxProgressDialog& dialog, const std::string& path, const ImportOptions& options) {
+    auto job = std::make_shared<ImportJob>();
+    std::thread worker([job, path, options] {
+        job->model = BuildImportedModel(path, options, &job->progress);
+        job->done.store(true);
+    });
+    wxLongLong cancelledAt = 0;
+    std::string shownText;
+    while (!job->done.load()) {
+        const int value = std::min(kDialogRange - 1, static_cast<int>(job->progress.Fraction() * kDialogRange));
+        const std::string text = job->progress.Text();
+        // Update processes the dialog's events; false means the user pressed Cancel.
+        const bool goOn = text.empty() || text == shownText ? dialog.Update(value) : dialog.Update(value, text);
+        shownText = text.empty() ? shownText : text;
+        if (!goOn && !job->progress.Cancelled()) {
+            job->progress.Cancel();
+            cancelledAt = wxGetLocalTimeMillis();
+        }
+        // A kernel step that never looks at the cancel flag is left behind after a while; its
+        // result is dropped when it ends.
+        if (job->progress.Cancelled() && wxGetLocalTimeMillis() - cancelledAt > 3000) {
+            worker.detach();
+            ImportedModel cancelled;
+            cancelled.error = kImportCancelledMessage;
+            return cancelled;
+        }
+        wxMilliSleep(30);
+    }
+    worker.join();
+    if (job->progress.Cancelled()) {
+        ImportedModel cancelled;
+        cancelled.error = kImportCancelledMessage;
+        return cancelled;
+    }
+    return std::move(job->model);
+}
+
+// One import into the viewport's parts (no transform) or halves (with the fixture's placement).
+void RunImport(GLCanvas* viewport, const std::string& path, const HalfTransform* halfTransform) {
+    if (!viewport) return;
+    const bool isHalf = halfTransform != nullptr;
+    if (viewport->MakeCurrent()) viewport->InitGLOnce();
+
+    const bool isMesh = IsMeshModelExtension(ModelFileExtension(path));
+    const bool sceneWasEmpty = viewport->models.empty() && viewport->halves.empty();
+
+    const wxString firstMessage =
+        isMesh ? "Parsing mesh and building solid (may take a while)..." : "Reading STEP file...";
+    wxProgressDialog dialog(isHalf ? "Importing Fixture" : "Importing File", firstMessage, kDialogRange, nullptr,
+                            wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH | wxPD_CAN_ABORT);
+    dialog.Update(0, firstMessage);
+
+    ImportedModel model = LoadWithDialog(dialog, path, ImportOptionsFromSettings());
+    if (model.error == kImportCancelledMessage) return;  // the user's choice: nothing to report
+    if (!model.error.empty()) {
+        ShowMessage(model.error, "Import failed", wxOK | wxICON_ERROR, viewport);
+        return;
+    }
+
+    dialog.Update(kDialogRange - 2, "Uploading to GPU...");
+    std::vector<ModelObject>& list = isHalf ? viewport->halves : viewport->models;
+    list.push_back(std::move(model.object));
+    ModelObject& object = list.back();
+    viewport->UploadOrDefer(object, model.displayMesh);
+    if (isHalf) PlaceHalf(object, *halfTransform);
+
+    dialog.Update(kDialogRange - 1, "Done.");
+
+    if (model.NeedsNotClosedWarning())
+        ShowMessage(NotClosedWarningText(isHalf), "Non-manifold mesh", wxOK | wxICON_WARNING, viewport);
+
+    if (isHalf) viewport->ComputePartingOutline();
+    viewport->NoteImported(sceneWasEmpty);
+    viewport->Refresh();
+}
+
+}  // namespace
+
+void ImportModel(GLCanvas* viewport, const std::string& path) { RunImport(viewport, path, nullptr); }
+
+void ImportFixtureHalf(GLCanvas* viewport, const std::string& path, const HalfTransform& transform) {
+    RunImport(viewport, path, &transform);
+}

@@ -1,0 +1,99 @@
+// The main window's left column: the model and alignment tool cards on top, the scrolling
+// list of feature cards below.
+#include <wx/panel.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "shell/MainFrame.h"
+#include "widgets/Palette.h"
+#include "widgets/ToolCard.h"
+
+wxWindow* MainFrame::CreateToolCard(wxWindow* parent, int id, const wxString& label, bool toggles,
+                                    const std::string& iconPath) {
+    auto* card = new ToolCard(parent, id, label, toggles, iconPath);
+    if (toggles) toolButtonSetters[id] = [card](bool on) { card->SetActive(on); };
+    return card;
+}
+
+wxWindow* MainFrame::CreateLeftPanel(wxWindow* parent) {
+    auto* panel = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(300, -1), wxBORDER_NONE | wxTAB_TRAVERSAL);
+    panel->SetMinSize(wxSize(300, -1));
+    panel->SetBackgroundColour(ColourPanel);
+    auto* panelSizer = new wxBoxSizer(wxHORIZONTAL);
+
+    auto* inner = new wxPanel(panel);
+    inner->SetBackgroundColour(ColourPanel);
+    auto* innerSizer = new wxBoxSizer(wxVERTICAL);
+
+    auto* tools = new wxPanel(inner);
+    tools->SetBackgroundColour(ColourPanel);
+    auto* toolsSizer = new wxBoxSizer(wxVERTICAL);
+
+    toolsSizer->Add(SectionHeading(tools, "MODEL TOOLS"), 0, wxLEFT | wxTOP, 12);
+    toolsSizer->AddSpacer(8);
+
+    auto* transformGrid = new wxGridSizer(1, 3, 0, 4);
+    transformGrid->Add(CreateToolCard(tools, mainid::Move, "Move", true, "res/icons/arrows-move.svg"), 0, wxEXPAND);
+    transformGrid->Add(CreateToolCard(tools, mainid::Rotate, "Rotate", true, "res/icons/rotate-2.svg"), 0, wxEXPAND);
+    transformGrid->Add(CreateToolCard(tools, mainid::Scale, "Scale", true, "res/icons/resize.svg"), 0, wxEXPAND);
+    toolsSizer->Add(transformGrid, 0, wxEXPAND | wxLEFT | wxRIGHT, 12);
+    toolsSizer->AddSpacer(4);
+
+    auto* placeGrid = new wxGridSizer(1, 2, 0, 4);
+    placeGrid->Add(CreateToolCard(tools, mainid::Center, "Center", false, "res/icons/focus-centered.svg"), 0, wxEXPAND);
+    placeGrid->Add(CreateToolCard(tools, mainid::Pattern, "Pattern", true, "res/icons/pattern.svg"), 0, wxEXPAND);
+    toolsSizer->Add(placeGrid, 0, wxEXPAND | wxLEFT | wxRIGHT, 12);
+    toolsSizer->AddSpacer(14);
+
+    auto* alignRow = new wxBoxSizer(wxHORIZONTAL);
+    alignRow->Add(SectionHeading(tools, "MODEL ALIGNMENT"));
+    auto* help = new wxStaticText(tools, wxID_ANY, "?");
+    help->SetForegroundColour(ColourTextMuted);
+    help->SetFont(MakeUiFont(8, wxFONTWEIGHT_BOLD));
+    help->SetToolTip("Align selected geometry to a reference face or midplane of another object.");
+    alignRow->Add(help, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
+    toolsSizer->Add(alignRow, 0, wxLEFT | wxTOP, 12);
+    toolsSizer->AddSpacer(8);
+
+    auto* alignGrid = new wxGridSizer(1, 2, 0, 4);
+    alignGrid->Add(CreateToolCard(tools, mainid::AlignFace, "Align Face", true, "res/icons/align-face.svg"), 0,
+                   wxEXPAND);
+    alignGrid->Add(CreateToolCard(tools, mainid::AlignMidplane, "Align Midplane", true, "res/icons/align-midplane.svg"),
+                   0, wxEXPAND);
+    toolsSizer->Add(alignGrid, 0, wxEXPAND | wxLEFT | wxRIGHT, 12);
+    toolsSizer->AddSpacer(10);
+    tools->SetSizer(toolsSizer);
+    innerSizer->Add(tools, 0, wxEXPAND);
+
+    auto* line = new wxPanel(inner, wxID_ANY, wxDefaultPosition, wxSize(-1, 1));
+    line->SetBackgroundColour(ColourText);
+    innerSizer->Add(line, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
+
+    innerSizer->Add(SectionHeading(inner, "MOULD TOOL SETTINGS"), 0, wxLEFT | wxTOP, 12);
+    innerSizer->AddSpacer(8);
+
+    featureCardsWindow =
+        new wxScrolledWindow(inner, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL | wxBORDER_NONE);
+    featureCardsWindow->SetScrollRate(0, 8);
+    featureCardsWindow->SetBackgroundColour(ColourPanel);
+    auto* cardsSizer = new wxBoxSizer(wxVERTICAL);
+    cardsSizer->AddSpacer(4);
+    // The feature cards, each expanding with a top border of 8.
+    cardsSizer->Add(CreateSpruesContent(featureCardsWindow), 0, wxEXPAND | wxTOP, 8);
+    cardsSizer->Add(CreateRunnersContent(featureCardsWindow), 0, wxEXPAND | wxTOP, 8);
+    cardsSizer->Add(CreateGatesContent(featureCardsWindow), 0, wxEXPAND | wxTOP, 8);
+    cardsSizer->Add(CreateVentsContent(featureCardsWindow), 0, wxEXPAND | wxTOP, 8);
+    cardsSizer->Add(CreateEjectorsContent(featureCardsWindow), 0, wxEXPAND | wxTOP, 8);
+    cardsSizer->AddSpacer(12);
+    featureCardsWindow->SetSizer(cardsSizer);
+    innerSizer->Add(featureCardsWindow, 1, wxEXPAND);
+
+    inner->SetSizer(innerSizer);
+    panelSizer->Add(inner, 1, wxEXPAND);
+    auto* divider = new wxPanel(panel, wxID_ANY, wxDefaultPosition, wxSize(1, -1));
+    divider->SetBackgroundColour(ColourDivider);
+    panelSizer->Add(divider, 0, wxEXPAND);
+    panel->SetSizer(panelSizer);
+    return panel;
+}

@@ -1,0 +1,355 @@
+#include "shell/MainFrame.h"
+
+#include <wx/filedlg.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/tglbtn.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "settings/Settings.h"
+#include "fixture/FixtureFile.h"
+#include "shell/ImportPipeline.h"
+#include "import/ImportSettings.h"
+#include "import/ModelFormats.h"
+#include "platform/window/WindowCorners.h"
+#include "widgets/Icons.h"
+#include "widgets/Messages.h"
+#include "widgets/Palette.h"
+#include "widgets/RoundedButton.h"
+#include "shell/StartupDialog.h"
+#include "viewport/GLCanvas.h"
+
+namespace {
+// The chooser lists the bundled and the user's fixtures, or only the folder a test set.
+std::vector<std::string> ChooserFolders(const std::string& only) {
+    return only.empty() ? StartupDialog::DefaultFixtureFolders() : std::vector<std::string>{only};
+}
+}  // namespace
+
+MainFrame::MainFrame(const FixtureDefinition& fixture)
+    : wxFrame(nullptr, wxID_ANY, "Tessavy - New Project", wxDefaultPosition, wxSize(1200, 800)),
+      currentFixture(fixture) {
+    modelImporter = [this](const std::string& path) { ImportModel(viewport, path); };
+
+    const wxBitmapBundle logo = LoadSvgIcon("res/logos/logo-icon-nobackground.svg", wxSize(32, 32), false);
+    if (logo.IsOk()) {
+        wxIcon icon;
+        icon.CopyFromBitmap(logo.GetBitmap(wxSize(32, 32)));
+        SetIcon(icon);
+    }
+
+    BuildMenus();
+    BindCommands();
+
+    auto* root = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL);
+    root->SetBackgroundColour(ColourPanel);
+    auto* rootSizer = new wxBoxSizer(wxVERTICAL);
+    rootSizer->Add(CreateTopBar(root), 0, wxEXPAND);
+    auto* line = new wxPanel(root, wxID_ANY, wxDefaultPosition, wxSize(-1, 1));
+    line->SetBackgroundColour(ColourSeparator);
+    rootSizer->Add(line, 0, wxEXPAND);
+    auto* body = new wxBoxSizer(wxHORIZONTAL);
+    body->Add(CreateLeftPanel(root), 0, wxEXPAND);
+    viewport = new GLCanvas(root);
+    body->Add(viewport, 1, wxEXPAND);
+    rootSizer->Add(body, 1, wxEXPAND);
+    root->SetSizer(rootSizer);
+
+    auto* frameSizer = new wxBoxSizer(wxVERTICAL);
+    frameSizer->Add(root, 1, wxEXPAND);
+    SetSizer(frameSizer);
+
+    viewport->SetDropTarget(new ModelFileDropTarget(this));
+    viewport->onSceneEdited = [this] {
+        if (generationState == GenerationState::Generated) generationState = GenerationState::EditedSinceGeneration;
+    };
+    // Escape out of a tool in the viewport releases the tool toggles.
+    viewport->onReleaseToolToggles = [this] { SetActivePlaceButton(-1); };
+    // The viewport, the cutters and generation read the feature parameters from the cards.
+    viewport->parameterSource = [this] { return GetParameters(); };
+    viewport->onInjectionPointChosen = [this](bool axial) { SetSprueDraftForPoint(axial); };
+
+    SetActivePlaceButton(-1);
+    viewport->SetMode(InteractionMode::Idle);
+
+    if (currentFixture.IsUsable()) ApplyFixture(currentFixture);
+
+    RequestRoundedCorners(this);
+}
+
+MainFrame::~MainFrame() {
+    // The drop target and the scene callback point back at this window.
+    if (viewport) {
+        viewport->onSceneEdited = nullptr;
+        viewport->onReleaseToolToggles = nullptr;
+        viewport->parameterSource = nullptr;
+        viewport->onInjectionPointChosen = nullptr;
+    }
+}
+
+void MainFrame::BuildMenus() {
+    auto* file = new wxMenu;
+    file->Append(mainid::NewProject, "New Project...\tCtrl+N");
+    file->Append(mainid::OpenProject, "Open Project...\tCtrl+O");
+    file->Append(mainid::SaveProject, "Save Project...\tCtrl+S");
+    file->AppendSeparator();
+    file->Append(wxID_EXIT, "Exit\tAlt+F4");
+
+    auto* fixture = new wxMenu;
+    fixture->Append(mainid::CreateFixture, "Create Fixture...");
+    fixture->Append(mainid::EditFixture, "Edit Fixture...");
+    fixture->Append(mainid::ChangeFixture, "Change Fixture...");
+
+    auto* unitsMenu = new wxMenu;
+    unitsMenu->AppendRadioItem(mainid::UnitsMetric, "Metric (mm)");
+    unitsMenu->AppendRadioItem(mainid::UnitsImperial, "Imperial (in)");
+    unitsMenu->Check(mainid::UnitsMetric, true);
+
+    auto* import = new wxMenu;
+    import->Append(mainid::ImportModel, "Import Model...\tCtrl+I");
+    import->AppendSeparator();
+    import->Append(wxID_ANY, "Mesh Simplification (STL/OBJ):")->Enable(false);
+    import->AppendRadioItem(mainid::QualityOff, "Off (no simplification)");
+    import->AppendRadioItem(mainid::QualityOff + 1, "Draft (~2,000 triangles)");
+    import->AppendRadioItem(mainid::QualityOff + 2, "Normal (~10,000 triangles)");
+    import->AppendRadioItem(mainid::QualityHigh, "High (~50,000 triangles)");
+    // STL and OBJ files carry no unit: the one they are read in, stored in the settings.
+    import->AppendSeparator();
+    import->Append(wxID_ANY, "Mesh File Units (STL/OBJ):")->Enable(false);
+    const MeshUnit storedUnit = GetMeshUnit();
+    int storedUnitItem = wxID_NONE;
+    const std::pair<MeshUnit, const char*> meshUnits[] = {{MeshUnit::Millimetres, "Millimetres"},
+                                                          {MeshUnit::Centimetres, "Centimetres"},
+                                                          {MeshUnit::Metres, "Metres"},
+                                                          {MeshUnit::Inches, "Inches"}};
+    for (const auto& [unit, label] : meshUnits) {
+        const int id = import->AppendRadioItem(wxID_ANY, label)->GetId();
+        if (unit == storedUnit) storedUnitItem = id;
+        Bind(
+            wxEVT_MENU, [this, unit](wxCommandEvent&) { ReportSettingsError(SetMeshUnit(unit), this); }, id);
+    }
+
+    auto* bar = new wxMenuBar;
+    bar->Append(file, "&File");
+    bar->Append(fixture, "&Fixture");
+    bar->Append(unitsMenu, "&Units");
+    bar->Append(import, "&Import");
+    SetMenuBar(bar);
+
+    const int level = std::clamp(GetMeshImportQuality(), 0, 3);
+    import->Check(mainid::QualityOff + level, true);
+    if (storedUnitItem != wxID_NONE) import->Check(storedUnitItem, true);
+}
+
+void MainFrame::BindCommands() {
+    Bind(wxEVT_MENU, &MainFrame::OnExit, this, wxID_EXIT);
+    Bind(wxEVT_MENU, &MainFrame::OnImport, this, mainid::ImportModel);
+    Bind(wxEVT_BUTTON, &MainFrame::OnImport, this, mainid::ImportModel);
+
+    Bind(wxEVT_TOGGLEBUTTON, &MainFrame::OnMove, this, mainid::Move);
+    Bind(wxEVT_TOGGLEBUTTON, &MainFrame::OnRotate, this, mainid::Rotate);
+    Bind(wxEVT_TOGGLEBUTTON, &MainFrame::OnScale, this, mainid::Scale);
+    Bind(wxEVT_TOGGLEBUTTON, &MainFrame::OnPattern, this, mainid::Pattern);
+    Bind(wxEVT_BUTTON, &MainFrame::OnCenter, this, mainid::Center);
+    Bind(wxEVT_TOGGLEBUTTON, &MainFrame::OnAlignFace, this, mainid::AlignFace);
+    Bind(wxEVT_TOGGLEBUTTON, &MainFrame::OnAlignMidplane, this, mainid::AlignMidplane);
+
+    for (int id : {mainid::PlaceVent, mainid::PlaceRunner, mainid::PlaceGate, mainid::PlaceEjector})
+        Bind(wxEVT_TOGGLEBUTTON, &MainFrame::OnPlaceToggle, this, id);
+    Bind(wxEVT_BUTTON, &MainFrame::OnPlaceSprue, this, mainid::PlaceSprue);
+    for (int id :
+         {mainid::ClearVents, mainid::ClearSprues, mainid::ClearRunners, mainid::ClearGates, mainid::ClearEjectors})
+        Bind(wxEVT_BUTTON, &MainFrame::OnClearFeatures, this, id);
+    Bind(wxEVT_BUTTON, &MainFrame::OnRemoveMode, this, mainid::RemoveVent, mainid::RemoveEjector);
+    Bind(wxEVT_BUTTON, &MainFrame::OnEditMode, this, mainid::EditVent, mainid::EditEjector);
+
+    Bind(wxEVT_BUTTON, &MainFrame::OnExport, this, mainid::Export);
+    Bind(wxEVT_BUTTON, &MainFrame::OnGenerateMould, this, mainid::GenerateMould);
+    Bind(wxEVT_MENU, &MainFrame::OnCreateFixture, this, mainid::CreateFixture);
+    Bind(wxEVT_MENU, &MainFrame::OnEditFixture, this, mainid::EditFixture);
+    Bind(wxEVT_MENU, &MainFrame::OnChangeFixture, this, mainid::ChangeFixture);
+    Bind(wxEVT_MENU, &MainFrame::OnSaveProject, this, mainid::SaveProject);
+    Bind(wxEVT_MENU, &MainFrame::OnOpenProject, this, mainid::OpenProject);
+    Bind(wxEVT_MENU, &MainFrame::OnNewProject, this, mainid::NewProject);
+    Bind(wxEVT_MENU, &MainFrame::OnUnits, this, mainid::UnitsMetric, mainid::UnitsImperial);
+    Bind(wxEVT_MENU, &MainFrame::OnMeshQuality, this, mainid::QualityOff, mainid::QualityHigh);
+}
+
+wxPanel* MainFrame::CreateTopBar(wxWindow* parent) {
+    auto* bar = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(-1, 48));
+    bar->SetMinSize(wxSize(-1, 48));
+    bar->SetBackgroundColour(ColourPanel);
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    auto button = [bar](int id, const wxString& label, int width, const wxColour& colour) {
+        auto* b = new RoundedButton(bar, id, label, wxDefaultPosition, wxSize(width, 32));
+        b->SetMinSize(wxSize(width, 32));
+        b->SetBackgroundColour(colour);
+        b->SetForegroundColour(*wxWHITE);
+        b->SetFont(MakeUiFont(9, wxFONTWEIGHT_SEMIBOLD));
+        return b;
+    };
+    sizer->AddSpacer(12);
+    sizer->Add(button(mainid::ImportModel, "Import Model", 120, ColourAccent), 0, wxALIGN_CENTER_VERTICAL);
+    sizer->AddStretchSpacer();
+    sizer->Add(button(mainid::GenerateMould, "Generate Mould", 130, ColourConfirm), 0,
+               wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+    sizer->Add(button(mainid::Export, "Export", 90, ColourAccent), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
+    bar->SetSizer(sizer);
+    return bar;
+}
+
+void MainFrame::SetActivePlaceButton(int id) {
+    for (auto& [key, setter] : toolButtonSetters)
+        if (setter) setter(key == id);
+}
+
+void MainFrame::ReleaseToolsAndIdle() {
+    SetActivePlaceButton(-1);
+    if (viewport) viewport->SetMode(InteractionMode::Idle);
+}
+
+void MainFrame::ToggleMode(InteractionMode mode, int id) {
+    if (!viewport) return;
+    if (viewport->GetMode() == mode) {
+        ReleaseToolsAndIdle();
+        return;
+    }
+    SetActivePlaceButton(id);
+    viewport->SetMode(mode);
+}
+
+void MainFrame::OnAlignFace(wxCommandEvent&) { ToggleMode(InteractionMode::AlignFace, mainid::AlignFace); }
+
+void MainFrame::OnAlignMidplane(wxCommandEvent&) { ToggleMode(InteractionMode::AlignMidplane, mainid::AlignMidplane); }
+
+// ---- Fixture ----------------------------------------------------------------------------------
+
+void MainFrame::ApplyFixture(const FixtureDefinition& fixture) {
+    if (!fixture.modelA.empty()) ImportFixtureHalf(viewport, fixture.modelA, fixture.halfATransform);
+    if (!fixture.modelB.empty()) ImportFixtureHalf(viewport, fixture.modelB, fixture.halfBTransform);
+    if (!fixture.injectionPoints.empty() && viewport) viewport->SetInjectionPoints(fixture.injectionPoints, 0);
+    ApplyFeatureDefaults(fixture);
+}
+
+int MainFrame::RunChooser(StartupDialog& dialog) {
+    if (runFixtureChooser) return runFixtureChooser(dialog);
+    return dialog.ShowModal();
+}
+
+void MainFrame::EnsureFixture() {
+    if (currentFixture.IsUsable()) return;
+    StartupDialog dialog(this, ChooserFolders(fixturesFolder));
+    dialog.PreselectFixture(GetLastFixture());
+    if (RunChooser(dialog) != wxID_OK) return;
+    const FixtureDefinition chosen = dialog.GetSelectedFixture();
+    ReportSettingsError(SetLastFixture(chosen.filePath), this);
+    currentFixture = chosen;
+    ApplyFixture(chosen);
+}
+
+void MainFrame::ChangeFixture() {
+    FixtureDefinition chosen;
+    {
+        StartupDialog dialog(this, ChooserFolders(fixturesFolder));
+        dialog.PreselectFixture(GetLastFixture());
+        if (RunChooser(dialog) != wxID_OK) return;
+        chosen = dialog.GetSelectedFixture();
+    }
+    ReportSettingsError(SetLastFixture(chosen.filePath), this);
+    currentFixture = chosen;
+    if (viewport) viewport->ClearFixture();
+    ApplyFixture(chosen);
+    generationState = GenerationState::NotGenerated;
+}
+
+void MainFrame::NewProject() {
+    FixtureDefinition fixture;
+    const std::string last = GetLastFixture();
+    std::string error;
+    if (last.empty() || !ReadFixtureFile(last, fixture, error)) {
+        StartupDialog dialog(this, ChooserFolders(fixturesFolder));
+        dialog.PreselectFixture(last);
+        if (RunChooser(dialog) != wxID_OK) return;  // cancelled: nothing is cleared
+        fixture = dialog.GetSelectedFixture();
+        ReportSettingsError(SetLastFixture(fixture.filePath), this);
+    }
+    if (viewport) viewport->ClearScene();
+    currentFixture = fixture;
+    ApplyFixture(fixture);
+    projectPath.clear();
+    SetTitle("Tessavy - New Project");
+    generationState = GenerationState::NotGenerated;
+}
+
+void MainFrame::OnChangeFixture(wxCommandEvent&) { ChangeFixture(); }
+
+void MainFrame::OnNewProject(wxCommandEvent&) { NewProject(); }
+
+// ---- Import, generation, settings -------------------------------------------------------------
+
+void MainFrame::OnImport(wxCommandEvent&) {
+    wxFileDialog dialog(this, "Import Model", wxEmptyString, wxEmptyString, ModelFileWildcard(),
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK) return;
+    ImportPath(std::string(dialog.GetPath().utf8_str()));
+}
+
+void MainFrame::ImportPath(const std::string& path) {
+    if (modelImporter) modelImporter(path);
+    if (generationState == GenerationState::Generated) generationState = GenerationState::EditedSinceGeneration;
+}
+
+void MainFrame::OnGenerateMould(wxCommandEvent&) {
+    if (viewport && RunGeneration()) generationState = GenerationState::Generated;
+}
+
+void MainFrame::OnUnits(wxCommandEvent& event) {
+    const UnitSystem wanted = event.GetId() == mainid::UnitsImperial ? UnitSystem::Imperial : UnitSystem::Metric;
+    if (wanted == units) return;
+    ConvertCardUnits(units, wanted);
+    units = wanted;
+}
+
+void MainFrame::OnMeshQuality(wxCommandEvent& event) {
+    ReportSettingsError(SetMeshImportQuality(event.GetId() - mainid::QualityOff), this);
+}
+
+void MainFrame::OnExit(wxCommandEvent&) { Close(true); }
+
+// ---- Dropped files ----------------------------------------------------------------------------
+
+void ModelFileDropTarget::SplitDroppedFiles(const std::vector<std::string>& paths, std::vector<std::string>& accepted,
+                                            std::vector<std::string>& rejectedNames) {
+    for (const std::string& path : paths) {
+        const std::filesystem::path p(path);
+        std::string ext = p.extension().string();
+        if (!ext.empty()) ext.erase(0, 1);
+        if (IsSupportedModelExtension(ext))
+            accepted.push_back(path);
+        else
+            rejectedNames.push_back(p.filename().string());
+    }
+}
+
+bool ModelFileDropTarget::OnDropFiles(wxCoord, wxCoord, const wxArrayString& filenames) {
+    if (!frame) return false;
+    std::vector<std::string> paths;
+    for (const wxString& name : filenames) paths.emplace_back(name.utf8_str());
+    std::vector<std::string> accepted, rejected;
+    SplitDroppedFiles(paths, accepted, rejected);
+
+    if (!rejected.empty()) {
+        std::string text = "The following file(s) cannot be imported (only STEP, STL and OBJ are supported):\n\n";
+        for (const std::string& name : rejected) text += "    " + name + "\n";
+        ShowMessage(text, "Unsupported file type", wxOK | wxICON_WARNING, frame);
+    }
+    if (accepted.empty() || !frame->GetViewport()) return false;
+    // A drop imports without touching the generation state.
+    for (const std::string& path : accepted)
+        if (frame->modelImporter) frame->modelImporter(path);
+    return true;
+}

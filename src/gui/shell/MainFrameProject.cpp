@@ -1,0 +1,124 @@
+// Save Project and Open Project: a thin file-dialog step and the work done with a path.
+#include <wx/filedlg.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <type_traits>
+
+#include "settings/Settings.h"
+#include "fixture/FixtureFile.h"
+#include "shell/ImportPipeline.h"
+#include "project/ProjectFile.h"
+#include "project/ProjectLoad.h"
+#include "project/ProjectScene.h"
+#include "shell/MainFrame.h"
+#include "widgets/Messages.h"
+#include "viewport/GLCanvas.h"
+
+namespace {
+constexpr const char* kProjectWildcard = "Tessavy Project (*.tvp)|*.tvp|All files (*.*)|*.*";
+
+std::string ProjectTitle(const std::string& path) { return "Tessavy - " + std::filesystem::path(path).stem().string(); }
+}  // namespace
+
+void MainFrame::OnSaveProject(wxCommandEvent&) {
+    std::string folder, name;
+    if (!projectPath.empty()) {
+        const std::filesystem::path current(projectPath);
+        folder = current.parent_path().string();
+        name = current.filename().string();
+    }
+    std::string chosen;
+    if (runSaveProjectDialog) {
+        chosen = runSaveProjectDialog(folder, name);
+    } else {
+        wxFileDialog dialog(this, "Save Project", wxString::FromUTF8(folder), wxString::FromUTF8(name),
+                            kProjectWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        if (dialog.ShowModal() != wxID_OK) return;
+        chosen = dialog.GetPath().ToStdString(wxConvUTF8);
+    }
+    if (chosen.empty()) return;
+    SaveProjectTo(chosen);
+}
+
+bool MainFrame::SaveProjectTo(const std::string& path) {
+    if (!viewport) return false;
+    const ProjectData data = ProjectFromScene(viewport->Document(), currentFixture.filePath, GetParameters());
+    std::string error;
+    const bool written = projectWriter ? projectWriter(path, data, error) : WriteProjectFile(path, data, error);
+    if (!written) {
+        // The earlier file is left as it was: the writer replaces it only after a complete write.
+        ShowMessage(error.empty() ? "Could not write file: " + path : error, "Save Failed", wxOK | wxICON_ERROR, this);
+        return false;
+    }
+    projectPath = path;
+    SetTitle(wxString::FromUTF8(ProjectTitle(path)));
+    return true;
+}
+
+void MainFrame::OnOpenProject(wxCommandEvent&) {
+    std::string chosen;
+    if (runOpenProjectDialog) {
+        chosen = runOpenProjectDialog();
+    } else {
+        wxFileDialog dialog(this, "Open Project", wxEmptyString, wxEmptyString, kProjectWildcard,
+                            wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        if (dialog.ShowModal() != wxID_OK) return;
+        chosen = dialog.GetPath().ToStdString(wxConvUTF8);
+    }
+    if (chosen.empty()) return;
+    OpenProjectFrom(chosen);
+}
+
+bool MainFrame::OpenProjectFrom(const std::string& path) {
+    ProjectData project;
+    std::string error;
+    if (!ReadProjectFile(path, project, error)) {
+        ShowMessage(error, "Load Failed", wxOK | wxICON_ERROR, this);
+        return false;
+    }
+    if (!viewport) return false;
+    SetActivePlaceButton(-1);
+    viewport->SetMode(InteractionMode::Idle);
+    viewport->ClearScene();
+
+    if (!project.fixture.empty()) {
+        FixtureDefinition fixture;
+        std::string fixtureError;
+        if (ReadFixtureFile(project.fixture, fixture, fixtureError)) {
+            currentFixture = fixture;
+            ReportSettingsError(SetLastFixture(fixture.filePath), this);
+            if (!fixture.modelA.empty()) ImportFixtureHalf(viewport, fixture.modelA, fixture.halfATransform);
+            if (!fixture.modelB.empty()) ImportFixtureHalf(viewport, fixture.modelB, fixture.halfBTransform);
+            if (!fixture.injectionPoints.empty()) viewport->SetInjectionPoints(fixture.injectionPoints, 0);
+            ApplyFeatureDefaults(fixture);
+        } else {
+            ShowMessage("Could not load fixture:\n" + fixtureError, "Warning", wxOK | wxICON_WARNING, this);
+            // No halves; the project's fixture path is kept so that saving again does not lose it.
+            currentFixture = FixtureDefinition{};
+            currentFixture.filePath = project.fixture;
+        }
+    }
+
+    for (const auto& [param, text] : ProjectParameterTexts(project.parameters, units))
+        if (wxTextCtrl* field = parameterFields[static_cast<size_t>(param)])
+            field->ChangeValue(wxString::FromUTF8(text));
+
+    for (const ObjectPlacement& entry : project.objects) {
+        const size_t before = viewport->models.size();
+        if (modelImporter) modelImporter(entry.path);
+        if (viewport->models.size() <= before) continue;  // the import reported its failure
+        ModelObject& model = viewport->models.back();
+        SetPlacement(model, {entry.posX, entry.posY, entry.posZ, entry.yaw, entry.pitch, entry.roll, entry.scale,
+                             entry.mirrorX, entry.mirrorZ});
+    }
+
+    RestoreProjectFeatures(project, viewport->Document());
+    viewport->RebuildFeatureDisplay(GLCanvas::FeatureAll);
+    viewport->Refresh();
+
+    projectPath = path;
+    SetTitle(wxString::FromUTF8(ProjectTitle(path)));
+    generationState = GenerationState::NotGenerated;
+    return true;
+}

@@ -1,0 +1,279 @@
+#pragma once
+// The main 3D viewport: draws the scene document (parts, mould halves, features, parting
+// outline, selection) and turns input into edits of it; owns the GL programs and buffers, the
+// orbit camera, input handling, frame rendering and picking.
+// No GL header here: GL names and enums are plain 32-bit values.
+#include <wx/glcanvas.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "fixture/FixtureDefinition.h"
+#include "mould/MouldParameters.h"
+#include "scene/Alignment.h"
+#include "viewport/GridRenderer.h"
+#include "scene/ModelObject.h"
+#include "geometry/OrbitCamera.h"
+#include "scene/SceneDocument.h"
+
+struct MeshData;
+struct PointerView;
+enum class FeatureKind;
+struct PatternLayout;
+
+class GLCanvas : public wxGLCanvas {
+public:
+    explicit GLCanvas(wxWindow* parent);
+    ~GLCanvas() override;
+
+    void SetMode(InteractionMode mode);
+    InteractionMode GetMode() const { return mode; }
+
+    // Empties the whole scene (New Project, Open Project). The clipboard is kept.
+    void ClearScene();
+    // Change Fixture: releases and removes the halves, the parting outline and the vents.
+    void ClearFixture();
+    // Hands the fixture's injection points to the viewport and selects one (-1: none).
+    void SetInjectionPoints(const std::vector<InjectionPoint>& points, int selected);
+    // Frames the camera on the bounds of every part and half (the F key; first import).
+    void FrameScene();
+    // Called by the import pipeline after an object was added. Frames the scene when it was
+    // empty before and follows the imports after it (the second start-up half, the first part)
+    // until the first part is in or the user moves the camera; later imports keep the camera.
+    void NoteImported(bool sceneWasEmpty);
+
+    // ---- GL set-up (every GL user outside a paint: MakeCurrent, then InitGLOnce) ----
+    bool MakeCurrent();
+    void InitGLOnce();
+    bool IsGLInitialised() const { return glInitialised; }
+    // Stage is GL_VERTEX_SHADER or GL_FRAGMENT_SHADER. Failures are logged at error level and
+    // the name is returned anyway.
+    std::uint32_t Compile(std::uint32_t stage, const char* source);
+    std::uint32_t Link(std::uint32_t vertexShader, std::uint32_t fragmentShader);
+    void ReleaseGLResources();
+
+    // ---- scene ----
+    // Uploads the display vertices (interleaved position+normal when present, else positions)
+    // and indices; inconsistent data leaves the target unchanged.
+    void UploadMesh(const MeshData& data, GpuMesh& target);
+    void ReleaseMesh(GpuMesh& mesh);
+    // Uploads an object's display mesh now when GL is ready, else marks it to be built from its
+    // CPU mesh before the next frame (imports can run before the window is shown). True when
+    // uploaded.
+    bool UploadOrDefer(ModelObject& object, const MeshData& displayMesh);
+    void ComputePartingOutline();
+    void CopySelection();
+    void PasteClipboard();
+    void DeleteSelection();
+    void SelectAll();
+    // ---- mould generation and export (GLCanvasGenerate.cpp) ----
+    // Cuts every part and feature from both halves behind a progress dialog and shows the
+    // results; false when a precondition failed. Messages go through ShowMessage.
+    bool Generate();
+    // One boolean cut per part and per cutter, in order (the reference path), instead of one
+    // batched cut per half.
+    bool sequentialGeneration = false;
+    // Writes half A to `pathA` and half B to `pathB`.
+    void ExportHalves(const std::string& pathA, const std::string& pathB);
+
+    // Gates and vents attached to model `modelIndex` follow its current placement; every tool
+    // that moves a part calls this once per moved part.
+    void UpdateAttachedFeatures(int modelIndex);
+
+    // ---- mould features (GLCanvasFeatures.cpp) ----
+    // A left press in a placement, removal or edit mode, or while choosing the sprue's injection
+    // point (pointer position as mouse events report it).
+    void FeatureClick(int x, int y);
+    // Makes `point` the selected injection point; removes the sprue.
+    void SelectInjectionPoint(const InjectionPoint& point);
+    // Places the sprue at the selected injection point (nothing without one).
+    void PlaceSprue();
+    void ClearSprue();
+    // Clear all of one kind: vents, runner points, gates or ejectors.
+    void ClearFeatures(FeatureKind kind);
+    // The display of each feature group (meshes and path overlays) is rebuilt from the records;
+    // without GL yet it is rebuilt before the next frame.
+    enum FeatureGroup : unsigned {
+        FeatureSprue = 1,
+        FeatureRunners = 2,
+        FeatureGates = 4,
+        FeatureVents = 8,
+        FeatureEjectors = 16,
+        FeatureAll = 31,
+    };
+    void RebuildFeatureDisplay(unsigned groups);
+    // GPU meshes of the features, one entry per record (not drawable where a record has none).
+    struct FeatureDisplay {
+        std::vector<GpuMesh> vents, runnerSegments, runnerColdPlugs, gates, subRunners, ejectors;
+        GpuMesh sprueBody, sprueColdSlug;
+    };
+    const FeatureDisplay& GetFeatureDisplay() const { return featureDisplay; }
+    int GetEditIndex() const { return editIndex; }
+    // Placement previews: 0 vent, 1 runner, 2 gate, 3 ejector.
+    bool IsPreviewShowing(int slot) const { return slot >= 0 && slot < 4 && previewShowing[static_cast<size_t>(slot)]; }
+    // The sprue pick chose a point (true: axial); the main window sets the sprue draft for it.
+    std::function<void(bool axial)> onInjectionPointChosen;
+
+    // ---- transform tools and patterns (GLCanvasTools.cpp) ----
+    // Each changes the valid selected parts, lets their gates and vents follow, refreshes and
+    // reports the edit (onSceneEdited); with no valid part selected nothing happens.
+    void ApplyTranslation(Vec3 offset);
+    void ApplyRotation(Vec3 degrees);
+    void ApplyScale(float factor);
+    void CenterSelection();
+    // Patterns of the one selected part (a message when several are selected); the selection
+    // stays on the source.
+    void CircularPattern(int count, bool radiusOverride, float radius, bool rotateCopies);
+    void GridPattern(int countX, int countZ, bool mirrorX, bool mirrorZ, bool sizeOverride, float length, float width);
+
+    // ---- alignment tools (GLCanvasAlign.cpp) ----
+    // The part triangle under a pointer position as mouse events report it; (-1, -1) for none.
+    TriangleHit PickTriangle(int x, int y);
+    std::pair<int, int> HoverFace() const { return {hoverFaceModel, hoverFaceTriangle}; }
+    bool FirstFaceChosen() const { return firstFaceChosen; }
+    int FirstFaceModel() const { return firstFaceModel; }
+
+    // ---- frame and picking ----
+    // Draws one frame into the back buffer of the current context (no swap); used by the
+    // paint handler and by tests that read pixels back.
+    void RenderFrame();
+    void EnsurePickFBO(int w, int h);
+    void RenderPickIds(int w, int h);
+    // Model index under the pointer position (x, y) as mouse events report it (logical units,
+    // origin top-left); -1 for none.
+    int PickModel(int x, int y);
+    // The device pixel (origin top-left) under a pointer position given in logical units.
+    wxPoint PointerPixels(int x, int y) const;
+
+    // GL names owned by the canvas (0 = none; locations -1 until looked up).
+    struct LineOverlay {
+        std::uint32_t vertexArray = 0;
+        std::uint32_t vertexBuffer = 0;
+        int vertexCount = 0;
+    };
+    enum Overlay { SpruePath, SprueCircle, RunnerPath, GatePaths, VentPaths, VentFootprints, OverlayCount };
+    struct GLObjects {
+        std::uint32_t litProgram = 0;
+        std::uint32_t pickProgram = 0;
+        int pickMVP = -1, pickObjectId = -1;
+        std::uint32_t outlineProgram = 0;
+        int outlineIdTex = -1, outlineTargetId = -1, outlineTexSize = -1, outlineAlpha = -1, outlineThickness = -1;
+        std::uint32_t lineProgram = 0;
+        int lineVP = -1, lineColor = -1;
+        std::uint32_t fullscreenVao = 0;
+        GpuMesh markerSphere;
+        std::array<LineOverlay, OverlayCount> overlays{};
+        std::array<LineOverlay, 2> faceHighlights{};  // chosen first face, face under the pointer
+        std::uint32_t pickFramebuffer = 0, pickTexture = 0, pickDepth = 0;
+        int pickWidth = 0, pickHeight = 0;
+    };
+    const GLObjects& GetGLObjects() const { return gl; }
+
+    // The scene this viewport shows. The names below are views of its members, kept so the
+    // drawing and input code reads as before.
+    SceneDocument document;
+    std::vector<ModelObject>& models = document.models;
+    std::vector<ModelObject>& halves = document.halves;
+    std::vector<int>& selection = document.selection;
+    std::vector<ClipboardEntry>& clipboard = document.clipboard;
+    std::vector<std::pair<float, float>>& partingOutline = document.partingOutline;
+    std::vector<InjectionPoint>& injectionPoints = document.injectionPoints;
+    int& selectedInjectionPoint = document.selectedInjectionPoint;
+    FeatureSet& features = document.features;
+    SceneDocument& Document() { return document; }
+    const SceneDocument& Document() const { return document; }
+    std::function<void()> onSceneEdited;
+    // The effective feature parameters (the main window's getters); the documented defaults
+    // stand in when no main window installed it.
+    std::function<MouldParameters()> parameterSource;
+    MouldParameters CurrentParameters() const { return parameterSource ? parameterSource() : MouldParameters{}; }
+    // Escape out of a tool: the main window shows no tool button pressed
+    // (its SetActivePlaceButton(-1)); installed by the main window.
+    std::function<void()> onReleaseToolToggles;
+
+    OrbitCamera camera;
+    GridRenderer grid;
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnMouse(wxMouseEvent& event);
+    void OnMouseWheel(wxMouseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+
+    void BuildMarkerSphere();
+    void UploadPendingMeshes();
+    void ClickSelect(int x, int y, bool ctrl);
+    void DragSelection(float dx, float dy);
+    void CameraControl(const wxMouseEvent& event, float dx, float dy);
+    void HidePlacementPreviews();
+    void ResetAlignmentState(InteractionMode leaving);
+    void UserMovedCamera() { followImports = false; }
+    void ReleasePickFBO();
+    void DrawPickIds(int w, int h);
+    void DrawOutlinePass(int w, int h);
+    void DrawPartingOutline(const Mat4& viewProj);
+    void DrawPathOverlays(const Mat4& viewProj);
+    void DrawMarkers(const Mat4& view, const Mat4& proj, Vec3 eye);
+    void DrawMarker(Vec3 position, float scale, Vec3 colour, float alpha);
+    // Feature tools (GLCanvasFeatures.cpp, GLCanvasFeatureRender.cpp).
+    PointerView FeaturePointer(int x, int y);
+    void FinishFeatureEdit(unsigned groups);
+    static FeatureKind ModeFeatureKind(InteractionMode m);
+    static unsigned GroupsAfterChangeOf(FeatureKind kind);
+    void PrepareFeatureFrame();
+    void ApplyPendingEditDrag();
+    void UpdatePlacementHover();
+    void UploadOverlay(Overlay overlay, const std::vector<float>& vertices);
+    void UploadMeshList(std::vector<GpuMesh>& target, const std::vector<MeshData>& meshes);
+    void ReleaseFeatureDisplay();
+    void DrawFeatureMarkerGroup(const std::vector<Vec3>& positions, int previewSlot, InteractionMode editMode,
+                                Vec3 colour);
+    void DrawFeatureMarkers(const Mat4& view, const Mat4& proj, Vec3 eye);
+    void DrawFeatureMeshes(const Mat4& view, const Mat4& proj, Vec3 eye);
+    std::pair<int, int> ClientPixels() const;
+    void FinishTransform(const std::vector<int>& changed);
+    void FinishPattern(int source, const PatternLayout& layout);
+    void AlignClick(int x, int y);
+    // Forgets the hover face and the first chosen face (their models may be gone).
+    void ForgetAlignmentFaces();
+    void ForgetHoverFace();
+    void ForgetFirstFace();
+    // After parts moved: the hover face is found anew, the first face is shown where it now is.
+    void PlaceAlignmentHighlights();
+    void UpdateHoverFace();
+    void UploadFaceHighlight(LineOverlay& highlight, int model, const std::vector<int>& triangles);
+
+    wxGLContext* context = nullptr;
+    InteractionMode mode = InteractionMode::Idle;
+    bool glInitialised = false;
+    GLObjects gl;
+
+    // Mouse state.
+    bool leftDown = false, middleDown = false, rightDown = false;
+    bool lastValid = false;
+    int lastX = 0, lastY = 0;
+    int editIndex = -1;
+    bool pendingEditDrag = false;
+    int pendingEditX = 0, pendingEditY = 0;
+    // Pointer positions of the placement modes (vent, runner, gate, ejector) and the
+    // alignment modes; the previews show only where a feature tool finds a hit.
+    std::array<wxPoint, 4> placeHover{};
+    std::array<bool, 4> previewShowing{};
+    std::array<Vec3, 4> previewPoint{};
+    std::array<Vec3, 4> previewNormal{};
+    FeatureDisplay featureDisplay;
+    bool featureDisplayStale = false;
+    wxPoint alignHover;
+    // Alignment tool state (hover face, first chosen face).
+    int hoverFaceModel = -1, hoverFaceTriangle = -1;
+    std::vector<int> hoverFaceTriangles;
+    bool firstFaceChosen = false;
+    int firstFaceModel = -1;
+    PlanarFace firstFace;  // model space
+
+    bool followImports = false;
+};

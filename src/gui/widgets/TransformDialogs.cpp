@@ -1,0 +1,76 @@
+#include "widgets/TransformDialogs.h"
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <string>
+
+#include "platform/window/WindowCorners.h"
+#include "scene/ObjectTransforms.h"
+
+namespace {
+
+constexpr long kDialogStyle = wxDEFAULT_DIALOG_STYLE | wxSTAY_ON_TOP;
+
+std::string Text(const wxTextCtrl* field) { return std::string(field->GetValue().utf8_str()); }
+
+}  // namespace
+
+wxTextCtrl* AddDialogRow(wxDialog* dialog, wxSizer* sizer, const wxString& label, const wxString& text,
+                         const wxString& unit) {
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(new wxStaticText(dialog, wxID_ANY, label, wxDefaultPosition, wxSize(60, -1)), 0,
+             wxRIGHT | wxALIGN_CENTER_VERTICAL, 6);
+    auto* field = new wxTextCtrl(dialog, wxID_ANY, text, wxDefaultPosition, wxSize(120, -1));
+    row->Add(field, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 4);
+    row->Add(new wxStaticText(dialog, wxID_ANY, unit), 0, wxALIGN_CENTER_VERTICAL);
+    sizer->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 14);
+    return field;
+}
+
+void FinishDialog(wxDialog* dialog, wxSizer* sizer, wxTextCtrl* first) {
+    sizer->AddSpacer(10);
+    sizer->Add(dialog->CreateButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 14);
+    dialog->SetSizer(sizer);
+    dialog->Fit();
+    dialog->CentreOnParent(wxBOTH);
+    RequestRoundedCorners(dialog);
+    first->SetFocus();
+    first->SelectAll();
+}
+
+TranslateDialog::TranslateDialog(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, "Translate Object", wxDefaultPosition, wxSize(280, 220), kDialogStyle) {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    fields[0] = AddDialogRow(this, sizer, "X:", "0.0", "mm");
+    fields[1] = AddDialogRow(this, sizer, "Y:", "0.0", "mm");
+    fields[2] = AddDialogRow(this, sizer, "Z:", "0.0", "mm");
+    FinishDialog(this, sizer, fields[0]);
+}
+
+Vec3 TranslateDialog::GetValues() const { return ParseTranslation(Text(fields[0]), Text(fields[1]), Text(fields[2])); }
+
+RotateDialog::RotateDialog(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, "Rotate Object", wxDefaultPosition, wxSize(280, 220), kDialogStyle) {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    fields[0] = AddDialogRow(this, sizer, "X (pitch):", "0.0", "deg");
+    fields[1] = AddDialogRow(this, sizer, "Y (yaw):", "0.0", "deg");
+    fields[2] = AddDialogRow(this, sizer, "Z (roll):", "0.0", "deg");
+    FinishDialog(this, sizer, fields[0]);
+}
+
+Vec3 RotateDialog::GetValues() const { return ParseRotation(Text(fields[0]), Text(fields[1]), Text(fields[2])); }
+
+ScaleDialog::ScaleDialog(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, "Scale Object", wxDefaultPosition, wxSize(280, 160), kDialogStyle) {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    field = AddDialogRow(this, sizer, "Scale:", "1.0", "x");
+    auto* hint = new wxStaticText(this, wxID_ANY, "e.g. 2.0 = double size,  0.5 = half size");
+    hint->SetForegroundColour(wxColour(136, 136, 136));
+    sizer->Add(hint, 0, wxLEFT | wxTOP, 14);
+    FinishDialog(this, sizer, field);
+}
+
+float ScaleDialog::GetValue() const { return ParseScaleFactor(Text(field)); }

@@ -1,0 +1,54 @@
+#pragma once
+// The small modal dialogs of the Move, Rotate and Scale tools. Each opens with its initial
+// texts; the values are read once it returns wxID_OK (the reading rules are in
+// viewport/ObjectTransforms.h).
+#include <wx/dialog.h>
+
+#include "geometry/ViewMath.h"
+
+class wxSizer;
+class wxTextCtrl;
+
+// The pieces the small dialogs are built of. One row: the label (width 60), the text field (width
+// 120) and the unit, added to `sizer` expanding with borders of 14 at the left, right and top.
+wxTextCtrl* AddDialogRow(wxDialog* dialog, wxSizer* sizer, const wxString& label, const wxString& text,
+                         const wxString& unit);
+// The OK and Cancel buttons after a spacer of 10, then fitting, centring, rounded corners and the
+// focus in the first field with its text selected.
+void FinishDialog(wxDialog* dialog, wxSizer* sizer, wxTextCtrl* first);
+
+// "Translate Object": X, Y and Z in millimetres.
+class TranslateDialog : public wxDialog {
+public:
+    explicit TranslateDialog(wxWindow* parent);
+    // A field that is not a number counts as 0.
+    Vec3 GetValues() const;
+    wxTextCtrl* Field(int axis) const { return fields[axis]; }
+
+private:
+    wxTextCtrl* fields[3] = {nullptr, nullptr, nullptr};
+};
+
+// "Rotate Object": degrees about X (pitch), Y (yaw) and Z (roll).
+class RotateDialog : public wxDialog {
+public:
+    explicit RotateDialog(wxWindow* parent);
+    // A field that is not a number counts as 0.
+    Vec3 GetValues() const;
+    wxTextCtrl* Field(int axis) const { return fields[axis]; }
+
+private:
+    wxTextCtrl* fields[3] = {nullptr, nullptr, nullptr};
+};
+
+// "Scale Object": one uniform factor.
+class ScaleDialog : public wxDialog {
+public:
+    explicit ScaleDialog(wxWindow* parent);
+    // A field that is not a number counts as 1.
+    float GetValue() const;
+    wxTextCtrl* Field() const { return field; }
+
+private:
+    wxTextCtrl* field = nullptr;
+};

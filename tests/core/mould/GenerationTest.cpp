@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+
+#include <BRepBndLib.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <Bnd_Box.hxx>
+#include <IFSelect_ReturnStatus.hxx>
+#include <STEPControl_Reader.hxx>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "mould/Export.h"
+#include "mould/Generation.h"
+#include "mould/PlaceShape.h"
+#include "scene/SceneDocument.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+TopoDS_Shape MakeBox(double x0, double y0, double z0, double x1, double y1, double z1) {
+    return BRepPrimAPI_MakeBox(gp_Pnt(x0, y0, z0), gp_Pnt(x1, y1, z1)).Shape();
+}
+
+ModelObject Solid(const TopoDS_Shape& shape, const std::string& path) {
+    ModelObject object;
+    object.path = path;
+    object.sourceShape = shape;
+    object.hasSolid = true;
+    return object;
+}
+
+// The bundled fixture's shape: two 120 x 40 x 120 blocks meeting at the parting plane.
+SceneDocument TwoHalves() {
+    SceneDocument doc;
+    doc.halves.push_back(Solid(MakeBox(-60, 0, -60, 60, 40, 60), "half_a.step"));
+    doc.halves.push_back(Solid(MakeBox(-60, -40, -60, 60, 0, 60), "half_b.step"));
+    return doc;
+}
+
+constexpr double kBlock = 120.0 * 40.0 * 120.0;
+
+struct Recorder {
+    std::vector<std::string> progress;
+    std::vector<GenerationMessage> messages;
+    int lastCount = -1, total = 0;
+    bool countsRise = true;
+    GenerationCallbacks Callbacks() {
+        GenerationCallbacks c;
+        c.onProgress = [this](int count, int t, const std::string& text) {
+            if (count < lastCount) countsRise = false;
+            lastCount = count;
+            total = t;
+            progress.push_back(text);
+        };
+        c.onMessage = [this](const GenerationMessage& m) { messages.push_back(m); };
+        return c;
+    }
+};
+
+double MeshSignedVolume(const MeshData& mesh) {
+    const std::vector<float>& v = mesh.vertexData;
+    double sum = 0;
+    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const float* a = &v[mesh.indices[t] * 6];
+        const float* b = &v[mesh.indices[t + 1] * 6];
+        const float* c = &v[mesh.indices[t + 2] * 6];
+        sum += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+                a[2] * (b[0] * c[1] - b[1] * c[0])) /
+               6.0;
+    }
+    return sum;
+}
+
+}  // namespace
+
+TEST(Generation, Preconditions) {
+    struct Case {
+        SceneDocument doc;
+        const char* message;
+    };
+    SceneDocument noHalves;
+    noHalves.models.push_back(Solid(MakeBox(0, 0, 0, 1, 1, 1), "part.step"));
+    SceneDocument noModels = TwoHalves();
+    noModels.features.ejectors.push_back({0, 0, 0});  // features alone are not enough
+    Case cases[] = {{std::move(noHalves), "No fixtures loaded."},
+                    {std::move(noModels), "No imported objects to subtract."}};
+    for (Case& c : cases) {
+        Recorder r;
+        const GenerationOutcome outcome = GenerateMould(c.doc, MouldParameters{}, r.Callbacks());
+        EXPECT_FALSE(outcome.reachedEnd);
+        ASSERT_EQ(r.messages.size(), 1u);
+        EXPECT_EQ(r.messages[0].text, c.message);
+        EXPECT_EQ(r.messages[0].severity, MessageSeverity::Warning);
+        EXPECT_TRUE(r.progress.empty());
+    }
+}
+
+TEST(Generation, BothHalvesLoseExactlyThePartsVolumeInsideThem) {
+    SceneDocument doc = TwoHalves();
+    // A 20 mm cube straddling the parting plane, placed by its model matrix.
+    doc.models.push_back(Solid(MakeBox(-10, -10, -10, 10, 10, 10), "cube.step"));
+    doc.models[0].posX = 15;
+    doc.models[0].posY = 2;  // 12 mm above the plane, 8 mm below
+    // A part whose file is gone is left out without a word.
+    ModelObject missing;
+    missing.path = "/nonexistent/deleted_part.step";
+    doc.models.push_back(missing);
+
+    for (bool sequential : {true, false}) {
+        Recorder r;
+        GenerationOptions options;
+        options.sequential = sequential;
+        const GenerationOutcome outcome = GenerateMould(doc, MouldParameters{}, r.Callbacks(), options);
+        ASSERT_TRUE(outcome.reachedEnd);
+        EXPECT_TRUE(r.messages.empty()) << r.messages.front().text;
+        ASSERT_EQ(outcome.halves.size(), 2u);
+        ASSERT_TRUE(outcome.halves[0].processed && outcome.halves[1].processed);
+        EXPECT_NEAR(ShapeVolume(outcome.halves[0].result), kBlock - 20 * 20 * 12, 1e-6 * kBlock);
+        EXPECT_NEAR(ShapeVolume(outcome.halves[1].result), kBlock - 20 * 20 * 8, 1e-6 * kBlock);
+        // The display mesh is in world coordinates and every triangle winds outwards.
+        for (const HalfOutcome& half : outcome.halves) {
+            ASSERT_FALSE(half.display.indices.empty());
+            EXPECT_NEAR(MeshSignedVolume(half.display), ShapeVolume(half.result), 1e-3 * kBlock);
+        }
+        EXPECT_TRUE(r.countsRise);
+        EXPECT_EQ(r.progress.back(), "Done.");
+        EXPECT_EQ(r.total, (2 + 4) * 2);
+    }
+}
+
+TEST(Generation, ProgressTextsOfTheReferencePath) {
+    SceneDocument doc = TwoHalves();
+    doc.halves.pop_back();
+    doc.models.push_back(Solid(MakeBox(-5, -5, -5, 5, 5, 5), "a.step"));
+    doc.models.push_back(Solid(MakeBox(20, -5, -5, 30, 5, 5), "b.step"));
+    doc.features.ejectors.push_back({0, 30, 0});
+    // Runner points without a parting point advance the count silently.
+    doc.features.runnerPoints.push_back({30, 0, 0});
+    Recorder r;
+    GenerationOptions options;
+    options.sequential = true;
+    ASSERT_TRUE(GenerateMould(doc, MouldParameters{}, r.Callbacks(), options).reachedEnd);
+    const std::vector<std::string> expected = {
+        "Initialising...",
+        "Fixture 1: loading source geometry...",
+        "Fixture 1: applying transform...",
+        "Fixture 1: subtracting object 1 of 2...",
+        "Fixture 1: subtracting object 2 of 2...",
+        "Fixture 1: cutting ejector 1 of 1...",
+        "Fixture 1: cutting sprue...",
+        "Fixture 1: tessellating result...",
+        "Done.",
+    };
+    EXPECT_EQ(r.progress, expected);
+    EXPECT_EQ(r.total, 2 + 1 + 1 + 4);
+    EXPECT_EQ(r.lastCount, r.total);
+}
+
+TEST(Generation, AHalfThatCannotBeReReadIsReportedAndTheOtherIsStillCut) {
+    SceneDocument doc = TwoHalves();
+    doc.halves[0] = ModelObject{};
+    doc.halves[0].path = "/nonexistent/half_a.step";
+    doc.models.push_back(Solid(MakeBox(-10, -10, -10, 10, 10, 10), "cube.step"));
+    for (bool sequential : {true, false}) {
+        Recorder r;
+        GenerationOptions options;
+        options.sequential = sequential;
+        const GenerationOutcome outcome = GenerateMould(doc, MouldParameters{}, r.Callbacks(), options);
+        ASSERT_TRUE(outcome.reachedEnd);
+        ASSERT_EQ(r.messages.size(), 1u);
+        EXPECT_EQ(r.messages[0].text, "Failed to re-read fixture: /nonexistent/half_a.step");
+        EXPECT_EQ(r.messages[0].severity, MessageSeverity::Error);
+        EXPECT_FALSE(outcome.halves[0].processed);
+        ASSERT_TRUE(outcome.halves[1].processed);
+        EXPECT_NEAR(ShapeVolume(outcome.halves[1].result), kBlock - 20 * 20 * 10, 1e-6 * kBlock);
+    }
+}
+
+TEST(Generation, FeatureCuttersReachBothHalvesAndAgreeOnBothPaths) {
+    SceneDocument doc = TwoHalves();
+    doc.models.push_back(Solid(MakeBox(-10, -5, -10, 10, 5, 10), "part.step"));
+    FeatureSet& f = doc.features;
+    f.sprue.hasSprue = true;
+    f.sprue.pathStartY = 40;
+    f.sprue.pathEndX = 30;  // a sprue through half A onto the parting plane beside the part
+    f.sprue.pathStartX = 30;
+    f.sprue.hasPartingPoint = true;
+    f.sprue.partingPosX = 30;
+    f.runnerPoints.push_back({30, 0, 40});
+    Gate gate;
+    gate.posX = 10;
+    gate.hasAttachPoint = true;
+    gate.attachPoint = {30, 0, 0};
+    f.gates.push_back(gate);
+    f.ejectors.push_back({-40, 0, -40});
+    Vent vent;
+    vent.hasPath = vent.hasCorners = true;
+    vent.pathStart = {0, 0, 10};
+    vent.pathEnd = {0, 0, 60};
+    vent.overrunStart = vent.overrunEnd = 0.5f;
+    vent.corners[0] = {1, -0.5f, 10};
+    vent.corners[1] = {-1, -0.5f, 10};
+    vent.corners[2] = {-1, 0.5f, 10};
+    vent.corners[3] = {1, 0.5f, 10};
+    f.vents.push_back(vent);
+
+    Recorder sequentialRun, batchedRun;
+    GenerationOptions sequential;
+    sequential.sequential = true;
+    const GenerationOutcome a = GenerateMould(doc, MouldParameters{}, sequentialRun.Callbacks(), sequential);
+    const GenerationOutcome b = GenerateMould(doc, MouldParameters{}, batchedRun.Callbacks());
+    ASSERT_TRUE(a.reachedEnd && b.reachedEnd);
+    EXPECT_TRUE(sequentialRun.messages.empty());
+    EXPECT_TRUE(batchedRun.messages.empty());
+    for (size_t h = 0; h < 2; ++h) {
+        const double va = ShapeVolume(a.halves[h].result), vb = ShapeVolume(b.halves[h].result);
+        EXPECT_NEAR(va, vb, 1e-6 * va) << "half " << h;
+    }
+    // Half B lost the lower half of the part, half the runner, gate and vent, the cold slug, and
+    // the ejector pin's full length (25 mm of a 3 mm pin, the top 0.1 mm above the plane).
+    const double partHalf = 20 * 20 * 5;
+    const double pin = kPi * 1.5 * 1.5 * 25.1;
+    EXPECT_LT(ShapeVolume(a.halves[1].result), kBlock - partHalf - pin);
+    // Half A lost the sprue on top of everything else.
+    EXPECT_LT(ShapeVolume(a.halves[0].result), kBlock - partHalf - kPi * 2.5 * 2.5 * 40);
+}
+
+TEST(Generation, ASecondRunCutsAtTheFixturesPlacement) {
+    SceneDocument doc;
+    // A half modelled at the origin and placed 100 mm to the right by its fixture.
+    doc.halves.push_back(Solid(MakeBox(-60, 0, -60, 60, 40, 60), "half_a.step"));
+    doc.halves[0].posX = 100;
+    doc.models.push_back(Solid(MakeBox(90, -5, -10, 110, 5, 10), "part.step"));
+
+    for (int run = 0; run < 2; ++run) {
+        Recorder r;
+        const GenerationOutcome outcome = GenerateMould(doc, MouldParameters{}, r.Callbacks());
+        ASSERT_TRUE(outcome.halves[0].processed) << "run " << run;
+        EXPECT_NEAR(ShapeVolume(outcome.halves[0].result), kBlock - 20 * 20 * 5, 1e-6 * kBlock) << "run " << run;
+        EXPECT_EQ(ApplyGenerationOutcome(doc, outcome), std::vector<int>{0});
+        // The result is shown at the identity; the source keeps its placement for the next run.
+        EXPECT_EQ(doc.halves[0].posX, 0.0f);
+        EXPECT_TRUE(doc.halves[0].showsResult);
+        EXPECT_EQ(doc.halves[0].sourcePlacement.posX, 100.0f);
+        EXPECT_TRUE(doc.halves[0].hasResult);
+    }
+}
+
+TEST(Generation, AKernelFailureLeavesTheHalfAsItWas) {
+    SceneDocument doc = TwoHalves();
+    doc.halves[0].scale = 0.0f;  // a placement with zero determinant cannot place a solid
+    doc.models.push_back(Solid(MakeBox(-10, -10, -10, 10, 10, 10), "cube.step"));
+    Recorder r;
+    const GenerationOutcome outcome = GenerateMould(doc, MouldParameters{}, r.Callbacks());
+    ASSERT_TRUE(outcome.reachedEnd);
+    EXPECT_FALSE(outcome.halves[0].processed);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0].text.rfind("Fixture 1 was left as it was", 0), 0u) << r.messages[0].text;
+    EXPECT_TRUE(outcome.halves[1].processed);
+    SceneDocument applied = doc;
+    ApplyGenerationOutcome(applied, outcome);
+    EXPECT_FALSE(applied.halves[0].hasResult);
+    EXPECT_EQ(applied.halves[0].scale, 0.0f);
+}
+
+TEST(Export, HalvesAreWrittenAndReadBackAsTheGeneratedSolids) {
+    testsupport::TempDir dir;
+    SceneDocument doc = TwoHalves();
+    doc.models.push_back(Solid(MakeBox(-10, -10, -10, 10, 10, 10), "cube.step"));
+    ApplyGenerationOutcome(doc, GenerateMould(doc, MouldParameters{}, {}));
+
+    const ExportTargets targets = ExportTargetsFor(dir.File("mould.stp"));
+    EXPECT_EQ(targets.pathA, dir.File("mould_a.step"));
+    EXPECT_EQ(targets.pathB, dir.File("mould_b.step"));
+    EXPECT_TRUE(ExistingTargets(targets).empty());
+
+    std::vector<ExportMessage> messages;
+    ExportHalves(doc, targets.pathA, targets.pathB, [&](const ExportMessage& m) { messages.push_back(m); });
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Fixtures exported successfully.");
+    EXPECT_EQ(messages[0].caption, "Export Complete");
+
+    for (size_t h = 0; h < 2; ++h) {
+        STEPControl_Reader reader;
+        ASSERT_EQ(reader.ReadFile((h == 0 ? targets.pathA : targets.pathB).c_str()), IFSelect_RetDone);
+        reader.TransferRoots();
+        EXPECT_NEAR(ShapeVolume(reader.OneShape()), ShapeVolume(doc.halves[h].resultShape), 1e-6 * kBlock);
+    }
+}
+
+TEST(Export, TargetsPromptsAndFailures) {
+    testsupport::TempDir dir;
+    const ExportTargets targets = ExportTargetsFor(dir.File("mould.step"));
+    testsupport::WriteTextFile(targets.pathB, "old");
+    EXPECT_EQ(ExistingTargets(targets), std::vector<std::string>{targets.pathB});
+    EXPECT_EQ(OverwriteQuestion({targets.pathB}),
+              "The following file(s) already exist:\n\n" + targets.pathB + "\n\nOverwrite?");
+    EXPECT_TRUE(ExportTargetsFor(dir.File("")).name.empty());
+
+    struct Case {
+        const char* name;
+        SceneDocument doc;
+        std::vector<std::string> texts;
+    };
+    SceneDocument unreadable = TwoHalves();
+    unreadable.halves[0] = ModelObject{};
+    unreadable.halves[0].path = "/nonexistent/a.step";
+    Case cases[] = {
+        {"no halves", SceneDocument{}, {"No fixtures loaded to export."}},
+        {"a half that cannot be re-read, the other still written",
+         std::move(unreadable),
+         {"Failed to re-read: /nonexistent/a.step", "Fixtures exported successfully."}},
+    };
+    for (Case& c : cases) {
+        std::vector<std::string> texts;
+        ExportHalves(c.doc, dir.File("x_a.step"), dir.File("x_b.step"),
+                     [&](const ExportMessage& m) { texts.push_back(m.text); });
+        EXPECT_EQ(texts, c.texts) << c.name;
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir.File("x_b.step")));
+
+    std::vector<std::string> texts;
+    ExportHalves(TwoHalves(), "/nonexistent/folder/a.step", dir.File("ok_b.step"),
+                 [&](const ExportMessage& m) { texts.push_back(m.text); });
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "Failed to write: /nonexistent/folder/a.step");
+    EXPECT_TRUE(std::filesystem::exists(dir.File("ok_b.step")));
+}

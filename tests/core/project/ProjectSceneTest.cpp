@@ -1,0 +1,81 @@
+// The record Save Project builds from a scene, written, read back and restored without a window.
+#include <gtest/gtest.h>
+
+#include "mould/FeatureGeometry.h"
+#include "project/ProjectLoad.h"
+#include "project/ProjectScene.h"
+#include "scene/SceneDocument.h"
+
+TEST(ProjectScene, SceneToFileAndBack) {
+    SceneDocument doc;
+    doc.partingOutline = {{-50, -50}, {50, -50}, {50, 50}, {-50, 50}};
+    ModelObject part;
+    part.path = "/models/part.stl";
+    part.posX = 12.5f;
+    part.yaw = 30.0f;
+    part.scale = 2.0f;
+    part.mirrorZ = true;
+    doc.models.push_back(part);
+    InjectionPoint ip;
+    ip.label = "Top";
+    ip.x = 5.0f;
+    ip.y = 30.0f;
+    doc.features.selectedInjectionPoint = ip;
+    doc.features.sprue.hasSprue = true;
+    doc.features.sprue.hasPartingPoint = true;
+    doc.features.sprue.partingPosX = 5.0f;
+    doc.features.sprue.ipLabel = "stale";  // the selected point wins
+    doc.features.runnerPoints = {{20, 0, 0}};
+    Gate gate;
+    gate.posX = 10.0f;
+    gate.parentIndex = 0;
+    gate.localPosX = 3.0f;
+    RebuildGateAttachPoints(doc.features);
+    doc.features.gates.push_back(gate);
+    Vent vent;
+    vent.posX = 30.0f;
+    vent.parentIndex = 0;
+    RebuildVent(vent, doc.partingOutline, {5, 2, 0.5f, 0.5f});
+    doc.features.vents.push_back(vent);
+    doc.features.ejectors = {{1, 2, 3}};
+    MouldParameters parameters;
+    parameters.ventWidth = 3.0f;
+    parameters.gateOverrun = 4.0f;
+
+    const ProjectData data = ProjectFromScene(doc, "/fixtures/a.fixture", parameters);
+    EXPECT_EQ(data.fixture, "/fixtures/a.fixture");
+    ASSERT_EQ(data.objects.size(), 1u);
+    EXPECT_EQ(data.objects[0].path, "/models/part.stl");
+    EXPECT_FLOAT_EQ(data.objects[0].posX, 12.5f);
+    EXPECT_TRUE(data.objects[0].mirrorZ);
+    EXPECT_EQ(data.sprue.ipLabel, "Top");
+    EXPECT_EQ(data.sprue.ipType, InjectionType::Axial);
+    EXPECT_FLOAT_EQ(data.sprue.ipY, 30.0f);
+    ASSERT_EQ(data.vents.size(), 1u);
+    EXPECT_FALSE(data.vents[0].hasPath) << "only stored fields";
+
+    // Without a selected point the injection fields are empty and radial.
+    SceneDocument none = doc;
+    none.features.selectedInjectionPoint.reset();
+    const ProjectData plain = ProjectFromScene(none, "", parameters);
+    EXPECT_EQ(plain.sprue.ipLabel, "");
+    EXPECT_EQ(plain.sprue.ipType, InjectionType::Radial);
+
+    // Through the text and back into an empty scene with the same outline.
+    const ProjectData read = ParseProjectText(ProjectText(data, "/work"), "/work");
+    EXPECT_FLOAT_EQ(read.parameters.ventWidth, 3.0f);
+    EXPECT_FLOAT_EQ(read.parameters.gateOverrun, 0.0f) << "not in the file";
+    SceneDocument reopened;
+    reopened.partingOutline = doc.partingOutline;
+    RestoreProjectFeatures(read, reopened);
+    const FeatureSet& f = reopened.features;
+    ASSERT_TRUE(f.selectedInjectionPoint.has_value());
+    EXPECT_EQ(f.selectedInjectionPoint->label, "Top");
+    ASSERT_EQ(f.gates.size(), 1u);
+    EXPECT_TRUE(f.gates[0].hasAttachPoint);
+    EXPECT_FLOAT_EQ(f.gates[0].localPosX, 3.0f);
+    ASSERT_EQ(f.vents.size(), 1u);
+    EXPECT_TRUE(f.vents[0].hasCorners);
+    EXPECT_FLOAT_EQ(f.vents[0].pathEnd.x, 50.0f);
+    EXPECT_EQ(f.ejectors.size(), 1u);
+}

@@ -1,0 +1,299 @@
+// The MODEL TOOLS card through its buttons: the Move, Rotate, Scale and Pattern dialogs are
+// answered through the window's dialog seam; Center; the dialogs' own layout.
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/panel.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <functional>
+
+#include "BoxMesh.h"
+#include "GuiTestSupport.h"
+#include "TestSupport.h"
+#include "shell/MainFrame.h"
+#include "widgets/PatternDialog.h"
+#include "widgets/ToolCard.h"
+#include "widgets/TransformDialogs.h"
+#include "viewport/GLCanvas.h"
+
+namespace {
+
+class TransformToolsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        frame = new MainFrame(FixtureDefinition{});
+        frame->runToolDialog = [this](wxDialog& dialog) {
+            ++dialogRuns;
+            title = dialog.GetTitle().ToStdString();
+            return answer ? answer(dialog) : static_cast<int>(wxID_CANCEL);
+        };
+        viewport = frame->GetViewport();
+        for (int i = 0; i < 3; ++i) {
+            const testmesh::Mesh box = testmesh::Box(-5, 0, -5, 5, 10, 5);
+            viewport->models.emplace_back();
+            viewport->models.back().positions = box.positions;
+            viewport->models.back().indices = box.indices;
+            viewport->models.back().posX = 20.0f * static_cast<float>(i + 1);
+            viewport->models.back().posY = 3.0f;
+        }
+        frame->generationState = GenerationState::Generated;
+    }
+    void TearDown() override {
+        frame->Destroy();
+        guitest::Pump(20);
+    }
+    void ClickCard(int id) {
+        auto* card = wxDynamicCast(frame->FindWindow(id), ToolCard);
+        ASSERT_NE(card, nullptr);
+        guitest::SendMouse(card, wxEVT_LEFT_DOWN, 5, 5);
+        guitest::SendMouse(card, wxEVT_LEFT_UP, 5, 5);
+    }
+    // Answers the next dialog with OK after `fill` set its fields.
+    template <class Dialog>
+    void AnswerOk(std::function<void(Dialog&)> fill) {
+        answer = [fill](wxDialog& dialog) {
+            auto* typed = dynamic_cast<Dialog*>(&dialog);
+            if (!typed) return static_cast<int>(wxID_ABORT);
+            fill(*typed);
+            return static_cast<int>(wxID_OK);
+        };
+    }
+    bool Edited() const { return frame->generationState == GenerationState::EditedSinceGeneration; }
+
+    testsupport::ScopedSettingsFolder settingsDir;
+    guitest::MessageRecorder messages;
+    MainFrame* frame = nullptr;
+    GLCanvas* viewport = nullptr;
+    std::function<int(wxDialog&)> answer;
+    int dialogRuns = 0;
+    std::string title;
+};
+
+TEST_F(TransformToolsTest, MoveAddsTheOffsetAndAFieldOfLettersMovesNothingOnItsAxis) {
+    Vent vent;
+    vent.parentIndex = 1;
+    vent.localPosX = 5.0f;
+    vent.localPosY = 4.0f;
+    viewport->features.vents.push_back(vent);
+    viewport->selection = {1, 2};
+    ClickCard(mainid::AlignFace);
+    AnswerOk<TranslateDialog>([](TranslateDialog& d) {
+        d.Field(0)->SetValue("10");
+        d.Field(1)->SetValue("up");
+        d.Field(2)->SetValue("-2.5");
+    });
+    ClickCard(mainid::Move);
+    EXPECT_EQ(title, "Translate Object");
+    EXPECT_EQ(viewport->GetMode(), InteractionMode::Idle);
+    EXPECT_FLOAT_EQ(viewport->models[1].posX, 50.0f);
+    EXPECT_FLOAT_EQ(viewport->models[1].posY, 3.0f);
+    EXPECT_FLOAT_EQ(viewport->models[1].posZ, -2.5f);
+    EXPECT_FLOAT_EQ(viewport->models[2].posX, 70.0f);
+    EXPECT_FLOAT_EQ(viewport->models[0].posX, 20.0f);
+    EXPECT_TRUE(Edited());
+    // The vent on a moved part goes with it.
+    EXPECT_FLOAT_EQ(viewport->features.vents[0].posX, 55.0f);
+    EXPECT_FLOAT_EQ(viewport->features.vents[0].posY, 7.0f);
+    EXPECT_FLOAT_EQ(viewport->features.vents[0].posZ, -2.5f);
+}
+
+TEST_F(TransformToolsTest, RotatingNinetyAboutXTwiceStoresPitch180) {
+    viewport->selection = {0};
+    AnswerOk<RotateDialog>([](RotateDialog& d) { d.Field(0)->SetValue("90"); });
+    ClickCard(mainid::Rotate);
+    ClickCard(mainid::Rotate);
+    EXPECT_EQ(title, "Rotate Object");
+    EXPECT_EQ(dialogRuns, 2);
+    EXPECT_FLOAT_EQ(viewport->models[0].pitch, 180.0f);
+    EXPECT_FLOAT_EQ(viewport->models[0].yaw, 0.0f);
+    EXPECT_FLOAT_EQ(viewport->models[0].roll, 0.0f);
+}
+
+TEST_F(TransformToolsTest, ScaleByLettersZeroAndNegativeFactors) {
+    viewport->selection = {0};
+    const struct {
+        const char* text;
+        float expected;
+    } steps[] = {{"2.0", 2.0f}, {"twice", 2.0f}, {"0", 0.001f}, {"4", 0.004f}, {"-3", 0.001f}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.text);
+        const std::string text = step.text;
+        AnswerOk<ScaleDialog>([text](ScaleDialog& d) { d.Field()->SetValue(text); });
+        ClickCard(mainid::Scale);
+        EXPECT_EQ(title, "Scale Object");
+        EXPECT_FLOAT_EQ(viewport->models[0].scale, step.expected);
+    }
+}
+
+TEST_F(TransformToolsTest, CancelAndAnEmptySelectionChangeNothing) {
+    viewport->selection = {0};
+    answer = [](wxDialog& d) {
+        if (auto* t = dynamic_cast<TranslateDialog*>(&d)) t->Field(0)->SetValue("100");
+        if (auto* s = dynamic_cast<ScaleDialog*>(&d)) s->Field()->SetValue("3");
+        return static_cast<int>(wxID_CANCEL);
+    };
+    for (int id : {mainid::Move, mainid::Rotate, mainid::Scale, mainid::Pattern}) ClickCard(id);
+    EXPECT_EQ(dialogRuns, 4);
+    viewport->selection.clear();
+    AnswerOk<TranslateDialog>([](TranslateDialog& d) { d.Field(0)->SetValue("100"); });
+    ClickCard(mainid::Move);
+    AnswerOk<ScaleDialog>([](ScaleDialog& d) { d.Field()->SetValue("3"); });
+    ClickCard(mainid::Scale);
+    AnswerOk<PatternDialog>([](PatternDialog&) {});
+    ClickCard(mainid::Pattern);
+    ClickCard(mainid::Center);
+    EXPECT_EQ(dialogRuns, 7);
+    ASSERT_EQ(viewport->models.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(viewport->models[static_cast<size_t>(i)].posX, 20.0f * static_cast<float>(i + 1));
+        EXPECT_FLOAT_EQ(viewport->models[static_cast<size_t>(i)].scale, 1.0f);
+    }
+    EXPECT_EQ(frame->generationState, GenerationState::Generated);
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(TransformToolsTest, CenterMovesOnePartToTheOriginAndKeepsTheTool) {
+    viewport->selection = {2};
+    ClickCard(mainid::AlignMidplane);
+    ClickCard(mainid::Center);
+    EXPECT_EQ(dialogRuns, 0);
+    EXPECT_FLOAT_EQ(viewport->models[2].posX, 0.0f);
+    EXPECT_FLOAT_EQ(viewport->models[2].posY, 0.0f);  // the height too
+    EXPECT_FLOAT_EQ(viewport->models[2].posZ, 0.0f);
+    EXPECT_FLOAT_EQ(viewport->models[0].posX, 20.0f);
+    EXPECT_EQ(viewport->GetMode(), InteractionMode::AlignMidplane);
+    EXPECT_TRUE(Edited());
+}
+
+TEST_F(TransformToolsTest, PatternButtonMakesACircularOrAMirroredGridPattern) {
+    viewport->selection = {0};  // at (20, 3, 0)
+    AnswerOk<PatternDialog>([](PatternDialog& d) { d.CountField()->SetValue("4"); });
+    ClickCard(mainid::Pattern);
+    EXPECT_EQ(title, "Pattern");
+    ASSERT_EQ(viewport->models.size(), 6u);
+    EXPECT_NEAR(viewport->models[3].posZ, 20.0f, 1e-4f);
+    EXPECT_NEAR(viewport->models[4].posX, -20.0f, 1e-4f);
+    EXPECT_NEAR(viewport->models[5].yaw, -270.0f, 1e-4f);
+    EXPECT_EQ(viewport->selection, std::vector<int>{0});
+    EXPECT_TRUE(Edited());
+
+    viewport->selection = {1};  // at (40, 3, 0)
+    viewport->models[1].posZ = 10.0f;
+    AnswerOk<PatternDialog>([](PatternDialog& d) {
+        d.TypeChoice()->SetSelection(1);
+        d.CountXField()->SetValue("2");
+        d.CountZField()->SetValue("letters");  // falls back to 2
+        d.MirrorXBox()->SetValue(true);
+    });
+    ClickCard(mainid::Pattern);
+    ASSERT_EQ(viewport->models.size(), 9u);
+    EXPECT_NEAR(viewport->models[6].posX, -40.0f, 1e-4f);
+    EXPECT_NEAR(viewport->models[6].posZ, -10.0f, 1e-4f);
+    EXPECT_TRUE(viewport->models[6].mirrorX);
+    EXPECT_FALSE(viewport->models[8].mirrorX);  // the copy on the source's side of x = 0
+    EXPECT_LT(Determinant3(ModelMatrix(viewport->models[6])), 0.0f);
+
+    viewport->selection = {0, 1};
+    ClickCard(mainid::Pattern);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text, "Pattern requires exactly one object to be selected.");
+    EXPECT_EQ(messages.messages[0].caption, "Grid Pattern");
+    EXPECT_EQ(viewport->models.size(), 9u);
+}
+
+std::vector<std::string> Labels(wxWindow* window) {
+    std::vector<std::string> labels;
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* text = dynamic_cast<wxStaticText*>(child)) labels.push_back(text->GetLabel().ToStdString());
+        for (const std::string& inner : Labels(child)) labels.push_back(inner);
+    }
+    return labels;
+}
+
+TEST_F(TransformToolsTest, DialogsOpenWithTheirTitlesLabelsAndInitialTexts) {
+    {
+        TranslateDialog d(frame);
+        EXPECT_EQ(d.GetTitle(), "Translate Object");
+        EXPECT_TRUE(d.HasFlag(wxSTAY_ON_TOP));
+        EXPECT_EQ(Labels(&d), (std::vector<std::string>{"X:", "mm", "Y:", "mm", "Z:", "mm"}));
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(d.Field(i)->GetValue(), "0.0");
+        EXPECT_NE(d.FindWindow(wxID_OK), nullptr);
+        EXPECT_NE(d.FindWindow(wxID_CANCEL), nullptr);
+        const Vec3 v = d.GetValues();
+        EXPECT_FLOAT_EQ(v.x + v.y + v.z, 0.0f);
+    }
+    {
+        RotateDialog d(frame);
+        EXPECT_EQ(d.GetTitle(), "Rotate Object");
+        EXPECT_EQ(Labels(&d), (std::vector<std::string>{"X (pitch):", "deg", "Y (yaw):", "deg", "Z (roll):", "deg"}));
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(d.Field(i)->GetValue(), "0.0");
+    }
+    {
+        ScaleDialog d(frame);
+        EXPECT_EQ(d.GetTitle(), "Scale Object");
+        EXPECT_EQ(Labels(&d), (std::vector<std::string>{"Scale:", "x", "e.g. 2.0 = double size,  0.5 = half size"}));
+        EXPECT_EQ(d.Field()->GetValue(), "1.0");
+        EXPECT_FLOAT_EQ(d.GetValue(), 1.0f);
+    }
+}
+
+TEST_F(TransformToolsTest, PatternDialogShowsThePanelsOfItsChoices) {
+    PatternDialog d(frame);
+    EXPECT_EQ(d.GetTitle(), "Pattern");
+    EXPECT_EQ(d.TypeChoice()->GetCount(), 2u);
+    EXPECT_EQ(d.TypeChoice()->GetString(0), "Circular");
+    EXPECT_EQ(d.TypeChoice()->GetString(1), "Grid");
+    EXPECT_EQ(d.TypeChoice()->GetSelection(), 0);
+    EXPECT_EQ(d.CountField()->GetValue(), "4");
+    EXPECT_EQ(d.RadiusField()->GetValue(), "50.0");
+    EXPECT_EQ(d.CountXField()->GetValue(), "2");
+    EXPECT_EQ(d.CountZField()->GetValue(), "2");
+    EXPECT_EQ(d.LengthField()->GetValue(), "100.0");
+    EXPECT_EQ(d.WidthField()->GetValue(), "100.0");
+    EXPECT_FALSE(d.RadiusOverrideBox()->GetValue());
+    EXPECT_TRUE(d.RotateCopiesBox()->GetValue());
+    EXPECT_FALSE(d.MirrorXBox()->GetValue() || d.MirrorZBox()->GetValue() || d.SizeOverrideBox()->GetValue());
+    EXPECT_EQ(d.RadiusOverrideBox()->GetLabel(), "Radius over-ride");
+    EXPECT_EQ(d.RotateCopiesBox()->GetLabel(), "Rotate copies");
+    EXPECT_EQ(d.MirrorXBox()->GetLabel(), "Mirror horizontal");
+    EXPECT_EQ(d.MirrorZBox()->GetLabel(), "Mirror vertical");
+    EXPECT_EQ(d.SizeOverrideBox()->GetLabel(), "Length/width over-ride");
+    const std::vector<std::string> labels = Labels(&d);
+    for (const char* label : {"Type:", "Number:", "Pattern radius:", "Number horizontal:", "Number vertical:",
+                              "Length over-ride:", "Width over-ride:"})
+        EXPECT_NE(std::find(labels.begin(), labels.end(), label), labels.end()) << label;
+
+    EXPECT_TRUE(d.CircularPanel()->IsShown());
+    EXPECT_FALSE(d.GridPanel()->IsShown());
+    EXPECT_FALSE(d.RadiusPanel()->IsShown());
+    EXPECT_FALSE(d.SizePanel()->IsShown());
+
+    auto send = [](wxWindow* control, wxEventType type, int value) {
+        wxCommandEvent event(type, control->GetId());
+        event.SetEventObject(control);
+        event.SetInt(value);
+        control->GetEventHandler()->ProcessEvent(event);
+    };
+    d.RadiusOverrideBox()->SetValue(true);
+    send(d.RadiusOverrideBox(), wxEVT_CHECKBOX, 1);
+    EXPECT_TRUE(d.RadiusPanel()->IsShown());
+    d.TypeChoice()->SetSelection(1);
+    send(d.TypeChoice(), wxEVT_CHOICE, 1);
+    EXPECT_FALSE(d.CircularPanel()->IsShown());
+    EXPECT_TRUE(d.GridPanel()->IsShown());
+    d.SizeOverrideBox()->SetValue(true);
+    send(d.SizeOverrideBox(), wxEVT_CHECKBOX, 1);
+    EXPECT_TRUE(d.SizePanel()->IsShown());
+
+    d.LengthField()->SetValue("80");
+    d.WidthField()->SetValue("wide");
+    const PatternSettings s = d.GetSettings();
+    EXPECT_EQ(s.type, 1);
+    EXPECT_TRUE(s.sizeOverride);
+    EXPECT_FLOAT_EQ(s.length, 80.0f);
+    EXPECT_FLOAT_EQ(s.width, 100.0f);
+}
+
+}  // namespace
