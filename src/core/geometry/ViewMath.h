@@ -12,6 +12,7 @@ constexpr float kDegToRad = 0.017453292f;
 
 struct Vec3 {
     float x = 0.0f, y = 0.0f, z = 0.0f;
+    bool operator==(const Vec3&) const = default;
 };
 
 inline Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }

@@ -28,10 +28,12 @@ struct Sprue {
     std::string ipLabel;
     InjectionType ipType = InjectionType::Radial;
     float ipX = 0.0f, ipY = 0.0f, ipZ = 0.0f;
+    bool operator==(const Sprue&) const = default;
 };
 
 struct RunnerPoint {
     float pointX = 0.0f, pointY = 0.0f, pointZ = 0.0f;
+    bool operator==(const RunnerPoint&) const = default;
 };
 
 // The stored fields gates and vents share: a picked point on a part, in world coordinates and in
@@ -42,6 +44,7 @@ struct SurfaceAttachment {
     int parentIndex = -1;
     float localPosX = 0.0f, localPosY = 0.0f, localPosZ = 0.0f;
     float localNormalX = 0.0f, localNormalY = 0.0f, localNormalZ = 1.0f;
+    bool operator==(const SurfaceAttachment&) const = default;
 };
 
 // A point or direction of a feature, in millimetres.
@@ -51,6 +54,7 @@ struct Gate : SurfaceAttachment {
     // Derived: the nearest point of the runner network, rebuilt whenever the runners change.
     Point3 attachPoint;
     bool hasAttachPoint = false;
+    bool operator==(const Gate&) const = default;
 };
 
 struct Vent : SurfaceAttachment {
@@ -60,10 +64,12 @@ struct Vent : SurfaceAttachment {
     float overrunStart = 0.0f, overrunEnd = 0.0f;
     Point3 corners[4];
     bool hasCorners = false;
+    bool operator==(const Vent&) const = default;
 };
 
 struct Ejector {
     float posX = 0.0f, posY = 0.0f, posZ = 0.0f;
+    bool operator==(const Ejector&) const = default;
 };
 
 struct FeatureSet {
@@ -82,4 +88,5 @@ struct FeatureSet {
     // Clearing the sprue also clears its parting point and direct injection.
     void ClearSprue() { sprue = Sprue{}; }
     void Clear() { *this = FeatureSet{}; }
+    bool operator==(const FeatureSet&) const = default;
 };

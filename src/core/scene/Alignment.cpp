@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -111,7 +113,7 @@ TriangleHit PickTriangle(const std::vector<ModelObject>& models, const Ray& ray)
 void BuildTriangleNeighbours(ModelObject& model) {
     if (model.neighboursBuilt) return;
     const size_t triangles = model.indices.size() / 3;
-    model.triangleNeighbours.assign(triangles * 3, -1);
+    std::vector<std::int32_t> neighbours(triangles * 3, -1);
     struct Entry {
         std::int32_t triangle;
         std::int32_t slot;
@@ -127,12 +129,13 @@ void BuildTriangleNeighbours(ModelObject& model) {
             auto [it, inserted] = edges.try_emplace(key, Entry{static_cast<std::int32_t>(t), e, false});
             if (inserted || it->second.used) continue;
             Entry& first = it->second;
-            model.triangleNeighbours[static_cast<size_t>(first.triangle) * 3 + static_cast<size_t>(first.slot)] =
+            neighbours[static_cast<size_t>(first.triangle) * 3 + static_cast<size_t>(first.slot)] =
                 static_cast<std::int32_t>(t);
-            model.triangleNeighbours[t * 3 + static_cast<size_t>(e)] = first.triangle;
+            neighbours[t * 3 + static_cast<size_t>(e)] = first.triangle;
             first.used = true;
         }
     }
+    model.triangleNeighbours = std::move(neighbours);
     model.neighboursBuilt = true;
 }
 

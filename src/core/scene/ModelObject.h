@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "scene/SharedArray.h"
+
 struct GpuMesh {
     std::uint32_t vertexArray = 0;
     std::uint32_t vertexBuffer = 0;
@@ -27,14 +29,18 @@ struct Placement {
 
 struct ModelObject {
     GpuMesh mesh;
+    // Stable identity given by the document when the object enters the scene; copies in the
+    // undo history keep it, so the viewport can key its GPU meshes on it.
+    std::uint64_t id = 0;
     std::string path;
     TopoDS_Shape resultShape;
     bool hasResult = false;
     TopoDS_Shape sourceShape;
     bool hasSolid = false;
-    std::vector<float> positions;
-    std::vector<std::uint32_t> indices;
-    std::vector<std::int32_t> triangleNeighbours;
+    // The CPU mesh in model space, shared by every copy of the object (undo history, clipboard).
+    SharedArray<float> positions;
+    SharedArray<std::uint32_t> indices;
+    SharedArray<std::int32_t> triangleNeighbours;
     bool neighboursBuilt = false;
     float posX = 0.0f, posY = 0.0f, posZ = 0.0f;
     float yaw = 0.0f, pitch = 0.0f, roll = 0.0f;  // degrees about +Y, +X, +Z
@@ -57,8 +63,8 @@ void SetPlacement(ModelObject& object, const Placement& placement);
 Placement SolidPlacement(const ModelObject& object);
 
 struct ClipboardEntry {
-    std::vector<float> positions;
-    std::vector<std::uint32_t> indices;
+    SharedArray<float> positions;
+    SharedArray<std::uint32_t> indices;
     std::string path;
     TopoDS_Shape sourceShape;
     bool hasSolid = false;

@@ -20,3 +20,8 @@ struct SceneDocument {
     int selectedInjectionPoint = -1;  // index into injectionPoints, -1 for none
     FeatureSet features;
 };
+
+// Whether two scenes hold the same design: objects (placements bit for bit, the same solids and
+// mesh buffers, paths and result flags), features, injection points and parting outline. The
+// selection and the clipboard are view state and not compared.
+bool SameDesign(const SceneDocument& a, const SceneDocument& b);

@@ -1,7 +1,9 @@
 list(APPEND TESSAVY_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Alignment.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Document.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ObjectTransforms.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PartingOutline.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Patterns.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SceneCompare.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SceneOps.cpp
 )

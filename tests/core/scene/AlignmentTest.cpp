@@ -304,19 +304,23 @@ TEST(AlignMidplane, OppositeFacesAndSameDirectionFaces) {
 // A bumpy height field: no two neighbouring triangles are within a degree of each other.
 ModelObject CurvedSheet() {
     ModelObject part;
+    std::vector<float> positions;
+    std::vector<std::uint32_t> indices;
     const int n = 6;
     for (int i = 0; i <= n; ++i) {
         for (int j = 0; j <= n; ++j) {
             const float x = static_cast<float>(i) * 4.0f - 12.0f, z = static_cast<float>(j) * 4.0f - 12.0f;
-            part.positions.insert(part.positions.end(), {x, 0.02f * x * x - 0.03f * z * z + 0.05f * x * z + 30.0f, z});
+            positions.insert(positions.end(), {x, 0.02f * x * x - 0.03f * z * z + 0.05f * x * z + 30.0f, z});
         }
     }
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
             const auto a = static_cast<std::uint32_t>(i * (n + 1) + j), b = a + 1, c = a + n + 1, d = c + 1;
-            part.indices.insert(part.indices.end(), {a, b, d, a, d, c});
+            indices.insert(indices.end(), {a, b, d, a, d, c});
         }
     }
+    part.positions = std::move(positions);
+    part.indices = std::move(indices);
     return part;
 }
 

@@ -1,0 +1,37 @@
+#include <bit>
+#include <cstdint>
+
+#include "scene/SceneDocument.h"
+
+namespace {
+
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+bool SamePlacement(const Placement& a, const Placement& b) {
+    return SameBits(a.posX, b.posX) && SameBits(a.posY, b.posY) && SameBits(a.posZ, b.posZ) &&
+           SameBits(a.yaw, b.yaw) && SameBits(a.pitch, b.pitch) && SameBits(a.roll, b.roll) &&
+           SameBits(a.scale, b.scale) && a.mirrorX == b.mirrorX && a.mirrorZ == b.mirrorZ;
+}
+
+bool SameObject(const ModelObject& a, const ModelObject& b) {
+    return a.id == b.id && a.path == b.path && a.hasResult == b.hasResult && a.resultShape.IsEqual(b.resultShape) &&
+           a.hasSolid == b.hasSolid && a.sourceShape.IsEqual(b.sourceShape) && a.positions.SameBuffer(b.positions) &&
+           a.indices.SameBuffer(b.indices) && SamePlacement(PlacementOf(a), PlacementOf(b)) &&
+           a.showsResult == b.showsResult && SamePlacement(a.sourcePlacement, b.sourcePlacement);
+}
+
+bool SameObjects(const std::vector<ModelObject>& a, const std::vector<ModelObject>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (!SameObject(a[i], b[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool SameDesign(const SceneDocument& a, const SceneDocument& b) {
+    return SameObjects(a.models, b.models) && SameObjects(a.halves, b.halves) && a.features == b.features &&
+           a.injectionPoints == b.injectionPoints && a.selectedInjectionPoint == b.selectedInjectionPoint &&
+           a.partingOutline == b.partingOutline;
+}
