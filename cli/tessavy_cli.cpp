@@ -21,6 +21,7 @@
 #include "CliText.h"
 #include "GenerateCommand.h"
 #include "import/ModelLoader.h"
+#include "settings/Version.h"
 
 namespace {
 
@@ -119,6 +120,16 @@ bool Inspect(const std::string& path, int quality) {
 
 int main(int argc, char** argv) {
     if (argc < 2) return Usage(nullptr);
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        std::printf("tessavy-cli %s: inspect model files and generate moulds without a window.\n\n%s", TessavyVersion(),
+                    kUsage);
+        std::printf("       tessavy-cli --help | --version\n");
+        return 0;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("tessavy-cli %s\n", TessavyVersion());
+        return 0;
+    }
     if (std::strcmp(argv[1], "generate") == 0) {
         // The kernel's reader and writer report to standard output; keep that free for the report.
         Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));

@@ -450,6 +450,7 @@ std::vector<int> ApplyGenerationOutcome(SceneDocument& document, const Generatio
             half.showsResult = true;
         }
         SetPlacement(half, Placement{});
+        half.resultDisplay = std::make_shared<const MeshData>(result.display);
         upload.push_back(static_cast<int>(i));
     }
     return upload;

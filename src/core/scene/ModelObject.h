@@ -1,9 +1,11 @@
 #pragma once
 // Scene records shared by the viewport, the import pipeline and mould generation.
-// No GL header here: GL names are plain 32-bit values, 0 meaning none.
+// No GL header here: GL names are plain 32-bit values, 0 meaning none. The scene's objects hold
+// no GL names at all: the viewport keeps their GPU meshes in its own cache, keyed by object id.
 #include <TopoDS_Shape.hxx>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,8 +29,9 @@ struct Placement {
     bool mirrorZ = false;
 };
 
+struct MeshData;
+
 struct ModelObject {
-    GpuMesh mesh;
     // Stable identity given by the document when the object enters the scene; copies in the
     // undo history keep it, so the viewport can key its GPU meshes on it.
     std::uint64_t id = 0;
@@ -47,14 +50,14 @@ struct ModelObject {
     float scale = 1.0f;
     bool mirrorX = false;
     bool mirrorZ = false;
-    // The display mesh could not be uploaded yet (no GL context before the window is shown);
-    // the viewport builds it from `positions` and `indices` before its next frame.
-    bool displayMeshPending = false;
     // A half that shows a generated result (already in world coordinates) is drawn at the
     // identity; the placement its source solid is cut and exported with is kept here, so a second
     // run cuts at the fixture's place again.
     bool showsResult = false;
     Placement sourcePlacement;
+    // The crease-split display mesh of the generated result (world coordinates), shown while
+    // `showsResult`; shared by the copies in the undo history.
+    std::shared_ptr<const MeshData> resultDisplay;
 };
 
 Placement PlacementOf(const ModelObject& object);
@@ -73,39 +76,3 @@ struct ClipboardEntry {
     bool mirrorX = false;
     bool mirrorZ = false;
 };
-
-enum class InteractionMode {
-    Idle,
-    PlaceVent,
-    PlaceRunner,
-    PlaceGate,
-    PlaceEjector,
-    RemoveVent,
-    RemoveRunner,
-    RemoveGate,
-    RemoveSprue,
-    RemoveEjector,
-    EditVent,
-    EditRunner,
-    EditGate,
-    EditEjector,
-    EditSprue,
-    AlignFace,
-    AlignMidplane,
-};
-
-// The preview slot of a feature placement mode (vent, runner, gate, ejector); -1 for other modes.
-inline int PlacementSlot(InteractionMode m) {
-    switch (m) {
-        case InteractionMode::PlaceVent:
-            return 0;
-        case InteractionMode::PlaceRunner:
-            return 1;
-        case InteractionMode::PlaceGate:
-            return 2;
-        case InteractionMode::PlaceEjector:
-            return 3;
-        default:
-            return -1;
-    }
-}

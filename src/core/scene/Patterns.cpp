@@ -111,7 +111,6 @@ std::vector<int> ApplyPatternLayout(SceneDocument& document, int source, const P
         copy.positions = s.positions;
         copy.indices = s.indices;
         SetPlacement(copy, placement);
-        copy.displayMeshPending = true;
         document.models.push_back(std::move(copy));
         created.push_back(static_cast<int>(document.models.size() - 1));
     }

@@ -33,5 +33,5 @@ bool SameObjects(const std::vector<ModelObject>& a, const std::vector<ModelObjec
 bool SameDesign(const SceneDocument& a, const SceneDocument& b) {
     return SameObjects(a.models, b.models) && SameObjects(a.halves, b.halves) && a.features == b.features &&
            a.injectionPoints == b.injectionPoints && a.selectedInjectionPoint == b.selectedInjectionPoint &&
-           a.partingOutline == b.partingOutline;
+           a.partingOutline == b.partingOutline && a.fixture.filePath == b.fixture.filePath;
 }

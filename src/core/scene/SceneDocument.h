@@ -19,6 +19,8 @@ struct SceneDocument {
     std::vector<InjectionPoint> injectionPoints;
     int selectedInjectionPoint = -1;  // index into injectionPoints, -1 for none
     FeatureSet features;
+    // The fixture the halves come from (Change Fixture is a step like any edit).
+    FixtureDefinition fixture;
 };
 
 // Whether two scenes hold the same design: objects (placements bit for bit, the same solids and

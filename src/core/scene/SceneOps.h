@@ -14,7 +14,7 @@
 std::vector<ClipboardEntry> CopyModels(const std::vector<ModelObject>& models, const std::vector<int>& selection);
 
 // A new model from a clipboard entry, at the origin with the entry's rotation, scale and
-// mirroring; no GPU mesh yet.
+// mirroring, sharing its mesh buffers.
 ModelObject ModelFromClipboard(const ClipboardEntry& entry);
 
 // The valid selected indices, without repeats, in descending order (removing one then never
@@ -22,7 +22,7 @@ ModelObject ModelFromClipboard(const ClipboardEntry& entry);
 std::vector<int> DeletionOrder(const std::vector<int>& selection, size_t modelCount);
 
 // Removes the selected models. `beforeErase(k)` runs for each index k, in descending order,
-// while model k is still in the list (release its GPU mesh and its dependants there). The
+// while model k is still in the list (remove its dependants there). The
 // selection is emptied. Returns the number of models removed.
 size_t DeleteSelectedModels(std::vector<ModelObject>& models, std::vector<int>& selection,
                             const std::function<void(int)>& beforeErase);

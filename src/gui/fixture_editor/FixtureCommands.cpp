@@ -39,8 +39,15 @@ FixtureEditor* EditFixtureFile(MainFrame& frame, const std::string& path) {
         if (!ReadFixtureFile(written.filePath, saved, readError)) saved = written;
         ReportSettingsError(SetLastFixture(saved.filePath), self.get());
         self->currentFixture = saved;
-        if (self->GetViewport()) self->GetViewport()->ClearFixture();
+        GLCanvas* viewport = self->GetViewport();
+        if (viewport) {
+            viewport->ClearFixture();
+            viewport->Document().fixture = saved;
+        }
         self->ApplyFixture(saved);
-        self->generationState = GenerationState::NotGenerated;
+        if (viewport) {
+            viewport->CommitSceneEdit("Change Fixture");
+            viewport->History().SetGeneration(GenerationState::NotGenerated);
+        }
     });
 }

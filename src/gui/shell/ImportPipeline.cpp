@@ -92,8 +92,9 @@ void RunImport(GLCanvas* viewport, const std::string& path, const HalfTransform*
     std::vector<ModelObject>& list = isHalf ? viewport->halves : viewport->models;
     list.push_back(std::move(model.object));
     ModelObject& object = list.back();
-    viewport->UploadOrDefer(object, model.displayMesh);
     if (isHalf) PlaceHalf(object, *halfTransform);
+    AssignObjectIds(viewport->Document());
+    viewport->KeepDisplayMesh(object, model.displayMesh);
 
     dialog.Update(kDialogRange - 1, "Done.");
 
@@ -101,6 +102,8 @@ void RunImport(GLCanvas* viewport, const std::string& path, const HalfTransform*
         ShowMessage(NotClosedWarningText(isHalf), "Non-manifold mesh", wxOK | wxICON_WARNING, viewport);
 
     if (isHalf) viewport->ComputePartingOutline();
+    // A part is a step of its own; a half belongs to the fixture change that imports it.
+    if (!isHalf) viewport->CommitSceneEdit("Import");
     viewport->NoteImported(sceneWasEmpty);
     viewport->Refresh();
 }

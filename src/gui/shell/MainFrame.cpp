@@ -64,9 +64,13 @@ MainFrame::MainFrame(const FixtureDefinition& fixture)
     SetSizer(frameSizer);
 
     viewport->SetDropTarget(new ModelFileDropTarget(this));
-    viewport->onSceneEdited = [this] {
-        if (generationState == GenerationState::Generated) generationState = GenerationState::EditedSinceGeneration;
+    // Every step, undo, redo and save shows in the title and the Edit menu.
+    viewport->onDocumentChanged = [this] { RefreshDocumentState(); };
+    viewport->onHistoryStep = [this] {
+        const FixtureDefinition& restored = viewport->Document().fixture;
+        if (!restored.filePath.empty()) currentFixture = restored;
     };
+    Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
     // Escape out of a tool in the viewport releases the tool toggles.
     viewport->onReleaseToolToggles = [this] { SetActivePlaceButton(-1); };
     // The viewport, the cutters and generation read the feature parameters from the cards.
@@ -77,6 +81,8 @@ MainFrame::MainFrame(const FixtureDefinition& fixture)
     viewport->SetMode(InteractionMode::Idle);
 
     if (currentFixture.IsUsable()) ApplyFixture(currentFixture);
+    viewport->Document().fixture = currentFixture;
+    viewport->ResetHistory();  // the start-up scene is the clean new project
 
     RequestRoundedCorners(this);
 }
@@ -85,6 +91,8 @@ MainFrame::~MainFrame() {
     // The drop target and the scene callback point back at this window.
     if (viewport) {
         viewport->onSceneEdited = nullptr;
+        viewport->onDocumentChanged = nullptr;
+        viewport->onHistoryStep = nullptr;
         viewport->onReleaseToolToggles = nullptr;
         viewport->parameterSource = nullptr;
         viewport->onInjectionPointChosen = nullptr;
@@ -96,6 +104,8 @@ void MainFrame::BuildMenus() {
     file->Append(mainid::NewProject, "New Project...\tCtrl+N");
     file->Append(mainid::OpenProject, "Open Project...\tCtrl+O");
     file->Append(mainid::SaveProject, "Save Project...\tCtrl+S");
+    recentMenu = new wxMenu;
+    file->AppendSubMenu(recentMenu, "Open Recent");
     file->AppendSeparator();
     file->Append(wxID_EXIT, "Exit\tAlt+F4");
 
@@ -133,12 +143,21 @@ void MainFrame::BuildMenus() {
             wxEVT_MENU, [this, unit](wxCommandEvent&) { ReportSettingsError(SetMeshUnit(unit), this); }, id);
     }
 
+    auto* edit = new wxMenu;
+    BuildEditMenu(edit);
+
+    auto* help = new wxMenu;
+    help->Append(wxID_ABOUT, "About Tessavy...");
+
     auto* bar = new wxMenuBar;
     bar->Append(file, "&File");
+    bar->Append(edit, "&Edit");
     bar->Append(fixture, "&Fixture");
     bar->Append(unitsMenu, "&Units");
     bar->Append(import, "&Import");
+    bar->Append(help, "&Help");
     SetMenuBar(bar);
+    RebuildRecentMenu();
 
     const int level = std::clamp(GetMeshImportQuality(), 0, 3);
     import->Check(mainid::QualityOff + level, true);
@@ -147,6 +166,10 @@ void MainFrame::BuildMenus() {
 
 void MainFrame::BindCommands() {
     Bind(wxEVT_MENU, &MainFrame::OnExit, this, wxID_EXIT);
+    Bind(wxEVT_MENU, &MainFrame::OnAbout, this, wxID_ABOUT);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent& event) { OpenRecent(static_cast<size_t>(event.GetId() - mainid::RecentFirst)); },
+        mainid::RecentFirst, mainid::RecentLast);
     Bind(wxEVT_MENU, &MainFrame::OnImport, this, mainid::ImportModel);
     Bind(wxEVT_BUTTON, &MainFrame::OnImport, this, mainid::ImportModel);
 
@@ -249,9 +272,14 @@ void MainFrame::EnsureFixture() {
     ReportSettingsError(SetLastFixture(chosen.filePath), this);
     currentFixture = chosen;
     ApplyFixture(chosen);
+    if (viewport) {
+        viewport->Document().fixture = chosen;
+        viewport->ResetHistory();
+    }
 }
 
 void MainFrame::ChangeFixture() {
+    if (!ConfirmDiscard()) return;
     FixtureDefinition chosen;
     {
         StartupDialog dialog(this, ChooserFolders(fixturesFolder));
@@ -261,12 +289,20 @@ void MainFrame::ChangeFixture() {
     }
     ReportSettingsError(SetLastFixture(chosen.filePath), this);
     currentFixture = chosen;
-    if (viewport) viewport->ClearFixture();
+    if (viewport) {
+        viewport->ClearFixture();
+        viewport->Document().fixture = chosen;
+    }
     ApplyFixture(chosen);
-    generationState = GenerationState::NotGenerated;
+    if (viewport) {
+        // The new halves carry no generated result.
+        viewport->CommitSceneEdit("Change Fixture");
+        viewport->History().SetGeneration(GenerationState::NotGenerated);
+    }
 }
 
 void MainFrame::NewProject() {
+    if (!ConfirmDiscard()) return;
     FixtureDefinition fixture;
     const std::string last = GetLastFixture();
     std::string error;
@@ -281,8 +317,11 @@ void MainFrame::NewProject() {
     currentFixture = fixture;
     ApplyFixture(fixture);
     projectPath.clear();
-    SetTitle("Tessavy - New Project");
-    generationState = GenerationState::NotGenerated;
+    if (viewport) {
+        viewport->Document().fixture = fixture;
+        viewport->ResetHistory();
+    }
+    RefreshDocumentState();
 }
 
 void MainFrame::OnChangeFixture(wxCommandEvent&) { ChangeFixture(); }
@@ -300,11 +339,10 @@ void MainFrame::OnImport(wxCommandEvent&) {
 
 void MainFrame::ImportPath(const std::string& path) {
     if (modelImporter) modelImporter(path);
-    if (generationState == GenerationState::Generated) generationState = GenerationState::EditedSinceGeneration;
 }
 
 void MainFrame::OnGenerateMould(wxCommandEvent&) {
-    if (viewport && RunGeneration()) generationState = GenerationState::Generated;
+    if (viewport) RunGeneration();
 }
 
 void MainFrame::OnUnits(wxCommandEvent& event) {

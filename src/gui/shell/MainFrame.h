@@ -26,6 +26,8 @@ class wxChoice;
 class wxToggleButton;
 class wxStaticText;
 class wxBoxSizer;
+class wxCloseEvent;
+class wxMenu;
 enum class InteractionMode;
 
 // Control identifiers of the main window.
@@ -64,7 +66,14 @@ constexpr int UnitsImperial = 6138;
 constexpr int QualityOff = 6139;  // .. 6142: Off, Draft, Normal, High
 constexpr int QualityHigh = 6142;
 constexpr int EditFixture = 6143;
+constexpr int RecentFirst = 6150;  // .. 6157: File > Open Recent, newest first
+constexpr int RecentLast = 6157;
 }  // namespace mainid
+
+// Export of halves generated before the last edit of the scene.
+constexpr const char* kExportOutOfDate =
+    "The mould is out of date: the scene has been edited since the last Mould Generation.\n\n"
+    "Generate the mould again now and then export?";
 
 class MainFrame : public wxFrame {
 public:
@@ -124,13 +133,35 @@ public:
     // Save Project and Open Project once the path is known; false when nothing was saved or opened
     // (the user has seen why).
     bool SaveProjectTo(const std::string& path);
-    bool OpenProjectFrom(const std::string& path);
+    // With `askToSave`, unsaved work is offered for saving first (ConfirmDiscard).
+    bool OpenProjectFrom(const std::string& path, bool askToSave = true);
     // The Save Project dialog (starting in `folder` with `name`) and the Open Project dialog; each
     // returns the chosen path, empty on Cancel. The real dialogs unless replaced (tests answer them).
     std::function<std::string(const std::string& folder, const std::string& name)> runSaveProjectDialog;
     std::function<std::string()> runOpenProjectDialog;
     // Writes the project file; WriteProjectFile unless replaced (tests make it fail).
     std::function<bool(const std::string& path, const ProjectData& data, std::string& error)> projectWriter;
+
+    // ---- the document: edit menu, title, unsaved work (MainFrameEdit.cpp) ----
+    // The project's name as the title and the save prompt show it ("New Project" before a save).
+    std::string DocumentName() const;
+    // Whether the scene differs from the saved project.
+    bool IsDocumentModified() const;
+    GenerationState GetGenerationState() const;
+    // Before an action that replaces the document: when it is modified, asks "Save changes to
+    // <name>?" (Save / Don't Save / Cancel). True when the action may go on: saved, not saved on
+    // purpose, or nothing to save. A failed or cancelled save stops the action.
+    bool ConfirmDiscard();
+    // The title ("Tessavy - name *" while modified) and the Undo/Redo items follow the document.
+    void RefreshDocumentState();
+    // Save Project with its dialog when the project has no file yet; false when nothing was saved.
+    bool SaveProject();
+    // File > Open Recent: the list from the settings file, rebuilt after each save and open.
+    void RebuildRecentMenu();
+    // Opens entry `index` of the list; a missing file is removed from it with a message.
+    void OpenRecent(size_t index);
+    wxMenu* GetEditMenu() const { return editMenu; }
+    wxMenu* GetRecentMenu() const { return recentMenu; }
 
     GLCanvas* GetViewport() const { return viewport; }
     const FixtureDefinition& GetCurrentFixture() const { return currentFixture; }
@@ -161,7 +192,6 @@ public:
     FixtureDefinition currentFixture;
     std::string projectPath;
     UnitSystem units = UnitSystem::Metric;
-    GenerationState generationState = GenerationState::NotGenerated;
     std::map<int, std::function<void(bool)>> toolButtonSetters;
 
     // When set, the only folder the fixture chooser scans; empty (the default) lists the bundled
@@ -188,6 +218,10 @@ private:
     void ReleaseToolsAndIdle();
 
     void OnExit(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void BuildEditMenu(wxMenu* edit);
+    void OnEditCommand(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
     void OnImport(wxCommandEvent& event);
     void OnChangeFixture(wxCommandEvent& event);
     void OnNewProject(wxCommandEvent& event);
@@ -224,6 +258,8 @@ private:
 
     GLCanvas* viewport = nullptr;
     wxScrolledWindow* featureCardsWindow = nullptr;
+    wxMenu* editMenu = nullptr;
+    wxMenu* recentMenu = nullptr;
 };
 
 // Imports model files dropped onto the viewport; other files are named in a warning.

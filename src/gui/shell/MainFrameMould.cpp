@@ -92,15 +92,15 @@ void MainFrame::ApplyFeatureDefaults(const FixtureDefinition& fixture) {
 bool MainFrame::RunGeneration() { return viewport && viewport->Generate(); }
 
 void MainFrame::OnExport(wxCommandEvent&) {
-    if (generationState == GenerationState::NotGenerated) {
+    if (GetGenerationState() == GenerationState::NotGenerated) {
         ShowMessage("Mould must be generated before it can be exported.", "Export", wxOK | wxICON_INFORMATION, this);
         return;
     }
-    if (generationState == GenerationState::EditedSinceGeneration &&
-        ShowMessage("An edit has been made since the last Mould Generation, some features may not be reflected. "
-                    "Would you like to continue?",
-                    "Export", wxYES_NO | wxICON_WARNING, this) != wxYES)
-        return;
+    // Halves generated before the last edit do not match the scene: offer to generate first.
+    if (GetGenerationState() == GenerationState::EditedSinceGeneration) {
+        if (ShowMessage(kExportOutOfDate, "Export", wxYES_NO | wxICON_WARNING, this) != wxYES) return;
+        if (!RunGeneration() || GetGenerationState() != GenerationState::Generated) return;
+    }
 
     std::string folder, name;
     if (!projectPath.empty()) {

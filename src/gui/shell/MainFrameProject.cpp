@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <type_traits>
 
+#include "settings/RecentProjects.h"
 #include "settings/Settings.h"
 #include "fixture/FixtureFile.h"
 #include "shell/ImportPipeline.h"
@@ -18,10 +19,11 @@
 namespace {
 constexpr const char* kProjectWildcard = "Tessavy Project (*.tvp)|*.tvp|All files (*.*)|*.*";
 
-std::string ProjectTitle(const std::string& path) { return "Tessavy - " + std::filesystem::path(path).stem().string(); }
 }  // namespace
 
-void MainFrame::OnSaveProject(wxCommandEvent&) {
+void MainFrame::OnSaveProject(wxCommandEvent&) { SaveProject(); }
+
+bool MainFrame::SaveProject() {
     std::string folder, name;
     if (!projectPath.empty()) {
         const std::filesystem::path current(projectPath);
@@ -34,11 +36,11 @@ void MainFrame::OnSaveProject(wxCommandEvent&) {
     } else {
         wxFileDialog dialog(this, "Save Project", wxString::FromUTF8(folder), wxString::FromUTF8(name),
                             kProjectWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        if (dialog.ShowModal() != wxID_OK) return;
+        if (dialog.ShowModal() != wxID_OK) return false;
         chosen = dialog.GetPath().ToStdString(wxConvUTF8);
     }
-    if (chosen.empty()) return;
-    SaveProjectTo(chosen);
+    if (chosen.empty()) return false;
+    return SaveProjectTo(chosen);
 }
 
 bool MainFrame::SaveProjectTo(const std::string& path) {
@@ -52,11 +54,15 @@ bool MainFrame::SaveProjectTo(const std::string& path) {
         return false;
     }
     projectPath = path;
-    SetTitle(wxString::FromUTF8(ProjectTitle(path)));
+    viewport->History().MarkSaved();
+    ReportSettingsError(AddRecentProject(path), this);
+    RebuildRecentMenu();
+    RefreshDocumentState();
     return true;
 }
 
 void MainFrame::OnOpenProject(wxCommandEvent&) {
+    if (!ConfirmDiscard()) return;
     std::string chosen;
     if (runOpenProjectDialog) {
         chosen = runOpenProjectDialog();
@@ -67,10 +73,11 @@ void MainFrame::OnOpenProject(wxCommandEvent&) {
         chosen = dialog.GetPath().ToStdString(wxConvUTF8);
     }
     if (chosen.empty()) return;
-    OpenProjectFrom(chosen);
+    OpenProjectFrom(chosen, false);
 }
 
-bool MainFrame::OpenProjectFrom(const std::string& path) {
+bool MainFrame::OpenProjectFrom(const std::string& path, bool askToSave) {
+    if (askToSave && !ConfirmDiscard()) return false;
     ProjectData project;
     std::string error;
     if (!ReadProjectFile(path, project, error)) {
@@ -118,7 +125,10 @@ bool MainFrame::OpenProjectFrom(const std::string& path) {
     viewport->Refresh();
 
     projectPath = path;
-    SetTitle(wxString::FromUTF8(ProjectTitle(path)));
-    generationState = GenerationState::NotGenerated;
+    viewport->Document().fixture = currentFixture;
+    viewport->ResetHistory();  // the opened project is the clean state
+    ReportSettingsError(AddRecentProject(path), this);
+    RebuildRecentMenu();
+    RefreshDocumentState();
     return true;
 }

@@ -129,8 +129,8 @@ std::uint32_t GLCanvas::Link(std::uint32_t vertexShader, std::uint32_t fragmentS
 
 void GLCanvas::ReleaseGLResources() {
     if (!glInitialised) return;
-    for (ModelObject& half : halves) ReleaseMesh(half.mesh);
-    for (ModelObject& model : models) ReleaseMesh(model.mesh);
+    for (auto& [id, cached] : meshCache) ReleaseMesh(cached.gpu);
+    meshCache.clear();
     halves.clear();
     models.clear();
     ReleaseFeatureDisplay();

@@ -8,18 +8,22 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "fixture/FixtureDefinition.h"
+#include "import/MeshData.h"
 #include "mould/MouldParameters.h"
 #include "scene/Alignment.h"
 #include "viewport/GridRenderer.h"
 #include "scene/ModelObject.h"
 #include "geometry/OrbitCamera.h"
+#include "scene/Document.h"
 #include "scene/SceneDocument.h"
+#include "viewport/InteractionMode.h"
 
-struct MeshData;
 struct PointerView;
 enum class FeatureKind;
 struct PatternLayout;
@@ -60,14 +64,36 @@ public:
     // and indices; inconsistent data leaves the target unchanged.
     void UploadMesh(const MeshData& data, GpuMesh& target);
     void ReleaseMesh(GpuMesh& mesh);
-    // Uploads an object's display mesh now when GL is ready, else marks it to be built from its
-    // CPU mesh before the next frame (imports can run before the window is shown). True when
-    // uploaded.
-    bool UploadOrDefer(ModelObject& object, const MeshData& displayMesh);
+    // The GPU mesh an object is drawn with, from the viewport's cache keyed by the object's id
+    // and the mesh it shows; built on first use (GL must be current), not drawable without GL.
+    const GpuMesh& MeshOf(const ModelObject& object);
+    // Hands a display mesh already built for `object` (an import's crease split) to the cache, so
+    // the first frame need not split it again.
+    void KeepDisplayMesh(const ModelObject& object, const MeshData& displayMesh);
+    // Releases the GPU meshes of objects no longer in the scene (GL must be current).
+    void PruneMeshCache();
+
+    // ---- the document's history (every edit of the scene is a named step) ----
+    ::Document& History() { return sceneHistory; }
+    const ::Document& History() const { return sceneHistory; }
+    // Records what the tools changed since the last step as one step named `name` and reports
+    // it (onSceneEdited, onDocumentChanged); false when the design did not change.
+    bool CommitSceneEdit(const std::string& name);
+    // Undo and Redo of the last step; the displays follow the restored scene.
+    bool Undo();
+    bool Redo();
+    // A new or opened project: the scene as it stands is the clean start, with no history.
+    void ResetHistory();
+    // After every step, undo, redo, reset or save: the main window updates its title and menus.
+    std::function<void()> onDocumentChanged;
+    // After Undo or Redo only: the main window takes the restored fixture.
+    std::function<void()> onHistoryStep;
     void ComputePartingOutline();
     void CopySelection();
     void PasteClipboard();
-    void DeleteSelection();
+    // Removes the selected parts as one step, named "Delete" or, for Cut, "Cut".
+    void DeleteSelection(const char* stepName = "Delete");
+    void CutSelection();
     void SelectAll();
     // ---- mould generation and export (GLCanvasGenerate.cpp) ----
     // Cuts every part and feature from both halves behind a progress dialog and shows the
@@ -174,7 +200,8 @@ public:
 
     // The scene this viewport shows. The names below are views of its members, kept so the
     // drawing and input code reads as before.
-    SceneDocument document;
+    ::Document sceneHistory;
+    SceneDocument& document = sceneHistory.MutableScene();
     std::vector<ModelObject>& models = document.models;
     std::vector<ModelObject>& halves = document.halves;
     std::vector<int>& selection = document.selection;
@@ -205,7 +232,7 @@ private:
     void OnKeyDown(wxKeyEvent& event);
 
     void BuildMarkerSphere();
-    void UploadPendingMeshes();
+    void AfterHistoryStep();
     void ClickSelect(int x, int y, bool ctrl);
     void DragSelection(float dx, float dy);
     void CameraControl(const wxMouseEvent& event, float dx, float dy);
@@ -221,7 +248,9 @@ private:
     void DrawMarker(Vec3 position, float scale, Vec3 colour, float alpha);
     // Feature tools (GLCanvasFeatures.cpp, GLCanvasFeatureRender.cpp).
     PointerView FeaturePointer(int x, int y);
-    void FinishFeatureEdit(unsigned groups);
+    void FinishFeatureEdit(unsigned groups, const std::string& name);
+    // The step a left-button release ends in mode `m`: "Move" for a drag of parts, "Edit Gate" etc.
+    static std::string EditStepName(InteractionMode m);
     static FeatureKind ModeFeatureKind(InteractionMode m);
     static unsigned GroupsAfterChangeOf(FeatureKind kind);
     void PrepareFeatureFrame();
@@ -235,7 +264,7 @@ private:
     void DrawFeatureMarkers(const Mat4& view, const Mat4& proj, Vec3 eye);
     void DrawFeatureMeshes(const Mat4& view, const Mat4& proj, Vec3 eye);
     std::pair<int, int> ClientPixels() const;
-    void FinishTransform(const std::vector<int>& changed);
+    void FinishTransform(const std::vector<int>& changed, const char* name);
     void FinishPattern(int source, const PatternLayout& layout);
     void AlignClick(int x, int y);
     // Forgets the hover face and the first chosen face (their models may be gone).
@@ -246,6 +275,14 @@ private:
     void PlaceAlignmentHighlights();
     void UpdateHoverFace();
     void UploadFaceHighlight(LineOverlay& highlight, int model, const std::vector<int>& triangles);
+
+    struct CachedMesh {
+        GpuMesh gpu;
+        const void* source = nullptr;  // the mesh buffer or result the GPU mesh was built from
+    };
+    std::unordered_map<std::uint64_t, CachedMesh> meshCache;
+    // Display meshes handed over before GL was ready, uploaded on first use.
+    std::unordered_map<std::uint64_t, std::pair<const void*, MeshData>> keptDisplayMeshes;
 
     wxGLContext* context = nullptr;
     InteractionMode mode = InteractionMode::Idle;

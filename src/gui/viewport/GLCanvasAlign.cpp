@@ -60,7 +60,7 @@ void GLCanvas::AlignClick(int x, int y) {
     // Gates and vents stay on the part they were placed on.
     UpdateAttachedFeatures(hit.model);
     Refresh();
-    if (onSceneEdited) onSceneEdited();
+    CommitSceneEdit(mode == InteractionMode::AlignMidplane ? "Align Midplane" : "Align Face");
 }
 
 void GLCanvas::UpdateHoverFace() {

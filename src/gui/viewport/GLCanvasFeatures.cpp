@@ -21,10 +21,38 @@ PointerView GLCanvas::FeaturePointer(int x, int y) {
                            camera.Projection() * camera.View());
 }
 
-void GLCanvas::FinishFeatureEdit(unsigned groups) {
+namespace {
+const char* KindName(FeatureKind kind) {
+    switch (kind) {
+        case FeatureKind::Vent:
+            return "Vent";
+        case FeatureKind::Runner:
+            return "Runner";
+        case FeatureKind::Gate:
+            return "Gate";
+        case FeatureKind::Ejector:
+            return "Ejector";
+    }
+    return "Feature";
+}
+}  // namespace
+
+void GLCanvas::FinishFeatureEdit(unsigned groups, const std::string& name) {
     RebuildFeatureDisplay(groups);
     Refresh();
-    if (onSceneEdited) onSceneEdited();
+    CommitSceneEdit(name);
+}
+
+std::string GLCanvas::EditStepName(InteractionMode m) {
+    switch (m) {
+        case InteractionMode::EditVent:
+        case InteractionMode::EditRunner:
+        case InteractionMode::EditGate:
+        case InteractionMode::EditEjector:
+            return std::string("Edit ") + KindName(ModeFeatureKind(m));
+        default:
+            return "Move";
+    }
 }
 
 void GLCanvas::FeatureClick(int x, int y) {
@@ -35,27 +63,27 @@ void GLCanvas::FeatureClick(int x, int y) {
             SurfaceHit hit;
             if (!HitPartingEdge(models, view.ray, hit)) return;
             ::PlaceVent(document, hit, VentParametersOf(parameters));
-            FinishFeatureEdit(FeatureVents);
+            FinishFeatureEdit(FeatureVents, "Place Vent");
             return;
         }
         case InteractionMode::PlaceRunner: {
             Vec3 point;
             if (!RayToPartingPlane(view.ray, point) || !PlaceRunnerPoint(document, point)) return;
-            FinishFeatureEdit(FeatureRunners | FeatureGates);
+            FinishFeatureEdit(FeatureRunners | FeatureGates, "Place Runner");
             return;
         }
         case InteractionMode::PlaceGate: {
             SurfaceHit hit;
             if (!HitPartingEdge(models, view.ray, hit)) return;
             ::PlaceGate(document, hit);
-            FinishFeatureEdit(FeatureGates);
+            FinishFeatureEdit(FeatureGates, "Place Gate");
             return;
         }
         case InteractionMode::PlaceEjector: {
             Vec3 point;
             if (!PickEjectorPoint(document, view, point)) return;
             ::PlaceEjector(document, point);
-            FinishFeatureEdit(FeatureEjectors);
+            FinishFeatureEdit(FeatureEjectors, "Place Ejector");
             return;
         }
         case InteractionMode::RemoveVent:
@@ -66,7 +94,7 @@ void GLCanvas::FeatureClick(int x, int y) {
             const int index = NearestFeature(document, kind, view.ray);
             if (index < 0) return;
             RemoveFeature(document, kind, index);
-            FinishFeatureEdit(GroupsAfterChangeOf(kind));
+            FinishFeatureEdit(GroupsAfterChangeOf(kind), std::string("Remove ") + KindName(kind));
             return;
         }
         case InteractionMode::RemoveSprue:
@@ -217,12 +245,12 @@ void GLCanvas::SelectInjectionPoint(const InjectionPoint& point) {
 void GLCanvas::PlaceSprue() {
     const MouldParameters parameters = CurrentParameters();
     if (!::PlaceSprue(document, parameterSource ? &parameters : nullptr)) return;
-    FinishFeatureEdit(FeatureSprue | FeatureRunners | FeatureGates);
+    FinishFeatureEdit(FeatureSprue | FeatureRunners | FeatureGates, "Place Sprue");
 }
 
 void GLCanvas::ClearSprue() {
     ::ClearSprue(document);
-    FinishFeatureEdit(FeatureSprue | FeatureRunners | FeatureGates);
+    FinishFeatureEdit(FeatureSprue | FeatureRunners | FeatureGates, "Remove Sprue");
 }
 
 void GLCanvas::ClearFeatures(FeatureKind kind) {
@@ -230,7 +258,7 @@ void GLCanvas::ClearFeatures(FeatureKind kind) {
     if (kind == FeatureKind::Gate) previewShowing[2] = false;
     if (kind == FeatureKind::Ejector) previewShowing[3] = false;
     editIndex = -1;
-    FinishFeatureEdit(GroupsAfterChangeOf(kind));
+    FinishFeatureEdit(GroupsAfterChangeOf(kind), std::string("Clear ") + KindName(kind) + "s");
 }
 
 // ---- display ----

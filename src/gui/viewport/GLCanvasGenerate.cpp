@@ -125,11 +125,17 @@ bool GLCanvas::Generate() {
         progress.Update(total, "Done.");
         return false;
     }
-    for (int i : ApplyGenerationOutcome(document, outcome)) {
-        ModelObject& half = halves[static_cast<size_t>(i)];
-        if (MakeCurrent()) UploadMesh(outcome.halves[static_cast<size_t>(i)].display, half.mesh);
-        half.displayMeshPending = false;
-    }
+    // The results enter the scene as one step that can be undone like any edit.
+    sceneHistory.Execute(std::make_unique<SnapshotCommand>(
+        "Generate Mould",
+        [&outcome](SceneDocument& scene) {
+            bool any = false;
+            for (const HalfOutcome& half : outcome.halves) any = any || half.processed;
+            ApplyGenerationOutcome(scene, outcome);
+            return any;
+        },
+        true));
+    if (onDocumentChanged) onDocumentChanged();
     progress.Update(total, "Done.");
     Refresh();
     ShowMessage(kGenerationDone, kGenerateCaption, wxOK | wxICON_INFORMATION, this);

@@ -34,6 +34,9 @@ void GLCanvas::OnMouse(wxMouseEvent& event) {
     if (event.LeftUp()) {
         leftDown = false;
         if (HasCapture()) ReleaseMouse();
+        // A drag of parts or of a feature ends as one step.
+        if (pendingEditDrag && MakeCurrent()) ApplyPendingEditDrag();
+        CommitSceneEdit(EditStepName(mode));
     }
     if (event.MiddleDown()) {
         middleDown = true;
@@ -203,6 +206,19 @@ void GLCanvas::OnKeyDown(wxKeyEvent& event) {
             SetMode(InteractionMode::Idle);
         }
         return;  // consumed in every mode
+    }
+    // Undo and Redo (the main window's Edit menu has the same keys).
+    if (ctrl && key == 'Z' && !event.ShiftDown()) {
+        Undo();
+        return;
+    }
+    if (ctrl && (key == 'Y' || (key == 'Z' && event.ShiftDown()))) {
+        Redo();
+        return;
+    }
+    if (ctrl && idle && key == 'X') {
+        CutSelection();
+        return;
     }
     if (ctrl && idle && key == 'A') {
         SelectAll();

@@ -71,12 +71,13 @@ void GLCanvas::DrawPickIds(int w, int h) {
     const Mat4 viewProj = camera.Projection() * camera.View();
     for (size_t i = 0; i < models.size(); ++i) {
         const ModelObject& model = models[i];
-        if (!model.mesh.Drawable()) continue;
+        const GpuMesh& mesh = MeshOf(model);
+        if (!mesh.Drawable()) continue;
         const Mat4 mvp = viewProj * ModelMatrix(model);
         glUniformMatrix4fv(gl.pickMVP, 1, GL_FALSE, mvp.data());
         glUniform1ui(gl.pickObjectId, static_cast<GLuint>(i + 1));
-        glBindVertexArray(model.mesh.vertexArray);
-        glDrawElements(GL_TRIANGLES, model.mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+        glBindVertexArray(mesh.vertexArray);
+        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
     }
     glBindVertexArray(0);
 }
@@ -94,7 +95,7 @@ int GLCanvas::PickModel(int x, int y) {
     if (!MakeCurrent()) return -1;
     InitGLOnce();
     if (!glInitialised) return -1;
-    UploadPendingMeshes();
+    PruneMeshCache();
     const auto [w, h] = ClientPixels();
     EnsurePickFBO(w, h);
     if (!gl.pickFramebuffer || !gl.pickProgram || models.empty()) return -1;

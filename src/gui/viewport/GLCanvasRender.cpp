@@ -36,7 +36,7 @@ void GLCanvas::OnPaint(wxPaintEvent&) {
 void GLCanvas::RenderFrame() {
     if (!glInitialised) return;
     grid.Init();
-    UploadPendingMeshes();
+    PruneMeshCache();
 
     const auto [w, h] = ClientPixels();
     glViewport(0, 0, w, h);
@@ -63,9 +63,10 @@ void GLCanvas::RenderFrame() {
 
     // Parts.
     for (const ModelObject& model : models) {
-        if (!model.mesh.Drawable()) continue;
+        const GpuMesh& mesh = MeshOf(model);
+        if (!mesh.Drawable()) continue;
         SetMat4(lit, "uModel", ModelMatrix(model));
-        DrawMesh(model.mesh);
+        DrawMesh(mesh);
     }
 
     // Alignment: the face under the pointer and the chosen first face.
@@ -98,20 +99,20 @@ void GLCanvas::RenderFrame() {
     // see-through so the parts inside stay visible.
     const size_t opaque = eye.y > 0.0f ? 1 : 0;
     const size_t seeThrough = 1 - opaque;
-    if (opaque < halves.size() && halves[opaque].mesh.Drawable()) {
+    if (opaque < halves.size() && MeshOf(halves[opaque]).Drawable()) {
         SetFloat(lit, "uAlpha", 1.0f);
         SetMat4(lit, "uModel", ModelMatrix(halves[opaque]));
-        DrawMesh(halves[opaque].mesh);
+        DrawMesh(MeshOf(halves[opaque]));
     }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 1.0f);
-    if (seeThrough < halves.size() && halves[seeThrough].mesh.Drawable()) {
+    if (seeThrough < halves.size() && MeshOf(halves[seeThrough]).Drawable()) {
         SetFloat(lit, "uAlpha", 0.1f);
         SetMat4(lit, "uModel", ModelMatrix(halves[seeThrough]));
-        DrawMesh(halves[seeThrough].mesh);
+        DrawMesh(MeshOf(halves[seeThrough]));
     }
     glPolygonOffset(0.0f, 0.0f);
     glDisable(GL_POLYGON_OFFSET_FILL);

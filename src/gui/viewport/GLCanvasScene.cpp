@@ -1,4 +1,6 @@
 // Scene objects on the GPU, the parting outline and the clipboard commands of the viewport.
+#include <iterator>
+
 #include "import/CreaseSplit.h"
 #include "import/MeshData.h"
 #include "mould/FeatureGeometry.h"
@@ -13,26 +15,100 @@ void GLCanvas::UploadMesh(const MeshData& data, GpuMesh& target) { UploadGpuMesh
 
 void GLCanvas::ReleaseMesh(GpuMesh& mesh) { DeleteMesh(mesh); }
 
-bool GLCanvas::UploadOrDefer(ModelObject& object, const MeshData& displayMesh) {
-    if (MakeCurrent()) InitGLOnce();
-    if (!glInitialised || !MakeCurrent()) {
-        object.displayMeshPending = true;
-        return false;
+namespace {
+// What an object shows: its generated result while it shows one, else its own mesh.
+const void* DisplaySource(const ModelObject& object) {
+    if (object.showsResult && object.resultDisplay) return object.resultDisplay.get();
+    return object.positions.BufferId();
+}
+}  // namespace
+
+const GpuMesh& GLCanvas::MeshOf(const ModelObject& object) {
+    static const GpuMesh none;
+    if (!glInitialised) return none;
+    if (object.id == 0) AssignObjectIds(document);  // a part added without a step yet
+    const void* source = DisplaySource(object);
+    CachedMesh& cached = meshCache[object.id];
+    if (cached.source == source && cached.gpu.Drawable()) return cached.gpu;
+    ReleaseMesh(cached.gpu);
+    cached.source = source;
+    if (!source) return cached.gpu;
+    const auto kept = keptDisplayMeshes.find(object.id);
+    if (kept != keptDisplayMeshes.end() && kept->second.first == source) {
+        UploadMesh(kept->second.second, cached.gpu);
+    } else if (object.showsResult && object.resultDisplay) {
+        UploadMesh(*object.resultDisplay, cached.gpu);
+    } else if (!object.indices.empty()) {
+        UploadMesh(DisplayMeshFor(object.positions, object.indices), cached.gpu);
     }
-    UploadMesh(displayMesh, object.mesh);
-    object.displayMeshPending = false;
+    if (kept != keptDisplayMeshes.end()) keptDisplayMeshes.erase(kept);
+    return cached.gpu;
+}
+
+void GLCanvas::KeepDisplayMesh(const ModelObject& object, const MeshData& displayMesh) {
+    if (object.id == 0) AssignObjectIds(document);
+    if (object.id == 0) return;  // not in this scene
+    keptDisplayMeshes[object.id] = {DisplaySource(object), displayMesh};
+    if (MakeCurrent()) InitGLOnce();
+    if (glInitialised && MakeCurrent()) MeshOf(object);
+}
+
+void GLCanvas::PruneMeshCache() {
+    // GPU meshes of objects no longer in the scene are released; an undo that brings one back
+    // builds it again from the shared mesh.
+    std::unordered_map<std::uint64_t, bool> live;
+    for (auto* list : {&halves, &models})
+        for (const ModelObject& object : *list) live[object.id] = true;
+    for (auto it = meshCache.begin(); it != meshCache.end();) {
+        if (live.count(it->first)) {
+            ++it;
+        } else {
+            ReleaseMesh(it->second.gpu);
+            it = meshCache.erase(it);
+        }
+    }
+    for (auto it = keptDisplayMeshes.begin(); it != keptDisplayMeshes.end();)
+        it = live.count(it->first) ? std::next(it) : keptDisplayMeshes.erase(it);
+}
+
+bool GLCanvas::CommitSceneEdit(const std::string& name) {
+    if (!sceneHistory.Commit(name)) return false;
+    if (onSceneEdited) onSceneEdited();
+    if (onDocumentChanged) onDocumentChanged();
     return true;
 }
 
-void GLCanvas::UploadPendingMeshes() {
-    for (auto* list : {&halves, &models}) {
-        for (ModelObject& object : *list) {
-            if (!object.displayMeshPending) continue;
-            object.displayMeshPending = false;
-            if (object.positions.empty() || object.indices.empty()) continue;
-            UploadMesh(DisplayMeshFor(object.positions, object.indices), object.mesh);
-        }
-    }
+void GLCanvas::AfterHistoryStep() {
+    // Indices of the restored scene may differ: tool state that points at parts or features is
+    // dropped, the displays are rebuilt from the records.
+    if (MakeCurrent()) InitGLOnce();
+    editIndex = -1;
+    pendingEditDrag = false;
+    ForgetAlignmentFaces();
+    HidePlacementPreviews();
+    RebuildFeatureDisplay(FeatureAll);
+    Refresh();
+    if (onHistoryStep) onHistoryStep();
+    if (onSceneEdited) onSceneEdited();
+    if (onDocumentChanged) onDocumentChanged();
+}
+
+bool GLCanvas::Undo() {
+    CommitSceneEdit("Move");  // a drag still in progress becomes its own step first
+    if (!sceneHistory.Undo()) return false;
+    AfterHistoryStep();
+    return true;
+}
+
+bool GLCanvas::Redo() {
+    if (!sceneHistory.Redo()) return false;
+    AfterHistoryStep();
+    return true;
+}
+
+void GLCanvas::ResetHistory() {
+    sceneHistory.Reset(SceneSnapshot(document));
+    if (onDocumentChanged) onDocumentChanged();
 }
 
 void GLCanvas::BuildMarkerSphere() {
@@ -54,25 +130,30 @@ void GLCanvas::PasteClipboard() {
     for (const ClipboardEntry& entry : clipboard) {
         if (entry.positions.empty() || entry.indices.empty()) continue;
         models.push_back(ModelFromClipboard(entry));
-        ModelObject& object = models.back();
-        UploadOrDefer(object, DisplayMeshFor(object.positions, object.indices));
         pasted.push_back(static_cast<int>(models.size() - 1));
     }
     if (!pasted.empty()) selection = pasted;
+    CommitSceneEdit("Paste");
     Refresh();
 }
 
-void GLCanvas::DeleteSelection() {
+void GLCanvas::CutSelection() {
+    if (mode != InteractionMode::Idle || selection.empty()) return;
+    CopySelection();
+    DeleteSelection("Cut");
+}
+
+void GLCanvas::DeleteSelection(const char* stepName) {
     if (selection.empty()) return;
     MakeCurrent();
     DeleteSelectedModels(models, selection, [this](int k) {
         // Vents and gates attached to model k go with it, later ones are renumbered.
         RemoveDependantsOf(features.vents, k, [](Vent&) {});
         RemoveDependantsOf(features.gates, k, [](Gate&) {});
-        ReleaseMesh(models[static_cast<size_t>(k)].mesh);
     });
     RebuildFeatureDisplay(FeatureVents | FeatureGates);
     ForgetAlignmentFaces();  // their model indices may have changed
+    CommitSceneEdit(stepName);
     Refresh();
 }
 
@@ -90,8 +171,6 @@ void GLCanvas::UpdateAttachedFeatures(int modelIndex) {
 
 void GLCanvas::ClearScene() {
     MakeCurrent();
-    for (ModelObject& half : halves) ReleaseMesh(half.mesh);
-    for (ModelObject& model : models) ReleaseMesh(model.mesh);
     halves.clear();
     models.clear();
     partingOutline.clear();
@@ -104,6 +183,7 @@ void GLCanvas::ClearScene() {
     HidePlacementPreviews();
     editIndex = -1;
     pendingEditDrag = false;
+    PruneMeshCache();
     // With no features the rebuilt overlays are empty; the vertex arrays stay for later use.
     for (LineOverlay& overlay : gl.overlays) overlay.vertexCount = 0;
     followImports = false;
@@ -112,11 +192,11 @@ void GLCanvas::ClearScene() {
 
 void GLCanvas::ClearFixture() {
     MakeCurrent();
-    for (ModelObject& half : halves) ReleaseMesh(half.mesh);
     halves.clear();
     partingOutline.clear();
     // Vents run to the fixture's parting outline, so they go with the fixture.
     features.vents.clear();
+    PruneMeshCache();
     RebuildFeatureDisplay(FeatureVents);
     gl.overlays[VentPaths].vertexCount = 0;
     gl.overlays[VentFootprints].vertexCount = 0;

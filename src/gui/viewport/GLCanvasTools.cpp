@@ -11,21 +11,21 @@
 #include "scene/ObjectTransforms.h"
 #include "scene/Patterns.h"
 
-void GLCanvas::FinishTransform(const std::vector<int>& changed) {
+void GLCanvas::FinishTransform(const std::vector<int>& changed, const char* name) {
     if (changed.empty()) return;
     for (int k : changed) UpdateAttachedFeatures(k);
     PlaceAlignmentHighlights();  // Center keeps an alignment tool active
     Refresh();
-    if (onSceneEdited) onSceneEdited();
+    CommitSceneEdit(name);
 }
 
-void GLCanvas::ApplyTranslation(Vec3 offset) { FinishTransform(TranslateSelection(models, selection, offset)); }
+void GLCanvas::ApplyTranslation(Vec3 offset) { FinishTransform(TranslateSelection(models, selection, offset), "Move"); }
 
-void GLCanvas::ApplyRotation(Vec3 degrees) { FinishTransform(RotateSelection(models, selection, degrees)); }
+void GLCanvas::ApplyRotation(Vec3 degrees) { FinishTransform(RotateSelection(models, selection, degrees), "Rotate"); }
 
-void GLCanvas::ApplyScale(float factor) { FinishTransform(ScaleSelection(models, selection, factor)); }
+void GLCanvas::ApplyScale(float factor) { FinishTransform(ScaleSelection(models, selection, factor), "Scale"); }
 
-void GLCanvas::CenterSelection() { FinishTransform(::CenterSelection(models, selection)); }
+void GLCanvas::CenterSelection() { FinishTransform(::CenterSelection(models, selection), "Center"); }
 
 namespace {
 // The one part a pattern multiplies: -1 (after the message) unless exactly one is selected.
@@ -61,22 +61,11 @@ void GLCanvas::FinishPattern(int source, const PatternLayout& layout) {
     const std::vector<int> created =
         ApplyPatternLayout(document, source, layout, VentParametersOf(CurrentParameters()));
     if (created.empty()) return;
-    // Every copy shows the source's mesh: split it once and upload it for each copy. Without GL
-    // yet the copies stay marked and are uploaded before the next frame.
-    if (glInitialised && MakeCurrent()) {
-        const ModelObject& s = models[static_cast<size_t>(source)];
-        const MeshData display = DisplayMeshFor(s.positions, s.indices);
-        for (int k : created) {
-            ModelObject& copy = models[static_cast<size_t>(k)];
-            UploadMesh(display, copy.mesh);
-            copy.displayMeshPending = false;
-        }
-    }
     // The pattern placed the features of the source and the copies; the canvas's own update
     // brings their display along. The selection stays on the source.
     UpdateAttachedFeatures(source);
     for (int k : created) UpdateAttachedFeatures(k);
     PlaceAlignmentHighlights();
     Refresh();
-    if (onSceneEdited) onSceneEdited();
+    CommitSceneEdit("Pattern");
 }

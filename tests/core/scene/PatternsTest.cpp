@@ -246,8 +246,6 @@ SceneDocument SceneWithFeatures() {
     }
     doc.models[1].posX = 30.0f;
     doc.models[1].posY = 2.0f;
-    doc.models[1].mesh.vertexArray = 7;  // GL names belong to the source alone
-    doc.models[1].mesh.indexCount = 36;
     Vent vent;
     vent.parentIndex = 1;
     vent.localPosX = 5.0f;
@@ -280,8 +278,9 @@ TEST(ApplyPattern, CopiesCarryTheSourcesVentsAndGatesAtTheSamePlaceOnThePart) {
         EXPECT_EQ(copy.path, "part1.stl");
         EXPECT_EQ(copy.positions, doc.models[1].positions);
         EXPECT_EQ(copy.indices, doc.models[1].indices);
-        EXPECT_EQ(copy.mesh.vertexArray, 0u);
-        EXPECT_TRUE(copy.displayMeshPending);
+        // The copies share the source's mesh buffers instead of copying them.
+        EXPECT_TRUE(copy.positions.SameBuffer(doc.models[1].positions));
+        EXPECT_TRUE(copy.indices.SameBuffer(doc.models[1].indices));
         EXPECT_FLOAT_EQ(copy.posY, 2.0f);
     }
     ASSERT_EQ(doc.features.vents.size(), 5u);

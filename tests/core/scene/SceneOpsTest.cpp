@@ -90,7 +90,7 @@ TEST(Clipboard, CopyIsSortedAndPasteLandsAtTheOrigin) {
     EXPECT_TRUE(pasted.mirrorZ);
     EXPECT_EQ(pasted.positions, models[2].positions);
     EXPECT_EQ(pasted.indices, models[2].indices);
-    EXPECT_EQ(pasted.mesh.vertexArray, 0u);
+    EXPECT_TRUE(pasted.positions.SameBuffer(models[2].positions));
 
     EXPECT_TRUE(CopyModels(models, {}).empty());
 }

@@ -91,7 +91,7 @@ protected:
             EXPECT_FLOAT_EQ(ParameterValue(p, info.param), expected) << info.key;
         }
         EXPECT_EQ(Text(Field(Param::GateOverrun)), "0");
-        EXPECT_EQ(frame->generationState, GenerationState::NotGenerated);
+        EXPECT_EQ(frame->GetGenerationState(), GenerationState::NotGenerated);
     }
 
     std::string partA, partB;

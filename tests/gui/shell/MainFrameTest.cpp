@@ -150,7 +150,7 @@ TEST_F(MainFrameTest, WindowStartsAsANewProjectWithTopBarAndLeftPanel) {
     Open();
     EXPECT_EQ(frame->GetTitle(), "Tessavy - New Project");
     EXPECT_EQ(frame->GetSize(), wxSize(1200, 800));
-    EXPECT_EQ(frame->generationState, GenerationState::NotGenerated);
+    EXPECT_EQ(frame->GetGenerationState(), GenerationState::NotGenerated);
     EXPECT_EQ(frame->units, UnitSystem::Metric);
     EXPECT_TRUE(frame->projectPath.empty());
     ASSERT_NE(frame->GetViewport(), nullptr);
@@ -238,7 +238,7 @@ TEST_F(MainFrameTest, TransformCardsReleaseTheToolsAndLeaveTheSceneAlone) {
 
 TEST_F(MainFrameTest, DroppingAStepAndATextFileWarnsAboutTheTextFileAndImportsTheStep) {
     Open();
-    frame->generationState = GenerationState::Generated;
+    frame->GetViewport()->History().SetGeneration(GenerationState::Generated);
     auto* target = dynamic_cast<ModelFileDropTarget*>(frame->GetViewport()->GetDropTarget());
     ASSERT_NE(target, nullptr);
 
@@ -255,7 +255,7 @@ TEST_F(MainFrameTest, DroppingAStepAndATextFileWarnsAboutTheTextFileAndImportsTh
               "The following file(s) cannot be imported (only STEP, STL and OBJ are supported):\n\n"
               "    readme.txt\n    noext\n");
     EXPECT_EQ(imported, (std::vector<std::string>{"/data/parts/housing.step", "/data/parts/LID.STL"}));
-    EXPECT_EQ(frame->generationState, GenerationState::Generated) << "a drop leaves the state as it is";
+    EXPECT_EQ(frame->GetGenerationState(), GenerationState::Generated) << "the recording importer changed nothing";
 
     // Nothing importable: the drop is refused after the warning.
     wxArrayString onlyText;
@@ -292,21 +292,38 @@ TEST_F(MainFrameTest, DroppedStepFileIsImportedIntoTheViewport) {
 
 TEST_F(MainFrameTest, ImportCommandAndSceneEditsMarkAGeneratedMouldOutOfDate) {
     Open();
+    GLCanvas* viewport = frame->GetViewport();
     frame->ImportPath("/tmp/part.stl");
     EXPECT_EQ(imported, std::vector<std::string>{"/tmp/part.stl"});
-    EXPECT_EQ(frame->generationState, GenerationState::NotGenerated);
+    EXPECT_EQ(frame->GetGenerationState(), GenerationState::NotGenerated);
 
-    frame->generationState = GenerationState::Generated;
-    frame->ImportPath("/tmp/other.stl");
-    EXPECT_EQ(frame->generationState, GenerationState::EditedSinceGeneration);
-
-    frame->generationState = GenerationState::Generated;
-    ASSERT_TRUE(frame->GetViewport()->onSceneEdited);
-    frame->GetViewport()->onSceneEdited();
-    EXPECT_EQ(frame->generationState, GenerationState::EditedSinceGeneration);
-    frame->generationState = GenerationState::NotGenerated;
-    frame->GetViewport()->onSceneEdited();
-    EXPECT_EQ(frame->generationState, GenerationState::NotGenerated);
+    // Each kind of step after a generation leaves the mould out of date; without a mould the
+    // state stays "not generated".
+    const testmesh::Mesh box = testmesh::Box(-5, 0, -5, 5, 10, 5);
+    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+        {"Import",
+         [&] {
+             viewport->models.emplace_back();
+             viewport->models.back().positions = box.positions;
+             viewport->models.back().indices = box.indices;
+             viewport->CommitSceneEdit("Import");
+         }},
+        {"Move",
+         [&] {
+             viewport->models[0].posX += 5;
+             viewport->CommitSceneEdit("Move");
+         }},
+        {"Undo", [&] { viewport->Undo(); }},
+        {"Redo", [&] { viewport->Redo(); }},
+    };
+    for (const auto& [name, edit] : edits) {
+        viewport->History().SetGeneration(GenerationState::Generated);
+        edit();
+        EXPECT_EQ(frame->GetGenerationState(), GenerationState::EditedSinceGeneration) << name;
+        viewport->History().SetGeneration(GenerationState::NotGenerated);
+        edit();
+        EXPECT_EQ(frame->GetGenerationState(), GenerationState::NotGenerated) << name;
+    }
 }
 
 TEST_F(MainFrameTest, UnitsMenuSetsTheDisplayUnits) {
@@ -367,14 +384,14 @@ TEST_F(MainFrameTest, ChangeFixtureCancelledChangesNothingConfirmedReplacesTheHa
     viewport->models.emplace_back();
     viewport->halves.emplace_back();
     viewport->partingOutline = {{1.0f, 2.0f}, {3.0f, 4.0f}};
-    frame->generationState = GenerationState::Generated;
+    frame->GetViewport()->History().SetGeneration(GenerationState::Generated);
 
     Command(wxEVT_MENU, 6114);
     EXPECT_EQ(chooserRuns, 1);
     EXPECT_EQ(frame->currentFixture.filePath, first);
     EXPECT_EQ(viewport->halves.size(), 1u);
     EXPECT_EQ(viewport->models.size(), 1u);
-    EXPECT_EQ(frame->generationState, GenerationState::Generated);
+    EXPECT_EQ(frame->GetGenerationState(), GenerationState::Generated);
 
     chooserAnswer = [&](StartupDialog& dialog) {
         for (size_t row = 0; row < dialog.GetFixturePaths().size(); ++row)
@@ -387,7 +404,7 @@ TEST_F(MainFrameTest, ChangeFixtureCancelledChangesNothingConfirmedReplacesTheHa
     EXPECT_TRUE(viewport->halves.empty()) << "the old halves go; the new ones fail to load here";
     EXPECT_TRUE(viewport->partingOutline.empty());
     EXPECT_EQ(viewport->models.size(), 1u) << "imported parts stay";
-    EXPECT_EQ(frame->generationState, GenerationState::NotGenerated);
+    EXPECT_EQ(frame->GetGenerationState(), GenerationState::NotGenerated);
     EXPECT_FALSE(messages.messages.empty()) << "the failed half imports are reported";
 
     // A fixture whose halves load (the bundled blocks) brings both in.
@@ -413,7 +430,7 @@ TEST_F(MainFrameTest, NewProjectReloadsAValidLastFixtureWithoutAsking) {
     Open();
     frame->SetTitle("Tessavy - something");
     frame->projectPath = "/tmp/p.tvp";
-    frame->generationState = GenerationState::EditedSinceGeneration;
+    frame->GetViewport()->History().SetGeneration(GenerationState::EditedSinceGeneration);
     frame->GetViewport()->models.emplace_back();
     frame->GetViewport()->selection = {0};
 
@@ -424,7 +441,7 @@ TEST_F(MainFrameTest, NewProjectReloadsAValidLastFixtureWithoutAsking) {
     EXPECT_EQ(frame->currentFixture.filePath, fixture);
     EXPECT_TRUE(frame->projectPath.empty());
     EXPECT_EQ(frame->GetTitle(), "Tessavy - New Project");
-    EXPECT_EQ(frame->generationState, GenerationState::NotGenerated);
+    EXPECT_EQ(frame->GetGenerationState(), GenerationState::NotGenerated);
 }
 
 TEST_F(MainFrameTest, NewProjectWithoutAValidLastFixtureAsksAndCancelKeepsTheScene) {

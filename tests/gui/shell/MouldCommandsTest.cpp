@@ -68,27 +68,27 @@ TEST_F(MouldCommandsTest, GenerateCutsBothHalvesAndShowsTheResults) {
     Button(mainid::GenerateMould);
     EXPECT_EQ(Texts(), std::vector<std::string>{"No imported objects to subtract."});
     EXPECT_EQ(messages.messages[0].caption, "Generate Mould");
-    EXPECT_EQ(frame->generationState, GenerationState::NotGenerated);
+    EXPECT_EQ(frame->GetGenerationState(), GenerationState::NotGenerated);
     messages.messages.clear();
 
     frame->ImportPath(dir.File("cube.stl"));
     ASSERT_EQ(viewport->models.size(), 1u);
-    const int blankTriangles = viewport->halves[0].mesh.indexCount;
+    const int blankTriangles = viewport->MeshOf(viewport->halves[0]).indexCount;
     Button(mainid::GenerateMould);
     ASSERT_EQ(Texts(), std::vector<std::string>{"Mould generated successfully."});
     EXPECT_EQ(messages.messages[0].caption, "Generate Mould");
     EXPECT_NE(messages.messages[0].style & wxICON_INFORMATION, 0);
-    EXPECT_EQ(frame->generationState, GenerationState::Generated);
+    EXPECT_EQ(frame->GetGenerationState(), GenerationState::Generated);
     for (const ModelObject& half : viewport->halves) {
         ASSERT_TRUE(half.hasResult);
         EXPECT_TRUE(half.showsResult);
         EXPECT_NEAR(ShapeVolume(half.resultShape), 120.0 * 40 * 120 - 20 * 20 * 10, 1.0);
     }
-    EXPECT_GT(viewport->halves[0].mesh.indexCount, blankTriangles) << "the cut half is shown";
+    EXPECT_GT(viewport->MeshOf(viewport->halves[0]).indexCount, blankTriangles) << "the cut half is shown";
 
     // An import afterwards makes the mould out of date; a second run cuts at the same place.
     frame->ImportPath(dir.File("cube.stl"));
-    EXPECT_EQ(frame->generationState, GenerationState::EditedSinceGeneration);
+    EXPECT_EQ(frame->GetGenerationState(), GenerationState::EditedSinceGeneration);
     messages.messages.clear();
     Button(mainid::GenerateMould);
     EXPECT_EQ(Texts(), std::vector<std::string>{"Mould generated successfully."});
@@ -139,9 +139,7 @@ TEST_F(MouldCommandsTest, ExportFollowsTheGenerationState) {
     messages.messages.clear();
     Button(mainid::Export);
     ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_EQ(messages.messages[0].text,
-              "An edit has been made since the last Mould Generation, some features may not be reflected. "
-              "Would you like to continue?");
+    EXPECT_EQ(messages.messages[0].text, kExportOutOfDate);
     EXPECT_EQ(dialogs.size(), 2u);
 
     // A name without letters before its extension is refused.

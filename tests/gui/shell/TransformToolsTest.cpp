@@ -38,7 +38,7 @@ protected:
             viewport->models.back().posX = 20.0f * static_cast<float>(i + 1);
             viewport->models.back().posY = 3.0f;
         }
-        frame->generationState = GenerationState::Generated;
+        viewport->History().SetGeneration(GenerationState::Generated);
     }
     void TearDown() override {
         frame->Destroy();
@@ -60,7 +60,7 @@ protected:
             return static_cast<int>(wxID_OK);
         };
     }
-    bool Edited() const { return frame->generationState == GenerationState::EditedSinceGeneration; }
+    bool Edited() const { return frame->GetGenerationState() == GenerationState::EditedSinceGeneration; }
 
     testsupport::ScopedSettingsFolder settingsDir;
     guitest::MessageRecorder messages;
@@ -150,7 +150,7 @@ TEST_F(TransformToolsTest, CancelAndAnEmptySelectionChangeNothing) {
         EXPECT_FLOAT_EQ(viewport->models[static_cast<size_t>(i)].posX, 20.0f * static_cast<float>(i + 1));
         EXPECT_FLOAT_EQ(viewport->models[static_cast<size_t>(i)].scale, 1.0f);
     }
-    EXPECT_EQ(frame->generationState, GenerationState::Generated);
+    EXPECT_EQ(frame->GetGenerationState(), GenerationState::Generated);
     EXPECT_TRUE(messages.messages.empty());
 }
 

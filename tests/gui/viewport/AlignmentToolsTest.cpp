@@ -125,10 +125,6 @@ ModelObject& AddStaircase(GLCanvas* canvas) {
     part.positions = {0,  10, -10, 20, 10, -10, 20, 10, 10, 0,  10, 10,   // tread 1, x 0..20
                       20, 20, -10, 40, 20, -10, 40, 20, 10, 20, 20, 10};  // tread 2, x 20..40
     part.indices = {0, 2, 1, 0, 3, 2, 4, 6, 5, 4, 7, 6, 1, 2, 7, 1, 7, 4};
-    MeshData data;
-    data.positions = part.positions;
-    data.indices = part.indices;
-    canvas->UploadMesh(data, part.mesh);
     return part;
 }
 
@@ -223,7 +219,7 @@ TEST_F(AlignToolsTest, FourCopiesOfACircularPatternAreDrawnAndEachCanBeSelected)
     ASSERT_EQ(canvas->models.size(), 4u);
     EXPECT_EQ(sceneEdits, 1);
     EXPECT_EQ(canvas->selection, std::vector<int>{0});
-    for (const ModelObject& m : canvas->models) EXPECT_TRUE(m.mesh.Drawable());
+    for (const ModelObject& m : canvas->models) EXPECT_TRUE(canvas->MeshOf(m).Drawable());
 
     canvas->camera.target = {0, 0, 0};
     canvas->camera.pitchDeg = -70.0f;

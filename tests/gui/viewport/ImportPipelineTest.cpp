@@ -97,7 +97,7 @@ TEST_F(ImportPipelineTest, MeshesThatDoNotSewIntoOneSolidAreImportedWithTheirWar
     EXPECT_EQ(messages.messages[0].caption, "Non-manifold mesh");
     EXPECT_EQ(messages.messages[0].text, kPartNotClosed);
     EXPECT_EQ(messages.messages[0].style, wxOK | wxICON_WARNING);
-    EXPECT_TRUE(canvas->models[0].mesh.Drawable());
+    EXPECT_TRUE(canvas->MeshOf(canvas->models[0]).Drawable());
 
     ImportFixtureHalf(canvas, open, HalfTransform{});
     ASSERT_EQ(canvas->halves.size(), 1u);
@@ -138,7 +138,7 @@ TEST_F(ImportPipelineTest, HalfGetsTheFixturePlacementAndTheOutline) {
     EXPECT_FLOAT_EQ(half.yaw, 90.0f);
     EXPECT_FLOAT_EQ(half.scale, 0.5f);
     EXPECT_TRUE(half.hasSolid);
-    EXPECT_TRUE(half.mesh.Drawable());
+    EXPECT_TRUE(canvas->MeshOf(half).Drawable());
     EXPECT_EQ(half.positions.size(), 8u * 3u);  // the CPU mesh is the welded input, not the split one
     // The half spans y -20..0 after placement: its top face lies on the parting plane.
     ASSERT_EQ(canvas->partingOutline.size(), 4u);
@@ -166,16 +166,14 @@ TEST_F(ImportPipelineTest, ImportBeforeTheWindowIsShownUploadsAtTheFirstFrame) {
     auto* hidden = new GLCanvas(hiddenFrame);
     ImportModel(hidden, box);
     ASSERT_EQ(hidden->models.size(), 1u);
-    EXPECT_FALSE(hidden->models[0].mesh.Drawable());
-    EXPECT_TRUE(hidden->models[0].displayMeshPending);
+    EXPECT_FALSE(hidden->MeshOf(hidden->models[0]).Drawable());
     hiddenFrame->SetClientSize(200, 150);
     hiddenFrame->Show();
     guitest::Pump(200);
     ASSERT_TRUE(hidden->MakeCurrent());
     hidden->InitGLOnce();
     hidden->RenderFrame();
-    EXPECT_TRUE(hidden->models[0].mesh.Drawable());
-    EXPECT_FALSE(hidden->models[0].displayMeshPending);
+    EXPECT_TRUE(hidden->MeshOf(hidden->models[0]).Drawable());
     const wxSize size = hidden->GetClientSize();
     EXPECT_EQ(hidden->PickModel(size.x / 2, size.y / 2), 0);  // framed on the part
     hiddenFrame->Destroy();
@@ -188,7 +186,7 @@ TEST_F(ImportPipelineTest, RealClosedModelImportsQuietly) {
     ImportModel(canvas, path);
     EXPECT_TRUE(messages.messages.empty()) << messages.messages[0].text;
     ASSERT_EQ(canvas->models.size(), 1u);
-    EXPECT_TRUE(canvas->models[0].mesh.Drawable());
+    EXPECT_TRUE(canvas->MeshOf(canvas->models[0]).Drawable());
     EXPECT_TRUE(canvas->models[0].hasSolid);
     const wxSize size = canvas->GetClientSize();
     EXPECT_EQ(canvas->PickModel(size.x / 2, size.y / 2), 0);

@@ -180,7 +180,7 @@ TEST_F(InputTest, KeyboardCommandsOnlyWhereTheyApply) {
     ASSERT_EQ(canvas->models.size(), 3u);
     EXPECT_EQ(canvas->models[2].posX, 0.0f);
     EXPECT_EQ(canvas->models[2].yaw, 20.0f);
-    EXPECT_TRUE(canvas->models[2].mesh.Drawable());
+    EXPECT_TRUE(canvas->MeshOf(canvas->models[2]).Drawable());
     EXPECT_EQ(canvas->selection, (std::vector<int>{2}));
     EXPECT_EQ(sceneEdits, 0);
 

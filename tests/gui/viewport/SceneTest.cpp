@@ -11,8 +11,8 @@ TEST_F(ViewportTest, ClearSceneEmptiesEverythingButTheClipboard) {
     canvas->selection = {0};
     canvas->CopySelection();
     canvas->SetInjectionPoints({InjectionPoint{"P1", 0, 0, 0, 0}}, 0);
-    const GLuint modelArray = canvas->models[0].mesh.vertexArray;
-    const GLuint halfArray = canvas->halves[0].mesh.vertexArray;
+    const GLuint modelArray = canvas->MeshOf(canvas->models[0]).vertexArray;
+    const GLuint halfArray = canvas->MeshOf(canvas->halves[0]).vertexArray;
     int edits = 0;
     canvas->onSceneEdited = [&] { ++edits; };
 
@@ -32,7 +32,7 @@ TEST_F(ViewportTest, ClearSceneEmptiesEverythingButTheClipboard) {
     // The kept clipboard pastes into the empty scene.
     canvas->PasteClipboard();
     ASSERT_EQ(canvas->models.size(), 1u);
-    EXPECT_TRUE(canvas->models[0].mesh.Drawable());
+    EXPECT_TRUE(canvas->MeshOf(canvas->models[0]).Drawable());
 }
 
 TEST_F(ViewportTest, ClearFixtureKeepsTheParts) {
@@ -43,7 +43,7 @@ TEST_F(ViewportTest, ClearFixtureKeepsTheParts) {
     EXPECT_TRUE(canvas->halves.empty());
     EXPECT_TRUE(canvas->partingOutline.empty());
     ASSERT_EQ(canvas->models.size(), 1u);
-    EXPECT_TRUE(canvas->models[0].mesh.Drawable());
+    EXPECT_TRUE(canvas->MeshOf(canvas->models[0]).Drawable());
 }
 
 TEST_F(ViewportTest, ChoosingTheSprueShowsTheInjectionPointsWithTheFirstHalf) {

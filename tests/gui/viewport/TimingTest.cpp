@@ -13,6 +13,7 @@ using namespace vptest;
 void AddSphere(GLCanvas* canvas, float radius, int rings, int columns) {
     MeshData display;
     ModelObject object;
+    std::vector<float> positions;
     for (int i = 0; i <= rings; ++i) {
         const float phi = 3.14159265f * float(i) / float(rings);
         for (int j = 0; j <= columns; ++j) {
@@ -20,7 +21,7 @@ void AddSphere(GLCanvas* canvas, float radius, int rings, int columns) {
             const Vec3 n{std::cos(theta) * std::sin(phi), std::cos(phi), std::sin(theta) * std::sin(phi)};
             display.vertexData.insert(display.vertexData.end(),
                                       {n.x * radius, n.y * radius, n.z * radius, n.x, n.y, n.z});
-            object.positions.insert(object.positions.end(), {n.x * radius, n.y * radius, n.z * radius});
+            positions.insert(positions.end(), {n.x * radius, n.y * radius, n.z * radius});
         }
     }
     for (int i = 0; i < rings; ++i) {
@@ -29,9 +30,10 @@ void AddSphere(GLCanvas* canvas, float radius, int rings, int columns) {
             display.indices.insert(display.indices.end(), {a, b, a + 1, b, b + 1, a + 1});
         }
     }
+    object.positions = std::move(positions);
     object.indices = display.indices;
-    canvas->UploadMesh(display, object.mesh);
     canvas->models.push_back(std::move(object));
+    canvas->KeepDisplayMesh(canvas->models.back(), display);
 }
 
 class TimingTest : public ViewportTest {
@@ -44,7 +46,7 @@ TEST_F(TimingTest, FrameAndPickAt1280x800) {
     AddBox(canvas, canvas->halves, -60, 0, -60, 60, 40, 60);
     AddBox(canvas, canvas->halves, -60, -40, -60, 60, 0, 60);
     AddSphere(canvas, 25.0f, 125, 200);
-    ASSERT_EQ(canvas->models[0].mesh.indexCount, 50000 * 3);
+    ASSERT_EQ(canvas->MeshOf(canvas->models[0]).indexCount, 50000 * 3);
     canvas->ComputePartingOutline();
     canvas->FrameScene();
 

@@ -72,7 +72,7 @@ inline ModelObject& AddBox(GLCanvas* canvas, std::vector<ModelObject>& list, flo
     ModelObject& object = list.back();
     object.positions = cpu.positions;
     object.indices = cpu.indices;
-    canvas->UploadMesh(FlatBoxDisplayMesh(x0, y0, z0, x1, y1, z1), object.mesh);
+    canvas->KeepDisplayMesh(object, FlatBoxDisplayMesh(x0, y0, z0, x1, y1, z1));
     return object;
 }
 

@@ -1,0 +1,3 @@
+#include "settings/Version.h"
+
+const char* TessavyVersion() { return TESSAVY_VERSION; }
