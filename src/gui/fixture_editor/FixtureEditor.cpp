@@ -221,8 +221,14 @@ void FixtureEditor::BindEvents() {
     Bind(wxEVT_BUTTON, &FixtureEditor::OnCenter, this, fixtureid::Center);
     Bind(wxEVT_TOGGLEBUTTON, &FixtureEditor::OnAlignFace, this, fixtureid::AlignFace);
     Bind(wxEVT_BUTTON, &FixtureEditor::OnAddInjectionPoint, this, fixtureid::AddInjectionPoint);
-    // Closing asks nothing and saves nothing.
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Destroy(); });
+    // Closing with unsaved changes offers to save them first.
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+        if (event.CanVeto() && !ConfirmDiscard()) {
+            event.Veto();
+            return;
+        }
+        Destroy();
+    });
 }
 
 // ---- loading ----------------------------------------------------------------------------------
@@ -249,6 +255,7 @@ void FixtureEditor::LoadHalves(const std::string& name, const std::string& pathA
         if (progress) progress(95, "Loaded Mould Half B");
     }
     if (progress) progress(100, "Opening editor...");
+    MarkSaved();
 }
 
 void FixtureEditor::LoadFixture(const FixtureDefinition& fixture, const ProgressReporter& progress) {
@@ -264,6 +271,7 @@ void FixtureEditor::LoadFixture(const FixtureDefinition& fixture, const Progress
     RebuildInjectionList();
     ShowDefaults(fixture);
     SetTitle("Fixture Editor - " + wxString::FromUTF8(file.filename().string()));
+    MarkSaved();
 }
 
 // ---- half pickers -----------------------------------------------------------------------------

@@ -2,6 +2,9 @@
 #include <wx/filedlg.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 
 #include "settings/Paths.h"
 #include "fixture_editor/FixtureCanvas.h"
@@ -53,7 +56,43 @@ bool FixtureEditor::SaveFixture() {
         ShowMessage(SaveFailedText(error), kSaveCaption, wxOK | wxICON_ERROR, this);
         return false;
     }
+    MarkSaved();
     if (onSaved) onSaved(fixture);
     Close(true);
     return true;
+}
+
+std::string FixtureEditor::CurrentStateText() const {
+    if (!canvas) return {};
+    const HalfTransform placementA =
+        TransformOfHalf(canvas->Half(0), originalTransforms[0] ? &*originalTransforms[0] : nullptr);
+    const HalfTransform placementB =
+        TransformOfHalf(canvas->Half(1), originalTransforms[1] ? &*originalTransforms[1] : nullptr);
+    // Written by the fixture writer itself, so that exactly what Save would store is compared.
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("tessavy-fixture-state-" + std::to_string(::getpid()) + ".fixture");
+    FixtureDefinition fixture =
+        BuildFixtureDefinition(halfAPath, halfBPath, file.string(), placementA, placementB, injectionPoints);
+    ReadCardsInto(fixture);
+    std::string error;
+    if (!WriteFixtureFile(file.string(), fixture, error)) return {};
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    in.close();
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    return text.str();
+}
+
+bool FixtureEditor::ConfirmDiscard() {
+    if (!IsModified()) return true;
+    const std::string name = fixtureName.empty() ? std::string("the fixture") : fixtureName;
+    const int answer =
+        ShowMessage("Save changes to " + name + "?", "Fixture Editor", wxYES_NO | wxCANCEL | wxICON_QUESTION, this);
+    if (answer == wxNO) return true;
+    if (answer != wxYES) return false;
+    // Save closes the window itself when it wrote the file.
+    SaveFixture();
+    return false;
 }

@@ -356,7 +356,8 @@ void MainFrame::OnMeshQuality(wxCommandEvent& event) {
     ReportSettingsError(SetMeshImportQuality(event.GetId() - mainid::QualityOff), this);
 }
 
-void MainFrame::OnExit(wxCommandEvent&) { Close(true); }
+// Exit asks about unsaved work like closing the window does.
+void MainFrame::OnExit(wxCommandEvent&) { Close(); }
 
 // ---- Dropped files ----------------------------------------------------------------------------
 

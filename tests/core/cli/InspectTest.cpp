@@ -12,6 +12,7 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "settings/Version.h"
 
 namespace {
 
@@ -89,6 +90,39 @@ std::string SphereStl(int slices, int stacks) {
 }
 
 }  // namespace
+
+TEST(CliHelp, HelpAndVersionPrintToStandardOutputAndSucceed) {
+    const std::string cliVersion = std::string("tessavy-cli ") + TessavyVersion();
+    struct Case {
+        const char* arguments;
+        std::vector<std::string> expected;  // each appears in the output
+    };
+    const Case cases[] = {
+        {"--help", {cliVersion, "usage: tessavy-cli inspect", "tessavy-cli generate", "--version"}},
+        {"-h", {cliVersion, "usage: tessavy-cli inspect"}},
+        {"--version", {cliVersion + "\n"}},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = Cli(c.arguments);
+        EXPECT_EQ(run.status, 0) << c.arguments;
+        for (const std::string& part : c.expected)
+            EXPECT_NE(run.output.find(part), std::string::npos) << c.arguments << ": " << part << " in " << run.output;
+    }
+    // The application answers the same two options without a window.
+    if (!std::ifstream(std::string(TESSAVY_BIN_DIR) + "/tessavy")) GTEST_SKIP() << "the application is not built";
+    const std::string app = std::string("'") + TESSAVY_BIN_DIR + "/tessavy' ";
+    for (const char* option : {"--help", "--version"}) {
+        FILE* pipe = popen((app + option + " 2>/dev/null").c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        char buffer[1024];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+        const int status = pclose(pipe);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << option;
+        EXPECT_NE(output.find(std::string("Tessavy ") + TessavyVersion()), std::string::npos) << option << ": " << output;
+    }
+}
 
 TEST(CliInspect, ReportsAClosedCube) {
     testsupport::TempDir dir;

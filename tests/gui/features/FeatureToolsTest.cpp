@@ -93,7 +93,8 @@ TEST_F(FeatureToolsTest, VentsArePlacedOnTheSnapDraggedRemovedAndCleared) {
     EXPECT_EQ(canvas->GetEditIndex(), 0);
     EXPECT_NEAR(canvas->features.vents[0].posX, 20.0f, 1e-3f);
     EXPECT_NEAR(canvas->features.vents[0].posZ, 12.0f, 1.0f);
-    EXPECT_EQ(edits, 1) << "an edit drag is no scene edit";
+    EXPECT_EQ(edits, 2) << "an edit drag is one scene edit";
+    EXPECT_EQ(canvas->History().UndoName(), "Edit Vent");
     // A drag to where nothing snaps leaves it.
     Drag({20, 0, 12}, {45, 0, 12});
     EXPECT_NEAR(canvas->features.vents[0].posZ, 12.0f, 1.0f);

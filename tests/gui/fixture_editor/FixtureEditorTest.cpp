@@ -2,6 +2,7 @@
 // hiding, the transform tools, Align Face, the injection point list, the unit toggle, the
 // defaults cards and Save with its checks.
 #include <wx/stattext.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <cmath>
@@ -443,3 +444,29 @@ TEST_F(EditorTest, InjectionPointsAreAddedEditedAndRemovedInOrder) {
 }
 
 }  // namespace
+
+TEST_F(EditorTest, ClosingAsksToSaveOnlyUnsavedChangesAndCancelKeepsTheWindow) {
+    LoadBundled("Shop Block");
+    EXPECT_FALSE(editor->IsModified()) << "as loaded";
+    AddPoint("Top", "0", "40", "12.5");
+    EXPECT_TRUE(editor->IsModified());
+    wxWeakRef<FixtureEditor> alive(editor);
+    {
+        guitest::MessageRecorder cancel(wxCANCEL);
+        editor->Close();
+        guitest::Pump(30);
+        ASSERT_EQ(cancel.messages.size(), 1u);
+        EXPECT_EQ(cancel.messages[0].text, "Save changes to Shop Block?");
+        EXPECT_NE(cancel.messages[0].style & wxCANCEL, 0);
+        EXPECT_TRUE(alive) << "Cancel keeps the editor";
+    }
+    {
+        guitest::MessageRecorder dontSave(wxNO);
+        editor->Close();
+        guitest::Pump(30);
+        EXPECT_EQ(dontSave.messages.size(), 1u);
+        EXPECT_FALSE(alive) << "Don't Save closes without writing";
+        if (!alive) editor = nullptr;
+    }
+    EXPECT_TRUE(fileRequests.empty());
+}

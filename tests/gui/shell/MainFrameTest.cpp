@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <set>
 
+#include "BoxMesh.h"
 #include "GuiTestSupport.h"
 #include "TestSupport.h"
 #include "settings/Settings.h"
@@ -79,9 +80,9 @@ TEST_F(MainFrameTest, MenusCarryTheirLabelsIdentifiersAndKinds) {
     Open();
     wxMenuBar* bar = frame->GetMenuBar();
     ASSERT_NE(bar, nullptr);
-    ASSERT_EQ(bar->GetMenuCount(), 4u);
-    const char* titles[] = {"&File", "&Fixture", "&Units", "&Import"};
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(bar->GetMenuLabel(i), titles[i]);
+    ASSERT_EQ(bar->GetMenuCount(), 6u);
+    const char* titles[] = {"&File", "&Edit", "&Fixture", "&Units", "&Import", "&Help"};
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(bar->GetMenuLabel(i), titles[i]);
 
     const struct {
         int id;
@@ -92,6 +93,14 @@ TEST_F(MainFrameTest, MenusCarryTheirLabelsIdentifiersAndKinds) {
         {6135, "Open Project...\tCtrl+O", wxITEM_NORMAL},
         {6134, "Save Project...\tCtrl+S", wxITEM_NORMAL},
         {wxID_EXIT, "Exit\tAlt+F4", wxITEM_NORMAL},
+        {wxID_UNDO, "Undo\tCtrl+Z", wxITEM_NORMAL},
+        {wxID_REDO, "Redo\tCtrl+Shift+Z", wxITEM_NORMAL},
+        {wxID_CUT, "Cut\tCtrl+X", wxITEM_NORMAL},
+        {wxID_COPY, "Copy\tCtrl+C", wxITEM_NORMAL},
+        {wxID_PASTE, "Paste\tCtrl+V", wxITEM_NORMAL},
+        {wxID_DELETE, "Delete\tDel", wxITEM_NORMAL},
+        {wxID_SELECTALL, "Select All\tCtrl+A", wxITEM_NORMAL},
+        {wxID_ABOUT, "About Tessavy...", wxITEM_NORMAL},
         {6113, "Create Fixture...", wxITEM_NORMAL},
         {6114, "Change Fixture...", wxITEM_NORMAL},
         {6137, "Metric (mm)", wxITEM_RADIO},

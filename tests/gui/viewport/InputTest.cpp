@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 
 #include "ViewportTestSupport.h"
 
@@ -15,6 +16,7 @@ protected:
     void SetUp() override {
         TwoPartsTest::SetUp();
         if (HasFatalFailure()) return;
+        canvas->ResetHistory();  // the two parts are the saved starting scene
         canvas->onSceneEdited = [this] { ++sceneEdits; };
     }
 
@@ -80,7 +82,46 @@ TEST_F(InputTest, LeftDragMovesTheSelectionOnTheGround) {
     EXPECT_EQ(canvas->models[0].posY, 0.0f);
     EXPECT_EQ(canvas->models[1].posX, 0.0f);
     EXPECT_EQ(canvas->camera.yawDeg, -90.0f);
-    EXPECT_EQ(sceneEdits, 0);  // dragging does not mark the mould out of date
+    EXPECT_EQ(sceneEdits, 1);  // the drag is one edit: a generated mould is out of date
+    EXPECT_EQ(canvas->History().UndoName(), "Move");
+}
+
+TEST_F(InputTest, CtrlZAfterADragRestoresThePlacementAndRedoMovesItAgain) {
+    const Placement before = PlacementOf(canvas->models[0]);
+    const wxPoint start = PartCentre(0);
+    Mouse(wxEVT_LEFT_DOWN, start, {true});
+    Mouse(wxEVT_MOTION, {start.x + 30, start.y}, {true});
+    Mouse(wxEVT_MOTION, {start.x + 70, start.y + 20}, {true});
+    Mouse(wxEVT_MOTION, {start.x + 90, start.y + 25}, {true});
+    Mouse(wxEVT_LEFT_UP, {start.x + 90, start.y + 25});
+    const Placement after = PlacementOf(canvas->models[0]);
+    ASSERT_NE(after.posX, before.posX);
+    EXPECT_TRUE(canvas->History().IsModified());
+
+    struct Step {
+        const char* what;
+        int key, modifiers;
+        const Placement& expected;
+        bool modified;
+    };
+    const Step steps[] = {
+        {"Ctrl+Z", 'Z', wxMOD_CONTROL, before, false},
+        {"Ctrl+Shift+Z", 'Z', wxMOD_CONTROL | wxMOD_SHIFT, after, true},
+        {"Ctrl+Z again", 'Z', wxMOD_CONTROL, before, false},
+        {"Ctrl+Y", 'Y', wxMOD_CONTROL, after, true},
+    };
+    for (const Step& step : steps) {
+        EXPECT_FALSE(Key(step.key, step.modifiers)) << step.what;
+        const Placement now = PlacementOf(canvas->models[0]);
+        // Bit for bit: the very floats the part had.
+        EXPECT_EQ(std::memcmp(&now.posX, &step.expected.posX, sizeof(float) * 3), 0) << step.what;
+        EXPECT_EQ(now.posY, step.expected.posY) << step.what;
+        EXPECT_EQ(canvas->History().IsModified(), step.modified) << step.what;
+    }
+    // Nothing is left to redo: the keys change nothing.
+    Key('Y', wxMOD_CONTROL);
+    EXPECT_FALSE(canvas->History().CanRedo());
+    EXPECT_EQ(canvas->models.size(), 2u);
 }
 
 TEST_F(InputTest, LeftDragOnEmptySpaceNavigates) {
@@ -182,7 +223,7 @@ TEST_F(InputTest, KeyboardCommandsOnlyWhereTheyApply) {
     EXPECT_EQ(canvas->models[2].yaw, 20.0f);
     EXPECT_TRUE(canvas->MeshOf(canvas->models[2]).Drawable());
     EXPECT_EQ(canvas->selection, (std::vector<int>{2}));
-    EXPECT_EQ(sceneEdits, 0);
+    EXPECT_EQ(sceneEdits, 1);  // the paste
 
     // Delete works in any mode.
     canvas->SetMode(InteractionMode::PlaceGate);
