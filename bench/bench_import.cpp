@@ -1,5 +1,6 @@
 // Timed run of the mesh import stages on a generated 1,000,000-triangle closed binary STL:
-//   tessavy-bench-import [folder]       (the STL is written into the folder, default /tmp)
+//   tessavy-bench-import [--parse] [folder]   (the STL is written into the folder, default /tmp;
+//                                             --parse times only the parse against RWStl)
 // or of the planar-face merge on given mesh files, against one face per triangle and against the
 // kernel's same-domain unification:
 //   tessavy-bench-import --merge off|draft|normal|high FILE...
@@ -191,13 +192,19 @@ int main(int argc, char** argv) {
         return status;
     }
 
+    // --parse [folder]: only the parse against the kernel's reader.
+    const bool parseOnly = argc > 1 && std::strcmp(argv[1], "--parse") == 0;
+    if (parseOnly) {
+        --argc;
+        ++argv;
+    }
     const std::string folder = argc > 1 ? argv[1] : "/tmp";
     const std::string path = folder + "/tessavy-bench-sphere-1m.stl";
     const std::size_t triangles = WriteSphereStl(path, 1000, 501);
     std::printf("input: %s, %zu triangles\n", path.c_str(), triangles);
 
     // (e) first, in a fresh process.
-    {
+    if (!parseOnly) {
         char childFlag[] = "--child-import";
         std::string exe = "/proc/self/exe";
         std::vector<char*> args = {exe.data(), childFlag, const_cast<char*>(path.c_str()), nullptr};
@@ -232,6 +239,10 @@ int main(int argc, char** argv) {
                 mesh.positions.size() / 3, mesh.indices.size() / 3);
     std::printf("(a) RWStl::ReadFile: %.3f s, %zu triangles; ratio ours/kernel = %.2f\n", kernel, kernelTriangles,
                 ours / kernel);
+    if (parseOnly) {
+        std::remove(path.c_str());
+        return 0;
+    }
 
     // (b) simplification to the Normal target.
     std::vector<float> simplePositions;
