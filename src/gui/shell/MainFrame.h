@@ -68,6 +68,9 @@ constexpr int QualityHigh = 6142;
 constexpr int EditFixture = 6143;
 constexpr int RecentFirst = 6150;  // .. 6157: File > Open Recent, newest first
 constexpr int RecentLast = 6157;
+constexpr int Arrange = 6160;
+constexpr int AutoFeed = 6161;
+constexpr int AutoEjectors = 6162;
 }  // namespace mainid
 
 // Export of halves generated before the last edit of the scene.
@@ -162,6 +165,18 @@ public:
     void OpenRecent(size_t index);
     wxMenu* GetEditMenu() const { return editMenu; }
     wxMenu* GetRecentMenu() const { return recentMenu; }
+    // ---- Arrange, Auto Feed and Auto Ejectors (AutoLayoutCommands.cpp) ----
+    // The Auto Feed card of the feature cards, with the Auto Feed and Auto Ejectors buttons.
+    wxPanel* CreateAutoFeedContent(wxWindow* parent);
+    // The Arrange card's status line, below the model tools.
+    wxStaticText* CreateArrangeStatus(wxWindow* parent);
+    // Each runs on the viewport's document with the cards' parameters, rebuilds the display and
+    // shows its status line.
+    void RunArrange();
+    void RunAutoFeed();
+    void RunAutoEjectors();
+    // The last status line of the three (empty before the first).
+    std::string GetAutoLayoutStatus() const { return autoLayoutStatus; }
 
     GLCanvas* GetViewport() const { return viewport; }
     const FixtureDefinition& GetCurrentFixture() const { return currentFixture; }
@@ -256,10 +271,16 @@ private:
     void BindTypeChoice(const std::string& key, const wxString& entry, wxPanel* rows);
     void RelayoutCard(wxWindow* window);
 
+    void BindAutoLayoutCommands();
+    void ShowAutoLayoutStatus(wxStaticText* label, const std::string& text);
+
     GLCanvas* viewport = nullptr;
     wxScrolledWindow* featureCardsWindow = nullptr;
     wxMenu* editMenu = nullptr;
     wxMenu* recentMenu = nullptr;
+    std::string autoLayoutStatus;
+    wxStaticText* arrangeStatus = nullptr;
+    wxStaticText* autoFeedStatus = nullptr;
 };
 
 // Imports model files dropped onto the viewport; other files are named in a warning.
