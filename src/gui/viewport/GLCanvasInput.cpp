@@ -36,7 +36,7 @@ void GLCanvas::OnMouse(wxMouseEvent& event) {
         if (HasCapture()) ReleaseMouse();
         // A drag of parts or of a feature ends as one step.
         if (pendingEditDrag && MakeCurrent()) ApplyPendingEditDrag();
-        CommitSceneEdit(EditStepName(mode));
+        if (mode == InteractionMode::Idle || EditStepName(mode) != "Move") CommitSceneEdit(EditStepName(mode));
     }
     if (event.MiddleDown()) {
         middleDown = true;

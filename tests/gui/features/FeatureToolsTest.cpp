@@ -22,6 +22,7 @@ protected:
         canvas->camera.distance = 220.0f;
         canvas->camera.yawDeg = -90.0f;
         canvas->camera.pitchDeg = -70.0f;
+        canvas->ResetHistory();  // the part and outline are the starting scene
         canvas->onSceneEdited = [this] { ++edits; };
     }
     void Press(Vec3 world) {

@@ -231,7 +231,8 @@ TEST_F(FeatureWindowTest, CommandLineModelIsImportedAfterTheUsualStart) {
     WriteBoxStl(part, -5, -5, -5, 5, 5, 5);
     frame = OpenMainWindow(part);
     guitest::Pump(100);
-    EXPECT_EQ(frame->GetTitle(), "Tessavy - New Project");
+    // The imported part is unsaved work.
+    EXPECT_EQ(frame->GetTitle(), "Tessavy - New Project *");
     EXPECT_EQ(View()->halves.size(), 2u);
     ASSERT_EQ(View()->models.size(), 1u);
     EXPECT_EQ(View()->models[0].path, part);

@@ -100,6 +100,7 @@ TEST_F(AutoLayoutWindowTest, ArrangeFeedEjectAndGenerate) {
         EXPECT_EQ(solids, 1);
     }
     // A later Arrange reports the edit: the generated mould is out of date.
+    viewport->models[0].posX += 7.0f;  // moved off its arranged place first
     Button(mainid::Arrange);
     EXPECT_EQ(frame->GetAutoLayoutStatus(), "Arranged 2 parts");
     EXPECT_EQ(frame->GetGenerationState(), GenerationState::EditedSinceGeneration);

@@ -120,7 +120,7 @@ TEST_F(MainFrameTest, MenusCarryTheirLabelsIdentifiersAndKinds) {
     EXPECT_TRUE(bar->IsChecked(6137));
     EXPECT_FALSE(bar->IsChecked(6138));
 
-    wxMenu* import = bar->GetMenu(3);
+    wxMenu* import = bar->GetMenu(4);
     // Import, the simplification levels, then the unit of mesh files.
     ASSERT_EQ(import->GetMenuItemCount(), 13u);
     EXPECT_TRUE(import->FindItemByPosition(1)->IsSeparator());
@@ -416,7 +416,9 @@ TEST_F(MainFrameTest, ChangeFixtureCancelledChangesNothingConfirmedReplacesTheHa
     EXPECT_EQ(frame->GetGenerationState(), GenerationState::NotGenerated);
     EXPECT_FALSE(messages.messages.empty()) << "the failed half imports are reported";
 
-    // A fixture whose halves load (the bundled blocks) brings both in.
+    // A fixture whose halves load (the bundled blocks) brings both in. The change above is a
+    // step of unsaved work; answered Don't Save, the prompt lets the change go on.
+    frame->GetViewport()->History().MarkSaved();
     const fs::path blocks = fs::path(TESSAVY_BIN_DIR) / "fixtures" / "default";
     ASSERT_TRUE(fs::is_regular_file(blocks / "half_a.step")) << "the build generates the bundled fixture";
     const std::string real = (fixturesDir.Path() / "Real.fixture").string();
