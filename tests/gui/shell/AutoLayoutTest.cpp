@@ -100,7 +100,12 @@ TEST_F(AutoLayoutWindowTest, ArrangeFeedEjectAndGenerate) {
         EXPECT_EQ(solids, 1);
     }
     // A later Arrange reports the edit: the generated mould is out of date.
-    viewport->models[0].posX += 7.0f;  // moved off its arranged place first
+    // Moved off its arranged place first, as a drag does: one Move step.
+    viewport->models[0].posX += 7.0f;
+    ASSERT_TRUE(viewport->CommitSceneEdit("Move"));
+    EXPECT_EQ(frame->GetGenerationState(), GenerationState::EditedSinceGeneration);
+    Button(mainid::GenerateMould);
+    EXPECT_EQ(frame->GetGenerationState(), GenerationState::Generated);
     Button(mainid::Arrange);
     EXPECT_EQ(frame->GetAutoLayoutStatus(), "Arranged 2 parts");
     EXPECT_EQ(frame->GetGenerationState(), GenerationState::EditedSinceGeneration);

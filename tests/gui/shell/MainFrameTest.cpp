@@ -134,7 +134,8 @@ TEST_F(MainFrameTest, MenusCarryTheirLabelsIdentifiersAndKinds) {
     for (size_t i = 9; i < 13; ++i) EXPECT_EQ(import->FindItemByPosition(i)->GetKind(), wxITEM_RADIO) << i;
     EXPECT_EQ(import->FindItemByPosition(9)->GetItemLabel(), "Millimetres");
     EXPECT_TRUE(import->FindItemByPosition(9)->IsChecked()) << "millimetres by default";
-    EXPECT_TRUE(bar->GetMenu(0)->FindItemByPosition(3)->IsSeparator());
+    EXPECT_EQ(bar->GetMenu(0)->FindItemByPosition(3)->GetItemLabel(), "Open Recent");
+    EXPECT_TRUE(bar->GetMenu(0)->FindItemByPosition(4)->IsSeparator());
 }
 
 TEST_F(MainFrameTest, StoredSimplificationLevelIsCheckedAndChoosingAnotherStoresIt) {
