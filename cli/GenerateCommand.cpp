@@ -14,6 +14,7 @@
 #include "mould/Generation.h"
 #include "mould/PlaceShape.h"
 #include "project/ProjectLoad.h"
+#include "scene/HalfSlots.h"
 #include "scene/SceneDocument.h"
 
 namespace {
@@ -106,17 +107,24 @@ int RunGenerateCommand(int argc, char** argv) {
 
     const ExportTargets targets = ExportTargetsFor(base);
     const std::string paths[2] = {targets.pathA, targets.pathB};
-    for (size_t i = 0; i < 2 && i < document.halves.size(); ++i) {
+    for (int slot : {kHalfA, kHalfB}) {
+        const int index = HalfIndexInSlot(document.halves, slot);
+        if (index < 0) {
+            // A half that did not load is not written in the other half's name.
+            Line("warning", MissingHalfText(slot, paths[slot]));
+            continue;
+        }
+        const size_t i = static_cast<size_t>(index);
         std::printf("\n");
-        Line("half", i == 0 ? "A" : "B");
-        Line("path", paths[i]);
+        Line("half", HalfSlotName(slot));
+        Line("path", paths[slot]);
         const ModelObject& half = document.halves[i];
         bool readFailed = false;
         const TopoDS_Shape solid = ExportSolidOf(half, readFailed);
         if (solid.IsNull()) {
             Line("warning", "Failed to re-read: " + half.path);
-        } else if (!WriteStepFile(solid, paths[i])) {
-            Line("warning", "Failed to write: " + paths[i]);
+        } else if (!WriteStepFile(solid, paths[slot])) {
+            Line("warning", "Failed to write: " + paths[slot]);
         } else {
             Line("volume", Fixed(ShapeVolume(solid), 3));
         }

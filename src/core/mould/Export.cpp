@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "import/KernelGuard.h"
+#include "scene/HalfSlots.h"
 #include "scene/SceneDocument.h"
 
 namespace fs = std::filesystem;
@@ -16,8 +17,11 @@ ExportTargets ExportTargetsFor(const std::string& chosenPath) {
     ExportTargets targets;
     targets.folder = chosen.parent_path().string();
     targets.name = chosen.stem().string();
-    // A name made only of an extension (".step") has no stem worth the name.
-    if (!chosen.has_filename()) targets.name.clear();
+    // A name made only of an extension (".step", ".stp") has no stem worth the name: it would
+    // give hidden files (".step_a.step"), so it is refused like an empty name.
+    const std::string filename = chosen.filename().string();
+    if (!chosen.has_filename() || (filename.size() > 1 && filename[0] == '.' && filename.find('.', 1) == std::string::npos))
+        targets.name.clear();
     const std::string base = targets.folder.empty() ? targets.name : targets.folder + "/" + targets.name;
     targets.pathA = base + "_a.step";
     targets.pathB = base + "_b.step";
@@ -56,6 +60,10 @@ TopoDS_Shape ExportSolidOf(const ModelObject& half, bool& readFailed) {
     }
 }
 
+std::string MissingHalfText(int slot, const std::string& path) {
+    return std::string("Mould Half ") + HalfSlotName(slot) + " is not loaded, so " + path + " was not written.";
+}
+
 void ExportHalves(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
                   const std::function<void(const ExportMessage&)>& onMessage) {
     auto report = [&](const std::string& text, const char* caption, MessageSeverity severity) {
@@ -66,8 +74,16 @@ void ExportHalves(const SceneDocument& document, const std::string& pathA, const
         return;
     }
     const std::string targets[2] = {pathA, pathB};
-    for (size_t i = 0; i < 2 && i < document.halves.size(); ++i) {
-        const ModelObject& half = document.halves[i];
+    std::string written;
+    for (int slot : {kHalfA, kHalfB}) {
+        const size_t i = static_cast<size_t>(slot);
+        const ModelObject* found = HalfInSlot(document.halves, slot);
+        if (!found) {
+            // A half that did not load is not exported in the other half's name.
+            report(MissingHalfText(slot, targets[i]), "Export Failed", MessageSeverity::Warning);
+            continue;
+        }
+        const ModelObject& half = *found;
         if (!half.hasResult && half.path.empty() && !half.hasSolid) continue;
         bool readFailed = false;
         const TopoDS_Shape solid = ExportSolidOf(half, readFailed);
@@ -78,6 +94,10 @@ void ExportHalves(const SceneDocument& document, const std::string& pathA, const
         if (solid.IsNull()) continue;
         if (!WriteStepFile(solid, targets[i]))
             report("Failed to write: " + targets[i], "Export Failed", MessageSeverity::Error);
+        else
+            written += "\n" + targets[i];
     }
-    report("Fixtures exported successfully.", "Export Complete", MessageSeverity::Information);
+    // The completion names the files it wrote.
+    report("Fixtures exported successfully." + (written.empty() ? std::string() : "\n" + written), "Export Complete",
+           MessageSeverity::Information);
 }

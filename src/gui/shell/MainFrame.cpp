@@ -1,3 +1,4 @@
+#include "scene/HalfSlots.h"
 #include "shell/MainFrame.h"
 
 #include <wx/filedlg.h>
@@ -33,7 +34,7 @@ std::vector<std::string> ChooserFolders(const std::string& only) {
 MainFrame::MainFrame(const FixtureDefinition& fixture)
     : wxFrame(nullptr, wxID_ANY, "Tessavy - New Project", wxDefaultPosition, wxSize(1200, 800)),
       currentFixture(fixture) {
-    modelImporter = [this](const std::string& path) { ImportModel(viewport, path); };
+    modelImporter = [this](const std::string& path, std::optional<MeshUnit> unit) { ImportModel(viewport, path, unit); };
 
     const wxBitmapBundle logo = LoadSvgIcon("res/logos/logo-icon-nobackground.svg", wxSize(32, 32), false);
     if (logo.IsOk()) {
@@ -229,8 +230,8 @@ void MainFrame::OnAlignMidplane(wxCommandEvent&) { ToggleMode(InteractionMode::A
 // ---- Fixture ----------------------------------------------------------------------------------
 
 void MainFrame::ApplyFixture(const FixtureDefinition& fixture) {
-    if (!fixture.modelA.empty()) ImportFixtureHalf(viewport, fixture.modelA, fixture.halfATransform);
-    if (!fixture.modelB.empty()) ImportFixtureHalf(viewport, fixture.modelB, fixture.halfBTransform);
+    if (!fixture.modelA.empty()) ImportFixtureHalf(viewport, fixture.modelA, fixture.halfATransform, kHalfA);
+    if (!fixture.modelB.empty()) ImportFixtureHalf(viewport, fixture.modelB, fixture.halfBTransform, kHalfB);
     if (!fixture.injectionPoints.empty() && viewport) viewport->SetInjectionPoints(fixture.injectionPoints, 0);
     ApplyFeatureDefaults(fixture);
 }
@@ -299,7 +300,7 @@ void MainFrame::OnImport(wxCommandEvent&) {
 }
 
 void MainFrame::ImportPath(const std::string& path) {
-    if (modelImporter) modelImporter(path);
+    if (modelImporter) modelImporter(path, std::nullopt);
     if (generationState == GenerationState::Generated) generationState = GenerationState::EditedSinceGeneration;
 }
 
@@ -350,6 +351,6 @@ bool ModelFileDropTarget::OnDropFiles(wxCoord, wxCoord, const wxArrayString& fil
     if (accepted.empty() || !frame->GetViewport()) return false;
     // A drop imports without touching the generation state.
     for (const std::string& path : accepted)
-        if (frame->modelImporter) frame->modelImporter(path);
+        if (frame->modelImporter) frame->modelImporter(path, std::nullopt);
     return true;
 }

@@ -37,7 +37,7 @@ protected:
     MainFrame* Open(const FixtureDefinition& fixture = {}) {
         frame = new MainFrame(fixture);
         frame->fixturesFolder = fixturesDir.Path().string();
-        frame->modelImporter = [this](const std::string& path) { imported.push_back(path); };
+        frame->modelImporter = [this](const std::string& path, std::optional<MeshUnit>) { imported.push_back(path); };
         frame->runFixtureChooser = [this](StartupDialog& dialog) {
             ++chooserRuns;
             preselected = dialog.GetSelectedFixture().filePath;
