@@ -8,4 +8,5 @@ list(APPEND TESSAVY_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Generation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MouldParameters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlaceShape.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ToolHints.cpp
 )

@@ -1,6 +1,6 @@
-#include "scene/HalfSlots.h"
 #include "shell/MainFrame.h"
 
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -11,6 +11,9 @@
 #include <cctype>
 #include <filesystem>
 
+#include "geometry/WindowFit.h"
+#include "mould/ToolHints.h"
+#include "scene/HalfSlots.h"
 #include "settings/Settings.h"
 #include "fixture/FixtureFile.h"
 #include "shell/ImportPipeline.h"
@@ -73,13 +76,35 @@ MainFrame::MainFrame(const FixtureDefinition& fixture)
     // The viewport, the cutters and generation read the feature parameters from the cards.
     viewport->parameterSource = [this] { return GetParameters(); };
     viewport->onInjectionPointChosen = [this](bool axial) { SetSprueDraftForPoint(axial); };
+    // The status bar: the current tool's hint, and where the pointer meets the parting plane.
+    CreateStatusBar(2);
+    const int statusWidths[2] = {-3, -1};
+    SetStatusWidths(2, statusWidths);
+    viewport->onModeChanged = [this](InteractionMode m) { SetStatusText(wxString::FromUTF8(ToolHintText(m)), 0); };
+    viewport->onPointerOnPlane = [this](std::optional<std::pair<float, float>> point) {
+        SetStatusText(point ? wxString::FromUTF8(PartingPlanePositionText(point->first, point->second, units))
+                            : wxString(),
+                      1);
+    };
 
     SetActivePlaceButton(-1);
     viewport->SetMode(InteractionMode::Idle);
 
     if (currentFixture.IsUsable()) ApplyFixture(currentFixture);
 
+    FitIntoWorkArea();
     RequestRoundedCorners(this);
+}
+
+void MainFrame::FitIntoWorkArea() {
+    // The default size is in logical units: with a content scale of 2 it can exceed the screen.
+    const int found = wxDisplay::GetFromWindow(this);
+    const wxRect area = wxDisplay(found == wxNOT_FOUND ? 0u : static_cast<unsigned>(found)).GetClientArea();
+    const wxRect now = GetRect();
+    const WindowRect fitted =
+        FitWindowToWorkArea({now.x, now.y, now.width, now.height}, {area.x, area.y, area.width, area.height});
+    if (fitted.width != now.width || fitted.height != now.height || fitted.x != now.x || fitted.y != now.y)
+        SetSize(fitted.x, fitted.y, fitted.width, fitted.height);
 }
 
 MainFrame::~MainFrame() {
@@ -89,6 +114,8 @@ MainFrame::~MainFrame() {
         viewport->onReleaseToolToggles = nullptr;
         viewport->parameterSource = nullptr;
         viewport->onInjectionPointChosen = nullptr;
+        viewport->onModeChanged = nullptr;
+        viewport->onPointerOnPlane = nullptr;
     }
 }
 

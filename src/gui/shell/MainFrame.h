@@ -179,6 +179,9 @@ public:
     // settings' unit); ImportModel unless replaced.
     std::function<void(const std::string&, std::optional<MeshUnit>)> modelImporter;
 
+    // Shrinks and moves the window into the work area of its screen.
+    void FitIntoWorkArea();
+
 private:
     void BuildMenus();
     void BindCommands();

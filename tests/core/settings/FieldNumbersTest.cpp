@@ -42,7 +42,9 @@ TEST(FieldNumbers, CardsAndDialogsReadEveryTextTheSameWay) {
         // The rule itself.
         const std::optional<float> rule = ParseFloatNumberText(text);
         ASSERT_EQ(rule.has_value(), isNumber);
-        if (isNumber) EXPECT_FLOAT_EQ(*rule, value);
+        if (isNumber) {
+            EXPECT_FLOAT_EQ(*rule, value);
+        }
 
         // A feature card: the sprue diameter field falls back to 5 mm.
         EXPECT_FLOAT_EQ(EffectiveParameter(Param::SprueDiameter, &text, UnitSystem::Metric), isNumber ? value : 5.0f);
@@ -70,7 +72,9 @@ TEST(FieldNumbers, CardsAndDialogsReadEveryTextTheSameWay) {
         // The fixture editor's fields.
         double fixtureValue = -1.0;
         EXPECT_EQ(ParseFieldNumber(text, fixtureValue), isNumber);
-        if (isNumber) EXPECT_DOUBLE_EQ(fixtureValue, *c.number);
+        if (isNumber) {
+            EXPECT_DOUBLE_EQ(fixtureValue, *c.number);
+        }
         EXPECT_EQ(ConvertLengthText(text, true).has_value(), isNumber);
     }
 }

@@ -28,11 +28,12 @@ TEST(FileNames, SavedProjectsAndFixturesGetTheirExtension) {
         const std::string saved = WithExtension(c.typed, c.extension);
         EXPECT_EQ(saved, c.saved) << c.typed;
         // What was saved is what the command line opens as that kind of file.
-        if (*c.saved && saved.back() != '/')
+        if (*c.saved && saved.back() != '/') {
             EXPECT_EQ(ClassifyCommandLineFile(saved), std::string(c.extension) == ".tvp"
                                                           ? CommandLineFileKind::Project
                                                           : CommandLineFileKind::Fixture)
                 << saved;
+        }
     }
 }
 
