@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "ViewportTestSupport.h"
 #include "shell/ImportPipeline.h"
+#include "import/ModelBuild.h"
 #include "import/ModelLoader.h"
 
 namespace {
