@@ -22,9 +22,7 @@ const char* const kHalfNotClosed =
 
 }  // namespace
 
-std::string ImportMessageText(const std::string& path, const std::string& text) {
-    return text + "\n\nFile: " + path;
-}
+std::string ImportMessageText(const std::string& path, const std::string& text) { return text + "\n\nFile: " + path; }
 
 const char* NotClosedWarningText(bool isHalf) { return isHalf ? kHalfNotClosed : kPartNotClosed; }
 

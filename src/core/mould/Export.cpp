@@ -20,7 +20,8 @@ ExportTargets ExportTargetsFor(const std::string& chosenPath) {
     // A name made only of an extension (".step", ".stp") has no stem worth the name: it would
     // give hidden files (".step_a.step"), so it is refused like an empty name.
     const std::string filename = chosen.filename().string();
-    if (!chosen.has_filename() || (filename.size() > 1 && filename[0] == '.' && filename.find('.', 1) == std::string::npos))
+    if (!chosen.has_filename() ||
+        (filename.size() > 1 && filename[0] == '.' && filename.find('.', 1) == std::string::npos))
         targets.name.clear();
     const std::string base = targets.folder.empty() ? targets.name : targets.folder + "/" + targets.name;
     targets.pathA = base + "_a.step";

@@ -16,9 +16,7 @@ std::string Fixed(float value, int decimals) {
     return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string("?");
 }
 
-std::string SnapText() {
-    return "snaps to the parting line within " + Fixed(kPartingSnapDistance, 0) + " mm";
-}
+std::string SnapText() { return "snaps to the parting line within " + Fixed(kPartingSnapDistance, 0) + " mm"; }
 
 const char* const kEscapeEnds = "Escape ends the tool.";
 const char* const kFrame = "F frames the scene.";
@@ -28,8 +26,7 @@ const char* const kFrame = "F frames the scene.";
 std::string ToolTipText(const std::string& label) {
     const std::string esc = " (Esc ends it)";
     if (label == "Move") return "Move the selected parts by an offset in millimetres (Enter: OK, Esc: Cancel)";
-    if (label == "Rotate")
-        return "Turn the selected parts about their middle, in degrees (Enter: OK, Esc: Cancel)";
+    if (label == "Rotate") return "Turn the selected parts about their middle, in degrees (Enter: OK, Esc: Cancel)";
     if (label == "Scale") return "Scale the selected parts about their middle (Enter: OK, Esc: Cancel)";
     if (label == "Center") return "Move the middle of the selected parts to the origin";
     if (label == "Pattern") return "Copy one selected part in a circle or a grid (Enter: OK, Esc: Cancel)";

@@ -76,7 +76,8 @@ Mat4 RotationOf(float yaw, float pitch, float roll) {
 }
 
 Vec3 TransposedTimes(const Mat4& r, Vec3 v) {
-    return {r.at(0, 0) * v.x + r.at(0, 1) * v.y + r.at(0, 2) * v.z, r.at(1, 0) * v.x + r.at(1, 1) * v.y + r.at(1, 2) * v.z,
+    return {r.at(0, 0) * v.x + r.at(0, 1) * v.y + r.at(0, 2) * v.z,
+            r.at(1, 0) * v.x + r.at(1, 1) * v.y + r.at(1, 2) * v.z,
             r.at(2, 0) * v.x + r.at(2, 1) * v.y + r.at(2, 2) * v.z};
 }
 

@@ -110,8 +110,8 @@ void RunImport(GLCanvas* viewport, const std::string& path, const HalfTransform*
     dialog.reset();
 
     if (model.NeedsNotClosedWarning())
-        ShowMessage(ImportMessageText(path, NotClosedWarningText(isHalf)), "Non-manifold mesh",
-                    wxOK | wxICON_WARNING, viewport);
+        ShowMessage(ImportMessageText(path, NotClosedWarningText(isHalf)), "Non-manifold mesh", wxOK | wxICON_WARNING,
+                    viewport);
 
     if (isHalf) viewport->ComputePartingOutline();
     viewport->NoteImported(sceneWasEmpty);

@@ -37,7 +37,9 @@ std::vector<std::string> ChooserFolders(const std::string& only) {
 MainFrame::MainFrame(const FixtureDefinition& fixture)
     : wxFrame(nullptr, wxID_ANY, "Tessavy - New Project", wxDefaultPosition, wxSize(1200, 800)),
       currentFixture(fixture) {
-    modelImporter = [this](const std::string& path, std::optional<MeshUnit> unit) { ImportModel(viewport, path, unit); };
+    modelImporter = [this](const std::string& path, std::optional<MeshUnit> unit) {
+        ImportModel(viewport, path, unit);
+    };
 
     const wxBitmapBundle logo = LoadSvgIcon("res/logos/logo-icon-nobackground.svg", wxSize(32, 32), false);
     if (logo.IsOk()) {
@@ -82,9 +84,8 @@ MainFrame::MainFrame(const FixtureDefinition& fixture)
     SetStatusWidths(2, statusWidths);
     viewport->onModeChanged = [this](InteractionMode m) { SetStatusText(wxString::FromUTF8(ToolHintText(m)), 0); };
     viewport->onPointerOnPlane = [this](std::optional<std::pair<float, float>> point) {
-        SetStatusText(point ? wxString::FromUTF8(PartingPlanePositionText(point->first, point->second, units))
-                            : wxString(),
-                      1);
+        SetStatusText(
+            point ? wxString::FromUTF8(PartingPlanePositionText(point->first, point->second, units)) : wxString(), 1);
     };
 
     SetActivePlaceButton(-1);

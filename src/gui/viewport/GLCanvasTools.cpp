@@ -46,8 +46,8 @@ void GLCanvas::CircularPattern(int count, bool radiusOverride, float radius, boo
     // Laid by the part's centre, so a part off its file's origin or standing on the axis still
     // gives separate copies.
     const ModelObject& source = models[static_cast<size_t>(s)];
-    FinishPattern(s, ::CircularPattern(PlacementOf(source), FootprintOf(source), count, radiusOverride, radius,
-                                       rotateCopies));
+    FinishPattern(
+        s, ::CircularPattern(PlacementOf(source), FootprintOf(source), count, radiusOverride, radius, rotateCopies));
 }
 
 void GLCanvas::GridPattern(int countX, int countZ, bool mirrorX, bool mirrorZ, bool sizeOverride, float length,

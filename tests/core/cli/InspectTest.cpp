@@ -174,14 +174,8 @@ TEST(CliInspect, UnitOptionScalesMeshesToMillimetres) {
 }
 
 TEST(CliInspect, UsageErrorsExitTwo) {
-    const char* cases[] = {"",
-                           "inspect --unit ft x.stl",
-                           "inspect --unit",
-                           "frobnicate x.stl",
-                           "inspect",
-                           "inspect --quality ultra x.stl",
-                           "inspect --quality",
-                           "inspect --fast x.stl"};
+    const char* cases[] = {"",        "inspect --unit ft x.stl",       "inspect --unit",    "frobnicate x.stl",
+                           "inspect", "inspect --quality ultra x.stl", "inspect --quality", "inspect --fast x.stl"};
     for (const char* args : cases) {
         const CliRun run = Cli(args, true);
         EXPECT_EQ(run.status, 2) << args;

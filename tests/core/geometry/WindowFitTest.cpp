@@ -9,7 +9,9 @@ TEST(WindowFit, TheWindowShrinksAndMovesIntoTheWorkArea) {
         WindowRect wanted, area, expected;
     } cases[] = {
         {"fits as it is", {100, 50, 1200, 800}, {0, 0, 1600, 1000}, {100, 50, 1200, 800}},
-        {"content scale 2 on 1600 x 1000: the logical screen is 800 x 500", {0, 0, 1200, 800}, {0, 0, 800, 500},
+        {"content scale 2 on 1600 x 1000: the logical screen is 800 x 500",
+         {0, 0, 1200, 800},
+         {0, 0, 800, 500},
          {0, 0, 800, 500}},
         {"a panel at the top", {0, 0, 1200, 800}, {0, 32, 1600, 700}, {0, 32, 1200, 700}},
         {"too far right and down", {900, 600, 1200, 800}, {0, 0, 1600, 1000}, {400, 200, 1200, 800}},

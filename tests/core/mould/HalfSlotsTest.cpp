@@ -26,8 +26,7 @@ ModelObject Named(const std::string& path) {
 
 std::string Paths(const std::vector<ModelObject>& halves) {
     std::string text;
-    for (size_t i = 0; i < halves.size(); ++i)
-        text += halves[i].path + ":" + HalfSlotName(HalfSlotAt(halves, i)) + " ";
+    for (size_t i = 0; i < halves.size(); ++i) text += halves[i].path + ":" + HalfSlotName(HalfSlotAt(halves, i)) + " ";
     return text;
 }
 
@@ -61,10 +60,12 @@ TEST(HalfSlots, AMissingHalfAKeepsHalfBInItsSlotFromProjectToExport) {
     testsupport::TempDir dir;
     testsupport::WriteTextFile(dir.File("half.stl"), testsupport::CubeStlText(-20, 0, -20, 40));
     testsupport::WriteTextFile(dir.File("part.stl"), testsupport::CubeStlText(-5, -5, -5, 10));
-    const std::string halfTransform = "[half_b_transform]\nposition_x = 0\nposition_y = -40\nposition_z = 0\n"
-                                      "rotation_x = 0\nrotation_y = 0\nrotation_z = 0\nscale      = 1\n";
-    const std::string halfATransform = "[half_a_transform]\nposition_x = 3\nposition_y = 0\nposition_z = 7\n"
-                                       "rotation_x = 0\nrotation_y = 0\nrotation_z = 0\nscale      = 1\n";
+    const std::string halfTransform =
+        "[half_b_transform]\nposition_x = 0\nposition_y = -40\nposition_z = 0\n"
+        "rotation_x = 0\nrotation_y = 0\nrotation_z = 0\nscale      = 1\n";
+    const std::string halfATransform =
+        "[half_a_transform]\nposition_x = 3\nposition_y = 0\nposition_z = 7\n"
+        "rotation_x = 0\nrotation_y = 0\nrotation_z = 0\nscale      = 1\n";
     testsupport::WriteTextFile(dir.File("noA.fixture"),
                                "[fixture]\nmodelA = gone.stl\nmodelB = half.stl\n" + halfATransform + halfTransform);
     testsupport::WriteTextFile(dir.File("noB.fixture"),

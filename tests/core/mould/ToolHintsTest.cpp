@@ -14,12 +14,15 @@ TEST(ToolHints, EveryToolCardAndPlaceButtonHasATipWithItsKeys) {
         const char* label;
         const char* mustSay;
     } cases[] = {
-        {"Move", "Esc: Cancel"},          {"Rotate", "about their middle"},   {"Scale", "about their middle"},
-        {"Center", "origin"},             {"Pattern", "Esc: Cancel"},         {"Align Face", "Esc ends it"},
-        {"Align Midplane", "Esc ends it"}, {"Place Sprue", "injection point"}, {"Place Runner", "Esc ends it"},
-        {"Place Gate", "within 8 mm"},    {"Place Vent", "within 8 mm"},      {"Place Ejector", "Esc ends it"},
+        {"Move", "Esc: Cancel"},           {"Rotate", "about their middle"},
+        {"Scale", "about their middle"},   {"Center", "origin"},
+        {"Pattern", "Esc: Cancel"},        {"Align Face", "Esc ends it"},
+        {"Align Midplane", "Esc ends it"}, {"Place Sprue", "injection point"},
+        {"Place Runner", "Esc ends it"},   {"Place Gate", "within 8 mm"},
+        {"Place Vent", "within 8 mm"},     {"Place Ejector", "Esc ends it"},
     };
-    for (const auto& c : cases) EXPECT_TRUE(Has(ToolTipText(c.label), c.mustSay)) << c.label << ": " << ToolTipText(c.label);
+    for (const auto& c : cases)
+        EXPECT_TRUE(Has(ToolTipText(c.label), c.mustSay)) << c.label << ": " << ToolTipText(c.label);
     EXPECT_EQ(ToolTipText("Export"), "");
 }
 
@@ -28,11 +31,11 @@ TEST(ToolHints, TheStatusHintTellsEscapeFramingAndTheSnap) {
         InteractionMode mode;
         bool escape, snap;
     } cases[] = {
-        {InteractionMode::Idle, false, false},         {InteractionMode::PlaceVent, true, true},
-        {InteractionMode::PlaceGate, true, true},       {InteractionMode::PlaceRunner, true, false},
-        {InteractionMode::PlaceEjector, true, false},   {InteractionMode::RemoveGate, true, false},
-        {InteractionMode::EditVent, true, true},        {InteractionMode::EditSprue, true, false},
-        {InteractionMode::AlignFace, true, false},      {InteractionMode::AlignMidplane, true, false},
+        {InteractionMode::Idle, false, false},        {InteractionMode::PlaceVent, true, true},
+        {InteractionMode::PlaceGate, true, true},     {InteractionMode::PlaceRunner, true, false},
+        {InteractionMode::PlaceEjector, true, false}, {InteractionMode::RemoveGate, true, false},
+        {InteractionMode::EditVent, true, true},      {InteractionMode::EditSprue, true, false},
+        {InteractionMode::AlignFace, true, false},    {InteractionMode::AlignMidplane, true, false},
     };
     for (const auto& c : cases) {
         const std::string hint = ToolHintText(c.mode);

@@ -107,19 +107,31 @@ TEST(Pivots, CircularPatternsPutThePartsCentreOnTheCircle) {
     const Case cases[] = {
         // The box [0, 20] x [0, 10] x [-5, 5] at (20, 0, 0): centre (30, 0, 0) on a circle of 30.
         // Turned copies are the source swung about the axis: the origin lands at radius 20.
-        {"off its origin, turned", BoxPart(0, 0, -5, 20, 10, 5, {20, 0, 0}), true, {20, 0, 0},
-         {{0, 0, 20}, {-20, 0, 0}, {0, 0, -20}}, {-90, -180, -270}},
+        {"off its origin, turned",
+         BoxPart(0, 0, -5, 20, 10, 5, {20, 0, 0}),
+         true,
+         {20, 0, 0},
+         {{0, 0, 20}, {-20, 0, 0}, {0, 0, -20}},
+         {-90, -180, -270}},
         // Unturned copies keep the offset (-10, 0, 0) of the origin from the centre.
-        {"off its origin, not turned", BoxPart(0, 0, -5, 20, 10, 5, {20, 0, 0}), false, {20, 0, 0},
-         {{-10, 0, 30}, {-40, 0, 0}, {-10, 0, -30}}, {0, 0, 0}},
+        {"off its origin, not turned",
+         BoxPart(0, 0, -5, 20, 10, 5, {20, 0, 0}),
+         false,
+         {20, 0, 0},
+         {{-10, 0, 30}, {-40, 0, 0}, {-10, 0, -30}},
+         {0, 0, 0}},
         // A 20 x 20 footprint centred on the axis: footprint radius 10 sqrt 2, circle radius
         // 1.25 * 10 sqrt 2 / sin 45 = 25; the part itself moves onto the circle.
-        {"centred on the axis", BoxPart(-10, 0, -10, 10, 5, 10, {0, 0, 0}), true, {25, 0, 0},
-         {{0, 0, 25}, {-25, 0, 0}, {0, 0, -25}}, {-90, -180, -270}},
+        {"centred on the axis",
+         BoxPart(-10, 0, -10, 10, 5, 10, {0, 0, 0}),
+         true,
+         {25, 0, 0},
+         {{0, 0, 25}, {-25, 0, 0}, {0, 0, -25}},
+         {-90, -180, -270}},
     };
     for (const Case& c : cases) {
-        const PatternLayout layout = CircularPattern(PlacementOf(c.part), FootprintOf(c.part), 4, false, 50.0f,
-                                                     c.rotateCopies);
+        const PatternLayout layout =
+            CircularPattern(PlacementOf(c.part), FootprintOf(c.part), 4, false, 50.0f, c.rotateCopies);
         EXPECT_NEAR(layout.source.posX, c.source.x, 1e-3f) << c.what;
         EXPECT_NEAR(layout.source.posZ, c.source.z, 1e-3f) << c.what;
         ASSERT_EQ(layout.copies.size(), c.copies.size()) << c.what;

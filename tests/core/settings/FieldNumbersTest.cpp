@@ -21,12 +21,32 @@ struct NumberCase {
 // Positive values only, so that every field's own rule (a card diameter must be positive) keeps
 // them as typed and only "not a number" decides between value and fallback.
 const NumberCase kNumberCases[] = {
-    {"5", 5.0},          {"+5", 5.0},          {" 5", 5.0},       {"5 ", 5.0},         {"\t+5\n", 5.0},
-    {"2.5", 2.5},        {".5", 0.5},          {"7.", 7.0},       {"1e2", 100.0},      {"+1.5E1", 15.0},
-    {"", std::nullopt},  {"   ", std::nullopt}, {"abc", std::nullopt}, {"5mm", std::nullopt},
-    {"5 5", std::nullopt}, {"1,5", std::nullopt}, {"0x10", std::nullopt}, {"++5", std::nullopt},
-    {"+-5", std::nullopt}, {"+ 5", std::nullopt}, {"nan", std::nullopt}, {"NaN", std::nullopt},
-    {"inf", std::nullopt}, {"-inf", std::nullopt}, {"+infinity", std::nullopt}, {"1e39", std::nullopt},
+    {"5", 5.0},
+    {"+5", 5.0},
+    {" 5", 5.0},
+    {"5 ", 5.0},
+    {"\t+5\n", 5.0},
+    {"2.5", 2.5},
+    {".5", 0.5},
+    {"7.", 7.0},
+    {"1e2", 100.0},
+    {"+1.5E1", 15.0},
+    {"", std::nullopt},
+    {"   ", std::nullopt},
+    {"abc", std::nullopt},
+    {"5mm", std::nullopt},
+    {"5 5", std::nullopt},
+    {"1,5", std::nullopt},
+    {"0x10", std::nullopt},
+    {"++5", std::nullopt},
+    {"+-5", std::nullopt},
+    {"+ 5", std::nullopt},
+    {"nan", std::nullopt},
+    {"NaN", std::nullopt},
+    {"inf", std::nullopt},
+    {"-inf", std::nullopt},
+    {"+infinity", std::nullopt},
+    {"1e39", std::nullopt},
     {"1e400", std::nullopt},
 };
 
@@ -83,8 +103,8 @@ TEST(FieldNumbers, CountsFollowTheSameWhiteSpaceAndSignRule) {
     const struct {
         const char* text;
         int expected;  // the pattern's "Number:" field, fallback 4
-    } cases[] = {{"6", 6}, {"+6", 6}, {" 6", 6}, {"6 ", 6}, {"\t6\n", 6}, {"+-6", 4}, {"6.0", 4},
-                 {"nan", 4}, {"inf", 4}, {"0", 4}, {"-2", 4}, {"", 4}};
+    } cases[] = {{"6", 6},   {"+6", 6},  {" 6", 6},  {"6 ", 6}, {"\t6\n", 6}, {"+-6", 4},
+                 {"6.0", 4}, {"nan", 4}, {"inf", 4}, {"0", 4},  {"-2", 4},    {"", 4}};
     for (const auto& c : cases) {
         PatternFieldTexts texts;
         texts.count = c.text;

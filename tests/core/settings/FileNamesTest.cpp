@@ -29,9 +29,8 @@ TEST(FileNames, SavedProjectsAndFixturesGetTheirExtension) {
         EXPECT_EQ(saved, c.saved) << c.typed;
         // What was saved is what the command line opens as that kind of file.
         if (*c.saved && saved.back() != '/') {
-            EXPECT_EQ(ClassifyCommandLineFile(saved), std::string(c.extension) == ".tvp"
-                                                          ? CommandLineFileKind::Project
-                                                          : CommandLineFileKind::Fixture)
+            EXPECT_EQ(ClassifyCommandLineFile(saved),
+                      std::string(c.extension) == ".tvp" ? CommandLineFileKind::Project : CommandLineFileKind::Fixture)
                 << saved;
         }
     }

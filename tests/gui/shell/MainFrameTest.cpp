@@ -134,11 +134,18 @@ TEST_F(MainFrameTest, MenusCarryTheirLabelsIdentifiersAndKinds) {
 TEST_F(MainFrameTest, ToolsHaveTipsAndTheStatusBarShowsTheHintAndThePointer) {
     Open();
     const std::pair<int, const char*> tools[] = {
-        {mainid::Move, "Move"},           {mainid::Rotate, "Rotate"},         {mainid::Scale, "Scale"},
-        {mainid::Center, "Center"},       {mainid::Pattern, "Pattern"},       {mainid::AlignFace, "Align Face"},
-        {mainid::AlignMidplane, "Align Midplane"}, {mainid::PlaceSprue, "Place Sprue"},
-        {mainid::PlaceRunner, "Place Runner"},     {mainid::PlaceGate, "Place Gate"},
-        {mainid::PlaceVent, "Place Vent"},         {mainid::PlaceEjector, "Place Ejector"},
+        {mainid::Move, "Move"},
+        {mainid::Rotate, "Rotate"},
+        {mainid::Scale, "Scale"},
+        {mainid::Center, "Center"},
+        {mainid::Pattern, "Pattern"},
+        {mainid::AlignFace, "Align Face"},
+        {mainid::AlignMidplane, "Align Midplane"},
+        {mainid::PlaceSprue, "Place Sprue"},
+        {mainid::PlaceRunner, "Place Runner"},
+        {mainid::PlaceGate, "Place Gate"},
+        {mainid::PlaceVent, "Place Vent"},
+        {mainid::PlaceEjector, "Place Ejector"},
     };
     for (const auto& [id, label] : tools) {
         wxWindow* control = frame->FindWindow(id);

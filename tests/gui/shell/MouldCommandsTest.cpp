@@ -117,8 +117,8 @@ TEST_F(MouldCommandsTest, ExportFollowsTheGenerationState) {
     Button(mainid::Export);
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0], std::make_pair(std::string(), std::string())) << "no project yet: empty defaults";
-    EXPECT_EQ(Texts(), std::vector<std::string>{"Fixtures exported successfully.\n\n" + dir.File("mould_a.step") + "\n" +
-                                                dir.File("mould_b.step")});
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Fixtures exported successfully.\n\n" + dir.File("mould_a.step") +
+                                                "\n" + dir.File("mould_b.step")});
     EXPECT_TRUE(fs::exists(dir.File("mould_a.step")));
     EXPECT_TRUE(fs::exists(dir.File("mould_b.step")));
 

@@ -146,8 +146,7 @@ TEST_F(TransformToolsTest, OkWithTextThatIsNotANumberKeepsTheDialogOpenWithTheFi
             EXPECT_EQ(dialog->IsShown(), c.bad >= 0) << c.texts[0] << c.texts[1] << c.texts[2];
         }
         for (int axis = 0; axis < 3; ++axis)
-            EXPECT_EQ(move->Field(axis)->GetBackgroundColour() == kNotANumberColour, axis == c.bad)
-                << "field " << axis;
+            EXPECT_EQ(move->Field(axis)->GetBackgroundColour() == kNotANumberColour, axis == c.bad) << "field " << axis;
         EXPECT_EQ(scale->Field()->GetBackgroundColour() == kNotANumberColour, c.bad >= 0);
         move->Destroy();
         scale->Destroy();
