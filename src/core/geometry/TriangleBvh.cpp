@@ -64,8 +64,9 @@ std::uint32_t TriangleBvh::Build(std::uint32_t begin, std::uint32_t end, std::ve
     for (int k = 1; k < 3; ++k)
         if (chi[k] - clo[k] > chi[axis] - clo[axis]) axis = k;
     const std::uint32_t mid = begin + (end - begin) / 2;
-    std::nth_element(order.begin() + begin, order.begin() + mid, order.begin() + end,
-                     [&](std::uint32_t a, std::uint32_t b) { return centroids[3 * a + axis] < centroids[3 * b + axis]; });
+    std::nth_element(
+        order.begin() + begin, order.begin() + mid, order.begin() + end,
+        [&](std::uint32_t a, std::uint32_t b) { return centroids[3 * a + axis] < centroids[3 * b + axis]; });
     node.count = 0;
     node.first = Build(begin, mid, centroids);
     node.right = Build(mid, end, centroids);

@@ -14,8 +14,8 @@ public:
 
     // True when the ray origin + t * direction, t in (tMin, tMax), meets a triangle for which
     // `accept(triangle, t)` holds. Hits are visited in no particular order.
-    bool AnyHit(const std::array<double, 3>& origin, const std::array<double, 3>& direction, double tMin,
-                double tMax, const std::function<bool(std::uint32_t triangle, double t)>& accept) const;
+    bool AnyHit(const std::array<double, 3>& origin, const std::array<double, 3>& direction, double tMin, double tMax,
+                const std::function<bool(std::uint32_t triangle, double t)>& accept) const;
 
     std::size_t TriangleCount() const { return order.size(); }
 

@@ -38,11 +38,11 @@ DraftResult AnalyseDraft(const std::vector<float>& positions, const std::vector<
             lo[k] = std::min(lo[k], static_cast<double>(positions[3 * v + k]));
             hi[k] = std::max(hi[k], static_cast<double>(positions[3 * v + k]));
         }
-    const double diagonal = std::max(
-        1e-3, std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
-                        (hi[2] - lo[2]) * (hi[2] - lo[2])));
-    const double offset = 1e-5 * diagonal;       // the ray starts this far off the surface
-    const double clearance = 1e-4 * diagonal;    // a hit this close to the triangle's own plane is its neighbour
+    const double diagonal =
+        std::max(1e-3, std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                                 (hi[2] - lo[2]) * (hi[2] - lo[2])));
+    const double offset = 1e-5 * diagonal;     // the ray starts this far off the surface
+    const double clearance = 1e-4 * diagonal;  // a hit this close to the triangle's own plane is its neighbour
     const double sideTolerance = 1e-9 * diagonal;
     const double required = std::sin(std::clamp(static_cast<double>(requiredDegrees), 0.0, 90.0) * M_PI / 180.0);
 

@@ -16,7 +16,7 @@ const std::array<MaterialInfo, 7>& MaterialTable();
 const MaterialInfo* FindMaterial(const std::string& name);
 
 constexpr const char* kCustomMaterial = "Custom";
-constexpr float kMaxShrinkage = 10.0f;         // percent
+constexpr float kMaxShrinkage = 10.0f;           // percent
 constexpr float kDefaultCavityPressure = 40.0f;  // MPa
 constexpr float kMinCavityPressure = 0.0f;
 constexpr float kMaxCavityPressure = 400.0f;
@@ -25,8 +25,8 @@ constexpr float kMinDensity = 0.01f;
 constexpr float kMaxDensity = 25.0f;
 
 struct MouldSettings {
-    std::string material = kCustomMaterial;  // a table name or "Custom"
-    float shrinkage = 0.0f;                     // percent, 0 to 10
+    std::string material = kCustomMaterial;         // a table name or "Custom"
+    float shrinkage = 0.0f;                         // percent, 0 to 10
     float cavityPressure = kDefaultCavityPressure;  // MPa
     float customDensity = kDefaultCustomDensity;    // g/cm^3, used by "Custom" only
 };

@@ -140,7 +140,7 @@ double ProjectedArea(const std::vector<float>& positions, const std::vector<std:
         };
         const double width = b - a;
         std::function<double(double, double, double, double, int)> integrate = [&](double u0, double u1, double l0,
-                                                                                    double l1, int depth) {
+                                                                                   double l1, int depth) {
             const double um = 0.5 * (u0 + u1);
             const double lm = length(um);
             const double tolerance = 1e-12 * (1.0 + std::fabs(lm));
@@ -208,7 +208,8 @@ ShotReport ComputeShotReport(const SceneDocument& document, const MouldParameter
             if (!s.IsNull()) pieces.Append(s);
         if (f.sprue.hasPartingPoint)
             for (const RunnerPoint& point : f.runnerPoints) {
-                const RunnerCutters r = BuildRunnerCutters(f.sprue, point, p.runnerDiameter / 2.0f, p.runnerColdPlugDist);
+                const RunnerCutters r =
+                    BuildRunnerCutters(f.sprue, point, p.runnerDiameter / 2.0f, p.runnerColdPlugDist);
                 for (const TopoDS_Shape& s : {r.runner, r.coldPlug})
                     if (!s.IsNull()) pieces.Append(s);
             }

@@ -94,7 +94,9 @@ TEST(DraftAnalysis, OverhangsAreUndercutsWithTheirExactArea) {
         // (30 x 20, released by its angle but trapped) and the post's inner wall (10 x 20).
         {"C shape", {Box(0, 0, 0, 40, 5, 20), Box(0, 5, 0, 10, 15, 20), Box(0, 15, 0, 40, 20, 20)}, 1400},
         // The same C mirrored into half B.
-        {"C shape in half B", {Box(0, 0, 0, 40, -5, 20), Box(0, -5, 0, 10, -15, 20), Box(0, -15, 0, 40, -20, 20)}, 1400},
+        {"C shape in half B",
+         {Box(0, 0, 0, 40, -5, 20), Box(0, -5, 0, 10, -15, 20), Box(0, -15, 0, 40, -20, 20)},
+         1400},
         // A step releases: nothing hangs over anything.
         {"step", {Box(0, 0, 0, 40, 10, 20), Box(0, 10, 0, 20, 20, 20)}, 0},
     };
