@@ -128,6 +128,35 @@ TEST(StlReader, WeldMergesNearCornersAndDropsDegenerateFacets) {
     EXPECT_EQ(mesh.boundsMax[0], 6.0f);
 }
 
+// The map starts at the size it is told to expect and grows as keys arrive: whatever its start,
+// every key keeps the index it was stored with and a repeated key finds it again.
+TEST(StlReader, WeldMapGrowsFromAnyStartSizeAndKeepsEveryKey) {
+    const int side = 40;  // 64,000 distinct keys, far beyond the smaller start sizes
+    for (const std::size_t expected : {std::size_t(0), std::size_t(16), std::size_t(1000), std::size_t(64000)}) {
+        SCOPED_TRACE(expected);
+        WeldMap map(expected);
+        const std::size_t startCapacity = map.Capacity();
+        EXPECT_GE(startCapacity, 2 * expected);
+        std::uint32_t next = 0;
+        for (int pass = 0; pass < 2; ++pass)
+            for (int x = 0; x < side; ++x)
+                for (int y = 0; y < side; ++y)
+                    for (int z = 0; z < side; ++z) {
+                        // Keys far apart in one coordinate as well as neighbours, negative too.
+                        const std::int64_t kx = x * 4294967296ll - 7, ky = -y, kz = z * 100000;
+                        const auto expectedIndex = static_cast<std::uint32_t>((x * side + y) * side + z);
+                        bool inserted = false;
+                        const std::uint32_t got = map.FindOrInsert(kx, ky, kz, next, inserted);
+                        ASSERT_EQ(inserted, pass == 0);
+                        ASSERT_EQ(got, expectedIndex);
+                        if (inserted) ++next;
+                    }
+        EXPECT_EQ(map.Size(), std::size_t(side * side * side));
+        EXPECT_GE(map.Capacity(), 2 * map.Size());
+        if (expected < 1000) EXPECT_GT(map.Capacity(), startCapacity);
+    }
+}
+
 TEST(StlReader, WeldQuantisationRoundsToTheNearestHundredThousandth) {
     const struct {
         float coordinate;
