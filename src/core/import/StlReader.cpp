@@ -21,7 +21,9 @@ const char* const kNoTriangles = "STL: no triangles found.";
 
 std::int64_t QuantiseWeldCoordinate(float coordinate) {
     const float q = coordinate / 0.00001f;
-    if (std::fabs(q) < 4.0e18f) return std::llroundf(q);
+    // Rounded half away from zero, as llroundf does: the sum is exact in double precision for
+    // every float below 2^52, and larger floats are whole numbers that it leaves as they are.
+    if (std::fabs(q) < 4.0e18f) return static_cast<std::int64_t>(static_cast<double>(q) + std::copysign(0.5, q));
     return std::numeric_limits<std::int64_t>::min() +
            static_cast<std::int64_t>(std::bit_cast<std::uint32_t>(coordinate));
 }
@@ -51,6 +53,34 @@ WeldMap::WeldMap(std::size_t expectedVertices) {
     slots.assign(cap, 0);
     entries.reserve(expectedVertices);
     mask = cap - 1;
+    recent.assign(kRecent, Recent{0, 0, 0, 0xFFFFFFFFu});
+}
+
+std::uint32_t WeldMap::FindOrInsertPosition(float x, float y, float z, std::uint32_t next, bool& inserted) {
+    const std::uint32_t bx = std::bit_cast<std::uint32_t>(x), by = std::bit_cast<std::uint32_t>(y),
+                        bz = std::bit_cast<std::uint32_t>(z);
+    // Neighbouring facets usually follow one another in the file and share corners.
+    for (const Recent& l : last)
+        if (l.index != 0xFFFFFFFFu && l.x == bx && l.y == by && l.z == bz) {
+            inserted = false;
+            last[lastNext] = l;
+            lastNext = lastNext == 2 ? 0 : lastNext + 1;
+            return l.index;
+        }
+    const std::uint64_t h =
+        ((std::uint64_t(bx) * 0x9E3779B1u) ^ (std::uint64_t(by) * 0x85EBCA77u) ^ (std::uint64_t(bz) * 0xC2B2AE3Du)) *
+        0x9E3779B97F4A7C15ull;
+    Recent& r = recent[static_cast<std::size_t>(h >> 51)];  // 13 bits: kRecent entries
+    if (!(r.index != 0xFFFFFFFFu && r.x == bx && r.y == by && r.z == bz)) {
+        const std::uint32_t index = FindOrInsert(QuantiseWeldCoordinate(x), QuantiseWeldCoordinate(y),
+                                                 QuantiseWeldCoordinate(z), next, inserted);
+        r = Recent{bx, by, bz, index};
+    } else {
+        inserted = false;
+    }
+    last[lastNext] = r;
+    lastNext = lastNext == 2 ? 0 : lastNext + 1;
+    return r.index;
 }
 
 void WeldMap::Grow() {
@@ -94,8 +124,7 @@ std::uint32_t WeldMap::FindOrInsert(std::int64_t kx, std::int64_t ky, std::int64
 std::uint32_t WeldVertex(WeldMap& map, MeshData& mesh, float x, float y, float z) {
     const auto next = static_cast<std::uint32_t>(mesh.positions.size() / 3);
     bool inserted = false;
-    const std::uint32_t index = map.FindOrInsert(QuantiseWeldCoordinate(x), QuantiseWeldCoordinate(y),
-                                                 QuantiseWeldCoordinate(z), next, inserted);
+    const std::uint32_t index = map.FindOrInsertPosition(x, y, z, next, inserted);
     if (inserted) {
         mesh.positions.push_back(x);
         mesh.positions.push_back(y);
