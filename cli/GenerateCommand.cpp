@@ -13,6 +13,7 @@
 #include "mould/Export.h"
 #include "mould/Generation.h"
 #include "mould/PlaceShape.h"
+#include "mould/StlExport.h"
 #include "project/ProjectLoad.h"
 #include "scene/HalfSlots.h"
 #include "scene/SceneDocument.h"
@@ -20,7 +21,7 @@
 namespace {
 
 const char* const kUsage =
-    "usage: tessavy-cli generate PROJECT.tvp --out BASE [--sequential] [--quality off|draft|normal|high]\n";
+    "usage: tessavy-cli generate PROJECT.tvp --out BASE [--sequential] [--stl] [--quality off|draft|normal|high]\n";
 
 int Usage(const std::string& problem) {
     std::fprintf(stderr, "tessavy-cli: %s\n", problem.c_str());
@@ -38,11 +39,14 @@ void Line(const char* key, const std::string& value) {
 int RunGenerateCommand(int argc, char** argv) {
     std::string project, base;
     bool sequential = false;
+    bool stl = false;  // binary STL halves beside the STEP ones
     ImportOptions options = ImportOptionsFromSettings();
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--sequential") {
             sequential = true;
+        } else if (arg == "--stl") {
+            stl = true;
         } else if (arg == "--out" || arg == "--quality") {
             if (i + 1 >= argc) return Usage(arg + " needs a value");
             const std::string value = argv[++i];
@@ -127,6 +131,13 @@ int RunGenerateCommand(int argc, char** argv) {
             Line("warning", "Failed to write: " + paths[slot]);
         } else {
             Line("volume", Fixed(ShapeVolume(solid), 3));
+        }
+        if (stl && !solid.IsNull()) {
+            const std::string stlPath = slot == kHalfA ? targets.stlPathA : targets.stlPathB;
+            if (WriteStlFile(solid, stlPath))
+                Line("stl", stlPath);
+            else
+                Line("warning", "Failed to write: " + stlPath);
         }
         Line("ms", Fixed(outcome.halves[i].seconds * 1000.0, 1));
     }

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "import/KernelGuard.h"
+#include "mould/StlExport.h"
 #include "scene/HalfSlots.h"
 #include "scene/SceneDocument.h"
 
@@ -26,13 +27,16 @@ ExportTargets ExportTargetsFor(const std::string& chosenPath) {
     const std::string base = targets.folder.empty() ? targets.name : targets.folder + "/" + targets.name;
     targets.pathA = base + "_a.step";
     targets.pathB = base + "_b.step";
+    targets.stlPathA = base + "_a.stl";
+    targets.stlPathB = base + "_b.stl";
     return targets;
 }
 
-std::vector<std::string> ExistingTargets(const ExportTargets& targets) {
+std::vector<std::string> ExistingTargets(const ExportTargets& targets, bool stl) {
     std::vector<std::string> existing;
     std::error_code ec;
-    for (const std::string& path : {targets.pathA, targets.pathB})
+    for (const std::string& path :
+         stl ? std::vector<std::string>{targets.stlPathA, targets.stlPathB} : std::vector<std::string>{targets.pathA, targets.pathB})
         if (fs::exists(path, ec)) existing.push_back(path);
     return existing;
 }
@@ -65,8 +69,11 @@ std::string MissingHalfText(int slot, const std::string& path) {
     return std::string("Mould Half ") + HalfSlotName(slot) + " is not loaded, so " + path + " was not written.";
 }
 
-void ExportHalves(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
-                  const std::function<void(const ExportMessage&)>& onMessage) {
+namespace {
+
+void ExportHalvesWith(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
+                      const std::function<bool(const TopoDS_Shape&, const std::string&)>& write,
+                      const std::function<void(const ExportMessage&)>& onMessage) {
     auto report = [&](const std::string& text, const char* caption, MessageSeverity severity) {
         if (onMessage) onMessage({text, caption, severity});
     };
@@ -93,7 +100,7 @@ void ExportHalves(const SceneDocument& document, const std::string& pathA, const
             continue;
         }
         if (solid.IsNull()) continue;
-        if (!WriteStepFile(solid, targets[i]))
+        if (!write(solid, targets[i]))
             report("Failed to write: " + targets[i], "Export Failed", MessageSeverity::Error);
         else
             written += "\n" + targets[i];
@@ -101,4 +108,19 @@ void ExportHalves(const SceneDocument& document, const std::string& pathA, const
     // The completion names the files it wrote.
     report("Fixtures exported successfully." + (written.empty() ? std::string() : "\n" + written), "Export Complete",
            MessageSeverity::Information);
+}
+
+}  // namespace
+
+void ExportHalves(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
+                  const std::function<void(const ExportMessage&)>& onMessage) {
+    ExportHalvesWith(document, pathA, pathB, WriteStepFile, onMessage);
+}
+
+void ExportHalvesStl(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
+                     double chordError, const std::function<void(const ExportMessage&)>& onMessage) {
+    ExportHalvesWith(
+        document, pathA, pathB,
+        [chordError](const TopoDS_Shape& shape, const std::string& path) { return WriteStlFile(shape, path, chordError); },
+        onMessage);
 }

@@ -21,6 +21,7 @@
 #include "import/ShapeTriangles.h"
 #include "mould/Cutters.h"
 #include "mould/PlaceShape.h"
+#include "mould/Shrinkage.h"
 #include "scene/HalfSlots.h"
 #include "scene/SceneDocument.h"
 
@@ -222,7 +223,8 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number) {
         Step step{Counted(number, "subtracting object", i, modelCount), {}};
         const SourceSolid& source = (*in.models)[i];
         if (!source.shape.IsNull())
-            step.cuts.push_back({PlaceShape(source.shape, PlacementMatrix(SolidPlacement(doc.models[i]))),
+            step.cuts.push_back({ApplyShrinkage(PlaceShape(source.shape, PlacementMatrix(SolidPlacement(doc.models[i]))),
+                                                doc.mould.shrinkage),
                                  "Boolean subtract failed for object " + std::to_string(i + 1)});
         steps.push_back(std::move(step));
     }

@@ -8,6 +8,7 @@
 #include "import/ImportOptions.h"
 #include "mould/Features.h"
 #include "mould/MouldParameters.h"
+#include "mould/MouldSettings.h"
 
 struct ObjectPlacement {
     std::string path;
@@ -31,6 +32,7 @@ struct ProjectData {
     std::vector<Gate> gates;  // stored fields only
     std::vector<Vent> vents;  // stored fields only
     std::vector<Ejector> ejectors;
+    MouldSettings mould;  // the [mould] section; defaults when the file has none
 };
 
 // Writes the whole file into a temporary file beside `path` and renames it over `path` only when

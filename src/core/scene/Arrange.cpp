@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "mould/AutoFeed.h"
 #include "mould/Cutters.h"
 #include "mould/FeatureGeometry.h"
 #include "mould/FeaturePlacement.h"
@@ -166,6 +167,10 @@ ArrangeResult ArrangeParts(SceneDocument& document, const MouldParameters& param
     const float step = std::max(0.25f, std::max(width, depth) / 240.0f);
     const int nx = static_cast<int>(std::floor(width / step)), nz = static_cast<int>(std::floor(depth / step));
 
+    // Room between the sprue and a part for a runner and its gate: the runner leaves the sprue's
+    // edge by at least the runner diameter before the gate takes over.
+    const float sprueClearance = sprue ? sprue->radius + gap + AutoGateLength(parameters) : 0.0f;
+    bool avoidSprue = true;
     // One greedy pass: each part in turn takes the free place of lowest score. Returns the place
     // of each item, or nothing where it found none.
     auto pass = [&](auto&& score) {
@@ -190,9 +195,8 @@ ArrangeResult ArrangeParts(SceneDocument& document, const MouldParameters& param
                         continue;
                     bool clear = true;
                     for (const PlanRect& t : used) clear = clear && !TooClose(r, t, gap);
-                    if (clear && sprue)
-                        clear =
-                            RectSegmentDistance(r, sprue->ax, sprue->az, sprue->bx, sprue->bz) >= sprue->radius + gap;
+                    if (clear && sprue && avoidSprue)
+                        clear = RectSegmentDistance(r, sprue->ax, sprue->az, sprue->bx, sprue->bz) >= sprueClearance;
                     if (!clear) continue;
                     bestScore = value;
                     best = r;
@@ -208,20 +212,30 @@ ArrangeResult ArrangeParts(SceneDocument& document, const MouldParameters& param
     };
     // First the layout round the sprue (short runners); when that leaves parts out, rows packed
     // from each corner of the block, along x or along z, and the one that fits the most wins.
-    std::vector<std::optional<PlanRect>> places =
-        pass([&](float cx, float cz) { return std::hypot(cx - homeX, cz - homeZ); });
-    for (int corner = 0; corner < 8 && fitted(places) < static_cast<std::ptrdiff_t>(items.size()); ++corner) {
-        const float sx = (corner & 1) ? -1.0f : 1.0f, sz = (corner & 2) ? -1.0f : 1.0f;
-        const bool rowsAlongX = (corner & 4) == 0;
-        const float span = std::max(width, depth) + 1.0f;
-        auto rows = pass([&](float cx, float cz) {
-            const float u = sx > 0 ? cx - block.x0 : block.x1 - cx;
-            const float v = sz > 0 ? cz - block.z0 : block.z1 - cz;
-            return rowsAlongX ? v * span + u : u * span + v;
-        });
-        if (fitted(rows) > fitted(places)) places = std::move(rows);
-    }
+    auto layout = [&] {
+        std::vector<std::optional<PlanRect>> chosenPlaces =
+            pass([&](float cx, float cz) { return std::hypot(cx - homeX, cz - homeZ); });
+        for (int corner = 0; corner < 8 && fitted(chosenPlaces) < static_cast<std::ptrdiff_t>(items.size()); ++corner) {
+            const float sx = (corner & 1) ? -1.0f : 1.0f, sz = (corner & 2) ? -1.0f : 1.0f;
+            const bool rowsAlongX = (corner & 4) == 0;
+            const float span = std::max(width, depth) + 1.0f;
+            auto rows = pass([&](float cx, float cz) {
+                const float u = sx > 0 ? cx - block.x0 : block.x1 - cx;
+                const float v = sz > 0 ? cz - block.z0 : block.z1 - cz;
+                return rowsAlongX ? v * span + u : u * span + v;
+            });
+            if (fitted(rows) > fitted(chosenPlaces)) chosenPlaces = std::move(rows);
+        }
+        return chosenPlaces;
+    };
+    const std::vector<std::optional<PlanRect>> places = layout();
 
+    // Would more parts fit if the sprue were elsewhere? Then the message says so.
+    bool sprueInTheWay = false;
+    if (sprue && fitted(places) < static_cast<std::ptrdiff_t>(items.size())) {
+        avoidSprue = false;
+        sprueInTheWay = fitted(layout()) > fitted(places);
+    }
     const VentParameters ventParameters = VentParametersOf(parameters);
     for (size_t n = 0; n < items.size(); ++n) {
         const Item& item = items[n];
@@ -245,6 +259,7 @@ ArrangeResult ArrangeParts(SceneDocument& document, const MouldParameters& param
         result.status = "Arranged " + std::to_string(result.placed.size()) + " of " + PartCount(chosen.size()) + "; " +
                         std::to_string(result.notFitted.size()) + (result.notFitted.size() == 1 ? " does" : " do") +
                         " not fit on the block";
+        if (sprueInTheWay) result.status += " clear of the sprue (choose another injection point)";
     }
     return result;
 }
