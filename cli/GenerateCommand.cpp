@@ -11,6 +11,7 @@
 #include "CliText.h"
 #include "import/ImportSettings.h"
 #include "mould/Export.h"
+#include "settings/AtomicFile.h"
 #include "mould/Generation.h"
 #include "mould/PlaceShape.h"
 #include "project/ProjectLoad.h"
@@ -115,8 +116,8 @@ int RunGenerateCommand(int argc, char** argv) {
         const TopoDS_Shape solid = ExportSolidOf(half, readFailed);
         if (solid.IsNull()) {
             Line("warning", "Failed to re-read: " + half.path);
-        } else if (!WriteStepFile(solid, paths[i])) {
-            Line("warning", "Failed to write: " + paths[i]);
+        } else if (const std::string reason = WriteStepFileReason(solid, paths[i]); !reason.empty()) {
+            Line("warning", "Failed to write: " + paths[i] + WriteFailureDetail(paths[i], reason));
         } else {
             Line("volume", Fixed(ShapeVolume(solid), 3));
         }

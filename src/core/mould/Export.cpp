@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "import/KernelGuard.h"
+#include "settings/AtomicFile.h"
 #include "scene/SceneDocument.h"
 
 namespace fs = std::filesystem;
@@ -38,12 +39,19 @@ std::string OverwriteQuestion(const std::vector<std::string>& existing) {
     return "The following file(s) already exist:\n\n" + list + "\nOverwrite?";
 }
 
-bool WriteStepFile(const TopoDS_Shape& shape, const std::string& path) {
-    return RunGuarded([&] {
-        STEPControl_Writer writer;
-        writer.Transfer(shape, STEPControl_AsIs);
-        return writer.Write(path.c_str()) == IFSelect_RetDone;
+std::string WriteStepFileReason(const TopoDS_Shape& shape, const std::string& path) {
+    // The writer fills a temporary file beside the target; only a complete file replaces it.
+    return WriteFileAtomically(path, [&](const std::string& temporary) {
+        return RunGuarded([&] {
+            STEPControl_Writer writer;
+            writer.Transfer(shape, STEPControl_AsIs);
+            return writer.Write(temporary.c_str()) == IFSelect_RetDone;
+        });
     });
+}
+
+bool WriteStepFile(const TopoDS_Shape& shape, const std::string& path) {
+    return WriteStepFileReason(shape, path).empty();
 }
 
 TopoDS_Shape ExportSolidOf(const ModelObject& half, bool& readFailed) {
@@ -76,8 +84,10 @@ void ExportHalves(const SceneDocument& document, const std::string& pathA, const
             continue;
         }
         if (solid.IsNull()) continue;
-        if (!WriteStepFile(solid, targets[i]))
-            report("Failed to write: " + targets[i], "Export Failed", MessageSeverity::Error);
+        const std::string reason = WriteStepFileReason(solid, targets[i]);
+        if (!reason.empty())
+            report("Failed to write: " + targets[i] + WriteFailureDetail(targets[i], reason), "Export Failed",
+                   MessageSeverity::Error);
     }
     report("Fixtures exported successfully.", "Export Complete", MessageSeverity::Information);
 }
