@@ -61,9 +61,9 @@ std::string SprueProblem(const Sprue& s) {
 }
 
 std::string RunnerProblem(const Sprue& sprue, const RunnerPoint& point, const MouldParameters& p) {
-    const bool sane =
-        AllWithinLimits({point.pointX, point.pointY, point.pointZ, p.runnerDiameter, p.runnerColdPlugDist}) &&
-        SprueProblem(sprue).empty();
+    // A runner runs from the sprue's parting point; the rest of the sprue is not its concern.
+    const bool sane = AllWithinLimits({point.pointX, point.pointY, point.pointZ, p.runnerDiameter, p.runnerColdPlugDist,
+                                       sprue.partingPosX, sprue.partingPosY, sprue.partingPosZ});
     return Verdict(sane);
 }
 
