@@ -1,12 +1,21 @@
 // Timed run of the mesh import stages on a generated 1,000,000-triangle closed binary STL:
-//   tessavy-bench-import [folder]       (the STL is written into the folder, default /tmp)
+//   tessavy-bench-import [--parse] [folder]   (the STL is written into the folder, default /tmp;
+//                                             --parse times only the parse against RWStl)
+// or of the planar-face merge on given mesh files, against one face per triangle and against the
+// kernel's same-domain unification:
+//   tessavy-bench-import --merge off|draft|normal|high FILE...
 // Prints one line per figure. The whole-import figure runs in a fresh child process so that its
 // peak memory is the import's own.
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <Message_PrinterOStream.hxx>
 #include <Poly_Triangulation.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
 #include <RWStl.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <TopExp_Explorer.hxx>
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -19,6 +28,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -74,15 +84,19 @@ std::size_t WriteSphereStl(const std::string& path, int slices, int stacks) {
     return count;
 }
 
-// Best of a few runs: the first run also warms the file cache.
+// Best of a few runs: the first run also warms the file cache. `cpu` receives the best processor
+// time, the figure to compare on a busy machine.
 template <typename F>
-double BestOf(int runs, F&& f) {
-    double best = 1e30;
+double BestOf(int runs, F&& f, double* cpu = nullptr) {
+    double best = 1e30, bestCpu = 1e30;
     for (int i = 0; i < runs; ++i) {
         const auto start = Clock::now();
+        const std::clock_t startCpu = std::clock();
         f();
         best = std::min(best, Since(start));
+        bestCpu = std::min(bestCpu, static_cast<double>(std::clock() - startCpu) / CLOCKS_PER_SEC);
     }
+    if (cpu) *cpu = bestCpu;
     return best;
 }
 
@@ -122,19 +136,80 @@ void MeasureSolid(const MeshData& source, std::size_t target, bool unwelded) {
         shape.IsNull() ? "null" : (shape.ShapeType() == TopAbs_SOLID ? "solid" : "not a solid"));
 }
 
+int FaceCount(const TopoDS_Shape& shape) {
+    int n = 0;
+    for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next()) ++n;
+    return n;
+}
+
+double VolumeOf(const TopoDS_Shape& shape) {
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(shape, props);
+    return props.Mass();
+}
+
+// The mesh as the import simplifies it, then the solid built three ways.
+int MeasureMerge(const char* quality, const std::string& path) {
+    const char* const names[] = {"off", "draft", "normal", "high"};
+    int level = -1;
+    for (int i = 0; i < 4; ++i)
+        if (std::strcmp(quality, names[i]) == 0) level = i;
+    if (level < 0) return std::printf("unknown quality '%s'\n", quality), 2;
+    ImportOptions options;
+    options.quality = MeshImportQualityFromInt(level);
+    const ModelLoadResult loaded = LoadModelFile(path, options);
+    if (!loaded.error.empty() || loaded.meshes.empty())
+        return std::printf("%s: %s\n", path.c_str(), loaded.error.c_str()), 1;
+    const MeshData& mesh = loaded.meshes.front();
+    std::printf("%s at %s: %zu triangles\n", path.c_str(), quality, mesh.indices.size() / 3);
+    TopoDS_Shape plain;
+    for (const bool merge : {false, true}) {
+        MeshToSolidOptions solidOptions;
+        solidOptions.mergeCoplanarFaces = merge;
+        MeshToSolidTimings timings;
+        const auto start = Clock::now();
+        const TopoDS_Shape shape =
+            MeshToSolid(mesh.positions, mesh.indices, mesh.boundsMin, mesh.boundsMax, &timings, nullptr, solidOptions);
+        const double seconds = Since(start);
+        if (!merge) plain = shape;
+        std::printf("  %-24s %7d faces (%d merged regions), %.3f s (faces %.3f s), volume %.9g, valid %d, closed %d\n",
+                    merge ? "merged planar faces:" : "one face per triangle:", FaceCount(shape), timings.mergedRegions,
+                    seconds, timings.facesSeconds, VolumeOf(shape), int(BRepCheck_Analyzer(shape).IsValid()),
+                    int(IsClosedShape(shape)));
+    }
+    const auto start = Clock::now();
+    ShapeUpgrade_UnifySameDomain unify(plain, true, true, false);
+    unify.Build();
+    const double seconds = Since(start);
+    std::printf("  %-24s %7d faces, %.3f s after the plain build, volume %.9g\n",
+                "kernel unification:", FaceCount(unify.Shape()), seconds, VolumeOf(unify.Shape()));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
     if (argc == 3 && std::strcmp(argv[1], "--child-import") == 0) return ChildImport(argv[2]);
+    if (argc >= 4 && std::strcmp(argv[1], "--merge") == 0) {
+        int status = 0;
+        for (int i = 3; i < argc; ++i) status = std::max(status, MeasureMerge(argv[2], argv[i]));
+        return status;
+    }
 
+    // --parse [folder]: only the parse against the kernel's reader.
+    const bool parseOnly = argc > 1 && std::strcmp(argv[1], "--parse") == 0;
+    if (parseOnly) {
+        --argc;
+        ++argv;
+    }
     const std::string folder = argc > 1 ? argv[1] : "/tmp";
     const std::string path = folder + "/tessavy-bench-sphere-1m.stl";
     const std::size_t triangles = WriteSphereStl(path, 1000, 501);
     std::printf("input: %s, %zu triangles\n", path.c_str(), triangles);
 
     // (e) first, in a fresh process.
-    {
+    if (!parseOnly) {
         char childFlag[] = "--child-import";
         std::string exe = "/proc/self/exe";
         std::vector<char*> args = {exe.data(), childFlag, const_cast<char*>(path.c_str()), nullptr};
@@ -157,18 +232,33 @@ int main(int argc, char** argv) {
 
     // (a) our parse + weld against the kernel's reader.
     MeshData mesh;
-    const double ours = BestOf(3, [&] {
-        if (!ParseStlFile(path, mesh).empty()) std::printf("parse failed\n");
-    });
+    double oursCpu = 0.0, kernelCpu = 0.0;
+    const double ours = BestOf(
+        3,
+        [&] {
+            if (!ParseStlFile(path, mesh).empty()) std::printf("parse failed\n");
+        },
+        &oursCpu);
     std::size_t kernelTriangles = 0;
-    const double kernel = BestOf(3, [&] {
-        Handle(Poly_Triangulation) t = RWStl::ReadFile(path.c_str());
-        kernelTriangles = t.IsNull() ? 0 : std::size_t(t->NbTriangles());
-    });
-    std::printf("(a) ReadStlFile parse+weld (quality Off, no sewing): %.3f s, %zu vertices, %zu triangles\n", ours,
-                mesh.positions.size() / 3, mesh.indices.size() / 3);
-    std::printf("(a) RWStl::ReadFile: %.3f s, %zu triangles; ratio ours/kernel = %.2f\n", kernel, kernelTriangles,
-                ours / kernel);
+    const double kernel = BestOf(
+        3,
+        [&] {
+            Handle(Poly_Triangulation) t = RWStl::ReadFile(path.c_str());
+            kernelTriangles = t.IsNull() ? 0 : std::size_t(t->NbTriangles());
+        },
+        &kernelCpu);
+    std::printf(
+        "(a) ReadStlFile parse+weld (quality Off, no sewing): %.3f s (processor %.3f s), %zu vertices, %zu "
+        "triangles\n",
+        ours, oursCpu, mesh.positions.size() / 3, mesh.indices.size() / 3);
+    std::printf(
+        "(a) RWStl::ReadFile: %.3f s (processor %.3f s), %zu triangles; ratio ours/kernel = %.2f (processor "
+        "%.2f)\n",
+        kernel, kernelCpu, kernelTriangles, ours / kernel, oursCpu / kernelCpu);
+    if (parseOnly) {
+        std::remove(path.c_str());
+        return 0;
+    }
 
     // (b) simplification to the Normal target.
     std::vector<float> simplePositions;
