@@ -1,7 +1,7 @@
 // Headless front end on the core: `tessavy-cli inspect FILE...` loads each model file the way the
 // application does and prints what it got, as "key: value" lines; `tessavy-cli generate` cuts
 // and exports the mould of a project file; `tessavy-cli arrange` lays out, feeds and ejects a
-// project's parts.
+// project's parts; `tessavy-cli check` reports draft, undercuts, shot and clamp force.
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <Message.hxx>
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ArrangeCommand.h"
+#include "CheckCommand.h"
 #include "CliText.h"
 #include "GenerateCommand.h"
 #include "import/ModelLoader.h"
@@ -29,8 +30,9 @@ namespace {
 
 const char* const kUsage =
     "usage: tessavy-cli inspect [--quality off|draft|normal|high] FILE...\n"
-    "       tessavy-cli generate PROJECT.tvp --out BASE [--sequential] [--quality off|draft|normal|high]\n"
-    "       tessavy-cli arrange PROJECT.tvp --out NEW.tvp [--feed] [--ejectors] [--injection LABEL]\n";
+    "       tessavy-cli generate PROJECT.tvp --out BASE [--sequential] [--stl] [--quality off|draft|normal|high]\n"
+    "       tessavy-cli arrange PROJECT.tvp --out NEW.tvp [--feed] [--ejectors] [--injection LABEL]\n"
+    "       tessavy-cli check PROJECT.tvp [--draft DEG]\n";
 
 int Usage(const char* problem) {
     if (problem) std::fprintf(stderr, "tessavy-cli: %s\n", problem);
@@ -129,6 +131,10 @@ int Run(int argc, char** argv) {
     if (std::strcmp(argv[1], "arrange") == 0) {
         Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
         return RunArrangeCommand(argc, argv);
+    }
+    if (std::strcmp(argv[1], "check") == 0) {
+        Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+        return RunCheckCommand(argc, argv);
     }
     if (std::strcmp(argv[1], "inspect") != 0) return Usage((std::string("unknown command '") + argv[1] + "'").c_str());
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "import/KernelGuard.h"
+#include "mould/StlExport.h"
 #include "settings/AtomicFile.h"
 #include "scene/SceneDocument.h"
 
@@ -22,13 +23,16 @@ ExportTargets ExportTargetsFor(const std::string& chosenPath) {
     const std::string base = targets.folder.empty() ? targets.name : targets.folder + "/" + targets.name;
     targets.pathA = base + "_a.step";
     targets.pathB = base + "_b.step";
+    targets.stlPathA = base + "_a.stl";
+    targets.stlPathB = base + "_b.stl";
     return targets;
 }
 
-std::vector<std::string> ExistingTargets(const ExportTargets& targets) {
+std::vector<std::string> ExistingTargets(const ExportTargets& targets, bool stl) {
     std::vector<std::string> existing;
     std::error_code ec;
-    for (const std::string& path : {targets.pathA, targets.pathB})
+    for (const std::string& path : stl ? std::vector<std::string>{targets.stlPathA, targets.stlPathB}
+                                       : std::vector<std::string>{targets.pathA, targets.pathB})
         if (fs::exists(path, ec)) existing.push_back(path);
     return existing;
 }
@@ -64,8 +68,11 @@ TopoDS_Shape ExportSolidOf(const ModelObject& half, bool& readFailed) {
     }
 }
 
-void ExportHalves(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
-                  const std::function<void(const ExportMessage&)>& onMessage) {
+namespace {
+
+void ExportHalvesWith(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
+                      const std::function<std::string(const TopoDS_Shape&, const std::string&)>& write,
+                      const std::function<void(const ExportMessage&)>& onMessage) {
     auto report = [&](const std::string& text, const char* caption, MessageSeverity severity) {
         if (onMessage) onMessage({text, caption, severity});
     };
@@ -84,10 +91,29 @@ void ExportHalves(const SceneDocument& document, const std::string& pathA, const
             continue;
         }
         if (solid.IsNull()) continue;
-        const std::string reason = WriteStepFileReason(solid, targets[i]);
+        const std::string reason = write(solid, targets[i]);
         if (!reason.empty())
             report("Failed to write: " + targets[i] + WriteFailureDetail(targets[i], reason), "Export Failed",
                    MessageSeverity::Error);
     }
     report("Fixtures exported successfully.", "Export Complete", MessageSeverity::Information);
+}
+
+}  // namespace
+
+void ExportHalves(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
+                  const std::function<void(const ExportMessage&)>& onMessage) {
+    ExportHalvesWith(
+        document, pathA, pathB,
+        [](const TopoDS_Shape& shape, const std::string& path) { return WriteStepFileReason(shape, path); }, onMessage);
+}
+
+void ExportHalvesStl(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
+                     double chordError, const std::function<void(const ExportMessage&)>& onMessage) {
+    ExportHalvesWith(
+        document, pathA, pathB,
+        [chordError](const TopoDS_Shape& shape, const std::string& path) {
+            return WriteStlFileReason(shape, path, chordError);
+        },
+        onMessage);
 }

@@ -17,11 +17,13 @@ struct ExportTargets {
     std::string name;
     std::string pathA;  // folder/name_a.step
     std::string pathB;  // folder/name_b.step
+    std::string stlPathA;  // folder/name_a.stl
+    std::string stlPathB;  // folder/name_b.stl
 };
 ExportTargets ExportTargetsFor(const std::string& chosenPath);
 
-// The targets that already exist, A before B.
-std::vector<std::string> ExistingTargets(const ExportTargets& targets);
+// The targets that already exist, A before B (the STEP pair, or the STL pair with `stl`).
+std::vector<std::string> ExistingTargets(const ExportTargets& targets, bool stl = false);
 // "The following file(s) already exist:\n\n" + each path and a line feed + "\nOverwrite?".
 std::string OverwriteQuestion(const std::vector<std::string>& existing);
 
@@ -47,3 +49,7 @@ struct ExportMessage {
 // still written; the last message is always "Fixtures exported successfully.".
 void ExportHalves(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
                   const std::function<void(const ExportMessage&)>& onMessage);
+
+// The same with binary STL files tessellated with `chordError` millimetres (0.005 to 0.1).
+void ExportHalvesStl(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
+                     double chordError, const std::function<void(const ExportMessage&)>& onMessage);

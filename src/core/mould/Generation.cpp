@@ -22,6 +22,7 @@
 #include "mould/Cutters.h"
 #include "mould/GeometryLimits.h"
 #include "mould/PlaceShape.h"
+#include "mould/Shrinkage.h"
 #include "scene/SceneDocument.h"
 
 namespace {
@@ -244,9 +245,12 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number) {
         const SourceSolid& source = (*in.models)[i];
         if (!source.shape.IsNull()) {
             const Placement placement = SolidPlacement(doc.models[i]);
-            step.cuts.push_back(CheckedCut("Boolean subtract failed for object " + std::to_string(i + 1),
-                                           PlacementProblem(placement),
-                                           [&] { return PlaceShape(source.shape, PlacementMatrix(placement)); }));
+            // The shrinkage percentage scales the part like its placement does.
+            std::string problem = PlacementProblem(placement);
+            if (problem.empty() && !WithinLimits(doc.mould.shrinkage)) problem = kNumberOutOfLimits;
+            step.cuts.push_back(CheckedCut("Boolean subtract failed for object " + std::to_string(i + 1), problem, [&] {
+                return ApplyShrinkage(PlaceShape(source.shape, PlacementMatrix(placement)), doc.mould.shrinkage);
+            }));
         }
         steps.push_back(std::move(step));
     }

@@ -54,7 +54,7 @@ void WriteAttachment(std::ostringstream& out, const char* section, size_t n, con
 
 // ---------- reading ----------
 
-enum class Section { None, Project, Parameters, Sprue, Object, Runner, Gate, Vent, Ejector, Ignored };
+enum class Section { None, Project, Parameters, Mould, Sprue, Object, Runner, Gate, Vent, Ejector, Ignored };
 
 // One key of a section: how a value is stored into the record being read.
 using Setter = std::function<void(const std::string& value)>;
@@ -95,6 +95,7 @@ struct Reader {
     std::optional<Gate> gate;
     std::optional<Vent> vent;
     std::optional<Ejector> ejector;
+    bool shrinkageRead = false;
 
     // Lists stop growing one past their limit: that is enough to refuse the project, and a file of
     // a million empty headers does not fill the memory first.
@@ -124,6 +125,8 @@ struct Reader {
             section = Section::Project;
         else if (name == "parameters")
             section = Section::Parameters;
+        else if (name == "mould")
+            section = Section::Mould;
         else if (name == "sprue") {
             section = Section::Sprue;
             data.sprue.hasSprue = true;
@@ -191,6 +194,20 @@ struct Reader {
                         KeepFloatKey(ParameterRef(data.parameters, info.param))(value);
                         break;
                     }
+                break;
+            }
+            case Section::Mould: {
+                MouldSettings& m = data.mould;
+                if (key == "material") {
+                    m.material = FindMaterial(value) ? value : kCustomMaterial;
+                } else if (key == "shrinkage") {
+                    shrinkageRead = true;
+                    FloatKey(m.shrinkage, 0.0f)(value);
+                } else if (key == "cavityPressure") {
+                    FloatKey(m.cavityPressure, kDefaultCavityPressure)(value);
+                } else if (key == "density") {
+                    FloatKey(m.customDensity, kDefaultCustomDensity)(value);
+                }
                 break;
             }
             case Section::Sprue: {
@@ -285,6 +302,9 @@ struct Reader {
     void Finish() {
         Flush();
         if (data.sprue.hasSprue) data.sprue.ipType = InjectionTypeForY(data.sprue.ipY);
+        // A material without a shrinkage of its own fills it, as choosing it does.
+        if (!shrinkageRead) ChooseMaterial(data.mould, data.mould.material);
+        data.mould = ClampedMouldSettings(data.mould);
     }
 };
 
@@ -313,6 +333,13 @@ std::string ProjectText(const ProjectData& data, const std::string& baseFolder) 
     out << "subRunnerDiameter = " << Num(p.subRunnerDiameter) << "\n";
     out << "ejectorDiameter   = " << Num(p.ejectorDiameter) << "\n";
     out << "ejectorLength     = " << Num(p.ejectorLength) << "\n";
+
+    const MouldSettings& m = data.mould;
+    out << "\n[mould]\n";
+    out << "material = " << m.material << "\n";
+    out << "shrinkage = " << Num(m.shrinkage) << "\n";
+    out << "cavityPressure = " << Num(m.cavityPressure) << "\n";
+    out << "density = " << Num(m.customDensity) << "\n";
 
     for (size_t n = 0; n < data.objects.size(); ++n) {
         const ObjectPlacement& o = data.objects[n];

@@ -7,6 +7,7 @@
 
 #include "mould/Features.h"
 #include "mould/MouldParameters.h"
+#include "mould/MouldSettings.h"
 
 struct ObjectPlacement {
     std::string path;
@@ -27,6 +28,7 @@ struct ProjectData {
     std::vector<Gate> gates;  // stored fields only
     std::vector<Vent> vents;  // stored fields only
     std::vector<Ejector> ejectors;
+    MouldSettings mould;  // the [mould] section; defaults when the file has none
 };
 
 // Writes the whole file into a temporary file beside `path` and renames it over `path` only when

@@ -78,5 +78,6 @@ bool LoadProjectScene(const std::string& projectPath, const ImportOptions& optio
                                               entry.scale, entry.mirrorX, entry.mirrorZ});
     }
     RestoreProjectFeatures(project, document);
+    document.mould = project.mould;
     return true;
 }

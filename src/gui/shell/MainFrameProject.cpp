@@ -119,6 +119,7 @@ bool MainFrame::OpenProjectFrom(const std::string& path) {
     }
 
     RestoreProjectFeatures(project, viewport->Document());
+    viewport->Document().mould = project.mould;
     viewport->RebuildFeatureDisplay(GLCanvas::FeatureAll);
     viewport->Refresh();
 

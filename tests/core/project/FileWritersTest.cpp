@@ -1,10 +1,11 @@
-// Every file the program writes (settings, fixtures, projects, exported STEP halves) replaces its
+// Every file the program writes (settings, fixtures, projects, exported STEP and STL halves) replaces its
 // target only when complete: on a full disk or a folder that cannot hold the file the earlier
 // file stays byte for byte, the error is reported, and no temporary file is left behind. A
 // replaced file keeps its permissions, and a link is written through.
 #include <gtest/gtest.h>
 
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 
 #include <sys/stat.h>
 
@@ -16,6 +17,7 @@
 #include "TestSupport.h"
 #include "fixture/FixtureFile.h"
 #include "mould/Export.h"
+#include "mould/StlExport.h"
 #include "project/ProjectFile.h"
 #include "settings/AtomicFile.h"
 #include "settings/Settings.h"
@@ -56,6 +58,12 @@ std::vector<Writer> Writers() {
         {"STEP export", ".step",
          [](const std::string& path) {
              const std::string reason = WriteStepFileReason(BRepPrimAPI_MakeBox(10, 20, 30).Shape(), path);
+             return reason.empty() ? std::string() : "Failed to write: " + path + WriteFailureDetail(path, reason);
+         }},
+        {"STL export", ".stl",
+         [](const std::string& path) {
+             // A cylinder: hundreds of triangles, far more than a kilobyte.
+             const std::string reason = WriteStlFileReason(BRepPrimAPI_MakeCylinder(10, 20).Shape(), path);
              return reason.empty() ? std::string() : "Failed to write: " + path + WriteFailureDetail(path, reason);
          }},
     };

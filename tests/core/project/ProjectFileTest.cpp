@@ -111,6 +111,7 @@ TEST(ProjectFile, WriterProducesTheExactLinesInOrder) {
         "sprueDiameter    = 1.23457e+06\nsprueDraftAngle  = 1\nsprueColdSlugDepth = 5\nsprueLength      = 20\n"
         "runnerDiameter   = 5\nrunnerColdPlugDist = 5\ngateDiameter     = 3\ngateDraftAngle   = 1\n"
         "subRunnerDiameter = 5\nejectorDiameter   = 3\nejectorLength     = 25\n"
+        "\n[mould]\nmaterial = Custom\nshrinkage = 0\ncavityPressure = 40\ndensity = 1\n"
         "\n[object.0]\npath  = part.stl\nposX  = 0\nposY  = 0\nposZ  = 0\nyaw   = 0\npitch = 0\nroll  = 0\n"
         "scale = 1\nmirrorX = false\nmirrorZ = false\n";
     EXPECT_EQ(text, expected);
