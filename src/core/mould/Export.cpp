@@ -4,6 +4,7 @@
 #include <STEPControl_Writer.hxx>
 #include <Standard_Failure.hxx>
 
+#include <cctype>
 #include <filesystem>
 
 #include "import/KernelGuard.h"
@@ -26,6 +27,12 @@ ExportTargets ExportTargetsFor(const std::string& chosenPath) {
     targets.stlPathA = base + "_a.stl";
     targets.stlPathB = base + "_b.stl";
     return targets;
+}
+
+bool IsStlExportPath(const std::string& chosenPath) {
+    std::string extension = fs::path(chosenPath).extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".stl";
 }
 
 std::vector<std::string> ExistingTargets(const ExportTargets& targets, bool stl) {

@@ -21,6 +21,8 @@ struct ExportTargets {
     std::string stlPathB;  // folder/name_b.stl
 };
 ExportTargets ExportTargetsFor(const std::string& chosenPath);
+// Whether the chosen path asks for STL halves: its extension is ".stl" in any case.
+bool IsStlExportPath(const std::string& chosenPath);
 
 // The targets that already exist, A before B (the STEP pair, or the STL pair with `stl`).
 std::vector<std::string> ExistingTargets(const ExportTargets& targets, bool stl = false);

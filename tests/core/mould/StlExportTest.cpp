@@ -25,6 +25,13 @@ TEST(StlExport, ChordErrorRange) {
     for (const auto& [given, used] : cases) EXPECT_DOUBLE_EQ(ClampedStlChordError(given), used) << given;
 }
 
+TEST(StlExport, FileTypeFromTheChosenExtension) {
+    const std::pair<const char*, bool> cases[] = {
+        {"/m/mould.stl", true}, {"/m/mould.STL", true},  {"mould.Stl", true}, {"/m/mould.step", false},
+        {"/m/mould", false},    {"/m.stl/mould", false}, {"/m/stl", false}};
+    for (const auto& [path, stl] : cases) EXPECT_EQ(IsStlExportPath(path), stl) << path;
+}
+
 TEST(StlExport, HalvesNamedLikeTheStepOnesWithTheSameMessages) {
     testsupport::TempDir dir;
     const ExportTargets targets = ExportTargetsFor(dir.File("mould.step"));
