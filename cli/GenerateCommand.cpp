@@ -11,6 +11,7 @@
 #include "CliText.h"
 #include "import/ImportSettings.h"
 #include "mould/Export.h"
+#include "settings/AtomicFile.h"
 #include "mould/Generation.h"
 #include "mould/PlaceShape.h"
 #include "mould/StlExport.h"
@@ -127,17 +128,17 @@ int RunGenerateCommand(int argc, char** argv) {
         const TopoDS_Shape solid = ExportSolidOf(half, readFailed);
         if (solid.IsNull()) {
             Line("warning", "Failed to re-read: " + half.path);
-        } else if (!WriteStepFile(solid, paths[slot])) {
-            Line("warning", "Failed to write: " + paths[slot]);
+        } else if (const std::string reason = WriteStepFileReason(solid, paths[slot]); !reason.empty()) {
+            Line("warning", "Failed to write: " + paths[slot] + WriteFailureDetail(paths[slot], reason));
         } else {
             Line("volume", Fixed(ShapeVolume(solid), 3));
         }
         if (stl && !solid.IsNull()) {
             const std::string stlPath = slot == kHalfA ? targets.stlPathA : targets.stlPathB;
-            if (WriteStlFile(solid, stlPath))
+            if (const std::string reason = WriteStlFileReason(solid, stlPath); reason.empty())
                 Line("stl", stlPath);
             else
-                Line("warning", "Failed to write: " + stlPath);
+                Line("warning", "Failed to write: " + stlPath + WriteFailureDetail(stlPath, reason));
         }
         Line("ms", Fixed(outcome.halves[i].seconds * 1000.0, 1));
     }

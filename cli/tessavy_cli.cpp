@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -121,9 +122,7 @@ bool Inspect(const std::string& path, int quality, MeshUnit unit) {
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     if (argc < 2) return Usage(nullptr);
     if (std::strcmp(argv[1], "generate") == 0) {
         // The kernel's reader and writer report to standard output; keep that free for the report.
@@ -189,4 +188,26 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     return allLoaded ? 0 : 1;
+}
+
+}  // namespace
+
+// No input may end the program with an uncaught exception: whatever escapes the commands is
+// reported as an error line and the exit status 1.
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fflush(stdout);
+        std::printf("error: out of memory\n");
+    } catch (const Standard_Failure& failure) {
+        std::fflush(stdout);
+        std::printf("error: the modelling kernel failed: %s\n",
+                    failure.GetMessageString() ? failure.GetMessageString() : "");
+    } catch (const std::exception& failure) {
+        std::fflush(stdout);
+        std::printf("error: %s\n", failure.what());
+    }
+    std::fflush(stdout);
+    return 1;
 }

@@ -4,11 +4,13 @@
 #include <STEPControl_Writer.hxx>
 #include <Standard_Failure.hxx>
 
+#include <cctype>
 #include <filesystem>
 
 #include "import/KernelGuard.h"
 #include "mould/StlExport.h"
 #include "scene/HalfSlots.h"
+#include "settings/AtomicFile.h"
 #include "scene/SceneDocument.h"
 
 namespace fs = std::filesystem;
@@ -32,11 +34,17 @@ ExportTargets ExportTargetsFor(const std::string& chosenPath) {
     return targets;
 }
 
+bool IsStlExportPath(const std::string& chosenPath) {
+    std::string extension = fs::path(chosenPath).extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".stl";
+}
+
 std::vector<std::string> ExistingTargets(const ExportTargets& targets, bool stl) {
     std::vector<std::string> existing;
     std::error_code ec;
-    for (const std::string& path :
-         stl ? std::vector<std::string>{targets.stlPathA, targets.stlPathB} : std::vector<std::string>{targets.pathA, targets.pathB})
+    for (const std::string& path : stl ? std::vector<std::string>{targets.stlPathA, targets.stlPathB}
+                                       : std::vector<std::string>{targets.pathA, targets.pathB})
         if (fs::exists(path, ec)) existing.push_back(path);
     return existing;
 }
@@ -47,12 +55,19 @@ std::string OverwriteQuestion(const std::vector<std::string>& existing) {
     return "The following file(s) already exist:\n\n" + list + "\nOverwrite?";
 }
 
-bool WriteStepFile(const TopoDS_Shape& shape, const std::string& path) {
-    return RunGuarded([&] {
-        STEPControl_Writer writer;
-        writer.Transfer(shape, STEPControl_AsIs);
-        return writer.Write(path.c_str()) == IFSelect_RetDone;
+std::string WriteStepFileReason(const TopoDS_Shape& shape, const std::string& path) {
+    // The writer fills a temporary file beside the target; only a complete file replaces it.
+    return WriteFileAtomically(path, [&](const std::string& temporary) {
+        return RunGuarded([&] {
+            STEPControl_Writer writer;
+            writer.Transfer(shape, STEPControl_AsIs);
+            return writer.Write(temporary.c_str()) == IFSelect_RetDone;
+        });
     });
+}
+
+bool WriteStepFile(const TopoDS_Shape& shape, const std::string& path) {
+    return WriteStepFileReason(shape, path).empty();
 }
 
 TopoDS_Shape ExportSolidOf(const ModelObject& half, bool& readFailed) {
@@ -72,7 +87,7 @@ std::string MissingHalfText(int slot, const std::string& path) {
 namespace {
 
 void ExportHalvesWith(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
-                      const std::function<bool(const TopoDS_Shape&, const std::string&)>& write,
+                      const std::function<std::string(const TopoDS_Shape&, const std::string&)>& write,
                       const std::function<void(const ExportMessage&)>& onMessage) {
     auto report = [&](const std::string& text, const char* caption, MessageSeverity severity) {
         if (onMessage) onMessage({text, caption, severity});
@@ -100,8 +115,10 @@ void ExportHalvesWith(const SceneDocument& document, const std::string& pathA, c
             continue;
         }
         if (solid.IsNull()) continue;
-        if (!write(solid, targets[i]))
-            report("Failed to write: " + targets[i], "Export Failed", MessageSeverity::Error);
+        const std::string reason = write(solid, targets[i]);
+        if (!reason.empty())
+            report("Failed to write: " + targets[i] + WriteFailureDetail(targets[i], reason), "Export Failed",
+                   MessageSeverity::Error);
         else
             written += "\n" + targets[i];
     }
@@ -114,13 +131,17 @@ void ExportHalvesWith(const SceneDocument& document, const std::string& pathA, c
 
 void ExportHalves(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
                   const std::function<void(const ExportMessage&)>& onMessage) {
-    ExportHalvesWith(document, pathA, pathB, WriteStepFile, onMessage);
+    ExportHalvesWith(
+        document, pathA, pathB,
+        [](const TopoDS_Shape& shape, const std::string& path) { return WriteStepFileReason(shape, path); }, onMessage);
 }
 
 void ExportHalvesStl(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
                      double chordError, const std::function<void(const ExportMessage&)>& onMessage) {
     ExportHalvesWith(
         document, pathA, pathB,
-        [chordError](const TopoDS_Shape& shape, const std::string& path) { return WriteStlFile(shape, path, chordError); },
+        [chordError](const TopoDS_Shape& shape, const std::string& path) {
+            return WriteStlFileReason(shape, path, chordError);
+        },
         onMessage);
 }

@@ -21,14 +21,19 @@ struct ExportTargets {
     std::string stlPathB;  // folder/name_b.stl
 };
 ExportTargets ExportTargetsFor(const std::string& chosenPath);
+// Whether the chosen path asks for STL halves: its extension is ".stl" in any case.
+bool IsStlExportPath(const std::string& chosenPath);
 
 // The targets that already exist, A before B (the STEP pair, or the STL pair with `stl`).
 std::vector<std::string> ExistingTargets(const ExportTargets& targets, bool stl = false);
 // "The following file(s) already exist:\n\n" + each path and a line feed + "\nOverwrite?".
 std::string OverwriteQuestion(const std::vector<std::string>& existing);
 
-// Writes one shape as a STEP file; false when the writer does not report success.
+// Writes one shape as a STEP file through WriteFileAtomically (settings/AtomicFile.h): on any
+// failure the file that was there stays as it was. False when the file was not replaced.
 bool WriteStepFile(const TopoDS_Shape& shape, const std::string& path);
+// The same, giving the reason of a failure (empty on success) for WriteFailureMessage.
+std::string WriteStepFileReason(const TopoDS_Shape& shape, const std::string& path);
 
 // The solid a half is exported as: its generated result, or else its source placed as generation
 // places it. `readFailed` tells a source that could not be read again; a kernel failure while

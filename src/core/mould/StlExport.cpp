@@ -16,6 +16,7 @@
 #include "import/KernelGuard.h"
 #include "import/MeshData.h"
 #include "import/ShapeTriangles.h"
+#include "settings/AtomicFile.h"
 
 namespace {
 
@@ -28,24 +29,6 @@ void PutFloat(std::vector<char>& out, float value) {
     PutU32(out, bits);
 }
 
-// The whole file into a temporary beside `path`, flushed to disk, then renamed over it.
-bool WriteWhole(const std::string& path, const std::vector<char>& bytes) {
-    const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return false;
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    written = std::fflush(file) == 0 && written;
-    written = ::fsync(fileno(file)) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-    std::error_code ec;
-    if (written) {
-        std::filesystem::rename(temporary, path, ec);
-        written = !ec;
-    }
-    if (!written) std::filesystem::remove(temporary, ec);
-    return written;
-}
-
 }  // namespace
 
 double ClampedStlChordError(double millimetres) {
@@ -54,7 +37,12 @@ double ClampedStlChordError(double millimetres) {
 }
 
 bool WriteStlFile(const TopoDS_Shape& shape, const std::string& path, double chordError) {
-    if (shape.IsNull()) return false;
+    return WriteStlFileReason(shape, path, chordError).empty();
+}
+
+std::string WriteStlFileReason(const TopoDS_Shape& shape, const std::string& path, double chordError) {
+    const char* const nothing = "the half has no triangles to write";
+    if (shape.IsNull()) return nothing;
     MeshData mesh;
     const bool meshed = RunGuarded([&] {
         // Relative off: the chord error is in millimetres whatever the size of the half.
@@ -62,7 +50,7 @@ bool WriteStlFile(const TopoDS_Shape& shape, const std::string& path, double cho
         AppendShapeTriangles(shape, mesh);
         return true;
     });
-    if (!meshed || mesh.indices.empty()) return false;
+    if (!meshed || mesh.indices.empty()) return nothing;
 
     const std::uint32_t count = static_cast<std::uint32_t>(mesh.indices.size() / 3);
     std::vector<char> bytes;
@@ -85,5 +73,6 @@ bool WriteStlFile(const TopoDS_Shape& shape, const std::string& path, double cho
         bytes.push_back(0);
         bytes.push_back(0);
     }
-    return WriteWhole(path, bytes);
+    // Only a complete, synced file replaces the one that was there.
+    return WriteFileAtomically(path, std::string_view(bytes.data(), bytes.size()));
 }

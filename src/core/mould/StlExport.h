@@ -16,3 +16,7 @@ double ClampedStlChordError(double millimetres);
 // temporary file beside `path` that replaces it only when complete. False when there is nothing
 // to write or the file cannot be written.
 bool WriteStlFile(const TopoDS_Shape& shape, const std::string& path, double chordError = kDefaultStlChordError);
+// The same through WriteFileAtomically (settings/AtomicFile.h), giving the reason of a failure
+// (empty on success) for WriteFailureDetail.
+std::string WriteStlFileReason(const TopoDS_Shape& shape, const std::string& path,
+                               double chordError = kDefaultStlChordError);

@@ -7,6 +7,7 @@ list(APPEND TESSAVY_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/FeatureMeshes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FeaturePlacement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Generation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GeometryLimits.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MouldParameters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MouldSettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlaceShape.cpp

@@ -89,7 +89,12 @@ bool LoadProjectScene(const std::string& projectPath, const ImportOptions& optio
         callbacks.onWarning(kProjectWithoutFixtureMessage);
     }
 
-    for (const ObjectPlacement& entry : project.objects) {
+    for (size_t i = 0; i < project.objects.size(); ++i) {
+        const ObjectPlacement& entry = project.objects[i];
+        if (entry.path.empty()) {
+            if (callbacks.onWarning) callbacks.onWarning(MissingObjectPathMessage(i));
+            continue;
+        }
         std::optional<ModelObject> model = Import(entry.path, OptionsForObject(options, entry), callbacks);
         if (!model) continue;
         document.models.push_back(std::move(*model));

@@ -326,6 +326,7 @@ TEST(Export, TargetsPromptsAndFailures) {
     ExportHalves(TwoHalves(), "/nonexistent/folder/a.step", dir.File("ok_b.step"),
                  [&](const ExportMessage& m) { texts.push_back(m.text); });
     ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[0], "Failed to write: /nonexistent/folder/a.step");
+    EXPECT_EQ(texts[0],
+              "Failed to write: /nonexistent/folder/a.step (No such file or directory). No file was written.");
     EXPECT_TRUE(std::filesystem::exists(dir.File("ok_b.step")));
 }

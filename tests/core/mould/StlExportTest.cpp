@@ -25,6 +25,13 @@ TEST(StlExport, ChordErrorRange) {
     for (const auto& [given, used] : cases) EXPECT_DOUBLE_EQ(ClampedStlChordError(given), used) << given;
 }
 
+TEST(StlExport, FileTypeFromTheChosenExtension) {
+    const std::pair<const char*, bool> cases[] = {
+        {"/m/mould.stl", true}, {"/m/mould.STL", true},  {"mould.Stl", true}, {"/m/mould.step", false},
+        {"/m/mould", false},    {"/m.stl/mould", false}, {"/m/stl", false}};
+    for (const auto& [path, stl] : cases) EXPECT_EQ(IsStlExportPath(path), stl) << path;
+}
+
 TEST(StlExport, HalvesNamedLikeTheStepOnesWithTheSameMessages) {
     testsupport::TempDir dir;
     const ExportTargets targets = ExportTargetsFor(dir.File("mould.step"));
@@ -49,7 +56,8 @@ TEST(StlExport, HalvesNamedLikeTheStepOnesWithTheSameMessages) {
          {"Fixtures exported successfully.\n\n" + targets.stlPathA + "\n" + targets.stlPathB}},
         {dir.File("none/x_a.stl"),
          targets.stlPathB,
-         {"Failed to write: " + dir.File("none/x_a.stl"), "Fixtures exported successfully.\n\n" + targets.stlPathB}},
+         {"Failed to write: " + dir.File("none/x_a.stl") + " (No such file or directory). No file was written.",
+          "Fixtures exported successfully.\n\n" + targets.stlPathB}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> messages;

@@ -203,7 +203,8 @@ TEST(ProjectFile, ReaderEdgeCases) {
     // The injection type follows the point's height whatever the file says.
     EXPECT_EQ(Parse("[sprue]\nipType = axial\nipY = 0\n").sprue.ipType, InjectionType::Radial);
     EXPECT_EQ(Parse("[sprue]\nipType = radial\nipY = 12\n").sprue.ipType, InjectionType::Axial);
-    EXPECT_EQ(Parse("[sprue]\nipY = nan\n").sprue.ipType, InjectionType::Axial);
+    // The word nan is no number: ipY keeps its 0.
+    EXPECT_EQ(Parse("[sprue]\nipY = nan\n").sprue.ipType, InjectionType::Radial);
 
     // Sections append in file order, whatever their number; an empty section is a default record.
     {
@@ -265,7 +266,8 @@ TEST(ProjectFile, FailuresNameThePathAndKeepTheEarlierFile) {
     EXPECT_FALSE(ReadProjectFile(dir.Path().string(), data, error)) << "a folder is no project";
 
     EXPECT_FALSE(WriteProjectFile(dir.File("no/such/folder/p.tvp"), data, error));
-    EXPECT_EQ(error, "Could not write file: " + dir.File("no/such/folder/p.tvp"));
+    EXPECT_EQ(error, "Could not write file: " + dir.File("no/such/folder/p.tvp") +
+                         " (No such file or directory). No file was written.");
 
     // A target that cannot be replaced (here a non-empty folder of that name) fails and leaves
     // it as it was, and no temporary file stays behind.
