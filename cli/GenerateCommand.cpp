@@ -11,15 +11,18 @@
 #include "CliText.h"
 #include "import/ImportSettings.h"
 #include "mould/Export.h"
+#include "settings/AtomicFile.h"
 #include "mould/Generation.h"
 #include "mould/PlaceShape.h"
+#include "mould/StlExport.h"
 #include "project/ProjectLoad.h"
+#include "scene/HalfSlots.h"
 #include "scene/SceneDocument.h"
 
 namespace {
 
 const char* const kUsage =
-    "usage: tessavy-cli generate PROJECT.tvp --out BASE [--sequential] [--quality off|draft|normal|high]\n";
+    "usage: tessavy-cli generate PROJECT.tvp --out BASE [--sequential] [--stl] [--quality off|draft|normal|high]\n";
 
 int Usage(const std::string& problem) {
     std::fprintf(stderr, "tessavy-cli: %s\n", problem.c_str());
@@ -37,11 +40,14 @@ void Line(const char* key, const std::string& value) {
 int RunGenerateCommand(int argc, char** argv) {
     std::string project, base;
     bool sequential = false;
+    bool stl = false;  // binary STL halves beside the STEP ones
     ImportOptions options = ImportOptionsFromSettings();
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--sequential") {
             sequential = true;
+        } else if (arg == "--stl") {
+            stl = true;
         } else if (arg == "--out" || arg == "--quality") {
             if (i + 1 >= argc) return Usage(arg + " needs a value");
             const std::string value = argv[++i];
@@ -106,19 +112,33 @@ int RunGenerateCommand(int argc, char** argv) {
 
     const ExportTargets targets = ExportTargetsFor(base);
     const std::string paths[2] = {targets.pathA, targets.pathB};
-    for (size_t i = 0; i < 2 && i < document.halves.size(); ++i) {
+    for (int slot : {kHalfA, kHalfB}) {
+        const int index = HalfIndexInSlot(document.halves, slot);
+        if (index < 0) {
+            // A half that did not load is not written in the other half's name.
+            Line("warning", MissingHalfText(slot, paths[slot]));
+            continue;
+        }
+        const size_t i = static_cast<size_t>(index);
         std::printf("\n");
-        Line("half", i == 0 ? "A" : "B");
-        Line("path", paths[i]);
+        Line("half", HalfSlotName(slot));
+        Line("path", paths[slot]);
         const ModelObject& half = document.halves[i];
         bool readFailed = false;
         const TopoDS_Shape solid = ExportSolidOf(half, readFailed);
         if (solid.IsNull()) {
             Line("warning", "Failed to re-read: " + half.path);
-        } else if (!WriteStepFile(solid, paths[i])) {
-            Line("warning", "Failed to write: " + paths[i]);
+        } else if (const std::string reason = WriteStepFileReason(solid, paths[slot]); !reason.empty()) {
+            Line("warning", "Failed to write: " + paths[slot] + WriteFailureDetail(paths[slot], reason));
         } else {
             Line("volume", Fixed(ShapeVolume(solid), 3));
+        }
+        if (stl && !solid.IsNull()) {
+            const std::string stlPath = slot == kHalfA ? targets.stlPathA : targets.stlPathB;
+            if (const std::string reason = WriteStlFileReason(solid, stlPath); reason.empty())
+                Line("stl", stlPath);
+            else
+                Line("warning", "Failed to write: " + stlPath + WriteFailureDetail(stlPath, reason));
         }
         Line("ms", Fixed(outcome.halves[i].seconds * 1000.0, 1));
     }

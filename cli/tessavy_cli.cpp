@@ -1,7 +1,7 @@
 // Headless front end on the core: `tessavy-cli inspect FILE...` loads each model file the way the
 // application does and prints what it got, as "key: value" lines; `tessavy-cli generate` cuts
 // and exports the mould of a project file; `tessavy-cli arrange` lays out, feeds and ejects a
-// project's parts.
+// project's parts; `tessavy-cli check` reports draft, undercuts, shot and clamp force.
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <Message.hxx>
@@ -15,11 +15,13 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ArrangeCommand.h"
+#include "CheckCommand.h"
 #include "CliText.h"
 #include "GenerateCommand.h"
 #include "import/ModelLoader.h"
@@ -28,9 +30,10 @@
 namespace {
 
 const char* const kUsage =
-    "usage: tessavy-cli inspect [--quality off|draft|normal|high] FILE...\n"
-    "       tessavy-cli generate PROJECT.tvp --out BASE [--sequential] [--quality off|draft|normal|high]\n"
-    "       tessavy-cli arrange PROJECT.tvp --out NEW.tvp [--feed] [--ejectors] [--injection LABEL]\n";
+    "usage: tessavy-cli inspect [--quality off|draft|normal|high] [--unit mm|cm|m|in] FILE...\n"
+    "       tessavy-cli generate PROJECT.tvp --out BASE [--sequential] [--stl] [--quality off|draft|normal|high]\n"
+    "       tessavy-cli arrange PROJECT.tvp --out NEW.tvp [--feed] [--ejectors] [--injection LABEL]\n"
+    "       tessavy-cli check PROJECT.tvp [--draft DEG]\n";
 
 int Usage(const char* problem) {
     if (problem) std::fprintf(stderr, "tessavy-cli: %s\n", problem);
@@ -72,10 +75,11 @@ const char* ShapeTypeName(TopAbs_ShapeEnum type) {
 void Line(const char* key, const std::string& value) { std::printf("%s: %s\n", key, value.c_str()); }
 
 // Prints one file's report; returns whether it loaded.
-bool Inspect(const std::string& path, int quality) {
+bool Inspect(const std::string& path, int quality, MeshUnit unit) {
     const auto start = std::chrono::steady_clock::now();
     ImportOptions options;
     options.quality = MeshImportQualityFromInt(quality);
+    options.meshUnit = unit;
     const ModelLoadResult result = LoadModelFile(path, options);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
@@ -119,9 +123,7 @@ bool Inspect(const std::string& path, int quality) {
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     if (argc < 2) return Usage(nullptr);
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         std::printf("tessavy-cli %s: inspect model files and generate moulds without a window.\n\n%s", TessavyVersion(),
@@ -142,9 +144,14 @@ int main(int argc, char** argv) {
         Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
         return RunArrangeCommand(argc, argv);
     }
+    if (std::strcmp(argv[1], "check") == 0) {
+        Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+        return RunCheckCommand(argc, argv);
+    }
     if (std::strcmp(argv[1], "inspect") != 0) return Usage((std::string("unknown command '") + argv[1] + "'").c_str());
 
     int quality = 2;
+    MeshUnit unit = MeshUnit::Millimetres;  // STL and OBJ numbers; STEP files carry their own
     std::vector<std::string> files;
     bool optionsEnded = false;
     for (int i = 2; i < argc; ++i) {
@@ -162,6 +169,17 @@ int main(int argc, char** argv) {
             const std::optional<MeshImportQuality> level = QualityFromName(value);
             if (!level) return Usage(("unknown quality '" + value + "'").c_str());
             quality = static_cast<int>(*level);
+        } else if (!optionsEnded && (arg == "--unit" || arg.rfind("--unit=", 0) == 0)) {
+            std::string value;
+            if (arg == "--unit") {
+                if (i + 1 >= argc) return Usage("--unit needs a unit");
+                value = argv[++i];
+            } else {
+                value = arg.substr(std::strlen("--unit="));
+            }
+            const std::optional<MeshUnit> named = MeshUnitFromName(value);
+            if (!named) return Usage(("unknown unit '" + value + "'").c_str());
+            unit = *named;
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
             return Usage(("unknown option '" + arg + "'").c_str());
         } else {
@@ -177,8 +195,30 @@ int main(int argc, char** argv) {
     bool allLoaded = true;
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (i > 0) std::printf("\n");
-        allLoaded = Inspect(files[i], quality) && allLoaded;
+        allLoaded = Inspect(files[i], quality, unit) && allLoaded;
         std::fflush(stdout);
     }
     return allLoaded ? 0 : 1;
+}
+
+}  // namespace
+
+// No input may end the program with an uncaught exception: whatever escapes the commands is
+// reported as an error line and the exit status 1.
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fflush(stdout);
+        std::printf("error: out of memory\n");
+    } catch (const Standard_Failure& failure) {
+        std::fflush(stdout);
+        std::printf("error: the modelling kernel failed: %s\n",
+                    failure.GetMessageString() ? failure.GetMessageString() : "");
+    } catch (const std::exception& failure) {
+        std::fflush(stdout);
+        std::printf("error: %s\n", failure.what());
+    }
+    std::fflush(stdout);
+    return 1;
 }

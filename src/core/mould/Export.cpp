@@ -4,9 +4,13 @@
 #include <STEPControl_Writer.hxx>
 #include <Standard_Failure.hxx>
 
+#include <cctype>
 #include <filesystem>
 
 #include "import/KernelGuard.h"
+#include "mould/StlExport.h"
+#include "scene/HalfSlots.h"
+#include "settings/AtomicFile.h"
 #include "scene/SceneDocument.h"
 
 namespace fs = std::filesystem;
@@ -16,18 +20,31 @@ ExportTargets ExportTargetsFor(const std::string& chosenPath) {
     ExportTargets targets;
     targets.folder = chosen.parent_path().string();
     targets.name = chosen.stem().string();
-    // A name made only of an extension (".step") has no stem worth the name.
-    if (!chosen.has_filename()) targets.name.clear();
+    // A name made only of an extension (".step", ".stp") has no stem worth the name: it would
+    // give hidden files (".step_a.step"), so it is refused like an empty name.
+    const std::string filename = chosen.filename().string();
+    if (!chosen.has_filename() ||
+        (filename.size() > 1 && filename[0] == '.' && filename.find('.', 1) == std::string::npos))
+        targets.name.clear();
     const std::string base = targets.folder.empty() ? targets.name : targets.folder + "/" + targets.name;
     targets.pathA = base + "_a.step";
     targets.pathB = base + "_b.step";
+    targets.stlPathA = base + "_a.stl";
+    targets.stlPathB = base + "_b.stl";
     return targets;
 }
 
-std::vector<std::string> ExistingTargets(const ExportTargets& targets) {
+bool IsStlExportPath(const std::string& chosenPath) {
+    std::string extension = fs::path(chosenPath).extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".stl";
+}
+
+std::vector<std::string> ExistingTargets(const ExportTargets& targets, bool stl) {
     std::vector<std::string> existing;
     std::error_code ec;
-    for (const std::string& path : {targets.pathA, targets.pathB})
+    for (const std::string& path : stl ? std::vector<std::string>{targets.stlPathA, targets.stlPathB}
+                                       : std::vector<std::string>{targets.pathA, targets.pathB})
         if (fs::exists(path, ec)) existing.push_back(path);
     return existing;
 }
@@ -38,12 +55,19 @@ std::string OverwriteQuestion(const std::vector<std::string>& existing) {
     return "The following file(s) already exist:\n\n" + list + "\nOverwrite?";
 }
 
-bool WriteStepFile(const TopoDS_Shape& shape, const std::string& path) {
-    return RunGuarded([&] {
-        STEPControl_Writer writer;
-        writer.Transfer(shape, STEPControl_AsIs);
-        return writer.Write(path.c_str()) == IFSelect_RetDone;
+std::string WriteStepFileReason(const TopoDS_Shape& shape, const std::string& path) {
+    // The writer fills a temporary file beside the target; only a complete file replaces it.
+    return WriteFileAtomically(path, [&](const std::string& temporary) {
+        return RunGuarded([&] {
+            STEPControl_Writer writer;
+            writer.Transfer(shape, STEPControl_AsIs);
+            return writer.Write(temporary.c_str()) == IFSelect_RetDone;
+        });
     });
+}
+
+bool WriteStepFile(const TopoDS_Shape& shape, const std::string& path) {
+    return WriteStepFileReason(shape, path).empty();
 }
 
 TopoDS_Shape ExportSolidOf(const ModelObject& half, bool& readFailed) {
@@ -56,8 +80,15 @@ TopoDS_Shape ExportSolidOf(const ModelObject& half, bool& readFailed) {
     }
 }
 
-void ExportHalves(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
-                  const std::function<void(const ExportMessage&)>& onMessage) {
+std::string MissingHalfText(int slot, const std::string& path) {
+    return std::string("Mould Half ") + HalfSlotName(slot) + " is not loaded, so " + path + " was not written.";
+}
+
+namespace {
+
+void ExportHalvesWith(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
+                      const std::function<std::string(const TopoDS_Shape&, const std::string&)>& write,
+                      const std::function<void(const ExportMessage&)>& onMessage) {
     auto report = [&](const std::string& text, const char* caption, MessageSeverity severity) {
         if (onMessage) onMessage({text, caption, severity});
     };
@@ -66,8 +97,16 @@ void ExportHalves(const SceneDocument& document, const std::string& pathA, const
         return;
     }
     const std::string targets[2] = {pathA, pathB};
-    for (size_t i = 0; i < 2 && i < document.halves.size(); ++i) {
-        const ModelObject& half = document.halves[i];
+    std::string written;
+    for (int slot : {kHalfA, kHalfB}) {
+        const size_t i = static_cast<size_t>(slot);
+        const ModelObject* found = HalfInSlot(document.halves, slot);
+        if (!found) {
+            // A half that did not load is not exported in the other half's name.
+            report(MissingHalfText(slot, targets[i]), "Export Failed", MessageSeverity::Warning);
+            continue;
+        }
+        const ModelObject& half = *found;
         if (!half.hasResult && half.path.empty() && !half.hasSolid) continue;
         bool readFailed = false;
         const TopoDS_Shape solid = ExportSolidOf(half, readFailed);
@@ -76,8 +115,33 @@ void ExportHalves(const SceneDocument& document, const std::string& pathA, const
             continue;
         }
         if (solid.IsNull()) continue;
-        if (!WriteStepFile(solid, targets[i]))
-            report("Failed to write: " + targets[i], "Export Failed", MessageSeverity::Error);
+        const std::string reason = write(solid, targets[i]);
+        if (!reason.empty())
+            report("Failed to write: " + targets[i] + WriteFailureDetail(targets[i], reason), "Export Failed",
+                   MessageSeverity::Error);
+        else
+            written += "\n" + targets[i];
     }
-    report("Fixtures exported successfully.", "Export Complete", MessageSeverity::Information);
+    // The completion names the files it wrote.
+    report("Fixtures exported successfully." + (written.empty() ? std::string() : "\n" + written), "Export Complete",
+           MessageSeverity::Information);
+}
+
+}  // namespace
+
+void ExportHalves(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
+                  const std::function<void(const ExportMessage&)>& onMessage) {
+    ExportHalvesWith(
+        document, pathA, pathB,
+        [](const TopoDS_Shape& shape, const std::string& path) { return WriteStepFileReason(shape, path); }, onMessage);
+}
+
+void ExportHalvesStl(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
+                     double chordError, const std::function<void(const ExportMessage&)>& onMessage) {
+    ExportHalvesWith(
+        document, pathA, pathB,
+        [chordError](const TopoDS_Shape& shape, const std::string& path) {
+            return WriteStlFileReason(shape, path, chordError);
+        },
+        onMessage);
 }

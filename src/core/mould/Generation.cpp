@@ -20,7 +20,10 @@
 #include "import/KernelGuard.h"
 #include "import/ShapeTriangles.h"
 #include "mould/Cutters.h"
+#include "mould/GeometryLimits.h"
 #include "mould/PlaceShape.h"
+#include "mould/Shrinkage.h"
+#include "scene/HalfSlots.h"
 #include "scene/SceneDocument.h"
 
 namespace {
@@ -31,7 +34,28 @@ struct Cut {
     TopoDS_Shape tool;
     std::string failure;
     int after = -1;
+    // Set when the tool was never built or must not be cut (a number that is not finite or out of
+    // all proportion): the message reported instead of cutting.
+    std::string refused;
 };
+
+// A cut whose inputs are checked before its tool is built and whose tool is checked before it is
+// cut: an infinite or astronomically large input could keep the kernel busy for minutes.
+template <class Build>
+Cut CheckedCut(const std::string& failure, const std::string& inputProblem, Build&& build) {
+    Cut cut{{}, failure, -1, {}};
+    if (!inputProblem.empty()) {
+        cut.refused = RefusedText(failure, inputProblem);
+        return cut;
+    }
+    cut.tool = build();
+    const std::string shapeProblem = ShapeProblem(cut.tool);
+    if (!shapeProblem.empty()) {
+        cut.tool.Nullify();
+        cut.refused = RefusedText(failure, shapeProblem);
+    }
+    return cut;
+}
 
 // One counted step of a half: its progress text (none for steps that only advance the count)
 // and its cuts.
@@ -220,37 +244,56 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number) {
     for (size_t i = 0; i < modelCount; ++i) {
         Step step{Counted(number, "subtracting object", i, modelCount), {}};
         const SourceSolid& source = (*in.models)[i];
-        if (!source.shape.IsNull())
-            step.cuts.push_back({PlaceShape(source.shape, PlacementMatrix(SolidPlacement(doc.models[i]))),
-                                 "Boolean subtract failed for object " + std::to_string(i + 1)});
+        if (!source.shape.IsNull()) {
+            const Placement placement = SolidPlacement(doc.models[i]);
+            // The shrinkage percentage scales the part like its placement does.
+            std::string problem = PlacementProblem(placement);
+            if (problem.empty() && !WithinLimits(doc.mould.shrinkage)) problem = kNumberOutOfLimits;
+            step.cuts.push_back(CheckedCut("Boolean subtract failed for object " + std::to_string(i + 1), problem, [&] {
+                return ApplyShrinkage(PlaceShape(source.shape, PlacementMatrix(placement)), doc.mould.shrinkage);
+            }));
+        }
         steps.push_back(std::move(step));
     }
     for (size_t i = 0; i < f.vents.size(); ++i)
         steps.push_back({Counted(number, "cutting vent", i, f.vents.size()),
-                         {{BuildVentCutter(f.vents[i]), "Vent cut failed for vent " + std::to_string(i + 1)}}});
+                         {CheckedCut("Vent cut failed for vent " + std::to_string(i + 1), VentProblem(f.vents[i]),
+                                     [&] { return BuildVentCutter(f.vents[i]); })}});
     for (size_t i = 0; i < f.runnerPoints.size(); ++i) {
         if (!f.sprue.hasPartingPoint) {
             steps.push_back({});
             continue;
         }
-        const RunnerCutters r =
-            BuildRunnerCutters(f.sprue, f.runnerPoints[i], p.runnerDiameter / 2.0f, p.runnerColdPlugDist);
         Step step{Counted(number, "cutting runner", i, f.runnerPoints.size()), {}};
-        step.cuts.push_back({r.runner, "Runner cut failed for runner " + std::to_string(i + 1)});
-        step.cuts.push_back({r.coldPlug, "Cold plug cut failed for runner " + std::to_string(i + 1), 0});
+        const std::string problem = RunnerProblem(f.sprue, f.runnerPoints[i], p);
+        RunnerCutters r;
+        if (problem.empty())
+            r = BuildRunnerCutters(f.sprue, f.runnerPoints[i], p.runnerDiameter / 2.0f, p.runnerColdPlugDist);
+        // The cold plug follows its runner: refused with it, without a message of its own.
+        step.cuts.push_back(
+            CheckedCut("Runner cut failed for runner " + std::to_string(i + 1), problem, [&] { return r.runner; }));
+        step.cuts.push_back(
+            CheckedCut("Cold plug cut failed for runner " + std::to_string(i + 1), {}, [&] { return r.coldPlug; }));
+        step.cuts.back().after = 0;
         steps.push_back(std::move(step));
     }
     for (size_t i = 0; i < f.gates.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        Step step{Counted(number, "cutting gate", i, f.gates.size()), {}};
+        const std::string problem = GateProblem(f.gates[i], p);
+        if (!problem.empty()) {
+            step.cuts.push_back(CheckedCut("Gate cut failed for gate " + n, problem, [] { return TopoDS_Shape(); }));
+            steps.push_back(std::move(step));
+            continue;
+        }
         const GatePlan plan =
             PlanGate(f.gates[i], p.gateDiameter / 2.0f, p.subRunnerDiameter / 2.0f, p.gateOverrun, p.gateDraftAngle);
         const GateCutters g = BuildGateCutters(plan);
-        const std::string n = std::to_string(i + 1);
-        Step step{Counted(number, "cutting gate", i, f.gates.size()), {}};
         if (g.twoPiece) {
-            step.cuts.push_back({g.first, "Gate frustum cut failed for gate " + n});
-            step.cuts.push_back({g.subRunner, "Sub-runner cut failed for gate " + n});
+            step.cuts.push_back(CheckedCut("Gate frustum cut failed for gate " + n, {}, [&] { return g.first; }));
+            step.cuts.push_back(CheckedCut("Sub-runner cut failed for gate " + n, {}, [&] { return g.subRunner; }));
         } else {
-            step.cuts.push_back({g.first, "Gate cut failed for gate " + n});
+            step.cuts.push_back(CheckedCut("Gate cut failed for gate " + n, {}, [&] { return g.first; }));
         }
         steps.push_back(std::move(step));
     }
@@ -261,17 +304,29 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number) {
             steps.push_back({});
             continue;
         }
-        steps.push_back({Counted(number, "cutting ejector", i, f.ejectors.size()),
-                         {{BuildEjectorCutter(f.ejectors[i], ejectorRadius, p.ejectorLength),
-                           "Ejector cut failed for ejector " + std::to_string(i + 1)}}});
+        steps.push_back(
+            {Counted(number, "cutting ejector", i, f.ejectors.size()),
+             {CheckedCut("Ejector cut failed for ejector " + std::to_string(i + 1), EjectorProblem(f.ejectors[i], p),
+                         [&] { return BuildEjectorCutter(f.ejectors[i], ejectorRadius, p.ejectorLength); })}});
     }
-    const SprueCutters sprue = BuildSprueCutters(f.sprue);
+    const std::string sprueProblem = f.sprue.hasSprue ? SprueProblem(f.sprue) : std::string();
+    SprueCutters sprue;
+    if (sprueProblem.empty()) sprue = BuildSprueCutters(f.sprue);
     steps.push_back({"Fixture " + std::to_string(number) + ": cutting sprue...",
-                     {{sprue.sprue, "Sprue boolean cut failed."}, {sprue.coldSlug, "Cold slug boolean cut failed."}}});
+                     {CheckedCut("Sprue boolean cut failed.", sprueProblem, [&] { return sprue.sprue; }),
+                      CheckedCut("Cold slug boolean cut failed.", {}, [&] { return sprue.coldSlug; })}});
     return steps;
 }
 
-// The reference path: one cut per tool, each failure reported.
+// Reports the refused cuts of steps [begin, end), in order.
+void ReportRefused(const std::vector<Step>& steps, size_t begin, size_t end, size_t index, OrderedEvents& events) {
+    for (size_t s = begin; s < end; ++s)
+        for (const Cut& cut : steps[s].cuts)
+            if (!cut.refused.empty()) events.Message(index, {cut.refused, MessageSeverity::Warning});
+}
+
+// The reference path: one cut per tool, each failure reported (a refused cut only when `report`:
+// the batched path has reported those already).
 void CutSequential(TopoDS_Shape& half, const std::vector<Step>& steps, size_t begin, size_t end, int& count, int total,
                    size_t index, OrderedEvents& events, bool report) {
     for (size_t s = begin; s < end; ++s) {
@@ -281,6 +336,7 @@ void CutSequential(TopoDS_Shape& half, const std::vector<Step>& steps, size_t be
         std::vector<bool> done(step.cuts.size(), false);
         for (size_t c = 0; c < step.cuts.size(); ++c) {
             const Cut& cut = step.cuts[c];
+            if (!cut.refused.empty() && report) events.Message(index, {cut.refused, MessageSeverity::Warning});
             if (cut.tool.IsNull()) continue;
             if (cut.after >= 0 && !done[static_cast<size_t>(cut.after)]) continue;
             done[c] = CutOne(half, cut.tool);
@@ -309,7 +365,7 @@ HalfOutcome ProcessHalf(const HalfInputs& in, const SourceSolid& source, size_t 
     const auto started = std::chrono::steady_clock::now();
     HalfOutcome outcome;
     const ModelObject& half = in.document->halves[index];
-    const int number = static_cast<int>(index) + 1;
+    const int number = HalfSlotAt(in.document->halves, index) + 1;  // 1 for half A, 2 for half B
     const std::string prefix = "Fixture " + std::to_string(number);
     int count = static_cast<int>(index) * in.itemsPerHalf;
     if (half.path.empty()) return outcome;
@@ -323,7 +379,17 @@ HalfOutcome ProcessHalf(const HalfInputs& in, const SourceSolid& source, size_t 
 
     try {
         events.Progress(index, ++count, in.total, prefix + ": applying transform...");
-        TopoDS_Shape current = PlaceShape(source.shape, PlacementMatrix(SolidPlacement(half)));
+        const Placement placement = SolidPlacement(half);
+        std::string refusal = PlacementProblem(placement);
+        TopoDS_Shape current;
+        if (refusal.empty()) {
+            current = PlaceShape(source.shape, PlacementMatrix(placement));
+            refusal = ShapeProblem(current);
+        }
+        if (!refusal.empty()) {
+            events.Message(index, {prefix + " was left as it was: " + refusal + ".", MessageSeverity::Warning});
+            return outcome;
+        }
         const std::vector<Step> steps = PlanSteps(in, number);
 
         if (sequential) {
@@ -338,6 +404,7 @@ HalfOutcome ProcessHalf(const HalfInputs& in, const SourceSolid& source, size_t 
                 ++stepCount;
                 if (!step.text.empty()) events.Progress(index, stepCount, in.total, step.text);
             }
+            ReportRefused(steps, 0, steps.size(), index, events);
             for (const auto& [begin, end] : {std::pair<size_t, size_t>{partSteps, steps.size()}, {0, partSteps}}) {
                 TopoDS_Shape batched = current;
                 if (CutBatched(batched, steps, begin, end)) {

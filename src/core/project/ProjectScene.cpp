@@ -18,9 +18,11 @@ ProjectData ProjectFromScene(const SceneDocument& document, const std::string& f
         entry.scale = model.scale;
         entry.mirrorX = model.mirrorX;
         entry.mirrorZ = model.mirrorZ;
+        entry.unit = model.meshUnit;
         data.objects.push_back(entry);
     }
     data.parameters = parameters;
+    data.mould = document.mould;
     const FeatureSet& f = document.features;
     data.sprue = f.sprue;
     data.sprue.ipLabel.clear();

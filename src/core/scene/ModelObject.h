@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "import/ImportOptions.h"
 #include "scene/SharedArray.h"
 
 struct GpuMesh {
@@ -36,6 +38,9 @@ struct ModelObject {
     // undo history keep it, so the viewport can key its GPU meshes on it.
     std::uint64_t id = 0;
     std::string path;
+    // The unit an STL or OBJ file's numbers were read in (the mesh is kept in millimetres); a
+    // project stores it so that reopening reads the file at the same size. None for STEP.
+    std::optional<MeshUnit> meshUnit;
     TopoDS_Shape resultShape;
     bool hasResult = false;
     TopoDS_Shape sourceShape;
@@ -58,6 +63,8 @@ struct ModelObject {
     // The crease-split display mesh of the generated result (world coordinates), shown while
     // `showsResult`; shared by the copies in the undo history.
     std::shared_ptr<const MeshData> resultDisplay;
+    // A mould half: 0 for half A, 1 for half B (scene/HalfSlots.h); -1 when not recorded.
+    int halfSlot = -1;
 };
 
 Placement PlacementOf(const ModelObject& object);
@@ -69,6 +76,7 @@ struct ClipboardEntry {
     SharedArray<float> positions;
     SharedArray<std::uint32_t> indices;
     std::string path;
+    std::optional<MeshUnit> meshUnit;
     TopoDS_Shape sourceShape;
     bool hasSolid = false;
     float yaw = 0.0f, pitch = 0.0f, roll = 0.0f;

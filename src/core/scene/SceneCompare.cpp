@@ -17,7 +17,13 @@ bool SameObject(const ModelObject& a, const ModelObject& b) {
     return a.id == b.id && a.path == b.path && a.hasResult == b.hasResult && a.resultShape.IsEqual(b.resultShape) &&
            a.hasSolid == b.hasSolid && a.sourceShape.IsEqual(b.sourceShape) && a.positions.SameBuffer(b.positions) &&
            a.indices.SameBuffer(b.indices) && SamePlacement(PlacementOf(a), PlacementOf(b)) &&
-           a.showsResult == b.showsResult && SamePlacement(a.sourcePlacement, b.sourcePlacement);
+           a.showsResult == b.showsResult && SamePlacement(a.sourcePlacement, b.sourcePlacement) &&
+           a.meshUnit == b.meshUnit && a.halfSlot == b.halfSlot;
+}
+
+bool SameMouldSettings(const MouldSettings& a, const MouldSettings& b) {
+    return a.material == b.material && SameBits(a.shrinkage, b.shrinkage) &&
+           SameBits(a.cavityPressure, b.cavityPressure) && SameBits(a.customDensity, b.customDensity);
 }
 
 bool SameObjects(const std::vector<ModelObject>& a, const std::vector<ModelObject>& b) {
@@ -33,5 +39,6 @@ bool SameObjects(const std::vector<ModelObject>& a, const std::vector<ModelObjec
 bool SameDesign(const SceneDocument& a, const SceneDocument& b) {
     return SameObjects(a.models, b.models) && SameObjects(a.halves, b.halves) && a.features == b.features &&
            a.injectionPoints == b.injectionPoints && a.selectedInjectionPoint == b.selectedInjectionPoint &&
-           a.partingOutline == b.partingOutline && a.fixture.filePath == b.fixture.filePath;
+           a.partingOutline == b.partingOutline && a.fixture.filePath == b.fixture.filePath &&
+           SameMouldSettings(a.mould, b.mould);
 }

@@ -8,6 +8,7 @@
 
 #include "fixture/FixtureDefinition.h"
 #include "mould/Features.h"
+#include "mould/MouldSettings.h"
 #include "scene/ModelObject.h"
 
 struct SceneDocument {
@@ -21,9 +22,11 @@ struct SceneDocument {
     FeatureSet features;
     // The fixture the halves come from (Change Fixture is a step like any edit).
     FixtureDefinition fixture;
+    MouldSettings mould;  // material, shrinkage and cavity pressure of the project
 };
 
 // Whether two scenes hold the same design: objects (placements bit for bit, the same solids and
-// mesh buffers, paths and result flags), features, injection points and parting outline. The
-// selection and the clipboard are view state and not compared.
+// mesh buffers, paths, units, half slots and result flags), features, injection points, parting
+// outline, fixture and mould settings. The selection and the clipboard are view state and not
+// compared.
 bool SameDesign(const SceneDocument& a, const SceneDocument& b);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -104,6 +105,7 @@ public:
     bool sequentialGeneration = false;
     // Writes half A to `pathA` and half B to `pathB`.
     void ExportHalves(const std::string& pathA, const std::string& pathB);
+    void ExportHalvesStl(const std::string& pathA, const std::string& pathB);
 
     // Gates and vents attached to model `modelIndex` follow its current placement; every tool
     // that moves a part calls this once per moved part.
@@ -220,6 +222,11 @@ public:
     // Escape out of a tool: the main window shows no tool button pressed
     // (its SetActivePlaceButton(-1)); installed by the main window.
     std::function<void()> onReleaseToolToggles;
+    // The mode changed (the status bar shows its hint); installed by the main window.
+    std::function<void(InteractionMode)> onModeChanged;
+    // The pointer moved: where it meets the parting plane (x, z in millimetres), or nothing when
+    // it misses the plane; installed by the main window.
+    std::function<void(std::optional<std::pair<float, float>>)> onPointerOnPlane;
 
     OrbitCamera camera;
     GridRenderer grid;

@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "mould/Export.h"
+#include "mould/StlExport.h"
 #include "mould/Generation.h"
 #include "widgets/Messages.h"
 #include "viewport/GLCanvas.h"
@@ -140,6 +141,12 @@ bool GLCanvas::Generate() {
     Refresh();
     ShowMessage(kGenerationDone, kGenerateCaption, wxOK | wxICON_INFORMATION, this);
     return true;
+}
+
+void GLCanvas::ExportHalvesStl(const std::string& pathA, const std::string& pathB) {
+    ::ExportHalvesStl(document, pathA, pathB, kDefaultStlChordError, [this](const ExportMessage& message) {
+        ShowMessage(message.text, message.caption, wxOK | IconOf(message.severity), this);
+    });
 }
 
 void GLCanvas::ExportHalves(const std::string& pathA, const std::string& pathB) {

@@ -178,6 +178,7 @@ void GLCanvas::ClearScene() {
     injectionPoints.clear();
     selectedInjectionPoint = -1;
     features.Clear();
+    document.mould = MouldSettings{};
     ReleaseFeatureDisplay();
     ForgetAlignmentFaces();
     HidePlacementPreviews();

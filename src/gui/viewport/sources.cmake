@@ -11,5 +11,6 @@ list(APPEND TESSAVY_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/GLCanvasTools.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GLHelpers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GridRenderer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ModeHints.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ViewportShaders.cpp
 )

@@ -1,5 +1,7 @@
 // Save Project and Open Project in the main window, and files named on the command line.
 #include "FeatureWindowTest.h"
+#include "project/ProjectLoad.h"
+#include "settings/CommandLine.h"
 
 using namespace featuretest;
 
@@ -165,14 +167,15 @@ TEST_F(ProjectTest, AFailedSaveLeavesTheEarlierFileAndSaysSo) {
     const std::string earlier = testsupport::ReadTextFile(path);
     View()->features.ejectors.clear();
 
-    // The writer cannot create its temporary file beside the target (a folder is in the way).
-    const std::string blocker = path + ".tmp-" + std::to_string(::getpid());
-    fs::create_directories(blocker);
-    EXPECT_FALSE(frame->SaveProjectTo(path));
-    fs::remove(blocker);
+    // A full disk: the new file cannot be written whole.
+    {
+        testsupport::ScopedFileSizeLimit full(16);
+        EXPECT_FALSE(frame->SaveProjectTo(path));
+    }
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].caption, "Save Failed");
-    EXPECT_EQ(messages.messages[0].text, "Could not write file: " + path);
+    EXPECT_EQ(messages.messages[0].text,
+              "Could not write file: " + path + " (File too large). The earlier file was left unchanged.");
     EXPECT_TRUE(messages.messages[0].style & wxICON_ERROR);
     EXPECT_EQ(testsupport::ReadTextFile(path), earlier);
 
@@ -180,7 +183,8 @@ TEST_F(ProjectTest, AFailedSaveLeavesTheEarlierFileAndSaysSo) {
     const std::string nowhere = dir.File("missing/other.tvp");
     EXPECT_FALSE(frame->SaveProjectTo(nowhere));
     ASSERT_EQ(messages.messages.size(), 2u);
-    EXPECT_EQ(messages.messages[1].text, "Could not write file: " + nowhere);
+    EXPECT_EQ(messages.messages[1].text,
+              "Could not write file: " + nowhere + " (No such file or directory). No file was written.");
     EXPECT_FALSE(fs::exists(nowhere));
 
     // A writer failing part-way (a full disk): project path and title stay.
@@ -195,6 +199,46 @@ TEST_F(ProjectTest, AFailedSaveLeavesTheEarlierFileAndSaysSo) {
     EXPECT_EQ(frame->projectPath, path);
     EXPECT_EQ(frame->GetTitle(), "Tessavy - job");
     EXPECT_EQ(testsupport::ReadTextFile(path), earlier);
+}
+
+TEST_F(ProjectTest, SaveAddsTheProjectExtensionAndAsksBeforeReplacingThatFile) {
+    Build(dir.Path().string());
+    if (HasFatalFailure()) return;
+    frame->runSaveProjectDialog = [&](const std::string&, const std::string&) { return dir.File("job"); };
+    Command(wxEVT_MENU, mainid::SaveProject);
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_TRUE(fs::exists(dir.File("job.tvp")));
+    EXPECT_FALSE(fs::exists(dir.File("job")));
+    EXPECT_EQ(frame->projectPath, dir.File("job.tvp"));
+    EXPECT_EQ(frame->GetTitle(), "Tessavy - job");
+    EXPECT_EQ(ClassifyCommandLineFile(frame->projectPath), CommandLineFileKind::Project);
+
+    // Typing "job" again names the existing job.tvp, which the save dialog never asked about.
+    const std::string earlier = testsupport::ReadTextFile(dir.File("job.tvp"));
+    View()->features.ejectors.clear();
+    Command(wxEVT_MENU, mainid::SaveProject);  // the recorder answers OK, not Yes: nothing is written
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].caption, "Save Project");
+    EXPECT_EQ(messages.messages[0].text, dir.File("job.tvp") + " already exists.\nDo you want to replace it?");
+    EXPECT_EQ(testsupport::ReadTextFile(dir.File("job.tvp")), earlier);
+}
+
+TEST_F(ProjectTest, AProjectWithoutAFixtureOpensWithoutThePreviousOneAndSaysSo) {
+    Build(dir.Path().string());
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(frame->currentFixture.filePath.empty());
+    const std::string path = dir.File("plain.tvp");
+    testsupport::WriteTextFile(path, "[project]\nversion = 2\n\n[object.0]\npath  = partA.stl\n");
+    ASSERT_TRUE(frame->OpenProjectFrom(path));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].caption, "Warning");
+    EXPECT_EQ(messages.messages[0].text, kProjectWithoutFixtureMessage);
+    EXPECT_TRUE(View()->halves.empty());
+    EXPECT_EQ(View()->models.size(), 1u);
+    EXPECT_TRUE(frame->currentFixture.filePath.empty());
+    // Saving it again writes no fixture into it.
+    ASSERT_TRUE(frame->SaveProjectTo(path));
+    EXPECT_EQ(testsupport::ReadTextFile(path).find("fixture"), std::string::npos);
 }
 
 TEST_F(ProjectTest, AnUnreadableProjectChangesNothing) {

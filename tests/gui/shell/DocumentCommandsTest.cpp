@@ -26,7 +26,7 @@ class DocumentCommandsTest : public testing::Test {
 protected:
     void SetUp() override {
         frame = new MainFrame(FixtureDefinition{});
-        frame->modelImporter = [](const std::string&) {};
+        frame->modelImporter = [](const std::string&, std::optional<MeshUnit>) {};
         frame->runFixtureChooser = [](StartupDialog&) { return static_cast<int>(wxID_CANCEL); };
         frame->runSaveProjectDialog = [this](const std::string&, const std::string&) {
             ++saveDialogs;

@@ -1,0 +1,44 @@
+#include "mould/ToolHints.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "mould/FeaturePlacement.h"
+
+namespace {
+
+std::string Fixed(float value, int decimals) {
+    char buffer[64];
+    // -0.0 after rounding reads as 0.
+    const double rounded = std::round(static_cast<double>(value) * std::pow(10.0, decimals)) / std::pow(10.0, decimals);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, rounded == 0.0 ? 0.0 : rounded,
+                                      std::chars_format::fixed, decimals);
+    return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string("?");
+}
+
+}  // namespace
+
+std::string PartingSnapText() { return "snaps to the parting line within " + Fixed(kPartingSnapDistance, 0) + " mm"; }
+
+std::string ToolTipText(const std::string& label) {
+    const std::string esc = " (Esc ends it)";
+    if (label == "Move") return "Move the selected parts by an offset in millimetres (Enter: OK, Esc: Cancel)";
+    if (label == "Rotate") return "Turn the selected parts about their middle, in degrees (Enter: OK, Esc: Cancel)";
+    if (label == "Scale") return "Scale the selected parts about their middle (Enter: OK, Esc: Cancel)";
+    if (label == "Center") return "Move the middle of the selected parts to the origin";
+    if (label == "Pattern") return "Copy one selected part in a circle or a grid (Enter: OK, Esc: Cancel)";
+    if (label == "Align Face") return "Lay a face of one part on a face of another" + esc;
+    if (label == "Align Midplane") return "Centre a part on the midplane between two faces of another" + esc;
+    if (label == "Place Sprue") return "Place the sprue at an injection point of the fixture";
+    if (label == "Place Runner") return "Click on the parting plane to add runner points" + esc;
+    if (label == "Place Gate") return "Click near a part's parting line to add a gate; it " + PartingSnapText() + esc;
+    if (label == "Place Vent") return "Click near a part's parting line to add a vent; it " + PartingSnapText() + esc;
+    if (label == "Place Ejector") return "Click on a part to add an ejector pin under it" + esc;
+    return {};
+}
+
+std::string PartingPlanePositionText(float x, float z, UnitSystem units) {
+    if (units == UnitSystem::Imperial)
+        return "X " + Fixed(x / kMillimetresPerInch, 3) + "  Z " + Fixed(z / kMillimetresPerInch, 3) + " in";
+    return "X " + Fixed(x, 1) + "  Z " + Fixed(z, 1) + " mm";
+}
