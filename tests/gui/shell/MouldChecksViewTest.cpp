@@ -155,14 +155,8 @@ TEST_F(OpenMouldTest, ShowsTheLiftedHalfHidesThePartsAndRestoresTheCamera) {
         EXPECT_TRUE(p.x >= 0 && p.x < size.x && p.y >= 0 && p.y < size.y) << corner.x << " " << corner.y;
     }
 
-    // Seen from the front, the eye just above the parting plane: the lifted half fills y 60..100,
-    // the gap is empty and the part beside the blocks is hidden.
-    const auto lookFromTheFront = [this] {
-        canvas->camera.target = {0, 1, 0};
-        canvas->camera.distance = 500.0f;
-        canvas->camera.yawDeg = -90.0f;
-        canvas->camera.pitchDeg = 0.0f;
-    };
+    // Seen from the front, the eye level with each point: the lifted half fills y 60..100, the
+    // gap below it is empty and the part beside the blocks is hidden.
     struct Case {
         const char* what;
         Vec3 point;
@@ -171,7 +165,8 @@ TEST_F(OpenMouldTest, ShowsTheLiftedHalfHidesThePartsAndRestoresTheCamera) {
     const Case cases[] = {
         {"lifted half A", {3, 80, 60}, Shade::Grey, Shade::Background},
         {"gap between the halves", {3, 50, 60}, Shade::Background, Shade::Background},
-        {"half B", {3, -20, 60}, Shade::Grey, Shade::Grey},
+        // Closed, the half on the eye's side is drawn see-through; open, both halves are solid.
+        {"half B", {3, -20, 60}, Shade::Grey, Shade::Other},
         {"part beside the blocks", {110, 10, 10}, Shade::Background, Shade::Grey},
     };
     for (const bool open : {true, false}) {
@@ -185,10 +180,13 @@ TEST_F(OpenMouldTest, ShowsTheLiftedHalfHidesThePartsAndRestoresTheCamera) {
             EXPECT_EQ(canvas->camera.yawDeg, before.yawDeg);
             EXPECT_EQ(canvas->camera.pitchDeg, before.pitchDeg);
         }
-        lookFromTheFront();
-        Render();
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << c.what << (open ? " (open)" : " (closed)"));
+            canvas->camera.target = {0, c.point.y, 0};
+            canvas->camera.distance = 500.0f;
+            canvas->camera.yawDeg = -90.0f;
+            canvas->camera.pitchDeg = 0.0f;
+            Render();
             EXPECT_STREQ(Name(ShadeAt(c.point)), Name(open ? c.open : c.closed));
         }
     }
