@@ -46,9 +46,14 @@ struct ExportMessage {
     MessageSeverity severity;
 };
 
+// "Mould Half A is not loaded, so <path> was not written." (B likewise).
+std::string MissingHalfText(int slot, const std::string& path);
+
 // Writes half A to `pathA` and half B to `pathB`: the generated result when there is one,
 // otherwise the half's solid at its placement. Every failure is reported and the other half is
-// still written; the last message is always "Fixtures exported successfully.".
+// still written, and a half whose slot is empty is reported and its file not written; the last
+// message is always "Fixtures exported successfully." followed by an empty line and the paths
+// written, one a line.
 void ExportHalves(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
                   const std::function<void(const ExportMessage&)>& onMessage);
 

@@ -280,7 +280,7 @@ TEST(Export, HalvesAreWrittenAndReadBackAsTheGeneratedSolids) {
     std::vector<ExportMessage> messages;
     ExportHalves(doc, targets.pathA, targets.pathB, [&](const ExportMessage& m) { messages.push_back(m); });
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "Fixtures exported successfully.");
+    EXPECT_EQ(messages[0].text, "Fixtures exported successfully.\n\n" + targets.pathA + "\n" + targets.pathB);
     EXPECT_EQ(messages[0].caption, "Export Complete");
 
     for (size_t h = 0; h < 2; ++h) {
@@ -312,7 +312,7 @@ TEST(Export, TargetsPromptsAndFailures) {
         {"no halves", SceneDocument{}, {"No fixtures loaded to export."}},
         {"a half that cannot be re-read, the other still written",
          std::move(unreadable),
-         {"Failed to re-read: /nonexistent/a.step", "Fixtures exported successfully."}},
+         {"Failed to re-read: /nonexistent/a.step", "Fixtures exported successfully.\n\n" + dir.File("x_b.step")}},
     };
     for (Case& c : cases) {
         std::vector<std::string> texts;

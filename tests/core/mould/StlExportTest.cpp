@@ -51,11 +51,13 @@ TEST(StlExport, HalvesNamedLikeTheStepOnesWithTheSameMessages) {
         std::vector<std::string> messages;
     };
     const Case cases[] = {
-        {targets.stlPathA, targets.stlPathB, {"Fixtures exported successfully."}},
+        {targets.stlPathA,
+         targets.stlPathB,
+         {"Fixtures exported successfully.\n\n" + targets.stlPathA + "\n" + targets.stlPathB}},
         {dir.File("none/x_a.stl"),
          targets.stlPathB,
          {"Failed to write: " + dir.File("none/x_a.stl") + " (No such file or directory). No file was written.",
-          "Fixtures exported successfully."}},
+          "Fixtures exported successfully.\n\n" + targets.stlPathB}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> messages;

@@ -117,7 +117,8 @@ TEST_F(MouldCommandsTest, ExportFollowsTheGenerationState) {
     Button(mainid::Export);
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0], std::make_pair(std::string(), std::string())) << "no project yet: empty defaults";
-    EXPECT_EQ(Texts(), std::vector<std::string>{"Fixtures exported successfully."});
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Fixtures exported successfully.\n\n" + dir.File("mould_a.step") +
+                                                "\n" + dir.File("mould_b.step")});
     EXPECT_TRUE(fs::exists(dir.File("mould_a.step")));
     EXPECT_TRUE(fs::exists(dir.File("mould_b.step")));
 
@@ -154,7 +155,9 @@ TEST_F(MouldCommandsTest, ExportFollowsTheGenerationState) {
         messages.messages.clear();
         answer = wxYES;
         frame->ExportTo(dir.File(name));
-        EXPECT_EQ(Texts().back(), "Fixtures exported successfully.") << name;
+        EXPECT_EQ(Texts().back(), "Fixtures exported successfully.\n\n" + dir.File("print_a.stl") + "\n" +
+                                      dir.File("print_b.stl"))
+            << name;
     }
     EXPECT_EQ(messages.messages.front().text, "The following file(s) already exist:\n\n" + dir.File("print_a.stl") +
                                                   "\n" + dir.File("print_b.stl") + "\n\nOverwrite?");
