@@ -180,6 +180,13 @@ TEST_F(OpenMouldTest, ShowsTheLiftedHalfHidesThePartsAndRestoresTheCamera) {
             EXPECT_EQ(canvas->camera.yawDeg, before.yawDeg);
             EXPECT_EQ(canvas->camera.pitchDeg, before.pitchDeg);
         }
+        // A hidden part cannot be picked (selected or dragged) while the mould is open.
+        canvas->camera.target = {110, 10, 0};
+        canvas->camera.distance = 300.0f;
+        canvas->camera.yawDeg = -90.0f;
+        canvas->camera.pitchDeg = -30.0f;
+        const wxPoint onPart = Project(canvas, {110, 20, 0});
+        EXPECT_EQ(canvas->PickModel(onPart.x, onPart.y), open ? -1 : 1) << (open ? "open" : "closed");
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << c.what << (open ? " (open)" : " (closed)"));
             canvas->camera.target = {0, c.point.y, 0};
