@@ -61,12 +61,17 @@ void GLCanvas::RenderFrame() {
     SetVec3(lit, "uBaseColor", kPartColour);
     SetFloat(lit, "uAlpha", 1.0f);
 
-    // Parts.
-    for (const ModelObject& model : models) {
-        const GpuMesh& mesh = MeshOf(model);
-        if (!mesh.Drawable()) continue;
-        SetMat4(lit, "uModel", ModelMatrix(model));
-        DrawMesh(mesh);
+    // Parts (hidden while the mould is open; coloured by draft class while Draft Analysis is on).
+    if (draftAnalysisOn && !openMould) {
+        DrawDraftAnalysis();
+        SetVec3(lit, "uBaseColor", kPartColour);
+    } else if (!openMould) {
+        for (const ModelObject& model : models) {
+            const GpuMesh& mesh = MeshOf(model);
+            if (!mesh.Drawable()) continue;
+            SetMat4(lit, "uModel", ModelMatrix(model));
+            DrawMesh(mesh);
+        }
     }
 
     // Alignment: the face under the pointer and the chosen first face.
@@ -97,21 +102,23 @@ void GLCanvas::RenderFrame() {
 
     // Mould halves: the one on the far side of the parting plane is opaque, the other one is
     // see-through so the parts inside stay visible.
+    // An open mould shows both halves opaque.
     const size_t opaque = eye.y > 0.0f ? 1 : 0;
     const size_t seeThrough = 1 - opaque;
-    if (opaque < halves.size() && MeshOf(halves[opaque]).Drawable()) {
+    for (size_t i = 0; i < halves.size(); ++i) {
+        if ((i != opaque && !(openMould && i == seeThrough)) || !MeshOf(halves[i]).Drawable()) continue;
         SetFloat(lit, "uAlpha", 1.0f);
-        SetMat4(lit, "uModel", ModelMatrix(halves[opaque]));
-        DrawMesh(MeshOf(halves[opaque]));
+        SetMat4(lit, "uModel", HalfDisplayMatrix(i));
+        DrawMesh(MeshOf(halves[i]));
     }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 1.0f);
-    if (seeThrough < halves.size() && MeshOf(halves[seeThrough]).Drawable()) {
+    if (!openMould && seeThrough < halves.size() && MeshOf(halves[seeThrough]).Drawable()) {
         SetFloat(lit, "uAlpha", 0.1f);
-        SetMat4(lit, "uModel", ModelMatrix(halves[seeThrough]));
+        SetMat4(lit, "uModel", HalfDisplayMatrix(seeThrough));
         DrawMesh(MeshOf(halves[seeThrough]));
     }
     glPolygonOffset(0.0f, 0.0f);
@@ -124,6 +131,7 @@ void GLCanvas::RenderFrame() {
 
     grid.Draw(view, proj);
 
+    if (openMould) return;  // no selection, markers or feature previews on an open mould
     if (!selection.empty()) DrawOutlinePass(w, h);
 
     // The pending edit drag and the placement hover hit-tests are evaluated here by the
