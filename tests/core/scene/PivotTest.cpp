@@ -14,9 +14,11 @@ namespace {
 // A part whose mesh is the box [x0, x1] x [y0, y1] x [z0, z1] in its own frame, placed at `pos`.
 ModelObject BoxPart(float x0, float y0, float z0, float x1, float y1, float z1, Vec3 pos) {
     ModelObject m;
+    std::vector<float> corners;
     for (float x : {x0, x1})
         for (float y : {y0, y1})
-            for (float z : {z0, z1}) m.positions.insert(m.positions.end(), {x, y, z});
+            for (float z : {z0, z1}) corners.insert(corners.end(), {x, y, z});
+    m.positions = corners;
     m.posX = pos.x;
     m.posY = pos.y;
     m.posZ = pos.z;
