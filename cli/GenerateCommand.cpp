@@ -103,6 +103,9 @@ int RunGenerateCommand(int argc, char** argv) {
         return 1;
     }
     ApplyGenerationOutcome(document, outcome);
+    // Any failure (a failed cut, a half left as it was, a part left out) makes the run fail; the
+    // halves that were cut are still written so that they can be looked at.
+    bool failed = outcome.failures > 0;
 
     const ExportTargets targets = ExportTargetsFor(base);
     const std::string paths[2] = {targets.pathA, targets.pathB};
@@ -115,12 +118,19 @@ int RunGenerateCommand(int argc, char** argv) {
         const TopoDS_Shape solid = ExportSolidOf(half, readFailed);
         if (solid.IsNull()) {
             Line("warning", "Failed to re-read: " + half.path);
+            failed = true;
         } else if (!WriteStepFile(solid, paths[i])) {
             Line("warning", "Failed to write: " + paths[i]);
+            failed = true;
         } else {
             Line("volume", Fixed(ShapeVolume(solid), 3));
         }
         Line("ms", Fixed(outcome.halves[i].seconds * 1000.0, 1));
+    }
+    if (failed) {
+        std::printf("\n");
+        Line("warning", "The mould is incomplete: see the warnings above. Fix what they name and run generate again.");
+        return 1;
     }
     return 0;
 }
