@@ -1,6 +1,7 @@
 // Headless front end on the core: `tessavy-cli inspect FILE...` loads each model file the way the
 // application does and prints what it got, as "key: value" lines; `tessavy-cli generate` cuts
-// and exports the mould of a project file.
+// and exports the mould of a project file; `tessavy-cli arrange` lays out, feeds and ejects a
+// project's parts.
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <Message.hxx>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "ArrangeCommand.h"
 #include "CliText.h"
 #include "GenerateCommand.h"
 #include "import/ModelLoader.h"
@@ -26,7 +28,8 @@ namespace {
 
 const char* const kUsage =
     "usage: tessavy-cli inspect [--quality off|draft|normal|high] FILE...\n"
-    "       tessavy-cli generate PROJECT.tvp --out BASE [--sequential] [--quality off|draft|normal|high]\n";
+    "       tessavy-cli generate PROJECT.tvp --out BASE [--sequential] [--quality off|draft|normal|high]\n"
+    "       tessavy-cli arrange PROJECT.tvp --out NEW.tvp [--feed] [--ejectors] [--injection LABEL]\n";
 
 int Usage(const char* problem) {
     if (problem) std::fprintf(stderr, "tessavy-cli: %s\n", problem);
@@ -123,6 +126,10 @@ int main(int argc, char** argv) {
         // The kernel's reader and writer report to standard output; keep that free for the report.
         Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
         return RunGenerateCommand(argc, argv);
+    }
+    if (std::strcmp(argv[1], "arrange") == 0) {
+        Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+        return RunArrangeCommand(argc, argv);
     }
     if (std::strcmp(argv[1], "inspect") != 0) return Usage((std::string("unknown command '") + argv[1] + "'").c_str());
 

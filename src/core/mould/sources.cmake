@@ -1,4 +1,5 @@
 list(APPEND TESSAVY_CORE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/AutoFeed.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Cutters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Export.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FeatureGeometry.cpp

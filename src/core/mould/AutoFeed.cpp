@@ -1,0 +1,269 @@
+#include "mould/AutoFeed.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "mould/FeatureGeometry.h"
+#include "mould/FeaturePlacement.h"
+#include "scene/Alignment.h"
+#include "scene/Arrange.h"
+
+namespace {
+
+float SegmentDistance(float px, float pz, float ax, float az, float bx, float bz) {
+    const float dx = bx - ax, dz = bz - az;
+    const float len2 = dx * dx + dz * dz;
+    const float t = len2 < 1e-10f ? 0.0f : std::clamp(((px - ax) * dx + (pz - az) * dz) / len2, 0.0f, 1.0f);
+    return std::hypot(px - (ax + t * dx), pz - (az + t * dz));
+}
+
+std::string Counted(int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+bool HasGate(const SceneDocument& document, int part) {
+    for (const Gate& g : document.features.gates)
+        if (g.parentIndex == part) return true;
+    return false;
+}
+
+// A keep-out in the plane: a segment with a radius around it.
+struct Capsule {
+    float ax, az, bx, bz, radius;
+};
+
+// Where the feed system runs in the plane: the sprue, every runner with its cold plug, every
+// gate with its sub-runner.
+std::vector<Capsule> FeedKeepOuts(const SceneDocument& document, const MouldParameters& p) {
+    std::vector<Capsule> out;
+    const FeatureSet& f = document.features;
+    if (const std::optional<SprueFootprint> s = SprueFootprintOf(document, p); s && f.sprue.hasSprue)
+        out.push_back({s->ax, s->az, s->bx, s->bz, s->radius});
+    if (f.sprue.hasPartingPoint) {
+        const float sx = f.sprue.partingPosX, sz = f.sprue.partingPosZ;
+        for (const RunnerPoint& r : f.runnerPoints) {
+            const float length = std::hypot(r.pointX - sx, r.pointZ - sz);
+            float ex = r.pointX, ez = r.pointZ;
+            if (length > 1e-6f) {
+                ex += (r.pointX - sx) / length * p.runnerColdPlugDist;
+                ez += (r.pointZ - sz) / length * p.runnerColdPlugDist;
+            }
+            out.push_back({sx, sz, ex, ez, p.runnerDiameter / 2.0f});
+        }
+    }
+    for (const Gate& g : f.gates) {
+        const float ex = g.hasAttachPoint ? g.attachPoint.x : g.posX;
+        const float ez = g.hasAttachPoint ? g.attachPoint.z : g.posZ;
+        out.push_back({g.posX, g.posZ, ex, ez, std::max(p.gateDiameter, p.subRunnerDiameter) / 2.0f});
+    }
+    return out;
+}
+
+// The top of a pin at (x, z) under `model`: where a ray down from just above the plane leaves the
+// part through a face that looks down. False when the ray starts outside the part's material.
+bool PinTop(const ModelObject& model, float x, float z, Vec3& top) {
+    float distance = 0.0f;
+    Vec3 world;
+    const int t = PickModelTriangle(model, {{x, 2.0f * kPartingBand, z}, {0.0f, -1.0f, 0.0f}}, distance, false, &world);
+    if (t < 0) return false;
+    const Mat4 m = ModelMatrix(model);
+    Mat4 inverse;
+    if (!InvertMatrix(m, inverse)) return false;
+    const size_t i = static_cast<size_t>(t) * 3;
+    auto vertex = [&](std::uint32_t k) {
+        const size_t v = static_cast<size_t>(k) * 3;
+        return Vec3{model.positions[v], model.positions[v + 1], model.positions[v + 2]};
+    };
+    const Vec3 a = vertex(model.indices[i]), b = vertex(model.indices[i + 1]), c = vertex(model.indices[i + 2]);
+    const Vec3 n = Cross(b - a, c - a);
+    // (M^-1)^T n: the world normal keeps pointing out of the part under mirroring too.
+    const float ny = inverse.at(1, 0) * n.x + inverse.at(1, 1) * n.y + inverse.at(1, 2) * n.z;
+    if (!(ny < 0.0f) || world.y > kPartingBand) return false;
+    top = world;
+    return true;
+}
+
+}  // namespace
+
+std::vector<SectionSegment> PartSection(const ModelObject& model) {
+    std::vector<SectionSegment> segments;
+    const size_t count = model.positions.size() / 3;
+    const Mat4 m = ModelMatrix(model);
+    for (size_t t = 0; t + 2 < model.indices.size(); t += 3) {
+        if (model.indices[t] >= count || model.indices[t + 1] >= count || model.indices[t + 2] >= count) continue;
+        Vec3 w[3];
+        for (int k = 0; k < 3; ++k) {
+            const size_t v = static_cast<size_t>(model.indices[t + k]) * 3;
+            w[k] = TransformPoint(m, {model.positions[v], model.positions[v + 1], model.positions[v + 2]});
+        }
+        const float lo = std::min({w[0].y, w[1].y, w[2].y}), hi = std::max({w[0].y, w[1].y, w[2].y});
+        if (!(lo < kPartingBand && hi > -kPartingBand)) continue;
+        float px[3], pz[3];
+        int n = 0;
+        for (const Vec3& v : w)
+            if (std::abs(v.y) <= kPartingBand && n < 3) {
+                px[n] = v.x;
+                pz[n++] = v.z;
+            }
+        for (int e = 0; e < 3 && n < 3; ++e) {
+            const Vec3 a = w[e], b = w[(e + 1) % 3];
+            if (!((a.y < -kPartingBand && b.y > kPartingBand) || (a.y > kPartingBand && b.y < -kPartingBand))) continue;
+            const float s = a.y / (a.y - b.y);
+            px[n] = a.x + s * (b.x - a.x);
+            pz[n++] = a.z + s * (b.z - a.z);
+        }
+        if (n >= 2) segments.push_back({px[0], pz[0], px[1], pz[1]});
+    }
+    return segments;
+}
+
+float AutoGateLength(const MouldParameters& parameters) {
+    return std::max(parameters.runnerColdPlugDist, 0.0f) + std::max(parameters.gateDiameter, 0.0f);
+}
+
+AutoFeedResult AutoFeed(SceneDocument& document, const MouldParameters& parameters) {
+    AutoFeedResult result;
+    const std::optional<InjectionPoint> ip = FeedInjectionPoint(document);
+    if (!ip) {
+        result.error = "The fixture has no injection point";
+        result.status = result.error;
+        return result;
+    }
+    if (!document.features.selectedInjectionPoint) SelectInjectionPoint(document, *ip);
+    if (!PlaceSprue(document, &parameters)) {
+        result.error = "No injection point is selected";
+        result.status = result.error;
+        return result;
+    }
+    result.sprues = 1;
+    FeatureSet& f = document.features;
+    if (!f.sprue.hasPartingPoint) {
+        result.status = "Placed 1 sprue; it does not reach the parting plane, so no runners were placed";
+        return result;
+    }
+    const float sx = f.sprue.partingPosX, sz = f.sprue.partingPosZ;
+    const float gateLength = AutoGateLength(parameters);
+    for (size_t k = 0; k < document.models.size(); ++k) {
+        const int part = static_cast<int>(k);
+        if (HasGate(document, part)) continue;
+        const std::vector<SectionSegment> section = PartSection(document.models[k]);
+        if (section.empty()) {
+            result.skipped.push_back(part);
+            continue;
+        }
+        // The point of the part's parting line nearest to the sprue.
+        float best = std::numeric_limits<float>::max(), gx = 0.0f, gz = 0.0f;
+        for (const SectionSegment& s : section) {
+            const float dx = s.bx - s.ax, dz = s.bz - s.az;
+            const float len2 = dx * dx + dz * dz;
+            const float t = len2 < 1e-10f ? 0.0f : std::clamp(((sx - s.ax) * dx + (sz - s.az) * dz) / len2, 0.0f, 1.0f);
+            const float x = s.ax + t * dx, z = s.az + t * dz;
+            const float d = std::hypot(x - sx, z - sz);
+            if (d < best) {
+                best = d;
+                gx = x;
+                gz = z;
+            }
+        }
+        const float ux = best > 1e-6f ? (gx - sx) / best : 0.0f, uz = best > 1e-6f ? (gz - sz) / best : 1.0f;
+        if (best > gateLength + 1e-3f) {
+            const Vec3 end{gx - ux * gateLength, 0.0f, gz - uz * gateLength};
+            if (PlaceRunnerPoint(document, end)) ++result.runners;
+        }
+        SurfaceHit hit;
+        hit.point = {gx, 0.0f, gz};
+        hit.normal = {-ux, 0.0f, -uz};  // the parting line's outward side facing the sprue
+        hit.modelIndex = part;
+        PlaceGate(document, hit);
+        ++result.gates;
+    }
+    RebuildGateAttachPoints(document.features);
+    result.status = "Placed 1 sprue, " + Counted(result.runners, "runner", "runners") + ", " +
+                    Counted(result.gates, "gate", "gates");
+    if (!result.skipped.empty())
+        result.status += "; skipped " + Counted(static_cast<int>(result.skipped.size()), "part", "parts") +
+                         " with no parting outline";
+    return result;
+}
+
+AutoEjectorResult AutoEjectors(SceneDocument& document, const MouldParameters& parameters) {
+    AutoEjectorResult result;
+    const float diameter = std::max(parameters.ejectorDiameter, 0.1f);
+    const float radius = diameter / 2.0f;
+    const float spacing = 4.0f * diameter;
+    const std::vector<Capsule> keepOuts = FeedKeepOuts(document, parameters);
+    for (size_t k = 0; k < document.models.size(); ++k) {
+        const ModelObject& model = document.models[k];
+        const std::vector<SectionSegment> section = PartSection(model);
+        if (section.empty()) {
+            result.skipped.push_back(static_cast<int>(k));
+            continue;
+        }
+        float x0 = section[0].ax, x1 = x0, z0 = section[0].az, z1 = z0;
+        for (const SectionSegment& s : section) {
+            x0 = std::min({x0, s.ax, s.bx});
+            x1 = std::max({x1, s.ax, s.bx});
+            z0 = std::min({z0, s.az, s.bz});
+            z1 = std::max({z1, s.az, s.bz});
+        }
+        const float cx = (x0 + x1) / 2.0f, cz = (z0 + z1) / 2.0f;
+        // A pin fits at (x, z) when it stays a radius inside the parting line, clear of the feed
+        // system and of the pins already there, under a face of the part that looks down.
+        auto fits = [&](float x, float z, Vec3& top) {
+            for (const SectionSegment& s : section)
+                if (SegmentDistance(x, z, s.ax, s.az, s.bx, s.bz) < radius) return false;
+            for (const Capsule& c : keepOuts)
+                if (SegmentDistance(x, z, c.ax, c.az, c.bx, c.bz) < c.radius + radius) return false;
+            for (const Ejector& e : document.features.ejectors)
+                if (std::hypot(e.posX - x, e.posZ - z) < diameter) return false;
+            return PinTop(model, x, z, top);
+        };
+        // Pins already under the part (placed by hand or by an earlier run) count as its pins.
+        bool hasPins = false;
+        for (const Ejector& e : document.features.ejectors) {
+            Vec3 top;
+            if (e.posX < x0 || e.posX > x1 || e.posZ < z0 || e.posZ > z1) continue;
+            hasPins = hasPins || (PinTop(model, e.posX, e.posZ, top) && std::abs(top.y - e.posY) < 0.01f);
+        }
+        int placed = 0;
+        // The grid is centred on the part so that a symmetric part gets a symmetric pattern.
+        const int ni = static_cast<int>(std::floor((x1 - x0) / 2.0f / spacing));
+        const int nj = static_cast<int>(std::floor((z1 - z0) / 2.0f / spacing));
+        for (int i = -ni; i <= ni; ++i)
+            for (int j = -nj; j <= nj; ++j) {
+                const float x = cx + static_cast<float>(i) * spacing, z = cz + static_cast<float>(j) * spacing;
+                Vec3 top;
+                if (!fits(x, z, top)) continue;
+                document.features.ejectors.push_back({top.x, top.y, top.z});
+                ++placed;
+            }
+        if (placed == 0 && !hasPins) {
+            // No grid point fits: the free spot nearest the part's centre on a fine grid.
+            const float fine = std::max(radius / 2.0f, 0.1f);
+            float bestDistance = std::numeric_limits<float>::max();
+            Vec3 bestTop;
+            bool found = false;
+            for (float x = x0; x <= x1; x += fine)
+                for (float z = z0; z <= z1; z += fine) {
+                    const float d = std::hypot(x - cx, z - cz);
+                    Vec3 top;
+                    if (d >= bestDistance || !fits(x, z, top)) continue;
+                    bestDistance = d;
+                    bestTop = top;
+                    found = true;
+                }
+            if (found) {
+                document.features.ejectors.push_back({bestTop.x, bestTop.y, bestTop.z});
+                placed = 1;
+            }
+        }
+        if (placed == 0 && !hasPins) result.skipped.push_back(static_cast<int>(k));
+        result.ejectors += placed;
+    }
+    result.status = "Placed " + Counted(result.ejectors, "ejector", "ejectors");
+    if (!result.skipped.empty())
+        result.status +=
+            "; no room for a pin under " + Counted(static_cast<int>(result.skipped.size()), "part", "parts");
+    return result;
+}

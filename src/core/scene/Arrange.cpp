@@ -1,0 +1,250 @@
+#include "scene/Arrange.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "mould/Cutters.h"
+#include "mould/FeatureGeometry.h"
+#include "mould/FeaturePlacement.h"
+#include "scene/ObjectTransforms.h"
+#include "scene/PartingOutline.h"
+#include "scene/SceneOps.h"
+
+namespace {
+
+// Squared distance from (x, z) to the rectangle (0 inside).
+float RectPointDistance(const PlanRect& r, float x, float z) {
+    const float dx = std::max({r.x0 - x, 0.0f, x - r.x1});
+    const float dz = std::max({r.z0 - z, 0.0f, z - r.z1});
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+// Distance from the rectangle to the segment a..b: the segment is sampled every 0.25 mm, which
+// is far below any gap the tools keep.
+float RectSegmentDistance(const PlanRect& r, float ax, float az, float bx, float bz) {
+    const float length = std::hypot(bx - ax, bz - az);
+    const int steps = std::max(1, static_cast<int>(std::ceil(length / 0.25f)));
+    float best = std::numeric_limits<float>::max();
+    for (int i = 0; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        best = std::min(best, RectPointDistance(r, ax + t * (bx - ax), az + t * (bz - az)));
+    }
+    return best;
+}
+
+// True when the two rectangles, one grown by `gap` on every side, share interior.
+bool TooClose(const PlanRect& a, const PlanRect& b, float gap) {
+    const float eps = 1e-4f;
+    return a.x0 - gap < b.x1 - eps && b.x0 < a.x1 + gap - eps && a.z0 - gap < b.z1 - eps && b.z0 < a.z1 + gap - eps;
+}
+
+std::string PartCount(size_t n) { return std::to_string(n) + (n == 1 ? " part" : " parts"); }
+
+}  // namespace
+
+bool ModelWorldBounds(const ModelObject& model, Vec3& boundsMin, Vec3& boundsMax) {
+    const Mat4 m = ModelMatrix(model);
+    bool any = false;
+    for (size_t i = 0; i + 2 < model.positions.size(); i += 3) {
+        const Vec3 p = TransformPoint(m, {model.positions[i], model.positions[i + 1], model.positions[i + 2]});
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) continue;
+        if (!any) {
+            boundsMin = boundsMax = p;
+            any = true;
+            continue;
+        }
+        boundsMin = {std::min(boundsMin.x, p.x), std::min(boundsMin.y, p.y), std::min(boundsMin.z, p.z)};
+        boundsMax = {std::max(boundsMax.x, p.x), std::max(boundsMax.y, p.y), std::max(boundsMax.z, p.z)};
+    }
+    return any;
+}
+
+std::optional<InjectionPoint> FeedInjectionPoint(const SceneDocument& document) {
+    if (document.features.selectedInjectionPoint) return document.features.selectedInjectionPoint;
+    const int selected = document.selectedInjectionPoint;
+    if (selected >= 0 && static_cast<size_t>(selected) < document.injectionPoints.size())
+        return document.injectionPoints[static_cast<size_t>(selected)];
+    if (!document.injectionPoints.empty()) return document.injectionPoints.front();
+    return std::nullopt;
+}
+
+std::optional<SprueFootprint> SprueFootprintOf(const SceneDocument& document, const MouldParameters& parameters) {
+    const Sprue& s = document.features.sprue;
+    SprueFootprint f;
+    if (s.hasSprue) {
+        const float height =
+            std::hypot(s.pathEndX - s.pathStartX, s.pathEndY - s.pathStartY, s.pathEndZ - s.pathStartZ);
+        f.radius = s.radius + DraftTangent(s.draftAngleDeg) * height;
+        f.ax = s.pathStartX;
+        f.az = s.pathStartZ;
+        f.bx = s.pathEndX;
+        f.bz = s.pathEndZ;
+        return f;
+    }
+    const std::optional<InjectionPoint> ip = FeedInjectionPoint(document);
+    if (!ip) return std::nullopt;
+    const Vec3 world = TransformPoint(InjectionPointPlacement(document), {ip->x, ip->y, ip->z});
+    const float radius = parameters.sprueDiameter / 2.0f;
+    f.ax = f.bx = world.x;
+    f.az = f.bz = world.z;
+    if (InjectionTypeForY(ip->y) == InjectionType::Axial) {
+        f.radius = radius + DraftTangent(parameters.sprueDraftAngle) * std::abs(world.y);
+        return f;
+    }
+    // A radial sprue runs from the block's side towards the nearest outline point and on by the
+    // sprue length.
+    float nx = world.x, nz = world.z;
+    NearestOutlinePoint(document.partingOutline, world.x, world.z, nx, nz);
+    const float distance = std::hypot(nx - world.x, nz - world.z);
+    const float dx = distance > 1e-6f ? (nx - world.x) / distance : 0.0f;
+    const float dz = distance > 1e-6f ? (nz - world.z) / distance : 1.0f;
+    f.bx = nx + dx * parameters.sprueLength;
+    f.bz = nz + dz * parameters.sprueLength;
+    f.radius = radius + DraftTangent(parameters.sprueDraftAngle) * (distance + parameters.sprueLength);
+    return f;
+}
+
+ArrangeResult ArrangeParts(SceneDocument& document, const MouldParameters& parameters) {
+    ArrangeResult result;
+    std::vector<int> chosen = ValidSelection(document.models, document.selection);
+    if (chosen.empty()) chosen = AllIndices(document.models.size());
+    if (chosen.empty()) {
+        result.error = "There are no parts to arrange";
+        result.status = result.error;
+        return result;
+    }
+    std::vector<std::pair<float, float>> outline = document.partingOutline;
+    if (outline.size() < 3) outline = BuildPartingOutline(document.halves);
+    if (outline.size() < 3) {
+        result.error = "The mould block does not reach the parting plane";
+        result.status = result.error;
+        return result;
+    }
+    PlanRect block{outline[0].first, outline[0].second, outline[0].first, outline[0].second};
+    for (const auto& [x, z] : outline) {
+        block.x0 = std::min(block.x0, x);
+        block.x1 = std::max(block.x1, x);
+        block.z0 = std::min(block.z0, z);
+        block.z1 = std::max(block.z1, z);
+    }
+    const float gap = std::max(parameters.runnerDiameter, 0.0f);
+    const std::optional<SprueFootprint> sprue = SprueFootprintOf(document, parameters);
+    // The place the parts gather around: the sprue where it meets the plane, else the block centre.
+    const float homeX = sprue ? sprue->bx : (block.x0 + block.x1) / 2.0f;
+    const float homeZ = sprue ? sprue->bz : (block.z0 + block.z1) / 2.0f;
+
+    // Obstacles: the parts that are not arranged.
+    std::vector<PlanRect> taken;
+    std::vector<bool> isChosen(document.models.size(), false);
+    for (int k : chosen) isChosen[static_cast<size_t>(k)] = true;
+    for (size_t k = 0; k < document.models.size(); ++k) {
+        Vec3 lo, hi;
+        if (isChosen[k] || !ModelWorldBounds(document.models[k], lo, hi)) continue;
+        taken.push_back({lo.x, lo.z, hi.x, hi.z});
+    }
+
+    struct Item {
+        int index;
+        Vec3 lo, hi;
+    };
+    std::vector<Item> items;
+    for (int k : chosen) {
+        Item item{k, {}, {}};
+        if (!ModelWorldBounds(document.models[static_cast<size_t>(k)], item.lo, item.hi)) {
+            result.notFitted.push_back(k);
+            continue;
+        }
+        items.push_back(item);
+    }
+    // Largest footprint first: the big parts take the places near the sprue.
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        return (a.hi.x - a.lo.x) * (a.hi.z - a.lo.z) > (b.hi.x - b.lo.x) * (b.hi.z - b.lo.z);
+    });
+
+    const float width = block.x1 - block.x0, depth = block.z1 - block.z0;
+    const float step = std::max(0.25f, std::max(width, depth) / 240.0f);
+    const int nx = static_cast<int>(std::floor(width / step)), nz = static_cast<int>(std::floor(depth / step));
+
+    // One greedy pass: each part in turn takes the free place of lowest score. Returns the place
+    // of each item, or nothing where it found none.
+    auto pass = [&](auto&& score) {
+        std::vector<PlanRect> used = taken;
+        std::vector<std::optional<PlanRect>> places;
+        for (const Item& item : items) {
+            const float hx = (item.hi.x - item.lo.x) / 2.0f, hz = (item.hi.z - item.lo.z) / 2.0f;
+            std::optional<PlanRect> best;
+            float bestScore = std::numeric_limits<float>::max();
+            for (int i = 0; i <= nx; ++i) {
+                const float cx = block.x0 + static_cast<float>(i) * step;
+                for (int j = 0; j <= nz; ++j) {
+                    const float cz = block.z0 + static_cast<float>(j) * step;
+                    const float value = score(cx, cz);
+                    if (value >= bestScore) continue;
+                    const PlanRect r{cx - hx, cz - hz, cx + hx, cz + hz};
+                    // Inside the block with the gap to its edge (the outline is convex: corners suffice).
+                    if (!InsideOutline(outline, r.x0 - gap, r.z0 - gap) ||
+                        !InsideOutline(outline, r.x1 + gap, r.z0 - gap) ||
+                        !InsideOutline(outline, r.x1 + gap, r.z1 + gap) ||
+                        !InsideOutline(outline, r.x0 - gap, r.z1 + gap))
+                        continue;
+                    bool clear = true;
+                    for (const PlanRect& t : used) clear = clear && !TooClose(r, t, gap);
+                    if (clear && sprue)
+                        clear =
+                            RectSegmentDistance(r, sprue->ax, sprue->az, sprue->bx, sprue->bz) >= sprue->radius + gap;
+                    if (!clear) continue;
+                    bestScore = value;
+                    best = r;
+                }
+            }
+            if (best) used.push_back(*best);
+            places.push_back(best);
+        }
+        return places;
+    };
+    auto fitted = [](const std::vector<std::optional<PlanRect>>& places) {
+        return std::count_if(places.begin(), places.end(), [](const auto& p) { return p.has_value(); });
+    };
+    // First the layout round the sprue (short runners); when that leaves parts out, rows packed
+    // from each corner of the block, along x or along z, and the one that fits the most wins.
+    std::vector<std::optional<PlanRect>> places =
+        pass([&](float cx, float cz) { return std::hypot(cx - homeX, cz - homeZ); });
+    for (int corner = 0; corner < 8 && fitted(places) < static_cast<std::ptrdiff_t>(items.size()); ++corner) {
+        const float sx = (corner & 1) ? -1.0f : 1.0f, sz = (corner & 2) ? -1.0f : 1.0f;
+        const bool rowsAlongX = (corner & 4) == 0;
+        const float span = std::max(width, depth) + 1.0f;
+        auto rows = pass([&](float cx, float cz) {
+            const float u = sx > 0 ? cx - block.x0 : block.x1 - cx;
+            const float v = sz > 0 ? cz - block.z0 : block.z1 - cz;
+            return rowsAlongX ? v * span + u : u * span + v;
+        });
+        if (fitted(rows) > fitted(places)) places = std::move(rows);
+    }
+
+    const VentParameters ventParameters = VentParametersOf(parameters);
+    for (size_t n = 0; n < items.size(); ++n) {
+        const Item& item = items[n];
+        if (!places[n]) {
+            result.notFitted.push_back(item.index);
+            continue;
+        }
+        const PlanRect& best = *places[n];
+        ModelObject& model = document.models[static_cast<size_t>(item.index)];
+        model.posX += (best.x0 + best.x1) / 2.0f - (item.lo.x + item.hi.x) / 2.0f;
+        model.posZ += (best.z0 + best.z1) / 2.0f - (item.lo.z + item.hi.z) / 2.0f;
+        model.posY -= (item.lo.y + item.hi.y) / 2.0f;
+        UpdateAttachedFeatures(document, item.index, ventParameters);
+        result.placed.push_back(item.index);
+    }
+    std::sort(result.placed.begin(), result.placed.end());
+    std::sort(result.notFitted.begin(), result.notFitted.end());
+    if (result.notFitted.empty()) {
+        result.status = "Arranged " + PartCount(result.placed.size());
+    } else {
+        result.status = "Arranged " + std::to_string(result.placed.size()) + " of " + PartCount(chosen.size()) + "; " +
+                        std::to_string(result.notFitted.size()) + (result.notFitted.size() == 1 ? " does" : " do") +
+                        " not fit on the block";
+    }
+    return result;
+}

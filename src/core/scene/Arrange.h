@@ -1,0 +1,43 @@
+#pragma once
+// Arrange: the parts (or the selected ones) laid out on the mould block without a window. Each
+// part keeps its orientation; its bounding-box centre goes onto the parting plane and it takes
+// the free place nearest the sprue, so that runners stay short. Between parts, and between a
+// part and the block's edge or the sprue, at least the runner diameter stays free.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mould/MouldParameters.h"
+#include "scene/SceneDocument.h"
+
+// A rectangle in the parting plane, (x, z) from min to max.
+struct PlanRect {
+    float x0 = 0.0f, z0 = 0.0f, x1 = 0.0f, z1 = 0.0f;
+};
+
+// World-space bounds of one part through its model matrix; false when it has no vertex.
+bool ModelWorldBounds(const ModelObject& model, Vec3& boundsMin, Vec3& boundsMax);
+
+// The injection point the automatic tools feed from: the selected one, else the fixture's
+// selected index, else the fixture's first point; nothing when the fixture has none.
+std::optional<InjectionPoint> FeedInjectionPoint(const SceneDocument& document);
+
+// Where the sprue runs in the parting plane, as a segment in (x, z) with the radius it needs
+// (an axial sprue is a point); from the placed sprue, or else the one the feed point would give.
+struct SprueFootprint {
+    float ax = 0.0f, az = 0.0f, bx = 0.0f, bz = 0.0f;
+    float radius = 0.0f;
+};
+std::optional<SprueFootprint> SprueFootprintOf(const SceneDocument& document, const MouldParameters& parameters);
+
+struct ArrangeResult {
+    std::vector<int> placed;     // parts that were moved, in index order
+    std::vector<int> notFitted;  // parts that found no place and stayed where they were
+    std::string error;           // nothing could be arranged (no parts, no block)
+    std::string status;          // the status line
+};
+
+// Arranges the valid entries of `document.selection`, or every part when the selection is
+// empty. Parts that are not arranged stay where they are and are kept clear of. Gates and vents
+// follow their parts. The footprint is the block's parting outline.
+ArrangeResult ArrangeParts(SceneDocument& document, const MouldParameters& parameters);
