@@ -1,12 +1,20 @@
 // Timed run of the mesh import stages on a generated 1,000,000-triangle closed binary STL:
 //   tessavy-bench-import [folder]       (the STL is written into the folder, default /tmp)
+// or of the planar-face merge on given mesh files, against one face per triangle and against the
+// kernel's same-domain unification:
+//   tessavy-bench-import --merge off|draft|normal|high FILE...
 // Prints one line per figure. The whole-import figure runs in a fresh child process so that its
 // peak memory is the import's own.
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <Message_PrinterOStream.hxx>
 #include <Poly_Triangulation.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
 #include <RWStl.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <TopExp_Explorer.hxx>
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -122,11 +130,66 @@ void MeasureSolid(const MeshData& source, std::size_t target, bool unwelded) {
         shape.IsNull() ? "null" : (shape.ShapeType() == TopAbs_SOLID ? "solid" : "not a solid"));
 }
 
+int FaceCount(const TopoDS_Shape& shape) {
+    int n = 0;
+    for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next()) ++n;
+    return n;
+}
+
+double VolumeOf(const TopoDS_Shape& shape) {
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(shape, props);
+    return props.Mass();
+}
+
+// The mesh as the import simplifies it, then the solid built three ways.
+int MeasureMerge(const char* quality, const std::string& path) {
+    const char* const names[] = {"off", "draft", "normal", "high"};
+    int level = -1;
+    for (int i = 0; i < 4; ++i)
+        if (std::strcmp(quality, names[i]) == 0) level = i;
+    if (level < 0) return std::printf("unknown quality '%s'\n", quality), 2;
+    ImportOptions options;
+    options.quality = MeshImportQualityFromInt(level);
+    const ModelLoadResult loaded = LoadModelFile(path, options);
+    if (!loaded.error.empty() || loaded.meshes.empty())
+        return std::printf("%s: %s\n", path.c_str(), loaded.error.c_str()), 1;
+    const MeshData& mesh = loaded.meshes.front();
+    std::printf("%s at %s: %zu triangles\n", path.c_str(), quality, mesh.indices.size() / 3);
+    TopoDS_Shape plain;
+    for (const bool merge : {false, true}) {
+        MeshToSolidOptions solidOptions;
+        solidOptions.mergeCoplanarFaces = merge;
+        MeshToSolidTimings timings;
+        const auto start = Clock::now();
+        const TopoDS_Shape shape =
+            MeshToSolid(mesh.positions, mesh.indices, mesh.boundsMin, mesh.boundsMax, &timings, nullptr, solidOptions);
+        const double seconds = Since(start);
+        if (!merge) plain = shape;
+        std::printf("  %-24s %7d faces (%d merged regions), %.3f s (faces %.3f s), volume %.9g, valid %d, closed %d\n",
+                    merge ? "merged planar faces:" : "one face per triangle:", FaceCount(shape), timings.mergedRegions,
+                    seconds, timings.facesSeconds, VolumeOf(shape), int(BRepCheck_Analyzer(shape).IsValid()),
+                    int(IsClosedShape(shape)));
+    }
+    const auto start = Clock::now();
+    ShapeUpgrade_UnifySameDomain unify(plain, true, true, false);
+    unify.Build();
+    const double seconds = Since(start);
+    std::printf("  %-24s %7d faces, %.3f s after the plain build, volume %.9g\n",
+                "kernel unification:", FaceCount(unify.Shape()), seconds, VolumeOf(unify.Shape()));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
     if (argc == 3 && std::strcmp(argv[1], "--child-import") == 0) return ChildImport(argv[2]);
+    if (argc >= 4 && std::strcmp(argv[1], "--merge") == 0) {
+        int status = 0;
+        for (int i = 3; i < argc; ++i) status = std::max(status, MeasureMerge(argv[2], argv[i]));
+        return status;
+    }
 
     const std::string folder = argc > 1 ? argv[1] : "/tmp";
     const std::string path = folder + "/tessavy-bench-sphere-1m.stl";

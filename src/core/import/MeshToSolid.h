@@ -1,6 +1,7 @@
 #pragma once
-// Turns a triangle mesh into a solid-modelling shape: one planar face per triangle, joined into
-// shells, and each closed shell made into a solid that encloses a positive volume. Triangles that
+// Turns a triangle mesh into a solid-modelling shape: one planar face per triangle, or per flat
+// region of coplanar triangles, joined into shells, and each closed shell made into a solid that
+// encloses a positive volume. Triangles that
 // share an edge by their indices are joined while the faces are built; only pieces with free edges
 // that run along other free edges (cracks, non-manifold or inconsistently wound edges) go to the
 // kernel's sewing, which is by far the costliest step. Repeated triangles are dropped first.
@@ -35,7 +36,15 @@ struct MeshToSolidTimings {
     double facesSeconds = 0.0;
     double sewingSeconds = 0.0;
     int faceCount = 0;
+    int mergedRegions = 0;  // planar faces built from several coplanar triangles
+};
+
+struct MeshToSolidOptions {
+    // Connected regions of coplanar triangles become one planar face each (with holes where the
+    // region has them): far fewer faces for the booleans and the STEP files. A region whose face
+    // cannot be built or fails the kernel's check stays as its triangles.
+    bool mergeCoplanarFaces = true;
 };
 TopoDS_Shape MeshToSolid(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
                          const float boundsMin[3], const float boundsMax[3], MeshToSolidTimings* timings,
-                         Progress* progress = nullptr);
+                         Progress* progress = nullptr, const MeshToSolidOptions& options = {});

@@ -184,7 +184,9 @@ TEST(MeshToSolid, UnusableTrianglesAreSkippedSilently) {
     const TopoDS_Shape shape = Sew(box);
     ASSERT_FALSE(shape.IsNull());
     EXPECT_EQ(shape.ShapeType(), TopAbs_SOLID);
-    EXPECT_EQ(Count(shape, TopAbs_FACE), 12);
+    // The box's twelve triangles, each side's two joined into one planar face.
+    EXPECT_EQ(Count(shape, TopAbs_FACE), 6);
+    EXPECT_NEAR(Volume(shape), 64.0, 1e-9);
 }
 
 TEST(MeshToSolid, UnusableMeshesGiveANullShape) {
