@@ -66,6 +66,8 @@ void ExportHalves(const SceneDocument& document, const std::string& pathA, const
         return;
     }
     const std::string targets[2] = {pathA, pathB};
+    std::vector<std::string> written;
+    bool failed = false;
     for (size_t i = 0; i < 2 && i < document.halves.size(); ++i) {
         const ModelObject& half = document.halves[i];
         if (!half.hasResult && half.path.empty() && !half.hasSolid) continue;
@@ -73,11 +75,26 @@ void ExportHalves(const SceneDocument& document, const std::string& pathA, const
         const TopoDS_Shape solid = ExportSolidOf(half, readFailed);
         if (readFailed) {
             report("Failed to re-read: " + half.path, "Export Failed", MessageSeverity::Error);
+            failed = true;
             continue;
         }
         if (solid.IsNull()) continue;
-        if (!WriteStepFile(solid, targets[i]))
+        if (WriteStepFile(solid, targets[i])) {
+            written.push_back(targets[i]);
+        } else {
             report("Failed to write: " + targets[i], "Export Failed", MessageSeverity::Error);
+            failed = true;
+        }
     }
-    report("Fixtures exported successfully.", "Export Complete", MessageSeverity::Information);
+    report(ExportClosingText(written, failed), failed ? "Export Failed" : "Export Complete",
+           failed ? MessageSeverity::Warning : MessageSeverity::Information);
+}
+
+std::string ExportClosingText(const std::vector<std::string>& written, bool failed) {
+    std::string files;
+    for (const std::string& path : written) files += "\n" + path;
+    if (!failed) return "Fixtures exported successfully.\n\nFiles written:" + files;
+    return std::string("The export is incomplete: a mould half could not be read or written (see above). ") +
+           (written.empty() ? "No file was written." : "Files written:" + files) +
+           "\n\nCheck that the folder exists and can be written to, then export again.";
 }

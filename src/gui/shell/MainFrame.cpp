@@ -64,9 +64,7 @@ MainFrame::MainFrame(const FixtureDefinition& fixture)
     SetSizer(frameSizer);
 
     viewport->SetDropTarget(new ModelFileDropTarget(this));
-    viewport->onSceneEdited = [this] {
-        if (generationState == GenerationState::Generated) generationState = GenerationState::EditedSinceGeneration;
-    };
+    viewport->onSceneEdited = [this] { generationState = AfterSceneEdit(generationState); };
     // Escape out of a tool in the viewport releases the tool toggles.
     viewport->onReleaseToolToggles = [this] { SetActivePlaceButton(-1); };
     // The viewport, the cutters and generation read the feature parameters from the cards.
@@ -300,11 +298,23 @@ void MainFrame::OnImport(wxCommandEvent&) {
 
 void MainFrame::ImportPath(const std::string& path) {
     if (modelImporter) modelImporter(path);
-    if (generationState == GenerationState::Generated) generationState = GenerationState::EditedSinceGeneration;
+    generationState = AfterSceneEdit(generationState);
 }
 
 void MainFrame::OnGenerateMould(wxCommandEvent&) {
-    if (viewport && RunGeneration()) generationState = GenerationState::Generated;
+    if (!viewport) return;
+    // A cancelled or refused run leaves the state as it was; a run with failures keeps the halves
+    // it cut but is not a generated mould.
+    switch (RunGeneration()) {
+        case GenerationRun::Generated:
+            generationState = GenerationState::Generated;
+            break;
+        case GenerationRun::WithFailures:
+            generationState = GenerationState::GeneratedWithFailures;
+            break;
+        case GenerationRun::NotRun:
+            break;
+    }
 }
 
 void MainFrame::OnUnits(wxCommandEvent& event) {

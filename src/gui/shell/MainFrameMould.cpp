@@ -89,13 +89,16 @@ void MainFrame::ApplyFeatureDefaults(const FixtureDefinition& fixture) {
     }
 }
 
-bool MainFrame::RunGeneration() { return viewport && viewport->Generate(); }
+GenerationRun MainFrame::RunGeneration() { return viewport ? viewport->Generate() : GenerationRun::NotRun; }
 
 void MainFrame::OnExport(wxCommandEvent&) {
     if (generationState == GenerationState::NotGenerated) {
         ShowMessage("Mould must be generated before it can be exported.", "Export", wxOK | wxICON_INFORMATION, this);
         return;
     }
+    if (generationState == GenerationState::GeneratedWithFailures &&
+        ShowMessage(kExportAfterFailuresQuestion, "Export", wxYES_NO | wxICON_WARNING, this) != wxYES)
+        return;
     if (generationState == GenerationState::EditedSinceGeneration &&
         ShowMessage("An edit has been made since the last Mould Generation, some features may not be reflected. "
                     "Would you like to continue?",

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "mould/Generation.h"
 #include "mould/PlaceShape.h"
 #include "scene/SceneDocument.h"
+#include "settings/Progress.h"
 
 namespace {
 
@@ -289,7 +291,8 @@ TEST(Export, HalvesAreWrittenAndReadBackAsTheGeneratedSolids) {
     std::vector<ExportMessage> messages;
     ExportHalves(doc, targets.pathA, targets.pathB, [&](const ExportMessage& m) { messages.push_back(m); });
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "Fixtures exported successfully.");
+    EXPECT_EQ(messages[0].text,
+              "Fixtures exported successfully.\n\nFiles written:\n" + targets.pathA + "\n" + targets.pathB);
     EXPECT_EQ(messages[0].caption, "Export Complete");
 
     for (size_t h = 0; h < 2; ++h) {
@@ -321,22 +324,36 @@ TEST(Export, TargetsPromptsAndFailures) {
         {"no halves", SceneDocument{}, {"No fixtures loaded to export."}},
         {"a half that cannot be re-read, the other still written",
          std::move(unreadable),
-         {"Failed to re-read: /nonexistent/a.step", "Fixtures exported successfully."}},
+         {"Failed to re-read: /nonexistent/a.step", ExportClosingText({dir.File("x_b.step")}, true)}},
+        {"a half that cannot be written, the other still written",
+         TwoHalves(),
+         {"Failed to write: /nonexistent/folder/x_a.step", ExportClosingText({dir.File("x_b.step")}, true)}},
+        {"neither half can be written",
+         TwoHalves(),
+         {"Failed to write: /nonexistent/folder/x_a.step", "Failed to write: /nonexistent/folder/x_b.step",
+          ExportClosingText({}, true)}},
     };
-    for (Case& c : cases) {
+    const std::string pathsA[] = {dir.File("x_a.step"), dir.File("x_a.step"), "/nonexistent/folder/x_a.step",
+                                  "/nonexistent/folder/x_a.step"};
+    const std::string pathsB[] = {dir.File("x_b.step"), dir.File("x_b.step"), dir.File("x_b.step"),
+                                  "/nonexistent/folder/x_b.step"};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        Case& c = cases[i];
+        std::vector<ExportMessage> messages;
+        ExportHalves(c.doc, pathsA[i], pathsB[i], [&](const ExportMessage& m) { messages.push_back(m); });
         std::vector<std::string> texts;
-        ExportHalves(c.doc, dir.File("x_a.step"), dir.File("x_b.step"),
-                     [&](const ExportMessage& m) { texts.push_back(m.text); });
+        for (const ExportMessage& m : messages) texts.push_back(m.text);
         EXPECT_EQ(texts, c.texts) << c.name;
+        // After a failure the closing message is a warning, never the success text.
+        if (i > 0) {
+            EXPECT_EQ(messages.back().caption, "Export Failed") << c.name;
+            EXPECT_EQ(messages.back().severity, MessageSeverity::Warning) << c.name;
+            EXPECT_EQ(messages.back().text.find("Fixtures exported successfully."), std::string::npos) << c.name;
+        }
     }
     EXPECT_TRUE(std::filesystem::exists(dir.File("x_b.step")));
-
-    std::vector<std::string> texts;
-    ExportHalves(TwoHalves(), "/nonexistent/folder/a.step", dir.File("ok_b.step"),
-                 [&](const ExportMessage& m) { texts.push_back(m.text); });
-    ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[0], "Failed to write: /nonexistent/folder/a.step");
-    EXPECT_TRUE(std::filesystem::exists(dir.File("ok_b.step")));
+    EXPECT_NE(ExportClosingText({}, true).find("No file was written."), std::string::npos);
+    EXPECT_NE(ExportClosingText({"/d/m_b.step"}, true).find("Files written:\n/d/m_b.step"), std::string::npos);
 }
 
 namespace {
@@ -438,4 +455,57 @@ TEST(Generation, FeaturesInThePartingPlaneAtManyAnglesCutCleanly) {
     EXPECT_EQ(checked, 2 * kDirections);
     const double seconds = static_cast<double>(std::clock() - started) / CLOCKS_PER_SEC;
     EXPECT_LT(seconds, testsupport::TimeBudget(60.0));
+}
+
+// Cancelling stops the run at its next check, on either path and at any step: the outcome is
+// marked cancelled and holds no half, so applying it changes nothing. Until then the Progress
+// receives the run's fraction.
+TEST(Generation, CancelLeavesTheHalvesAsTheyWere) {
+    SceneDocument doc = SmallBlock();
+    doc.features.ejectors.push_back({-10, 0, -10});
+    doc.features.ejectors.push_back({10, 0, -10});
+    const char* points[] = {"Initialising...", "Fixture 1: loading source geometry...",
+                            "Fixture 1: cutting ejector 2 of 2...", "Fixture 1: subtracting object 1 of 1...",
+                            "Fixture 2: cutting sprue..."};
+    for (bool sequential : {true, false}) {
+        for (const char* at : points) {
+            Progress progress;
+            std::vector<double> fractions;
+            std::mutex mutex;
+            progress.SetObserver([&](double f, const std::string&) {
+                std::lock_guard<std::mutex> lock(mutex);
+                fractions.push_back(f);
+            });
+            Recorder r;
+            GenerationCallbacks callbacks = r.Callbacks();
+            const auto record = callbacks.onProgress;
+            callbacks.onProgress = [&](int count, int total, const std::string& text) {
+                record(count, total, text);
+                if (text == at) progress.Cancel();
+            };
+            GenerationOptions options;
+            options.sequential = sequential;
+            options.progress = &progress;
+            const GenerationOutcome outcome = GenerateMould(doc, MouldParameters{}, callbacks, options);
+            const std::string name = std::string(sequential ? "reference, " : "default, ") + at;
+            EXPECT_TRUE(outcome.cancelled) << name;
+            EXPECT_FALSE(outcome.reachedEnd) << name;
+            EXPECT_TRUE(outcome.halves.empty()) << name;
+            EXPECT_TRUE(r.messages.empty()) << name;
+            EXPECT_NE(r.progress.back(), "Done.") << name;
+            SceneDocument applied = doc;
+            EXPECT_TRUE(ApplyGenerationOutcome(applied, outcome).empty()) << name;
+            for (const ModelObject& half : applied.halves) EXPECT_FALSE(half.hasResult) << name;
+            for (double f : fractions) EXPECT_TRUE(f >= 0.0 && f <= 1.0) << name << ": " << f;
+        }
+    }
+    // Not cancelled, the same run reaches its end and the Progress heard of it.
+    Progress progress;
+    int reports = 0;
+    progress.SetObserver([&](double, const std::string&) { ++reports; });
+    GenerationOptions options;
+    options.progress = &progress;
+    const GenerationOutcome outcome = GenerateMould(doc, MouldParameters{}, {}, options);
+    EXPECT_TRUE(outcome.reachedEnd && !outcome.cancelled);
+    EXPECT_GT(reports, 0);
 }
