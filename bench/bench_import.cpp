@@ -1,5 +1,6 @@
 // Timed run of the mesh import stages on a generated 1,000,000-triangle closed binary STL:
-//   tessavy-bench-import [folder]       (the STL is written into the folder, default /tmp)
+//   tessavy-bench-import [--parse] [folder]   (the STL is written into the folder, default /tmp;
+//                                             --parse times only the parse against RWStl)
 // or of the planar-face merge on given mesh files, against one face per triangle and against the
 // kernel's same-domain unification:
 //   tessavy-bench-import --merge off|draft|normal|high FILE...
@@ -27,6 +28,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -82,15 +84,19 @@ std::size_t WriteSphereStl(const std::string& path, int slices, int stacks) {
     return count;
 }
 
-// Best of a few runs: the first run also warms the file cache.
+// Best of a few runs: the first run also warms the file cache. `cpu` receives the best processor
+// time, the figure to compare on a busy machine.
 template <typename F>
-double BestOf(int runs, F&& f) {
-    double best = 1e30;
+double BestOf(int runs, F&& f, double* cpu = nullptr) {
+    double best = 1e30, bestCpu = 1e30;
     for (int i = 0; i < runs; ++i) {
         const auto start = Clock::now();
+        const std::clock_t startCpu = std::clock();
         f();
         best = std::min(best, Since(start));
+        bestCpu = std::min(bestCpu, static_cast<double>(std::clock() - startCpu) / CLOCKS_PER_SEC);
     }
+    if (cpu) *cpu = bestCpu;
     return best;
 }
 
@@ -191,13 +197,19 @@ int main(int argc, char** argv) {
         return status;
     }
 
+    // --parse [folder]: only the parse against the kernel's reader.
+    const bool parseOnly = argc > 1 && std::strcmp(argv[1], "--parse") == 0;
+    if (parseOnly) {
+        --argc;
+        ++argv;
+    }
     const std::string folder = argc > 1 ? argv[1] : "/tmp";
     const std::string path = folder + "/tessavy-bench-sphere-1m.stl";
     const std::size_t triangles = WriteSphereStl(path, 1000, 501);
     std::printf("input: %s, %zu triangles\n", path.c_str(), triangles);
 
     // (e) first, in a fresh process.
-    {
+    if (!parseOnly) {
         char childFlag[] = "--child-import";
         std::string exe = "/proc/self/exe";
         std::vector<char*> args = {exe.data(), childFlag, const_cast<char*>(path.c_str()), nullptr};
@@ -220,18 +232,33 @@ int main(int argc, char** argv) {
 
     // (a) our parse + weld against the kernel's reader.
     MeshData mesh;
-    const double ours = BestOf(3, [&] {
-        if (!ParseStlFile(path, mesh).empty()) std::printf("parse failed\n");
-    });
+    double oursCpu = 0.0, kernelCpu = 0.0;
+    const double ours = BestOf(
+        3,
+        [&] {
+            if (!ParseStlFile(path, mesh).empty()) std::printf("parse failed\n");
+        },
+        &oursCpu);
     std::size_t kernelTriangles = 0;
-    const double kernel = BestOf(3, [&] {
-        Handle(Poly_Triangulation) t = RWStl::ReadFile(path.c_str());
-        kernelTriangles = t.IsNull() ? 0 : std::size_t(t->NbTriangles());
-    });
-    std::printf("(a) ReadStlFile parse+weld (quality Off, no sewing): %.3f s, %zu vertices, %zu triangles\n", ours,
-                mesh.positions.size() / 3, mesh.indices.size() / 3);
-    std::printf("(a) RWStl::ReadFile: %.3f s, %zu triangles; ratio ours/kernel = %.2f\n", kernel, kernelTriangles,
-                ours / kernel);
+    const double kernel = BestOf(
+        3,
+        [&] {
+            Handle(Poly_Triangulation) t = RWStl::ReadFile(path.c_str());
+            kernelTriangles = t.IsNull() ? 0 : std::size_t(t->NbTriangles());
+        },
+        &kernelCpu);
+    std::printf(
+        "(a) ReadStlFile parse+weld (quality Off, no sewing): %.3f s (processor %.3f s), %zu vertices, %zu "
+        "triangles\n",
+        ours, oursCpu, mesh.positions.size() / 3, mesh.indices.size() / 3);
+    std::printf(
+        "(a) RWStl::ReadFile: %.3f s (processor %.3f s), %zu triangles; ratio ours/kernel = %.2f (processor "
+        "%.2f)\n",
+        kernel, kernelCpu, kernelTriangles, ours / kernel, oursCpu / kernelCpu);
+    if (parseOnly) {
+        std::remove(path.c_str());
+        return 0;
+    }
 
     // (b) simplification to the Normal target.
     std::vector<float> simplePositions;

@@ -80,9 +80,14 @@ private:
 
 }  // namespace
 
-bool DecimateWithCollapseChecks(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
-                                std::size_t targetTriangles, std::vector<float>& outPositions,
-                                std::vector<std::uint32_t>& outIndices, Progress* progress) {
+namespace {
+
+// Edge collapses on a half-edge mesh, which can only ever stay manifold. With `lockBorders` the
+// vertices on open edges never move, so the holes stay as they were. False, with empty outputs,
+// when the mesh cannot be taken in (a non-manifold edge or vertex) or the user cancelled.
+bool CollapseDecimate(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
+                      std::size_t targetTriangles, std::vector<float>& outPositions,
+                      std::vector<std::uint32_t>& outIndices, Progress* progress, bool lockBorders) {
     outPositions.clear();
     outIndices.clear();
     TriMesh mesh;
@@ -96,6 +101,11 @@ bool DecimateWithCollapseChecks(const std::vector<float>& positions, const std::
         // A face the half-edge structure cannot take is not manifold: nothing to keep closed.
         if (!mesh.add_face(handles[indices[t]], handles[indices[t + 1]], handles[indices[t + 2]]).is_valid())
             return false;
+    }
+    if (lockBorders) {
+        mesh.request_vertex_status();
+        for (const TriMesh::VertexHandle v : mesh.vertices())
+            if (mesh.is_boundary(v)) mesh.status(v).set_locked(true);
     }
 
     mesh.request_face_normals();
@@ -126,6 +136,15 @@ bool DecimateWithCollapseChecks(const std::vector<float>& positions, const std::
         for (const TriMesh::VertexHandle v : mesh.fv_range(f))
             outIndices.push_back(static_cast<std::uint32_t>(v.idx()));
     CompactVertices(outPositions, outIndices);
+    return true;
+}
+
+}  // namespace
+
+bool DecimateWithCollapseChecks(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
+                                std::size_t targetTriangles, std::vector<float>& outPositions,
+                                std::vector<std::uint32_t>& outIndices, Progress* progress) {
+    if (!CollapseDecimate(positions, indices, targetTriangles, outPositions, outIndices, progress, false)) return false;
     if (!IsClosedManifold(outPositions, outIndices)) {
         outPositions.clear();
         outIndices.clear();
@@ -190,6 +209,27 @@ bool SimplifyKeepingBorders(const std::vector<float>& positions, const std::vect
     if (targetTriangles == 0 || indices.size() / 3 <= targetTriangles) return false;
     Report(progress, 0.0);
     FastSimplify(positions, indices, targetTriangles, outPositions, outIndices, meshopt_SimplifyLockBorder);
+    // The fast simplifier can fold a thin spot into an edge shared by more than two triangles.
+    // One such edge sends the whole piece around it to the kernel's sewing, minutes for a mesh of
+    // tens of thousands of triangles; a mesh the half-edge decimater can take is reduced by it
+    // instead, which never makes such an edge.
+    if (NearTarget(outIndices.size() / 3, targetTriangles) &&
+        CountNonManifoldEdges(outIndices) > CountNonManifoldEdges(indices)) {
+        std::vector<float> checkedPositions;
+        std::vector<std::uint32_t> checkedIndices;
+        ProgressRange range(progress, 0.3, 1.0);
+        if (CollapseDecimate(positions, indices, targetTriangles, checkedPositions, checkedIndices, progress, true) &&
+            NearTarget(checkedIndices.size() / 3, targetTriangles) &&
+            CountNonManifoldEdges(checkedIndices) <= CountNonManifoldEdges(indices)) {
+            outPositions.swap(checkedPositions);
+            outIndices.swap(checkedIndices);
+        }
+    }
+    if (Cancelled(progress)) {
+        outPositions.clear();
+        outIndices.clear();
+        return false;
+    }
     Report(progress, 1.0);
     if (!NearTarget(outIndices.size() / 3, targetTriangles)) {
         outPositions.clear();

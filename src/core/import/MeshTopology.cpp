@@ -86,3 +86,24 @@ std::vector<std::uint32_t> FirstTriangleOnSameCorners(const std::vector<std::uin
     }
     return first;
 }
+
+std::size_t CountNonManifoldEdges(const std::vector<std::uint32_t>& indices) {
+    // Each use as the undirected edge (low, high) with its direction in the lowest bit.
+    std::vector<std::pair<std::uint64_t, bool>> uses;
+    uses.reserve(indices.size());
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3)
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t a = indices[t + k], b = indices[t + (k + 1) % 3];
+            if (a == b) continue;
+            uses.emplace_back(EdgeKey(std::min(a, b), std::max(a, b)), a < b);
+        }
+    std::sort(uses.begin(), uses.end());
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < uses.size();) {
+        std::size_t j = i + 1;
+        while (j < uses.size() && uses[j].first == uses[i].first) ++j;
+        if (j - i > 2 || (j - i == 2 && uses[i].second == uses[i + 1].second)) ++count;
+        i = j;
+    }
+    return count;
+}

@@ -21,5 +21,10 @@ bool IsDegenerateTriangle(const std::vector<float>& positions, std::uint32_t a, 
 // and winding (its own number when it is the first).
 std::vector<std::uint32_t> FirstTriangleOnSameCorners(const std::vector<std::uint32_t>& indices);
 
+// The number of edges that are not manifold by the indices: used by more than two triangles, or by
+// two triangles running the same way along it. Each such edge joins more than one sheet of the
+// surface or two triangles wound against each other, and only the kernel's sewing can settle it.
+std::size_t CountNonManifoldEdges(const std::vector<std::uint32_t>& indices);
+
 // A directed edge from one vertex to another as one key.
 inline std::uint64_t EdgeKey(std::uint32_t from, std::uint32_t to) { return (std::uint64_t(from) << 32) | to; }

@@ -15,14 +15,15 @@
 #include "import/TextNumbers.h"
 
 namespace {
-constexpr std::uint32_t kEmptySlot = 0xFFFFFFFFu;
 const char* const kCannotOpen = "STL: cannot open file.";
 const char* const kNoTriangles = "STL: no triangles found.";
 }  // namespace
 
 std::int64_t QuantiseWeldCoordinate(float coordinate) {
     const float q = coordinate / 0.00001f;
-    if (std::fabs(q) < 4.0e18f) return std::llroundf(q);
+    // Rounded half away from zero, as llroundf does: the sum is exact in double precision for
+    // every float below 2^52, and larger floats are whole numbers that it leaves as they are.
+    if (std::fabs(q) < 4.0e18f) return static_cast<std::int64_t>(static_cast<double>(q) + std::copysign(0.5, q));
     return std::numeric_limits<std::int64_t>::min() +
            static_cast<std::int64_t>(std::bit_cast<std::uint32_t>(coordinate));
 }
@@ -32,47 +33,89 @@ std::uint64_t WeldHash(std::int64_t kx, std::int64_t ky, std::int64_t kz) {
            (static_cast<std::uint64_t>(kz) * 83492791ull);
 }
 
+namespace {
+
+// The key's hash spread over 64 bits: the top bits pick the slot, the low 32 are the slot's tag.
+std::uint64_t MixedWeldHash(std::int64_t kx, std::int64_t ky, std::int64_t kz) {
+    return WeldHash(kx, ky, kz) * 0x9E3779B97F4A7C15ull;
+}
+
+}  // namespace
+
 WeldMap::WeldMap(std::size_t expectedVertices) {
     std::size_t cap = 16;
     shift = 60;
-    // Keep the table at most three quarters full.
-    while (cap * 3 < expectedVertices * 4) {
+    // Keep the table at most half full.
+    while (cap < expectedVertices * 2) {
         cap <<= 1;
         --shift;
     }
-    slots.assign(cap, Slot{0, 0, 0, kEmptySlot});
+    slots.assign(cap, 0);
+    entries.reserve(expectedVertices);
     mask = cap - 1;
+    recent.assign(kRecent, Recent{0, 0, 0, 0xFFFFFFFFu});
+}
+
+std::uint32_t WeldMap::FindOrInsertPosition(float x, float y, float z, std::uint32_t next, bool& inserted) {
+    const std::uint32_t bx = std::bit_cast<std::uint32_t>(x), by = std::bit_cast<std::uint32_t>(y),
+                        bz = std::bit_cast<std::uint32_t>(z);
+    // Neighbouring facets usually follow one another in the file and share corners.
+    for (const Recent& l : last)
+        if (l.index != 0xFFFFFFFFu && l.x == bx && l.y == by && l.z == bz) {
+            inserted = false;
+            last[lastNext] = l;
+            lastNext = lastNext == 2 ? 0 : lastNext + 1;
+            return l.index;
+        }
+    const std::uint64_t h =
+        ((std::uint64_t(bx) * 0x9E3779B1u) ^ (std::uint64_t(by) * 0x85EBCA77u) ^ (std::uint64_t(bz) * 0xC2B2AE3Du)) *
+        0x9E3779B97F4A7C15ull;
+    Recent& r = recent[static_cast<std::size_t>(h >> 51)];  // 13 bits: kRecent entries
+    if (!(r.index != 0xFFFFFFFFu && r.x == bx && r.y == by && r.z == bz)) {
+        const std::uint32_t index = FindOrInsert(QuantiseWeldCoordinate(x), QuantiseWeldCoordinate(y),
+                                                 QuantiseWeldCoordinate(z), next, inserted);
+        r = Recent{bx, by, bz, index};
+    } else {
+        inserted = false;
+    }
+    last[lastNext] = r;
+    lastNext = lastNext == 2 ? 0 : lastNext + 1;
+    return r.index;
 }
 
 void WeldMap::Grow() {
-    std::vector<Slot> old = std::move(slots);
-    slots.assign(old.size() * 2, Slot{0, 0, 0, kEmptySlot});
+    slots.assign(slots.size() * 2, 0);
     mask = slots.size() - 1;
     --shift;
-    for (const Slot& s : old) {
-        if (s.index == kEmptySlot) continue;
-        // The multiplication spreads the hash's bits; the top bits pick the slot.
-        std::size_t i = static_cast<std::size_t>((WeldHash(s.kx, s.ky, s.kz) * 0x9E3779B97F4A7C15ull) >> shift);
-        while (slots[i].index != kEmptySlot) i = (i + 1) & mask;
-        slots[i] = s;
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+        const Entry& entry = entries[e];
+        const std::uint64_t mixed = MixedWeldHash(entry.kx, entry.ky, entry.kz);
+        std::size_t i = static_cast<std::size_t>(mixed >> shift);
+        while (slots[i] != 0) i = (i + 1) & mask;
+        slots[i] = (mixed << 32) | (e + 1);
     }
 }
 
 std::uint32_t WeldMap::FindOrInsert(std::int64_t kx, std::int64_t ky, std::int64_t kz, std::uint32_t next,
                                     bool& inserted) {
-    if ((size + 1) * 4 > slots.size() * 3) Grow();
-    std::size_t i = static_cast<std::size_t>((WeldHash(kx, ky, kz) * 0x9E3779B97F4A7C15ull) >> shift);
+    if ((entries.size() + 1) * 2 > slots.size()) Grow();
+    const std::uint64_t mixed = MixedWeldHash(kx, ky, kz);
+    const std::uint64_t tag = mixed << 32;
+    std::size_t i = static_cast<std::size_t>(mixed >> shift);
     while (true) {
-        Slot& s = slots[i];
-        if (s.index == kEmptySlot) {
-            s = Slot{kx, ky, kz, next};
-            ++size;
+        const std::uint64_t slot = slots[i];
+        if (slot == 0) {
+            entries.push_back(Entry{kx, ky, kz, next});
+            slots[i] = tag | entries.size();
             inserted = true;
             return next;
         }
-        if (s.kx == kx && s.ky == ky && s.kz == kz) {
-            inserted = false;
-            return s.index;
+        if ((slot & 0xFFFFFFFF00000000ull) == tag) {
+            const Entry& e = entries[(slot & 0xFFFFFFFFull) - 1];
+            if (e.kx == kx && e.ky == ky && e.kz == kz) {
+                inserted = false;
+                return e.index;
+            }
         }
         i = (i + 1) & mask;
     }
@@ -81,8 +124,7 @@ std::uint32_t WeldMap::FindOrInsert(std::int64_t kx, std::int64_t ky, std::int64
 std::uint32_t WeldVertex(WeldMap& map, MeshData& mesh, float x, float y, float z) {
     const auto next = static_cast<std::uint32_t>(mesh.positions.size() / 3);
     bool inserted = false;
-    const std::uint32_t index = map.FindOrInsert(QuantiseWeldCoordinate(x), QuantiseWeldCoordinate(y),
-                                                 QuantiseWeldCoordinate(z), next, inserted);
+    const std::uint32_t index = map.FindOrInsertPosition(x, y, z, next, inserted);
     if (inserted) {
         mesh.positions.push_back(x);
         mesh.positions.push_back(y);
@@ -139,7 +181,9 @@ std::string ParseBinary(std::FILE* file, MeshData& mesh, Progress* progress) {
     const std::uint64_t n = ReadLe32(header + 80);
     mesh.positions.reserve(static_cast<std::size_t>(n * 3 / 2 * 3));
     mesh.indices.reserve(static_cast<std::size_t>(n * 3));
-    WeldMap map(static_cast<std::size_t>(n * 3 / 2 + 16));
+    // A closed mesh has about half as many vertices as triangles; the map grows beyond that for
+    // open meshes and unconnected facets.
+    WeldMap map(static_cast<std::size_t>(n / 2 + 16));
 
     // Records are read in blocks: one pass over the file, without holding all of it.
     constexpr std::size_t kBlock = 8192;

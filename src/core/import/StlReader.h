@@ -11,23 +11,38 @@
 class Progress;
 
 // Map from a quantised vertex position to its vertex index, used to weld the corners of an
-// STL's independent facets into a shared-vertex mesh.
+// STL's independent facets into a shared-vertex mesh. The table holds 8 bytes a slot (a hash tag
+// and an entry number) and the keys are kept once per vertex beside it, so a map sized for the
+// expected vertex count stays small; it doubles when it fills beyond half.
 class WeldMap {
 public:
     explicit WeldMap(std::size_t expectedVertices = 16);
     // Index of the vertex with this key, or the `next` index after storing the key when absent.
     std::uint32_t FindOrInsert(std::int64_t kx, std::int64_t ky, std::int64_t kz, std::uint32_t next, bool& inserted);
-    std::size_t Size() const { return size; }
+    // The same for a position, quantised by QuantiseWeldCoordinate. Corners met again with the very
+    // same coordinates (most of them: each vertex of a closed mesh is a corner of about six
+    // facets, written close together) are answered from a small cache of recent positions.
+    std::uint32_t FindOrInsertPosition(float x, float y, float z, std::uint32_t next, bool& inserted);
+    std::size_t Size() const { return entries.size(); }
+    std::size_t Capacity() const { return slots.size(); }
 
 private:
-    struct Slot {
+    struct Entry {
         std::int64_t kx, ky, kz;
         std::uint32_t index;
     };
+    struct Recent {
+        std::uint32_t x, y, z;  // the coordinates' bits
+        std::uint32_t index;    // 0xFFFFFFFF: unused
+    };
+    static constexpr std::size_t kRecent = 8192;
     void Grow();
-    std::vector<Slot> slots;
+    std::vector<Recent> recent;
+    Recent last[3] = {{0, 0, 0, 0xFFFFFFFFu}, {0, 0, 0, 0xFFFFFFFFu}, {0, 0, 0, 0xFFFFFFFFu}};  // previous facet
+    int lastNext = 0;
+    std::vector<std::uint64_t> slots;  // 0 empty, else (tag << 32) | (entry number + 1)
+    std::vector<Entry> entries;
     std::size_t mask = 0;
-    std::size_t size = 0;
     int shift = 0;
 };
 

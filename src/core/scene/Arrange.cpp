@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "mould/AutoFeed.h"
 #include "mould/Cutters.h"
 #include "mould/FeatureGeometry.h"
 #include "mould/FeaturePlacement.h"
@@ -166,6 +167,10 @@ ArrangeResult ArrangeParts(SceneDocument& document, const MouldParameters& param
     const float step = std::max(0.25f, std::max(width, depth) / 240.0f);
     const int nx = static_cast<int>(std::floor(width / step)), nz = static_cast<int>(std::floor(depth / step));
 
+    // Room between the sprue and a part for a runner and its gate: the runner leaves the sprue's
+    // edge by at least the runner diameter before the gate takes over.
+    const float sprueClearance = sprue ? sprue->radius + gap + AutoGateLength(parameters) : 0.0f;
+    bool avoidSprue = true;
     // One greedy pass: each part in turn takes the free place of lowest score. Returns the place
     // of each item, or nothing where it found none.
     auto pass = [&](auto&& score) {
@@ -190,9 +195,8 @@ ArrangeResult ArrangeParts(SceneDocument& document, const MouldParameters& param
                         continue;
                     bool clear = true;
                     for (const PlanRect& t : used) clear = clear && !TooClose(r, t, gap);
-                    if (clear && sprue)
-                        clear =
-                            RectSegmentDistance(r, sprue->ax, sprue->az, sprue->bx, sprue->bz) >= sprue->radius + gap;
+                    if (clear && sprue && avoidSprue)
+                        clear = RectSegmentDistance(r, sprue->ax, sprue->az, sprue->bx, sprue->bz) >= sprueClearance;
                     if (!clear) continue;
                     bestScore = value;
                     best = r;
@@ -222,6 +226,13 @@ ArrangeResult ArrangeParts(SceneDocument& document, const MouldParameters& param
         if (fitted(rows) > fitted(places)) places = std::move(rows);
     }
 
+    // Would more parts fit if the sprue were elsewhere? Then the message says so.
+    bool sprueInTheWay = false;
+    if (sprue && fitted(places) < static_cast<std::ptrdiff_t>(items.size())) {
+        avoidSprue = false;
+        sprueInTheWay =
+            fitted(pass([&](float cx, float cz) { return std::hypot(cx - homeX, cz - homeZ); })) > fitted(places);
+    }
     const VentParameters ventParameters = VentParametersOf(parameters);
     for (size_t n = 0; n < items.size(); ++n) {
         const Item& item = items[n];
@@ -245,6 +256,7 @@ ArrangeResult ArrangeParts(SceneDocument& document, const MouldParameters& param
         result.status = "Arranged " + std::to_string(result.placed.size()) + " of " + PartCount(chosen.size()) + "; " +
                         std::to_string(result.notFitted.size()) + (result.notFitted.size() == 1 ? " does" : " do") +
                         " not fit on the block";
+        if (sprueInTheWay) result.status += " clear of the sprue (choose another injection point)";
     }
     return result;
 }

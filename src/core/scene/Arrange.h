@@ -2,7 +2,8 @@
 // Arrange: the parts (or the selected ones) laid out on the mould block without a window. Each
 // part keeps its orientation; its bounding-box centre goes onto the parting plane and it takes
 // the free place nearest the sprue, so that runners stay short. Between parts, and between a
-// part and the block's edge or the sprue, at least the runner diameter stays free.
+// part and the block's edge, at least the runner diameter stays free; from the sprue also the
+// gate length, so that Auto Feed finds room for a runner and a gate.
 #include <optional>
 #include <string>
 #include <vector>

@@ -40,10 +40,13 @@ wxWindow* MainFrame::CreateLeftPanel(wxWindow* parent) {
     toolsSizer->Add(transformGrid, 0, wxEXPAND | wxLEFT | wxRIGHT, 12);
     toolsSizer->AddSpacer(4);
 
-    auto* placeGrid = new wxGridSizer(1, 2, 0, 4);
+    auto* placeGrid = new wxGridSizer(1, 3, 0, 4);
     placeGrid->Add(CreateToolCard(tools, mainid::Center, "Center", false, "res/icons/focus-centered.svg"), 0, wxEXPAND);
     placeGrid->Add(CreateToolCard(tools, mainid::Pattern, "Pattern", true, "res/icons/pattern.svg"), 0, wxEXPAND);
+    placeGrid->Add(CreateToolCard(tools, mainid::Arrange, "Arrange", false, "res/icons/layout-arrange.svg"), 0,
+                   wxEXPAND);
     toolsSizer->Add(placeGrid, 0, wxEXPAND | wxLEFT | wxRIGHT, 12);
+    toolsSizer->Add(CreateArrangeStatus(tools), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
     toolsSizer->AddSpacer(14);
 
     auto* alignRow = new wxBoxSizer(wxHORIZONTAL);
@@ -80,6 +83,7 @@ wxWindow* MainFrame::CreateLeftPanel(wxWindow* parent) {
     auto* cardsSizer = new wxBoxSizer(wxVERTICAL);
     cardsSizer->AddSpacer(4);
     // The feature cards, each expanding with a top border of 8.
+    cardsSizer->Add(CreateAutoFeedContent(featureCardsWindow), 0, wxEXPAND | wxTOP, 8);
     cardsSizer->Add(CreateSpruesContent(featureCardsWindow), 0, wxEXPAND | wxTOP, 8);
     cardsSizer->Add(CreateRunnersContent(featureCardsWindow), 0, wxEXPAND | wxTOP, 8);
     cardsSizer->Add(CreateGatesContent(featureCardsWindow), 0, wxEXPAND | wxTOP, 8);

@@ -175,6 +175,7 @@ void MainFrame::BindCommands() {
     Bind(wxEVT_MENU, &MainFrame::OnNewProject, this, mainid::NewProject);
     Bind(wxEVT_MENU, &MainFrame::OnUnits, this, mainid::UnitsMetric, mainid::UnitsImperial);
     Bind(wxEVT_MENU, &MainFrame::OnMeshQuality, this, mainid::QualityOff, mainid::QualityHigh);
+    BindAutoLayoutCommands();
 }
 
 wxPanel* MainFrame::CreateTopBar(wxWindow* parent) {

@@ -64,6 +64,9 @@ constexpr int UnitsImperial = 6138;
 constexpr int QualityOff = 6139;  // .. 6142: Off, Draft, Normal, High
 constexpr int QualityHigh = 6142;
 constexpr int EditFixture = 6143;
+constexpr int Arrange = 6160;
+constexpr int AutoFeed = 6161;
+constexpr int AutoEjectors = 6162;
 }  // namespace mainid
 
 class MainFrame : public wxFrame {
@@ -131,6 +134,19 @@ public:
     std::function<std::string()> runOpenProjectDialog;
     // Writes the project file; WriteProjectFile unless replaced (tests make it fail).
     std::function<bool(const std::string& path, const ProjectData& data, std::string& error)> projectWriter;
+
+    // ---- Arrange, Auto Feed and Auto Ejectors (AutoLayoutCommands.cpp) ----
+    // The Auto Feed card of the feature cards, with the Auto Feed and Auto Ejectors buttons.
+    wxPanel* CreateAutoFeedContent(wxWindow* parent);
+    // The Arrange card's status line, below the model tools.
+    wxStaticText* CreateArrangeStatus(wxWindow* parent);
+    // Each runs on the viewport's document with the cards' parameters, rebuilds the display and
+    // shows its status line.
+    void RunArrange();
+    void RunAutoFeed();
+    void RunAutoEjectors();
+    // The last status line of the three (empty before the first).
+    std::string GetAutoLayoutStatus() const { return autoLayoutStatus; }
 
     GLCanvas* GetViewport() const { return viewport; }
     const FixtureDefinition& GetCurrentFixture() const { return currentFixture; }
@@ -222,8 +238,14 @@ private:
     void BindTypeChoice(const std::string& key, const wxString& entry, wxPanel* rows);
     void RelayoutCard(wxWindow* window);
 
+    void BindAutoLayoutCommands();
+    void ShowAutoLayoutStatus(wxStaticText* label, const std::string& text);
+
     GLCanvas* viewport = nullptr;
     wxScrolledWindow* featureCardsWindow = nullptr;
+    std::string autoLayoutStatus;
+    wxStaticText* arrangeStatus = nullptr;
+    wxStaticText* autoFeedStatus = nullptr;
 };
 
 // Imports model files dropped onto the viewport; other files are named in a warning.

@@ -61,6 +61,44 @@ TEST(MeshTopology, ClosedManifoldByIndices) {
     }
 }
 
+// Edges the sewing would have to settle: more than two triangles on one edge, or two running the
+// same way along it. Open edges of a mesh with holes are not among them.
+TEST(MeshTopology, NonManifoldEdgesAreCounted) {
+    using testmeshes::Box;
+    testmeshes::Mesh open = Box(0, 0, 0, 1, 1, 1);
+    open.indices.resize(33);
+    testmeshes::Mesh fin = Box(0, 0, 0, 1, 1, 1);
+    fin.positions.insert(fin.positions.end(), {0.5f, -1, 0});
+    fin.indices.insert(fin.indices.end(), {0, 1, 8});  // a third triangle on the edge 0-1
+    testmeshes::Mesh flipped = Box(0, 0, 0, 1, 1, 1);
+    std::swap(flipped.indices[1], flipped.indices[2]);
+    testmeshes::Mesh doubled = Box(0, 0, 0, 1, 1, 1);
+    doubled.indices.insert(doubled.indices.end(), {0, 2, 1});
+    // Two boxes sharing the edge 1-2 of the first (x = 1, z = 0): four triangles on it.
+    testmeshes::Mesh touching = testmeshes::Append(Box(0, 0, 0, 1, 1, 1), Box(1, 0, -1, 2, 1, 0));
+    for (std::uint32_t& i : touching.indices) {
+        if (i == 8 + 4) i = 1;  // the second box's corner (1, 0, 0)
+        if (i == 8 + 7) i = 2;  // and (1, 1, 0)
+    }
+    const struct {
+        const char* name;
+        testmeshes::Mesh mesh;
+        std::size_t count;
+    } cases[] = {
+        {"tetrahedron", testmeshes::Tetrahedron(), 0},
+        {"box", Box(0, 0, 0, 1, 1, 1), 0},
+        {"box with a hole", open, 0},
+        {"fin on an edge", fin, 1},
+        {"one triangle turned", flipped, 3},
+        {"a triangle twice", doubled, 3},
+        {"boxes sharing an edge", touching, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CountNonManifoldEdges(c.mesh.indices), c.count);
+    }
+}
+
 TEST(Decimate, ThinClosedPartsStayClosedAndLandOnTheTarget) {
     // A 100 x 0.5 x 100 plate of 19,200 triangles beside a 100 mm cube: the clustering grid spans
     // both, so at 2,000 triangles its cells are taller than the plate is thick and both faces of

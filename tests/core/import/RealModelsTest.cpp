@@ -11,6 +11,7 @@
 
 #include "TestMeshes.h"
 #include "TestSupport.h"
+#include "import/MeshTopology.h"
 #include "import/ModelLoader.h"
 #include "import/ObjReader.h"
 #include "import/StlReader.h"
@@ -152,5 +153,33 @@ TEST(RealModels, OpenAndNearlyClosedMeshesLoadQuicklyAtFullResolution) {
         EXPECT_TRUE(result.hasShape);
         EXPECT_EQ(result.isClosed, c.closed);
         EXPECT_LT(seconds, testsupport::TimeBudget(20.0));
+    }
+}
+
+// The open bunny at every level of simplification: the simplifier must not fold it into an edge
+// of more than two triangles (the bunny has none), since one such edge hands the whole piece to
+// the kernel's sewing (over three minutes at High). Every level loads in seconds.
+TEST(RealModels, SimplifiedOpenMeshGetsNoNonManifoldEdgeAndLoadsQuickly) {
+    REQUIRE_MODEL(path, "stanford-bunny.obj");
+    MeshData parsed;
+    ASSERT_EQ(ParseObjFile(path, parsed), "");
+    ASSERT_EQ(CountNonManifoldEdges(parsed.indices), 0u);
+    const struct {
+        int quality;
+        std::size_t target;
+    } cases[] = {{1, 2000}, {2, 10000}, {3, 50000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quality);
+        const std::clock_t start = std::clock();
+        const ModelLoadResult result = LoadModelFile(path, testmeshes::AtQuality(c.quality));
+        const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+        ASSERT_EQ(result.error, "");
+        const std::vector<std::uint32_t>& indices = result.meshes[0].indices;
+        EXPECT_EQ(CountNonManifoldEdges(indices), 0u);
+        EXPECT_GE(indices.size() / 3 * 5, c.target * 4);
+        EXPECT_LE(indices.size() / 3 * 5, c.target * 6);
+        EXPECT_TRUE(result.hasShape);
+        EXPECT_FALSE(result.isClosed);  // its holes stay open
+        EXPECT_LT(seconds, testsupport::TimeBudget(10.0));
     }
 }

@@ -4,6 +4,10 @@
 #include "TestSupport.h"
 #include "import/StlReader.h"
 
+#include <map>
+#include <random>
+#include <tuple>
+
 using testmeshes::BinaryStl;
 using testmeshes::Box;
 using testmeshes::WriteBytes;
@@ -126,6 +130,78 @@ TEST(StlReader, WeldMergesNearCornersAndDropsDegenerateFacets) {
     EXPECT_EQ(mesh.positions[7], 1.0f);
     // The dropped facet's corners still widen the bounds.
     EXPECT_EQ(mesh.boundsMax[0], 6.0f);
+}
+
+// The map starts at the size it is told to expect and grows as keys arrive: whatever its start,
+// every key keeps the index it was stored with and a repeated key finds it again.
+TEST(StlReader, WeldMapGrowsFromAnyStartSizeAndKeepsEveryKey) {
+    const int side = 40;  // 64,000 distinct keys, far beyond the smaller start sizes
+    for (const std::size_t expected : {std::size_t(0), std::size_t(16), std::size_t(1000), std::size_t(64000)}) {
+        SCOPED_TRACE(expected);
+        WeldMap map(expected);
+        const std::size_t startCapacity = map.Capacity();
+        EXPECT_GE(startCapacity, 2 * expected);
+        std::uint32_t next = 0;
+        for (int pass = 0; pass < 2; ++pass)
+            for (int x = 0; x < side; ++x)
+                for (int y = 0; y < side; ++y)
+                    for (int z = 0; z < side; ++z) {
+                        // Keys far apart in one coordinate as well as neighbours, negative too.
+                        const std::int64_t kx = x * 4294967296ll - 7, ky = -y, kz = z * 100000;
+                        const auto expectedIndex = static_cast<std::uint32_t>((x * side + y) * side + z);
+                        bool inserted = false;
+                        const std::uint32_t got = map.FindOrInsert(kx, ky, kz, next, inserted);
+                        ASSERT_EQ(inserted, pass == 0);
+                        ASSERT_EQ(got, expectedIndex);
+                        if (inserted) ++next;
+                    }
+        EXPECT_EQ(map.Size(), std::size_t(side * side * side));
+        EXPECT_GE(map.Capacity(), 2 * map.Size());
+        if (expected < 1000) EXPECT_GT(map.Capacity(), startCapacity);
+    }
+}
+
+// The reader's caches of recent corners must give exactly the weld of the quantised keys: facets
+// in file order and shuffled, with corners repeated bit for bit, within the weld distance but not
+// bit-equal, as -0 and +0, and far more distinct corners than the caches hold.
+TEST(StlReader, WeldingMatchesTheQuantisedKeysWhateverTheOrder) {
+    std::mt19937 random(7);
+    const auto grid = testmeshes::Welded(testmeshes::GridBox(-30, -20, -0.5f, 30, 20, 0.5f, 60));
+    for (const bool shuffled : {false, true}) {
+        SCOPED_TRACE(shuffled);
+        testmeshes::Mesh soup;
+        std::vector<std::size_t> order(grid.TriangleCount());
+        for (std::size_t t = 0; t < order.size(); ++t) order[t] = t;
+        if (shuffled) std::shuffle(order.begin(), order.end(), random);
+        std::uniform_int_distribution<int> pick(0, 3);
+        for (const std::size_t t : order)
+            for (int k = 0; k < 3; ++k) {
+                const float* p = &grid.positions[3 * grid.indices[3 * t + k]];
+                float q[3] = {p[0], p[1], p[2]};
+                const int variant = pick(random);
+                if (variant == 1) q[0] = std::nextafter(q[0], 1e9f);  // same key, other bits
+                if (variant == 2 && q[2] == 0.0f) q[2] = -0.0f;
+                soup.indices.push_back(static_cast<std::uint32_t>(soup.VertexCount()));
+                soup.positions.insert(soup.positions.end(), q, q + 3);
+            }
+        // The reference: a vertex per quantised key, numbered in order of first use.
+        std::map<std::tuple<std::int64_t, std::int64_t, std::int64_t>, std::uint32_t> keys;
+        std::vector<std::uint32_t> expected;
+        for (std::size_t v = 0; v < soup.VertexCount(); ++v) {
+            const float* q = &soup.positions[3 * v];
+            const auto key = std::make_tuple(QuantiseWeldCoordinate(q[0]), QuantiseWeldCoordinate(q[1]),
+                                             QuantiseWeldCoordinate(q[2]));
+            expected.push_back(keys.emplace(key, static_cast<std::uint32_t>(keys.size())).first->second);
+        }
+        testsupport::TempDir dir;
+        const std::string path = dir.File("soup.stl");
+        WriteBytes(path, BinaryStl(soup));
+        MeshData mesh;
+        ASSERT_EQ(ParseStlFile(path, mesh), "");
+        ASSERT_EQ(keys.size(), grid.VertexCount());
+        EXPECT_EQ(mesh.positions.size() / 3, keys.size());
+        EXPECT_EQ(mesh.indices, expected);
+    }
 }
 
 TEST(StlReader, WeldQuantisationRoundsToTheNearestHundredThousandth) {

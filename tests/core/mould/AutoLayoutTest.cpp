@@ -82,8 +82,10 @@ void ExpectValidLayout(const SceneDocument& d, const std::vector<int>& parts, fl
     }
 }
 
+// What a part keeps free round the top sprue's axis besides the runner gap: the sprue's radius
+// where it meets the plane and the gate length, so that a runner always leads to the gate.
 float TopSprueRadius(const MouldParameters& p) {
-    return p.sprueDiameter / 2.0f + DraftTangent(p.sprueDraftAngle) * 40.0f;
+    return p.sprueDiameter / 2.0f + DraftTangent(p.sprueDraftAngle) * 40.0f + AutoGateLength(p);
 }
 
 }  // namespace
@@ -122,11 +124,11 @@ TEST(Arrange, SpreadsPartsOverTheBlockClearOfEachOtherAndTheSprue) {
 }
 
 TEST(Arrange, PlacesWhatFitsAndReportsTheRest) {
-    // Five 45 x 45 parts on a 120 x 120 block with the sprue in the middle: with 5 mm gaps one
+    // Five 40 x 40 parts on a 120 x 120 block with the sprue in the middle: with 5 mm gaps one
     // part fits in each quarter, the fifth nowhere.
     SceneDocument d = Block();
     for (int i = 0; i < 5; ++i) {
-        d.models.push_back(BoxPart(0, 0, 0, 45, 10, 45));
+        d.models.push_back(BoxPart(0, 0, 0, 40, 10, 40));
         d.models.back().posX = 200.0f + 60.0f * static_cast<float>(i);
     }
     MouldParameters p;
@@ -140,6 +142,14 @@ TEST(Arrange, PlacesWhatFitsAndReportsTheRest) {
         EXPECT_EQ(d.models[static_cast<size_t>(k)].posY, 0.0f) << "a part that does not fit stays put";
         EXPECT_GE(d.models[static_cast<size_t>(k)].posX, 200.0f);
     }
+
+    // A part that would fit but for the sprue in the middle: the message points at the sprue.
+    SceneDocument wide = Block();
+    wide.models.push_back(BoxPart(0, 0, 0, 70, 10, 70));
+    EXPECT_EQ(ArrangeParts(wide, p).status,
+              "Arranged 0 of 1 part; 1 does not fit on the block clear of the sprue (choose another injection point)");
+    wide.features.selectedInjectionPoint = Point("Side", 60, 0, 0);
+    EXPECT_EQ(ArrangeParts(wide, p).status, "Arranged 1 part");
 
     // Nothing to arrange on, or nothing to arrange: a message, no change.
     SceneDocument none = Block();

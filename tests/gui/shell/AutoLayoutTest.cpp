@@ -1,0 +1,106 @@
+// Arrange, Auto Feed and Auto Ejectors from the main window on the bundled fixture, then Generate
+// Mould on the result.
+#include <gtest/gtest.h>
+#include <wx/stattext.h>
+
+#include <TopExp_Explorer.hxx>
+
+#include "GuiTestSupport.h"
+#include "TestSupport.h"
+#include "fixture/FixtureFile.h"
+#include "scene/Arrange.h"
+#include "shell/MainFrame.h"
+#include "viewport/GLCanvas.h"
+
+namespace {
+
+class AutoLayoutWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        FixtureDefinition fixture;
+        std::string error;
+        ASSERT_TRUE(ReadFixtureFile(
+            std::string(TESSAVY_BIN_DIR) + "/fixtures/default/Standard Block 120x40x120.fixture", fixture, error))
+            << error;
+        frame = new MainFrame(fixture);
+        frame->Show();
+        guitest::Pump(50);
+        // Both cubes at their files' origin: on top of each other, wholly above the plane.
+        testsupport::WriteTextFile(dir.File("cube.stl"), testsupport::CubeStlText(0, 0, 0, 20));
+        testsupport::WriteTextFile(dir.File("small.stl"), testsupport::CubeStlText(0, 0, 0, 14));
+    }
+    void TearDown() override {
+        if (frame) frame->Destroy();
+        guitest::Pump(20);
+    }
+    void Button(int id) {
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(event);
+        guitest::Pump(20);
+    }
+    // A key press as the frame sees it before any child window.
+    void Key(int code, int modifiers = 0) {
+        wxKeyEvent event(wxEVT_CHAR_HOOK);
+        event.m_keyCode = code;
+        event.m_controlDown = (modifiers & wxMOD_CONTROL) != 0;
+        event.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(event);
+        guitest::Pump(20);
+    }
+
+    testsupport::ScopedSettingsFolder settings;
+    testsupport::TempDir dir;
+    MainFrame* frame = nullptr;
+    guitest::MessageRecorder messages;
+};
+
+}  // namespace
+
+TEST_F(AutoLayoutWindowTest, ArrangeFeedEjectAndGenerate) {
+    GLCanvas* viewport = frame->GetViewport();
+    ASSERT_EQ(viewport->halves.size(), 2u);
+    Button(mainid::Arrange);
+    EXPECT_EQ(frame->GetAutoLayoutStatus(), "There are no parts to arrange");
+
+    frame->ImportPath(dir.File("cube.stl"));
+    frame->ImportPath(dir.File("small.stl"));
+    ASSERT_EQ(viewport->models.size(), 2u);
+
+    // Ctrl+A is not Arrange; A is.
+    Key('A', wxMOD_CONTROL);
+    EXPECT_EQ(frame->GetAutoLayoutStatus(), "There are no parts to arrange");
+    Key('A');
+    EXPECT_EQ(frame->GetAutoLayoutStatus(), "Arranged 2 parts");
+    for (const ModelObject& m : viewport->models) {
+        Vec3 lo, hi;
+        ASSERT_TRUE(ModelWorldBounds(m, lo, hi));
+        EXPECT_NEAR(lo.y + hi.y, 0.0f, 1e-3f) << "centred on the parting plane";
+    }
+
+    Button(mainid::AutoFeed);
+    EXPECT_EQ(frame->GetAutoLayoutStatus(), "Placed 1 sprue, 2 runners, 2 gates");
+    const GLCanvas::FeatureDisplay& display = viewport->GetFeatureDisplay();
+    EXPECT_TRUE(viewport->features.sprue.hasSprue);
+    EXPECT_EQ(display.gates.size(), 2u);
+    EXPECT_EQ(display.runnerSegments.size(), 2u);
+
+    Button(mainid::AutoEjectors);
+    EXPECT_EQ(frame->GetAutoLayoutStatus(), "Placed 2 ejectors");
+    EXPECT_EQ(display.ejectors.size(), 2u);
+
+    Button(mainid::GenerateMould);
+    ASSERT_FALSE(messages.messages.empty());
+    EXPECT_EQ(messages.messages.back().text, "Mould generated successfully.");
+    EXPECT_EQ(frame->generationState, GenerationState::Generated);
+    for (const ModelObject& half : viewport->halves) {
+        ASSERT_TRUE(half.hasResult);
+        int solids = 0;
+        for (TopExp_Explorer e(half.resultShape, TopAbs_SOLID); e.More(); e.Next()) ++solids;
+        EXPECT_EQ(solids, 1);
+    }
+    // A later Arrange reports the edit: the generated mould is out of date.
+    Button(mainid::Arrange);
+    EXPECT_EQ(frame->GetAutoLayoutStatus(), "Arranged 2 parts");
+    EXPECT_EQ(frame->generationState, GenerationState::EditedSinceGeneration);
+}
