@@ -2,14 +2,20 @@
 // What both commands of tessavy-cli share: numbers printed with fixed decimals in the C locale,
 // and the names of the mesh import levels.
 #include <charconv>
+#include <system_error>
 #include <optional>
 #include <string>
 
 #include "import/ImportOptions.h"
 
+// A value too long for fixed notation in the buffer (beyond about 1e60) is printed in exponent
+// form with the same number of decimals instead.
 inline std::string Fixed(double value, int decimals) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (result.ec != std::errc())
+        result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, decimals);
+    if (result.ec != std::errc()) return "unknown";
     return std::string(buffer, result.ptr);
 }
 

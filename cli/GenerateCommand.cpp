@@ -11,15 +11,17 @@
 #include "CliText.h"
 #include "import/ImportSettings.h"
 #include "mould/Export.h"
+#include "settings/AtomicFile.h"
 #include "mould/Generation.h"
 #include "mould/PlaceShape.h"
+#include "mould/StlExport.h"
 #include "project/ProjectLoad.h"
 #include "scene/SceneDocument.h"
 
 namespace {
 
 const char* const kUsage =
-    "usage: tessavy-cli generate PROJECT.tvp --out BASE [--sequential] [--quality off|draft|normal|high]\n";
+    "usage: tessavy-cli generate PROJECT.tvp --out BASE [--sequential] [--stl] [--quality off|draft|normal|high]\n";
 
 int Usage(const std::string& problem) {
     std::fprintf(stderr, "tessavy-cli: %s\n", problem.c_str());
@@ -37,11 +39,14 @@ void Line(const char* key, const std::string& value) {
 int RunGenerateCommand(int argc, char** argv) {
     std::string project, base;
     bool sequential = false;
+    bool stl = false;  // binary STL halves beside the STEP ones
     ImportOptions options = ImportOptionsFromSettings();
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--sequential") {
             sequential = true;
+        } else if (arg == "--stl") {
+            stl = true;
         } else if (arg == "--out" || arg == "--quality") {
             if (i + 1 >= argc) return Usage(arg + " needs a value");
             const std::string value = argv[++i];
@@ -119,11 +124,20 @@ int RunGenerateCommand(int argc, char** argv) {
         if (solid.IsNull()) {
             Line("warning", "Failed to re-read: " + half.path);
             failed = true;
-        } else if (!WriteStepFile(solid, paths[i])) {
-            Line("warning", "Failed to write: " + paths[i]);
+        } else if (const std::string reason = WriteStepFileReason(solid, paths[i]); !reason.empty()) {
+            Line("warning", "Failed to write: " + paths[i] + WriteFailureDetail(paths[i], reason));
             failed = true;
         } else {
             Line("volume", Fixed(ShapeVolume(solid), 3));
+        }
+        if (stl && !solid.IsNull()) {
+            const std::string stlPath = i == 0 ? targets.stlPathA : targets.stlPathB;
+            if (const std::string reason = WriteStlFileReason(solid, stlPath); reason.empty())
+                Line("stl", stlPath);
+            else {
+                Line("warning", "Failed to write: " + stlPath + WriteFailureDetail(stlPath, reason));
+                failed = true;
+            }
         }
         Line("ms", Fixed(outcome.halves[i].seconds * 1000.0, 1));
     }

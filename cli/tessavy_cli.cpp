@@ -1,7 +1,7 @@
 // Headless front end on the core: `tessavy-cli inspect FILE...` loads each model file the way the
 // application does and prints what it got, as "key: value" lines; `tessavy-cli generate` cuts
 // and exports the mould of a project file; `tessavy-cli arrange` lays out, feeds and ejects a
-// project's parts.
+// project's parts; `tessavy-cli check` reports draft, undercuts, shot and clamp force.
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <Message.hxx>
@@ -15,11 +15,13 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ArrangeCommand.h"
+#include "CheckCommand.h"
 #include "CliText.h"
 #include "GenerateCommand.h"
 #include "import/ModelLoader.h"
@@ -28,8 +30,9 @@ namespace {
 
 const char* const kUsage =
     "usage: tessavy-cli inspect [--quality off|draft|normal|high] FILE...\n"
-    "       tessavy-cli generate PROJECT.tvp --out BASE [--sequential] [--quality off|draft|normal|high]\n"
-    "       tessavy-cli arrange PROJECT.tvp --out NEW.tvp [--feed] [--ejectors] [--injection LABEL]\n";
+    "       tessavy-cli generate PROJECT.tvp --out BASE [--sequential] [--stl] [--quality off|draft|normal|high]\n"
+    "       tessavy-cli arrange PROJECT.tvp --out NEW.tvp [--feed] [--ejectors] [--injection LABEL]\n"
+    "       tessavy-cli check PROJECT.tvp [--draft DEG]\n";
 
 int Usage(const char* problem) {
     if (problem) std::fprintf(stderr, "tessavy-cli: %s\n", problem);
@@ -118,9 +121,7 @@ bool Inspect(const std::string& path, int quality) {
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     if (argc < 2) return Usage(nullptr);
     if (std::strcmp(argv[1], "generate") == 0) {
         // The kernel's reader and writer report to standard output; keep that free for the report.
@@ -130,6 +131,10 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "arrange") == 0) {
         Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
         return RunArrangeCommand(argc, argv);
+    }
+    if (std::strcmp(argv[1], "check") == 0) {
+        Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+        return RunCheckCommand(argc, argv);
     }
     if (std::strcmp(argv[1], "inspect") != 0) return Usage((std::string("unknown command '") + argv[1] + "'").c_str());
 
@@ -170,4 +175,26 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     return allLoaded ? 0 : 1;
+}
+
+}  // namespace
+
+// No input may end the program with an uncaught exception: whatever escapes the commands is
+// reported as an error line and the exit status 1.
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fflush(stdout);
+        std::printf("error: out of memory\n");
+    } catch (const Standard_Failure& failure) {
+        std::fflush(stdout);
+        std::printf("error: the modelling kernel failed: %s\n",
+                    failure.GetMessageString() ? failure.GetMessageString() : "");
+    } catch (const std::exception& failure) {
+        std::fflush(stdout);
+        std::printf("error: %s\n", failure.what());
+    }
+    std::fflush(stdout);
+    return 1;
 }

@@ -1,15 +1,39 @@
-// Project file reader, through its in-memory entry point; whatever it reads, the writer
-// writes without fault.
+// Project file reader: the in-memory parser and writer, then the whole scene load as Open Project
+// and `tessavy-cli generate` do it (fixture, models, features with their derived fields rebuilt)
+// and the checks generation makes before it hands anything to the modelling kernel. Nothing is
+// cut. Paths in the input name files that mostly do not exist; those that do (devices, folders)
+// must be refused without waiting.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "FuzzInput.h"
+#include "mould/Generation.h"
+#include "mould/GeometryLimits.h"
 #include "project/ProjectFile.h"
+#include "project/ProjectLoad.h"
+#include "scene/SceneDocument.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const ProjectData project = ParseProjectText(text, "/nonexistent/projects");
     const std::string written = ProjectText(project, "/nonexistent/projects");
     (void)ParseProjectText(written, "/nonexistent/projects");
+
+    const std::string& path = fuzzinput::Scratch(".tvp");
+    if (!fuzzinput::WriteInput(path, data, size)) return 0;
+    SceneDocument document;
+    MouldParameters parameters;
+    std::string error;
+    ImportOptions options;
+    options.quality = MeshImportQuality::Off;
+    if (!LoadProjectScene(path, options, document, parameters, error)) {
+        if (error.empty()) std::abort();  // a refused project always says why
+        return 0;
+    }
+    (void)GenerationPrecondition(document);
+    (void)GenerationStepTotal(document);
+    for (const std::string& refusal : RefusedInputs(document, parameters))
+        if (refusal.empty()) std::abort();
     return 0;
 }

@@ -46,6 +46,21 @@ void WriteTextFile(const std::string& path, const std::string& text);
 std::string CubeStlText(int x, int y, int z, int size);
 std::string ReadTextFile(const std::string& path);
 
+// A full disk for this process, also when it runs as root (where a read-only folder does not stop
+// writes): no file may grow beyond `bytes` while the object lives (the file-size limit, with the
+// signal it raises ignored, so a write past it fails with "File too large"). Restored on exit.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(unsigned long bytes);
+    ~ScopedFileSizeLimit();
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    unsigned long savedSoft = 0;
+    void (*savedHandler)(int) = nullptr;
+};
+
 // A processor-time budget for a timed test: as given in an optimised build, several times
 // longer in a sanitizer build, whose checks slow every allocation and memory access.
 double TimeBudget(double seconds);

@@ -175,10 +175,13 @@ void AddFacet(WeldMap& map, MeshData& mesh, const float* v) {
     mesh.indices.push_back(c);
 }
 
-std::string ParseBinary(std::FILE* file, MeshData& mesh, Progress* progress) {
+std::string ParseBinary(std::FILE* file, std::uint64_t size, MeshData& mesh, Progress* progress) {
     unsigned char header[84];
     if (std::fread(header, 1, 84, file) != 84) return "STL: failed to read triangle count.";
     const std::uint64_t n = ReadLe32(header + 80);
+    // Nothing is sized from the count before the file is known to hold that many records: a
+    // header claiming four billion triangles must not reserve hundreds of gigabytes.
+    if (84 + 50 * n != size) return "STL: unexpected end of file.";
     mesh.positions.reserve(static_cast<std::size_t>(n * 3 / 2 * 3));
     mesh.indices.reserve(static_cast<std::size_t>(n * 3));
     // A closed mesh has about half as many vertices as triangles; the map grows beyond that for
@@ -267,7 +270,8 @@ std::string ParseStlFile(const std::string& path, MeshData& mesh, Progress* prog
         std::rewind(file.get());
     }
 
-    std::string error = binary ? ParseBinary(file.get(), mesh, progress) : ParseAscii(file.get(), size, mesh, progress);
+    std::string error =
+        binary ? ParseBinary(file.get(), size, mesh, progress) : ParseAscii(file.get(), size, mesh, progress);
     if (error.empty() && Cancelled(progress)) error = kImportCancelledMessage;
     if (error.empty() && (mesh.positions.empty() || mesh.indices.empty())) error = kNoTriangles;
     if (!error.empty()) mesh = MeshData();

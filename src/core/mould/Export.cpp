@@ -4,9 +4,12 @@
 #include <STEPControl_Writer.hxx>
 #include <Standard_Failure.hxx>
 
+#include <cctype>
 #include <filesystem>
 
 #include "import/KernelGuard.h"
+#include "mould/StlExport.h"
+#include "settings/AtomicFile.h"
 #include "scene/SceneDocument.h"
 
 namespace fs = std::filesystem;
@@ -21,13 +24,22 @@ ExportTargets ExportTargetsFor(const std::string& chosenPath) {
     const std::string base = targets.folder.empty() ? targets.name : targets.folder + "/" + targets.name;
     targets.pathA = base + "_a.step";
     targets.pathB = base + "_b.step";
+    targets.stlPathA = base + "_a.stl";
+    targets.stlPathB = base + "_b.stl";
     return targets;
 }
 
-std::vector<std::string> ExistingTargets(const ExportTargets& targets) {
+bool IsStlExportPath(const std::string& chosenPath) {
+    std::string extension = fs::path(chosenPath).extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".stl";
+}
+
+std::vector<std::string> ExistingTargets(const ExportTargets& targets, bool stl) {
     std::vector<std::string> existing;
     std::error_code ec;
-    for (const std::string& path : {targets.pathA, targets.pathB})
+    for (const std::string& path : stl ? std::vector<std::string>{targets.stlPathA, targets.stlPathB}
+                                       : std::vector<std::string>{targets.pathA, targets.pathB})
         if (fs::exists(path, ec)) existing.push_back(path);
     return existing;
 }
@@ -38,12 +50,19 @@ std::string OverwriteQuestion(const std::vector<std::string>& existing) {
     return "The following file(s) already exist:\n\n" + list + "\nOverwrite?";
 }
 
-bool WriteStepFile(const TopoDS_Shape& shape, const std::string& path) {
-    return RunGuarded([&] {
-        STEPControl_Writer writer;
-        writer.Transfer(shape, STEPControl_AsIs);
-        return writer.Write(path.c_str()) == IFSelect_RetDone;
+std::string WriteStepFileReason(const TopoDS_Shape& shape, const std::string& path) {
+    // The writer fills a temporary file beside the target; only a complete file replaces it.
+    return WriteFileAtomically(path, [&](const std::string& temporary) {
+        return RunGuarded([&] {
+            STEPControl_Writer writer;
+            writer.Transfer(shape, STEPControl_AsIs);
+            return writer.Write(temporary.c_str()) == IFSelect_RetDone;
+        });
     });
+}
+
+bool WriteStepFile(const TopoDS_Shape& shape, const std::string& path) {
+    return WriteStepFileReason(shape, path).empty();
 }
 
 TopoDS_Shape ExportSolidOf(const ModelObject& half, bool& readFailed) {
@@ -56,8 +75,11 @@ TopoDS_Shape ExportSolidOf(const ModelObject& half, bool& readFailed) {
     }
 }
 
-void ExportHalves(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
-                  const std::function<void(const ExportMessage&)>& onMessage) {
+namespace {
+
+void ExportHalvesWith(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
+                      const std::function<std::string(const TopoDS_Shape&, const std::string&)>& write,
+                      const std::function<void(const ExportMessage&)>& onMessage) {
     auto report = [&](const std::string& text, const char* caption, MessageSeverity severity) {
         if (onMessage) onMessage({text, caption, severity});
     };
@@ -79,15 +101,36 @@ void ExportHalves(const SceneDocument& document, const std::string& pathA, const
             continue;
         }
         if (solid.IsNull()) continue;
-        if (WriteStepFile(solid, targets[i])) {
+        const std::string reason = write(solid, targets[i]);
+        if (reason.empty()) {
             written.push_back(targets[i]);
         } else {
-            report("Failed to write: " + targets[i], "Export Failed", MessageSeverity::Error);
+            report("Failed to write: " + targets[i] + WriteFailureDetail(targets[i], reason), "Export Failed",
+                   MessageSeverity::Error);
             failed = true;
         }
     }
     report(ExportClosingText(written, failed), failed ? "Export Failed" : "Export Complete",
            failed ? MessageSeverity::Warning : MessageSeverity::Information);
+}
+
+}  // namespace
+
+void ExportHalves(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
+                  const std::function<void(const ExportMessage&)>& onMessage) {
+    ExportHalvesWith(
+        document, pathA, pathB,
+        [](const TopoDS_Shape& shape, const std::string& path) { return WriteStepFileReason(shape, path); }, onMessage);
+}
+
+void ExportHalvesStl(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
+                     double chordError, const std::function<void(const ExportMessage&)>& onMessage) {
+    ExportHalvesWith(
+        document, pathA, pathB,
+        [chordError](const TopoDS_Shape& shape, const std::string& path) {
+            return WriteStlFileReason(shape, path, chordError);
+        },
+        onMessage);
 }
 
 std::string ExportClosingText(const std::vector<std::string>& written, bool failed) {

@@ -17,16 +17,23 @@ struct ExportTargets {
     std::string name;
     std::string pathA;  // folder/name_a.step
     std::string pathB;  // folder/name_b.step
+    std::string stlPathA;  // folder/name_a.stl
+    std::string stlPathB;  // folder/name_b.stl
 };
 ExportTargets ExportTargetsFor(const std::string& chosenPath);
+// Whether the chosen path asks for STL halves: its extension is ".stl" in any case.
+bool IsStlExportPath(const std::string& chosenPath);
 
-// The targets that already exist, A before B.
-std::vector<std::string> ExistingTargets(const ExportTargets& targets);
+// The targets that already exist, A before B (the STEP pair, or the STL pair with `stl`).
+std::vector<std::string> ExistingTargets(const ExportTargets& targets, bool stl = false);
 // "The following file(s) already exist:\n\n" + each path and a line feed + "\nOverwrite?".
 std::string OverwriteQuestion(const std::vector<std::string>& existing);
 
-// Writes one shape as a STEP file; false when the writer does not report success.
+// Writes one shape as a STEP file through WriteFileAtomically (settings/AtomicFile.h): on any
+// failure the file that was there stays as it was. False when the file was not replaced.
 bool WriteStepFile(const TopoDS_Shape& shape, const std::string& path);
+// The same, giving the reason of a failure (empty on success) for WriteFailureMessage.
+std::string WriteStepFileReason(const TopoDS_Shape& shape, const std::string& path);
 
 // The solid a half is exported as: its generated result, or else its source placed as generation
 // places it. `readFailed` tells a source that could not be read again; a kernel failure while
@@ -48,3 +55,7 @@ std::string ExportClosingText(const std::vector<std::string>& written, bool fail
 // still written; the last message is ExportClosingText's.
 void ExportHalves(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
                   const std::function<void(const ExportMessage&)>& onMessage);
+
+// The same with binary STL files tessellated with `chordError` millimetres (0.005 to 0.1).
+void ExportHalvesStl(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
+                     double chordError, const std::function<void(const ExportMessage&)>& onMessage);

@@ -28,7 +28,9 @@
 #include "import/MeshToSolid.h"
 #include "import/ShapeTriangles.h"
 #include "mould/Cutters.h"
+#include "mould/GeometryLimits.h"
 #include "mould/PlaceShape.h"
+#include "mould/Shrinkage.h"
 #include "scene/SceneDocument.h"
 #include "settings/Progress.h"
 
@@ -40,7 +42,28 @@ struct Cut {
     TopoDS_Shape tool;
     std::string failure;
     int after = -1;
+    // Set when the tool was never built or must not be cut (a number that is not finite or out of
+    // all proportion): the message reported instead of cutting.
+    std::string refused;
 };
+
+// A cut whose inputs are checked before its tool is built and whose tool is checked before it is
+// cut: an infinite or astronomically large input could keep the kernel busy for minutes.
+template <class Build>
+Cut CheckedCut(const std::string& failure, const std::string& inputProblem, Build&& build) {
+    Cut cut{{}, failure, -1, {}};
+    if (!inputProblem.empty()) {
+        cut.refused = RefusedText(failure, inputProblem);
+        return cut;
+    }
+    cut.tool = build();
+    const std::string shapeProblem = ShapeProblem(cut.tool);
+    if (!shapeProblem.empty()) {
+        cut.tool.Nullify();
+        cut.refused = RefusedText(failure, shapeProblem);
+    }
+    return cut;
+}
 
 // One counted step of a half: its progress text (none for steps that only advance the count)
 // and its cuts.
@@ -303,37 +326,56 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number) {
     for (size_t i = 0; i < modelCount; ++i) {
         Step step{Counted(number, "subtracting object", i, modelCount), {}};
         const SourceSolid& source = (*in.models)[i];
-        if (!source.shape.IsNull() && !source.leftOut)
-            step.cuts.push_back({PlaceShape(source.shape, PlacementMatrix(SolidPlacement(doc.models[i]))),
-                                 "Boolean subtract failed for object " + std::to_string(i + 1)});
+        if (!source.shape.IsNull() && !source.leftOut) {
+            const Placement placement = SolidPlacement(doc.models[i]);
+            // The shrinkage percentage scales the part like its placement does.
+            std::string problem = PlacementProblem(placement);
+            if (problem.empty() && !WithinLimits(doc.mould.shrinkage)) problem = kNumberOutOfLimits;
+            step.cuts.push_back(CheckedCut("Boolean subtract failed for object " + std::to_string(i + 1), problem, [&] {
+                return ApplyShrinkage(PlaceShape(source.shape, PlacementMatrix(placement)), doc.mould.shrinkage);
+            }));
+        }
         steps.push_back(std::move(step));
     }
     for (size_t i = 0; i < f.vents.size(); ++i)
         steps.push_back({Counted(number, "cutting vent", i, f.vents.size()),
-                         {{BuildVentCutter(f.vents[i]), "Vent cut failed for vent " + std::to_string(i + 1)}}});
+                         {CheckedCut("Vent cut failed for vent " + std::to_string(i + 1), VentProblem(f.vents[i]),
+                                     [&] { return BuildVentCutter(f.vents[i]); })}});
     for (size_t i = 0; i < f.runnerPoints.size(); ++i) {
         if (!f.sprue.hasPartingPoint) {
             steps.push_back({});
             continue;
         }
-        const RunnerCutters r =
-            BuildRunnerCutters(f.sprue, f.runnerPoints[i], p.runnerDiameter / 2.0f, p.runnerColdPlugDist);
         Step step{Counted(number, "cutting runner", i, f.runnerPoints.size()), {}};
-        step.cuts.push_back({r.runner, "Runner cut failed for runner " + std::to_string(i + 1)});
-        step.cuts.push_back({r.coldPlug, "Cold plug cut failed for runner " + std::to_string(i + 1), 0});
+        const std::string problem = RunnerProblem(f.sprue, f.runnerPoints[i], p);
+        RunnerCutters r;
+        if (problem.empty())
+            r = BuildRunnerCutters(f.sprue, f.runnerPoints[i], p.runnerDiameter / 2.0f, p.runnerColdPlugDist);
+        // The cold plug follows its runner: refused with it, without a message of its own.
+        step.cuts.push_back(
+            CheckedCut("Runner cut failed for runner " + std::to_string(i + 1), problem, [&] { return r.runner; }));
+        step.cuts.push_back(
+            CheckedCut("Cold plug cut failed for runner " + std::to_string(i + 1), {}, [&] { return r.coldPlug; }));
+        step.cuts.back().after = 0;
         steps.push_back(std::move(step));
     }
     for (size_t i = 0; i < f.gates.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        Step step{Counted(number, "cutting gate", i, f.gates.size()), {}};
+        const std::string problem = GateProblem(f.gates[i], p);
+        if (!problem.empty()) {
+            step.cuts.push_back(CheckedCut("Gate cut failed for gate " + n, problem, [] { return TopoDS_Shape(); }));
+            steps.push_back(std::move(step));
+            continue;
+        }
         const GatePlan plan =
             PlanGate(f.gates[i], p.gateDiameter / 2.0f, p.subRunnerDiameter / 2.0f, p.gateOverrun, p.gateDraftAngle);
         const GateCutters g = BuildGateCutters(plan);
-        const std::string n = std::to_string(i + 1);
-        Step step{Counted(number, "cutting gate", i, f.gates.size()), {}};
         if (g.twoPiece) {
-            step.cuts.push_back({g.first, "Gate frustum cut failed for gate " + n});
-            step.cuts.push_back({g.subRunner, "Sub-runner cut failed for gate " + n});
+            step.cuts.push_back(CheckedCut("Gate frustum cut failed for gate " + n, {}, [&] { return g.first; }));
+            step.cuts.push_back(CheckedCut("Sub-runner cut failed for gate " + n, {}, [&] { return g.subRunner; }));
         } else {
-            step.cuts.push_back({g.first, "Gate cut failed for gate " + n});
+            step.cuts.push_back(CheckedCut("Gate cut failed for gate " + n, {}, [&] { return g.first; }));
         }
         steps.push_back(std::move(step));
     }
@@ -344,13 +386,17 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number) {
             steps.push_back({});
             continue;
         }
-        steps.push_back({Counted(number, "cutting ejector", i, f.ejectors.size()),
-                         {{BuildEjectorCutter(f.ejectors[i], ejectorRadius, p.ejectorLength),
-                           "Ejector cut failed for ejector " + std::to_string(i + 1)}}});
+        steps.push_back(
+            {Counted(number, "cutting ejector", i, f.ejectors.size()),
+             {CheckedCut("Ejector cut failed for ejector " + std::to_string(i + 1), EjectorProblem(f.ejectors[i], p),
+                         [&] { return BuildEjectorCutter(f.ejectors[i], ejectorRadius, p.ejectorLength); })}});
     }
-    const SprueCutters sprue = BuildSprueCutters(f.sprue);
+    const std::string sprueProblem = f.sprue.hasSprue ? SprueProblem(f.sprue) : std::string();
+    SprueCutters sprue;
+    if (sprueProblem.empty()) sprue = BuildSprueCutters(f.sprue);
     steps.push_back({"Fixture " + std::to_string(number) + ": cutting sprue...",
-                     {{sprue.sprue, "Sprue boolean cut failed."}, {sprue.coldSlug, "Cold slug boolean cut failed."}}});
+                     {CheckedCut("Sprue boolean cut failed.", sprueProblem, [&] { return sprue.sprue; }),
+                      CheckedCut("Cold slug boolean cut failed.", {}, [&] { return sprue.coldSlug; })}});
     return steps;
 }
 
@@ -409,6 +455,10 @@ struct Runner {
         const CutContext context = Context();
         for (size_t c = 0; c < step.cuts.size(); ++c) {
             const Cut& cut = step.cuts[c];
+            if (!cut.refused.empty()) {
+                ++failures;
+                events.Message(index, {cut.refused, MessageSeverity::Warning});
+            }
             if (cut.tool.IsNull()) continue;
             if (cut.after >= 0 && !done[static_cast<size_t>(cut.after)]) continue;
             const CutResult result = VerifiedCut(half, cut.tool, context);
@@ -471,8 +521,17 @@ HalfOutcome ProcessHalf(const HalfInputs& in, const SourceSolid& source, size_t 
 
     try {
         runner.Advance(prefix + ": applying transform...");
+        const Placement placement = SolidPlacement(halfObject);
+        std::string refusal = PlacementProblem(placement);
         HalfShape half;
-        half.shape = PlaceShape(source.shape, PlacementMatrix(SolidPlacement(halfObject)));
+        if (refusal.empty()) {
+            half.shape = PlaceShape(source.shape, PlacementMatrix(placement));
+            refusal = ShapeProblem(half.shape);
+        }
+        if (!refusal.empty()) {
+            leftAsItWas(refusal + ".");
+            return outcome;
+        }
         half.solids = SolidCount(half.shape);
         half.volume = ShapeVolume(half.shape);
         if (half.solids == 0) {

@@ -6,10 +6,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <system_error>
 
+#include "settings/AtomicFile.h"
+#include "settings/Paths.h"
+#include "settings/TextFileRead.h"
 #include "settings/TextValues.h"
 
 namespace fs = std::filesystem;
@@ -50,7 +54,7 @@ void WriteAttachment(std::ostringstream& out, const char* section, size_t n, con
 
 // ---------- reading ----------
 
-enum class Section { None, Project, Parameters, Sprue, Object, Runner, Gate, Vent, Ejector, Ignored };
+enum class Section { None, Project, Parameters, Mould, Sprue, Object, Runner, Gate, Vent, Ejector, Ignored };
 
 // One key of a section: how a value is stored into the record being read.
 using Setter = std::function<void(const std::string& value)>;
@@ -75,11 +79,11 @@ Setter IntKey(int& target, int fallback) {
     };
 }
 
+// The link itself is kept when the file is a symbolic link: its name tells the model's format.
 std::string ResolvePath(const std::string& value, const fs::path& base) {
     if (value.empty()) return value;
-    std::error_code ec;
-    const fs::path resolved = fs::canonical(base / fs::path(value), ec);
-    return ec ? value : resolved.string();
+    const std::string resolved = CanonicalPathKeepingName((base / fs::path(value)).string());
+    return resolved.empty() ? value : resolved;
 }
 
 struct Reader {
@@ -91,13 +95,21 @@ struct Reader {
     std::optional<Gate> gate;
     std::optional<Vent> vent;
     std::optional<Ejector> ejector;
+    bool shrinkageRead = false;
+
+    // Lists stop growing one past their limit: that is enough to refuse the project, and a file of
+    // a million empty headers does not fill the memory first.
+    template <class T>
+    static void Append(std::vector<T>& list, const std::optional<T>& record, size_t limit) {
+        if (record && list.size() <= limit) list.push_back(*record);
+    }
 
     void Flush() {
-        if (object) data.objects.push_back(*object);
-        if (runner) data.runnerPoints.push_back(*runner);
-        if (gate) data.gates.push_back(*gate);
-        if (vent) data.vents.push_back(*vent);
-        if (ejector) data.ejectors.push_back(*ejector);
+        Append(data.objects, object, kMaxProjectObjects);
+        Append(data.runnerPoints, runner, kMaxProjectFeatures);
+        Append(data.gates, gate, kMaxProjectFeatures);
+        Append(data.vents, vent, kMaxProjectFeatures);
+        Append(data.ejectors, ejector, kMaxProjectFeatures);
         object.reset();
         runner.reset();
         gate.reset();
@@ -113,6 +125,8 @@ struct Reader {
             section = Section::Project;
         else if (name == "parameters")
             section = Section::Parameters;
+        else if (name == "mould")
+            section = Section::Mould;
         else if (name == "sprue") {
             section = Section::Sprue;
             data.sprue.hasSprue = true;
@@ -180,6 +194,20 @@ struct Reader {
                         KeepFloatKey(ParameterRef(data.parameters, info.param))(value);
                         break;
                     }
+                break;
+            }
+            case Section::Mould: {
+                MouldSettings& m = data.mould;
+                if (key == "material") {
+                    m.material = FindMaterial(value) ? value : kCustomMaterial;
+                } else if (key == "shrinkage") {
+                    shrinkageRead = true;
+                    FloatKey(m.shrinkage, 0.0f)(value);
+                } else if (key == "cavityPressure") {
+                    FloatKey(m.cavityPressure, kDefaultCavityPressure)(value);
+                } else if (key == "density") {
+                    FloatKey(m.customDensity, kDefaultCustomDensity)(value);
+                }
                 break;
             }
             case Section::Sprue: {
@@ -274,6 +302,9 @@ struct Reader {
     void Finish() {
         Flush();
         if (data.sprue.hasSprue) data.sprue.ipType = InjectionTypeForY(data.sprue.ipY);
+        // A material without a shrinkage of its own fills it, as choosing it does.
+        if (!shrinkageRead) ChooseMaterial(data.mould, data.mould.material);
+        data.mould = ClampedMouldSettings(data.mould);
     }
 };
 
@@ -302,6 +333,13 @@ std::string ProjectText(const ProjectData& data, const std::string& baseFolder) 
     out << "subRunnerDiameter = " << Num(p.subRunnerDiameter) << "\n";
     out << "ejectorDiameter   = " << Num(p.ejectorDiameter) << "\n";
     out << "ejectorLength     = " << Num(p.ejectorLength) << "\n";
+
+    const MouldSettings& m = data.mould;
+    out << "\n[mould]\n";
+    out << "material = " << m.material << "\n";
+    out << "shrinkage = " << Num(m.shrinkage) << "\n";
+    out << "cavityPressure = " << Num(m.cavityPressure) << "\n";
+    out << "density = " << Num(m.customDensity) << "\n";
 
     for (size_t n = 0; n < data.objects.size(); ++n) {
         const ObjectPlacement& o = data.objects[n];
@@ -378,53 +416,54 @@ bool WriteProjectFile(const std::string& path, const ProjectData& data, std::str
     error.clear();
     const fs::path target(path);
     const std::string text = ProjectText(data, target.parent_path().string());
-    // The text goes to a temporary file in the same folder first; only a complete, flushed file
-    // replaces the earlier project.
-    const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
-    bool written = false;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (out) {
-            out.write(text.data(), static_cast<std::streamsize>(text.size()));
-            out.flush();
-            written = static_cast<bool>(out);
-        }
-    }
-    if (written) {
-        std::FILE* file = std::fopen(temporary.c_str(), "rb");
-        if (file) {
-            written = ::fsync(fileno(file)) == 0;
-            std::fclose(file);
-        }
-    }
-    std::error_code ec;
-    if (written) {
-        fs::rename(temporary, target, ec);
-        written = !ec;
-    }
-    if (!written) {
-        fs::remove(temporary, ec);
-        error = "Could not write file: " + path;
+    // Only a complete, synced file replaces the earlier project.
+    const std::string reason = WriteFileAtomically(path, text);
+    if (!reason.empty()) {
+        error = WriteFailureMessage(path, reason);
         return false;
     }
     return true;
 }
 
+std::string MissingObjectPathMessage(size_t index) {
+    return "Object " + std::to_string(index + 1) + " of the project has no path: there is no model file to import.";
+}
+
+std::string ProjectCountProblem(const ProjectData& data) {
+    auto tooMany = [](size_t count, size_t limit, const char* what) {
+        if (count <= limit) return std::string();
+        return "The project has more than " + std::to_string(limit) + " " + what +
+               ", far more than any mould holds; it was not opened.";
+    };
+    for (const std::string& problem : {tooMany(data.objects.size(), kMaxProjectObjects, "objects"),
+                                       tooMany(data.runnerPoints.size(), kMaxProjectFeatures, "runners"),
+                                       tooMany(data.gates.size(), kMaxProjectFeatures, "gates"),
+                                       tooMany(data.vents.size(), kMaxProjectFeatures, "vents"),
+                                       tooMany(data.ejectors.size(), kMaxProjectFeatures, "ejectors")})
+        if (!problem.empty()) return problem;
+    return {};
+}
+
 bool ReadProjectFile(const std::string& path, ProjectData& data, std::string& error) {
     error.clear();
-    // Only a regular file is read: opening a FIFO would wait for a writer forever.
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
+    // Only a regular file of a sane size is read: opening a FIFO would wait for a writer forever,
+    // and a sparse file of gigabytes would fill the memory.
+    std::string text;
+    if (!ReadTextFileBounded(path, text)) {
         error = "Could not open file: " + path;
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    try {
+        data = ParseProjectText(text, fs::path(path).parent_path().string());
+    } catch (const std::bad_alloc&) {
+        data = ProjectData{};
         error = "Could not open file: " + path;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    data = ParseProjectText(text.str(), fs::path(path).parent_path().string());
+    error = ProjectCountProblem(data);
+    if (!error.empty()) {
+        data = ProjectData{};
+        return false;
+    }
     return true;
 }

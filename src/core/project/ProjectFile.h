@@ -7,6 +7,7 @@
 
 #include "mould/Features.h"
 #include "mould/MouldParameters.h"
+#include "mould/MouldSettings.h"
 
 struct ObjectPlacement {
     std::string path;
@@ -27,6 +28,7 @@ struct ProjectData {
     std::vector<Gate> gates;  // stored fields only
     std::vector<Vent> vents;  // stored fields only
     std::vector<Ejector> ejectors;
+    MouldSettings mould;  // the [mould] section; defaults when the file has none
 };
 
 // Writes the whole file into a temporary file beside `path` and renames it over `path` only when
@@ -34,11 +36,27 @@ struct ProjectData {
 // error is "Could not write file: " and the path.
 bool WriteProjectFile(const std::string& path, const ProjectData& data, std::string& error);
 
-// Reads leniently: unknown sections and keys, malformed lines and unparsable values fall back;
-// only a file that cannot be opened fails ("Could not open file: " and the path).
+// The most objects and the most features of one kind (runner points, gates, vents, ejectors) a
+// project may have: far beyond any real mould, and small enough that opening never runs out of
+// memory or time.
+constexpr size_t kMaxProjectObjects = 1000;
+constexpr size_t kMaxProjectFeatures = 10000;
+
+// Reads leniently: unknown sections and keys, malformed lines and unparsable values fall back.
+// It fails when the file cannot be opened, is not a regular file or is larger than any project
+// ("Could not open file: " and the path), and when it has more objects or features than the limits
+// above (ProjectCountProblem); `data` is then empty.
 bool ReadProjectFile(const std::string& path, ProjectData& data, std::string& error);
 
+// The warning for an [object.N] section without a path (`index` counts from 0): "Object 1 of the
+// project has no path: there is no model file to import."
+std::string MissingObjectPathMessage(size_t index);
+
+// "The project has more than 10000 ejectors, far more than any mould holds; it was not opened."
+// for the first list beyond its limit; empty when every count is within the limits.
+std::string ProjectCountProblem(const ProjectData& data);
+
 // The project text for a project file in `baseFolder`, and the reading of such text (exposed for
-// tests and the fuzzer).
+// tests and the fuzzer). The parser keeps at most one record past each count limit.
 std::string ProjectText(const ProjectData& data, const std::string& baseFolder);
 ProjectData ParseProjectText(const std::string& text, const std::string& baseFolder);

@@ -67,11 +67,17 @@ bool LoadProjectScene(const std::string& projectPath, const ImportOptions& optio
         }
     }
 
-    for (const ObjectPlacement& entry : project.objects) {
+    for (size_t i = 0; i < project.objects.size(); ++i) {
+        const ObjectPlacement& entry = project.objects[i];
+        if (entry.path.empty()) {
+            if (callbacks.onWarning) callbacks.onWarning(MissingObjectPathMessage(i));
+            continue;
+        }
         if (!ImportInto(document.models, entry.path, options, callbacks)) continue;
         SetPlacement(document.models.back(), {entry.posX, entry.posY, entry.posZ, entry.yaw, entry.pitch, entry.roll,
                                               entry.scale, entry.mirrorX, entry.mirrorZ});
     }
     RestoreProjectFeatures(project, document);
+    document.mould = project.mould;
     return true;
 }

@@ -21,6 +21,7 @@ ProjectData ProjectFromScene(const SceneDocument& document, const std::string& f
         data.objects.push_back(entry);
     }
     data.parameters = parameters;
+    data.mould = document.mould;
     const FeatureSet& f = document.features;
     data.sprue = f.sprue;
     data.sprue.ipLabel.clear();

@@ -212,26 +212,29 @@ ArrangeResult ArrangeParts(SceneDocument& document, const MouldParameters& param
     };
     // First the layout round the sprue (short runners); when that leaves parts out, rows packed
     // from each corner of the block, along x or along z, and the one that fits the most wins.
-    std::vector<std::optional<PlanRect>> places =
-        pass([&](float cx, float cz) { return std::hypot(cx - homeX, cz - homeZ); });
-    for (int corner = 0; corner < 8 && fitted(places) < static_cast<std::ptrdiff_t>(items.size()); ++corner) {
-        const float sx = (corner & 1) ? -1.0f : 1.0f, sz = (corner & 2) ? -1.0f : 1.0f;
-        const bool rowsAlongX = (corner & 4) == 0;
-        const float span = std::max(width, depth) + 1.0f;
-        auto rows = pass([&](float cx, float cz) {
-            const float u = sx > 0 ? cx - block.x0 : block.x1 - cx;
-            const float v = sz > 0 ? cz - block.z0 : block.z1 - cz;
-            return rowsAlongX ? v * span + u : u * span + v;
-        });
-        if (fitted(rows) > fitted(places)) places = std::move(rows);
-    }
+    auto layout = [&] {
+        std::vector<std::optional<PlanRect>> chosenPlaces =
+            pass([&](float cx, float cz) { return std::hypot(cx - homeX, cz - homeZ); });
+        for (int corner = 0; corner < 8 && fitted(chosenPlaces) < static_cast<std::ptrdiff_t>(items.size()); ++corner) {
+            const float sx = (corner & 1) ? -1.0f : 1.0f, sz = (corner & 2) ? -1.0f : 1.0f;
+            const bool rowsAlongX = (corner & 4) == 0;
+            const float span = std::max(width, depth) + 1.0f;
+            auto rows = pass([&](float cx, float cz) {
+                const float u = sx > 0 ? cx - block.x0 : block.x1 - cx;
+                const float v = sz > 0 ? cz - block.z0 : block.z1 - cz;
+                return rowsAlongX ? v * span + u : u * span + v;
+            });
+            if (fitted(rows) > fitted(chosenPlaces)) chosenPlaces = std::move(rows);
+        }
+        return chosenPlaces;
+    };
+    const std::vector<std::optional<PlanRect>> places = layout();
 
     // Would more parts fit if the sprue were elsewhere? Then the message says so.
     bool sprueInTheWay = false;
     if (sprue && fitted(places) < static_cast<std::ptrdiff_t>(items.size())) {
         avoidSprue = false;
-        sprueInTheWay =
-            fitted(pass([&](float cx, float cz) { return std::hypot(cx - homeX, cz - homeZ); })) > fitted(places);
+        sprueInTheWay = fitted(layout()) > fitted(places);
     }
     const VentParameters ventParameters = VentParametersOf(parameters);
     for (size_t n = 0; n < items.size(); ++n) {

@@ -8,6 +8,7 @@
 
 #include "fixture/FixtureDefinition.h"
 #include "mould/Features.h"
+#include "mould/MouldSettings.h"
 #include "scene/ModelObject.h"
 
 struct SceneDocument {
@@ -19,4 +20,5 @@ struct SceneDocument {
     std::vector<InjectionPoint> injectionPoints;
     int selectedInjectionPoint = -1;  // index into injectionPoints, -1 for none
     FeatureSet features;
+    MouldSettings mould;  // material, shrinkage and cavity pressure of the project
 };

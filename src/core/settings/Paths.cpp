@@ -121,6 +121,20 @@ std::string ResolveDataPath(const std::string& path) {
     return (fs::path(DataDirectory()) / path).string();
 }
 
+std::string CanonicalPathKeepingName(const std::string& path) {
+    std::error_code ec;
+    const fs::path given(path);
+    if (path.empty() || !fs::exists(given, ec)) return {};
+    const fs::path name = given.filename();
+    if (name.empty() || name == "." || name == "..") {
+        const fs::path whole = fs::canonical(given, ec);
+        return ec ? std::string() : whole.string();
+    }
+    const fs::path folder = fs::canonical(given.has_parent_path() ? given.parent_path() : fs::path("."), ec);
+    if (ec) return {};
+    return (folder / name).string();
+}
+
 std::string EnsureWritableDirectory(const std::string& dir) {
     if (dir.empty()) return "There is no home folder to keep this in: HOME is not set.";
     std::error_code ec;

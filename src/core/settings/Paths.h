@@ -57,6 +57,11 @@ std::vector<std::string> FixtureFolders();
 // working directory; an absolute or empty path is returned as it is.
 std::string ResolveDataPath(const std::string& path);
 
+// The absolute, canonical form of an existing `path` whose own name is kept as given: the links
+// of its folders are resolved, but a link named part.stl stays part.stl, so that the file's
+// format is still told by the name the user chose. Empty when the path does not exist.
+std::string CanonicalPathKeepingName(const std::string& path);
+
 // Creates `dir` with its parents when it is missing and checks that files can be made in it.
 // Returns an error text naming the folder and the reason, empty when the folder is usable.
 // Whoever writes the settings or a new fixture calls it first (with SettingsDirectory() or

@@ -4,9 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <system_error>
 
+#include "settings/AtomicFile.h"
 #include "settings/Paths.h"
+#include "settings/TextFileRead.h"
 #include "settings/TextValues.h"
 
 namespace {
@@ -36,8 +39,10 @@ void SetSettingsDirectoryForTesting(const std::string& dir) { SettingsDirectoryO
 
 SettingsMap LoadSettingsFrom(const std::string& path) {
     SettingsMap settings;
-    std::ifstream in(path);
-    if (!in) return settings;
+    // A FIFO, a device or an oversized file reads as no settings: start-up must not wait on it.
+    std::string text;
+    if (!ReadTextFileBounded(path, text)) return settings;
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         // Line ends of any kind (\r\n, and stray carriage returns before them) are not part of a value:
@@ -53,12 +58,10 @@ SettingsMap LoadSettingsFrom(const std::string& path) {
 }
 
 std::string SaveSettingsTo(const std::string& path, const SettingsMap& settings) {
-    std::ofstream out(path, std::ios::trunc);
-    if (!out) return "Could not write file: " + path;
-    for (const auto& [key, value] : settings) out << key << '=' << value << '\n';
-    out.close();
-    if (out.fail()) return "Could not write file: " + path;
-    return {};
+    std::string text;
+    for (const auto& [key, value] : settings) text += key + '=' + value + '\n';
+    const std::string reason = WriteFileAtomically(path, text);
+    return reason.empty() ? std::string() : WriteFailureMessage(path, reason);
 }
 
 SettingsMap LoadSettings() {

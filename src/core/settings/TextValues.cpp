@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <locale.h>
 
@@ -35,7 +36,8 @@ std::optional<float> ParseLeadingFloat(const std::string& text) {
     char* end = nullptr;
     errno = 0;
     const float value = strtof_l(begin, &end, CLocale());
-    if (end == begin || errno == ERANGE) return std::nullopt;
+    // "nan", "inf" and "infinity" are words, not numbers: no field of these files can mean one.
+    if (end == begin || errno == ERANGE || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
@@ -44,7 +46,7 @@ std::optional<double> ParseLeadingDouble(const std::string& text) {
     char* end = nullptr;
     errno = 0;
     const double value = strtod_l(begin, &end, CLocale());
-    if (end == begin || errno == ERANGE) return std::nullopt;
+    if (end == begin || errno == ERANGE || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 

@@ -9,7 +9,8 @@
 std::string TrimBlanks(std::string_view text);
 
 // The leading number of `text` as the C library reads it (trailing text is ignored, "5mm" gives
-// 5); nothing when no number can be read or it is out of range.
+// 5); nothing when no number can be read, it is out of range, or it is not finite (the words
+// nan, inf and infinity count as no number).
 std::optional<float> ParseLeadingFloat(const std::string& text);
 std::optional<double> ParseLeadingDouble(const std::string& text);
 std::optional<long> ParseLeadingLong(const std::string& text);

@@ -116,9 +116,12 @@ void MainFrame::OnExport(wxCommandEvent&) {
         chosen = runExportDialog(folder, name);
     } else {
         wxFileDialog dialog(this, "Export Mould Halves", wxString::FromUTF8(folder), wxString::FromUTF8(name),
-                            "STEP files (*.step;*.stp)|*.step;*.stp|All files (*.*)|*.*", wxFD_SAVE);
+                            "STEP files (*.step;*.stp)|*.step;*.stp|STL files (*.stl)|*.stl|All files (*.*)|*.*",
+                            wxFD_SAVE);
         if (dialog.ShowModal() != wxID_OK) return;
         chosen = dialog.GetPath().ToStdString(wxConvUTF8);
+        // The STL file type exports STL whatever extension was typed.
+        if (dialog.GetFilterIndex() == 1 && !IsStlExportPath(chosen)) chosen += ".stl";
     }
     if (chosen.empty()) return;
     ExportTo(chosen);
@@ -130,9 +133,15 @@ void MainFrame::ExportTo(const std::string& chosenPath) {
         ShowMessage("Please enter a filename for the export.", "Export", wxOK | wxICON_INFORMATION, this);
         return;
     }
-    const std::vector<std::string> existing = ExistingTargets(targets);
+    const bool stl = IsStlExportPath(chosenPath);
+    const std::vector<std::string> existing = ExistingTargets(targets, stl);
     if (!existing.empty() &&
         ShowMessage(OverwriteQuestion(existing), "Export", wxYES_NO | wxICON_QUESTION, this) != wxYES)
         return;
-    if (viewport) viewport->ExportHalves(targets.pathA, targets.pathB);
+    if (viewport) {
+        if (stl)
+            viewport->ExportHalvesStl(targets.stlPathA, targets.stlPathB);
+        else
+            viewport->ExportHalves(targets.pathA, targets.pathB);
+    }
 }

@@ -104,7 +104,12 @@ bool MainFrame::OpenProjectFrom(const std::string& path) {
         if (wxTextCtrl* field = parameterFields[static_cast<size_t>(param)])
             field->ChangeValue(wxString::FromUTF8(text));
 
-    for (const ObjectPlacement& entry : project.objects) {
+    for (size_t i = 0; i < project.objects.size(); ++i) {
+        const ObjectPlacement& entry = project.objects[i];
+        if (entry.path.empty()) {
+            ShowMessage(MissingObjectPathMessage(i), "Warning", wxOK | wxICON_WARNING, this);
+            continue;
+        }
         const size_t before = viewport->models.size();
         if (modelImporter) modelImporter(entry.path);
         if (viewport->models.size() <= before) continue;  // the import reported its failure
@@ -114,6 +119,7 @@ bool MainFrame::OpenProjectFrom(const std::string& path) {
     }
 
     RestoreProjectFeatures(project, viewport->Document());
+    viewport->Document().mould = project.mould;
     viewport->RebuildFeatureDisplay(GLCanvas::FeatureAll);
     viewport->Refresh();
 

@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "mould/Export.h"
+#include "mould/StlExport.h"
 #include "mould/Generation.h"
 #include "settings/Progress.h"
 #include "widgets/Messages.h"
@@ -152,6 +153,12 @@ GenerationRun GLCanvas::Generate() {
     if (outcome.failures > 0) return GenerationRun::WithFailures;
     ShowMessage(kGenerationDone, kGenerateCaption, wxOK | wxICON_INFORMATION, this);
     return GenerationRun::Generated;
+}
+
+void GLCanvas::ExportHalvesStl(const std::string& pathA, const std::string& pathB) {
+    ::ExportHalvesStl(document, pathA, pathB, kDefaultStlChordError, [this](const ExportMessage& message) {
+        ShowMessage(message.text, message.caption, wxOK | IconOf(message.severity), this);
+    });
 }
 
 void GLCanvas::ExportHalves(const std::string& pathA, const std::string& pathB) {

@@ -99,6 +99,7 @@ void GLCanvas::ClearScene() {
     injectionPoints.clear();
     selectedInjectionPoint = -1;
     features.Clear();
+    document.mould = MouldSettings{};
     ReleaseFeatureDisplay();
     ForgetAlignmentFaces();
     HidePlacementPreviews();

@@ -31,6 +31,10 @@ TEST(StlReader, FormatIsChosenBySizeAlone) {
     solidHeader.replace(0, 11, "solid cube ");
     std::string zeroCount(80, ' ');
     zeroCount.append(4, '\0');
+    // A header claiming 4,294,967,295 triangles before one record: read as text, nothing reserved.
+    std::string hugeCount(80, ' ');
+    hugeCount.append(4, '\xFF');
+    hugeCount.append(50, '\0');
 
     const StlCase cases[] = {
         {"binary", binary, "", 8, 12},
@@ -40,6 +44,7 @@ TEST(StlReader, FormatIsChosenBySizeAlone) {
         {"binary cut by one byte reads as ascii", binary.substr(0, binary.size() - 1), "STL: no triangles found.", 0,
          0},
         {"binary with no triangles", zeroCount, "STL: no triangles found.", 0, 0},
+        {"binary claiming far more triangles than the file holds", hugeCount, "STL: no triangles found.", 0, 0},
         {"83 bytes is never binary", std::string(83, '\0'), "STL: no triangles found.", 0, 0},
         {"empty", "", "STL: empty file.", 0, 0},
         {"vertex with two numbers", "solid x\nfacet normal 0 0 1\nouter loop\nvertex 1 2\nendloop\n",

@@ -148,6 +148,12 @@ TEST(Arrange, PlacesWhatFitsAndReportsTheRest) {
     wide.models.push_back(BoxPart(0, 0, 0, 70, 10, 70));
     EXPECT_EQ(ArrangeParts(wide, p).status,
               "Arranged 0 of 1 part; 1 does not fit on the block clear of the sprue (choose another injection point)");
+    // Two parts that fit side by side only in a corner once the sprue is elsewhere.
+    SceneDocument pair = Block();
+    pair.models.push_back(BoxPart(0, 0, 0, 66, 12, 66));
+    pair.models.push_back(BoxPart(0, 0, 0, 20, 10, 42));
+    EXPECT_EQ(ArrangeParts(pair, p).status,
+              "Arranged 1 of 2 parts; 1 does not fit on the block clear of the sprue (choose another injection point)");
     wide.features.selectedInjectionPoint = Point("Side", 60, 0, 0);
     EXPECT_EQ(ArrangeParts(wide, p).status, "Arranged 1 part");
 

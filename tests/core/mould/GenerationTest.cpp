@@ -327,10 +327,10 @@ TEST(Export, TargetsPromptsAndFailures) {
          {"Failed to re-read: /nonexistent/a.step", ExportClosingText({dir.File("x_b.step")}, true)}},
         {"a half that cannot be written, the other still written",
          TwoHalves(),
-         {"Failed to write: /nonexistent/folder/x_a.step", ExportClosingText({dir.File("x_b.step")}, true)}},
+         {"Failed to write: /nonexistent/folder/x_a.step (No such file or directory). No file was written.", ExportClosingText({dir.File("x_b.step")}, true)}},
         {"neither half can be written",
          TwoHalves(),
-         {"Failed to write: /nonexistent/folder/x_a.step", "Failed to write: /nonexistent/folder/x_b.step",
+         {"Failed to write: /nonexistent/folder/x_a.step (No such file or directory). No file was written.", "Failed to write: /nonexistent/folder/x_b.step (No such file or directory). No file was written.",
           ExportClosingText({}, true)}},
     };
     const std::string pathsA[] = {dir.File("x_a.step"), dir.File("x_a.step"), "/nonexistent/folder/x_a.step",

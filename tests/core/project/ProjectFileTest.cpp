@@ -111,6 +111,7 @@ TEST(ProjectFile, WriterProducesTheExactLinesInOrder) {
         "sprueDiameter    = 1.23457e+06\nsprueDraftAngle  = 1\nsprueColdSlugDepth = 5\nsprueLength      = 20\n"
         "runnerDiameter   = 5\nrunnerColdPlugDist = 5\ngateDiameter     = 3\ngateDraftAngle   = 1\n"
         "subRunnerDiameter = 5\nejectorDiameter   = 3\nejectorLength     = 25\n"
+        "\n[mould]\nmaterial = Custom\nshrinkage = 0\ncavityPressure = 40\ndensity = 1\n"
         "\n[object.0]\npath  = part.stl\nposX  = 0\nposY  = 0\nposZ  = 0\nyaw   = 0\npitch = 0\nroll  = 0\n"
         "scale = 1\nmirrorX = false\nmirrorZ = false\n";
     EXPECT_EQ(text, expected);
@@ -202,7 +203,8 @@ TEST(ProjectFile, ReaderEdgeCases) {
     // The injection type follows the point's height whatever the file says.
     EXPECT_EQ(Parse("[sprue]\nipType = axial\nipY = 0\n").sprue.ipType, InjectionType::Radial);
     EXPECT_EQ(Parse("[sprue]\nipType = radial\nipY = 12\n").sprue.ipType, InjectionType::Axial);
-    EXPECT_EQ(Parse("[sprue]\nipY = nan\n").sprue.ipType, InjectionType::Axial);
+    // The word nan is no number: ipY keeps its 0.
+    EXPECT_EQ(Parse("[sprue]\nipY = nan\n").sprue.ipType, InjectionType::Radial);
 
     // Sections append in file order, whatever their number; an empty section is a default record.
     {
@@ -264,7 +266,8 @@ TEST(ProjectFile, FailuresNameThePathAndKeepTheEarlierFile) {
     EXPECT_FALSE(ReadProjectFile(dir.Path().string(), data, error)) << "a folder is no project";
 
     EXPECT_FALSE(WriteProjectFile(dir.File("no/such/folder/p.tvp"), data, error));
-    EXPECT_EQ(error, "Could not write file: " + dir.File("no/such/folder/p.tvp"));
+    EXPECT_EQ(error, "Could not write file: " + dir.File("no/such/folder/p.tvp") +
+                         " (No such file or directory). No file was written.");
 
     // A target that cannot be replaced (here a non-empty folder of that name) fails and leaves
     // it as it was, and no temporary file stays behind.

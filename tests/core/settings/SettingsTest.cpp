@@ -178,7 +178,8 @@ TEST_F(SettingsTest, UnwritableLocationIsReported) {
     SetSettingsDirectoryForTesting(dir.Path().string());
     std::filesystem::create_directory(SettingsFilePath());
     EXPECT_EQ(SetLastFixture("/a.fixture"),
-              "The settings could not be saved. Could not write file: " + SettingsFilePath());
+              "The settings could not be saved. Could not write file: " + SettingsFilePath() +
+                  " (it is not a regular file). No file was written.");
     EXPECT_EQ(SaveSettingsTo(dir.File("ok.cfg"), {{"k", "v"}}), "");
     EXPECT_EQ(testsupport::ReadTextFile(dir.File("ok.cfg")), "k=v\n");
 }

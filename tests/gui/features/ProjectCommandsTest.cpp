@@ -165,14 +165,15 @@ TEST_F(ProjectTest, AFailedSaveLeavesTheEarlierFileAndSaysSo) {
     const std::string earlier = testsupport::ReadTextFile(path);
     View()->features.ejectors.clear();
 
-    // The writer cannot create its temporary file beside the target (a folder is in the way).
-    const std::string blocker = path + ".tmp-" + std::to_string(::getpid());
-    fs::create_directories(blocker);
-    EXPECT_FALSE(frame->SaveProjectTo(path));
-    fs::remove(blocker);
+    // A full disk: the new file cannot be written whole.
+    {
+        testsupport::ScopedFileSizeLimit full(16);
+        EXPECT_FALSE(frame->SaveProjectTo(path));
+    }
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].caption, "Save Failed");
-    EXPECT_EQ(messages.messages[0].text, "Could not write file: " + path);
+    EXPECT_EQ(messages.messages[0].text,
+              "Could not write file: " + path + " (File too large). The earlier file was left unchanged.");
     EXPECT_TRUE(messages.messages[0].style & wxICON_ERROR);
     EXPECT_EQ(testsupport::ReadTextFile(path), earlier);
 
@@ -180,7 +181,8 @@ TEST_F(ProjectTest, AFailedSaveLeavesTheEarlierFileAndSaysSo) {
     const std::string nowhere = dir.File("missing/other.tvp");
     EXPECT_FALSE(frame->SaveProjectTo(nowhere));
     ASSERT_EQ(messages.messages.size(), 2u);
-    EXPECT_EQ(messages.messages[1].text, "Could not write file: " + nowhere);
+    EXPECT_EQ(messages.messages[1].text,
+              "Could not write file: " + nowhere + " (No such file or directory). No file was written.");
     EXPECT_FALSE(fs::exists(nowhere));
 
     // A writer failing part-way (a full disk): project path and title stay.

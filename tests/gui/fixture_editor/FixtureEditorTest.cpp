@@ -133,7 +133,8 @@ TEST_F(EditorTest, SaveChecksStopBeforeTheFileDialog) {
     EXPECT_FALSE(editor->SaveFixture());
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].text,
-              "Failed to save fixture file:\n\nCould not write file: /nonexistent-folder/x.fixture");
+              "Failed to save fixture file:\n\nCould not write file: /nonexistent-folder/x.fixture (No such file or "
+              "directory). No file was written.");
     EXPECT_TRUE(messages.messages[0].style & wxICON_ERROR);
     EXPECT_TRUE(editor->IsShown());
 }

@@ -150,6 +150,19 @@ TEST_F(MouldCommandsTest, ExportFollowsTheGenerationState) {
     messages.messages.clear();
     frame->ExportTo(dir.File(""));
     EXPECT_EQ(Texts(), std::vector<std::string>{"Please enter a filename for the export."});
+
+    // The STL file type writes binary STL halves with the same overwrite question.
+    for (const char* name : {"print.stl", "print.STL"}) {
+        messages.messages.clear();
+        answer = wxYES;
+        frame->ExportTo(dir.File(name));
+        EXPECT_EQ(Texts().back(), "Fixtures exported successfully.") << name;
+    }
+    EXPECT_EQ(messages.messages.front().text, "The following file(s) already exist:\n\n" + dir.File("print_a.stl") +
+                                                  "\n" + dir.File("print_b.stl") + "\n\nOverwrite?");
+    EXPECT_GT(fs::file_size(dir.File("print_a.stl")), 84u);
+    EXPECT_GT(fs::file_size(dir.File("print_b.stl")), 84u);
+    EXPECT_FALSE(fs::exists(dir.File("print_a.step")));
 }
 
 // Cancel during a run leaves both halves (shape, display mesh, placement) and the state as they

@@ -1,0 +1,48 @@
+#pragma once
+// What generation checks before it hands a solid or a cutter to the modelling kernel: every
+// number finite and every size within kMaxModelSize. The kernel's booleans can run for minutes
+// and take gigabytes on an infinite, not-a-number or astronomically large input, so such an item
+// is refused with a message instead of being cut.
+#include <TopoDS_Shape.hxx>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "mould/Features.h"
+#include "mould/MouldParameters.h"
+
+struct Placement;
+struct SceneDocument;
+
+// Millimetres (coordinates, lengths) and degrees alike: no real mould comes near 100 m, and no
+// angle a user types comes near 100,000 degrees.
+constexpr double kMaxModelSize = 1.0e5;
+// The smallest scale factor a placement may have: a part scaled below it is no solid at all.
+constexpr double kMinModelScale = 1.0e-5;
+
+// The reason an item is refused, shown after its failure text.
+extern const char* const kNumberOutOfLimits;  // "a number in it is not finite or beyond 100000"
+extern const char* const kShapeOutOfLimits;   // "it reaches beyond 100000 mm from the origin"
+
+// Finite and no larger than kMaxModelSize in magnitude.
+bool WithinLimits(double value);
+bool AllWithinLimits(std::initializer_list<double> values);
+
+// Each returns the reason the item is refused, empty when it may go to the kernel.
+std::string PlacementProblem(const Placement& placement);
+// A null or empty shape has nothing to refuse.
+std::string ShapeProblem(const TopoDS_Shape& shape);
+std::string SprueProblem(const Sprue& sprue);
+std::string RunnerProblem(const Sprue& sprue, const RunnerPoint& point, const MouldParameters& parameters);
+std::string GateProblem(const Gate& gate, const MouldParameters& parameters);
+std::string VentProblem(const Vent& vent);
+std::string EjectorProblem(const Ejector& ejector, const MouldParameters& parameters);
+
+// The checks generation makes on its inputs before it builds anything, without building or
+// cutting: one text per refused half placement, part placement and feature, in cutting order
+// ("Fixture 1: ...", "Object 2: ...", "Vent 1: ..."). Shapes are not looked at.
+std::vector<std::string> RefusedInputs(const SceneDocument& document, const MouldParameters& parameters);
+
+// `failure` (its final full stop dropped), ": ", the reason and a full stop.
+std::string RefusedText(const std::string& failure, const std::string& reason);

@@ -1,0 +1,297 @@
+#include "mould/ShotReport.h"
+
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <Bnd_Box.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_ListOfShape.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <functional>
+#include <utility>
+
+#include "import/MeshData.h"
+#include "import/ShapeTriangles.h"
+#include "mould/Cutters.h"
+#include "mould/Generation.h"
+#include "mould/PlaceShape.h"
+#include "mould/Shrinkage.h"
+#include "scene/SceneDocument.h"
+
+namespace {
+
+template <class F>
+bool Guarded(F&& f) {
+    try {
+        return f();
+    } catch (const Standard_Failure&) {
+        return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// The union length of the intervals.
+double UnionLength(std::vector<std::pair<double, double>>& intervals) {
+    std::sort(intervals.begin(), intervals.end());
+    double total = 0.0, start = 0.0, end = 0.0;
+    bool open = false;
+    for (const auto& [a, b] : intervals) {
+        if (!open || a > end) {
+            if (open) total += end - start;
+            start = a;
+            end = b;
+            open = true;
+        } else {
+            end = std::max(end, b);
+        }
+    }
+    if (open) total += end - start;
+    return total;
+}
+
+struct Line {
+    double z0, z1;  // at the slab's ends
+};
+
+}  // namespace
+
+double ProjectedArea(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices) {
+    // The shadow is swept in vertical slabs between consecutive vertex x values. Inside a slab every
+    // triangle that spans it covers one z interval bounded by two straight lines, so the covered
+    // length is piecewise linear in x and bends only where two boundaries cross; a slab is halved
+    // until the length is linear on each piece.
+    struct Tri {
+        double x[3], z[3];
+        double minX, maxX;
+    };
+    const size_t vertexCount = positions.size() / 3;
+    std::vector<Tri> tris;
+    std::vector<double> xs;
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        Tri tri;
+        bool valid = true;
+        int order[3] = {0, 1, 2};
+        double px[3], pz[3];
+        for (int v = 0; v < 3; ++v) {
+            const std::uint32_t i = indices[t + v];
+            if (i >= vertexCount) valid = false;
+            px[v] = valid ? positions[3 * i] : 0.0;
+            pz[v] = valid ? positions[3 * i + 2] : 0.0;
+        }
+        if (!valid) continue;
+        const double doubled = (px[1] - px[0]) * (pz[2] - pz[0]) - (px[2] - px[0]) * (pz[1] - pz[0]);
+        if (doubled == 0.0) continue;  // seen edge-on
+        std::sort(order, order + 3, [&](int a, int b) { return px[a] < px[b]; });
+        for (int v = 0; v < 3; ++v) {
+            tri.x[v] = px[order[v]];
+            tri.z[v] = pz[order[v]];
+        }
+        tri.minX = tri.x[0];
+        tri.maxX = tri.x[2];
+        if (tri.maxX <= tri.minX) continue;
+        tris.push_back(tri);
+        for (double x : tri.x) xs.push_back(x);
+    }
+    if (tris.empty()) return 0.0;
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    std::sort(tris.begin(), tris.end(), [](const Tri& a, const Tri& b) { return a.minX < b.minX; });
+
+    auto along = [](double xa, double za, double xb, double zb, double x) {
+        return xb == xa ? za : za + (zb - za) * (x - xa) / (xb - xa);
+    };
+
+    double area = 0.0;
+    std::vector<const Tri*> active;
+    std::vector<std::pair<Line, Line>> bounds;
+    std::vector<std::pair<double, double>> intervals;
+    size_t next = 0;
+    for (size_t s = 0; s + 1 < xs.size(); ++s) {
+        const double a = xs[s], b = xs[s + 1];
+        while (next < tris.size() && tris[next].minX < b) active.push_back(&tris[next++]);
+        active.erase(std::remove_if(active.begin(), active.end(), [&](const Tri* t) { return t->maxX <= a; }),
+                     active.end());
+        bounds.clear();
+        for (const Tri* t : active) {
+            // The long edge and the short edge the slab lies along.
+            const bool first = b <= t->x[1];
+            const int i0 = first ? 0 : 1, i1 = first ? 1 : 2;
+            const Line longEdge{along(t->x[0], t->z[0], t->x[2], t->z[2], a),
+                                along(t->x[0], t->z[0], t->x[2], t->z[2], b)};
+            const Line shortEdge{along(t->x[i0], t->z[i0], t->x[i1], t->z[i1], a),
+                                 along(t->x[i0], t->z[i0], t->x[i1], t->z[i1], b)};
+            bounds.emplace_back(longEdge, shortEdge);
+        }
+        if (bounds.empty()) continue;
+        // Covered length at the fraction u of the slab.
+        auto length = [&](double u) {
+            intervals.clear();
+            for (const auto& [l1, l2] : bounds) {
+                const double z1 = l1.z0 + (l1.z1 - l1.z0) * u, z2 = l2.z0 + (l2.z1 - l2.z0) * u;
+                intervals.emplace_back(std::min(z1, z2), std::max(z1, z2));
+            }
+            return UnionLength(intervals);
+        };
+        const double width = b - a;
+        std::function<double(double, double, double, double, int)> integrate = [&](double u0, double u1, double l0,
+                                                                                   double l1, int depth) {
+            const double um = 0.5 * (u0 + u1);
+            const double lm = length(um);
+            const double tolerance = 1e-12 * (1.0 + std::fabs(lm));
+            if (depth >= 24 || std::fabs(lm - 0.5 * (l0 + l1)) <= tolerance) return (u1 - u0) * width * 0.5 * (l0 + l1);
+            return integrate(u0, um, l0, lm, depth + 1) + integrate(um, u1, lm, l1, depth + 1);
+        };
+        area += integrate(0.0, 1.0, length(0.0), length(1.0), 0);
+    }
+    return area;
+}
+
+double ProjectedArea(const TopoDS_Shape& shape) {
+    if (shape.IsNull()) return 0.0;
+    Bnd_Box box;
+    BRepBndLib::Add(shape, box, false);
+    if (box.IsVoid()) return 0.0;
+    // A fine tessellation: a chord error of a ten-thousandth of the size, at most 0.01 mm.
+    const double size = std::sqrt(box.SquareExtent());
+    BRepMesh_IncrementalMesh mesher(shape, std::min(0.01, 1e-4 * size), false, 0.1, false);
+    MeshData mesh;
+    AppendShapeTriangles(shape, mesh);
+    return ProjectedArea(mesh.positions, mesh.indices);
+}
+
+bool HasClosedSolid(const TopoDS_Shape& shape) {
+    if (shape.IsNull()) return false;
+    TopExp_Explorer solids(shape, TopAbs_SOLID);
+    return solids.More() && ShapeVolume(shape) > 0.0;
+}
+
+ShotReport ComputeShotReport(const SceneDocument& document, const MouldParameters& p) {
+    ShotReport report;
+    const float shrinkage = document.mould.shrinkage;
+
+    TopTools_ListOfShape pieces;
+    for (const ModelObject& part : document.models) {
+        TopoDS_Shape solid;
+        const bool ok = Guarded([&] {
+            solid = ShrunkPartSolid(part, shrinkage);
+            return HasClosedSolid(solid);
+        });
+        if (!ok) {
+            report.partVolumes.push_back(std::nullopt);
+            report.allPartsClosed = false;
+            continue;
+        }
+        const double volume = ShapeVolume(solid);
+        report.partVolumes.push_back(volume);
+        report.totalPartVolume += volume;
+        pieces.Append(solid);
+    }
+    if (!report.allPartsClosed) {
+        report.shotProblem = "a part has no closed solid";
+        return report;
+    }
+    if (pieces.IsEmpty()) {
+        report.shotProblem = "no parts";
+        return report;
+    }
+
+    const FeatureSet& f = document.features;
+    Guarded([&] {
+        const SprueCutters sprue = BuildSprueCutters(f.sprue);
+        for (const TopoDS_Shape& s : {sprue.sprue, sprue.coldSlug})
+            if (!s.IsNull()) pieces.Append(s);
+        if (f.sprue.hasPartingPoint)
+            for (const RunnerPoint& point : f.runnerPoints) {
+                const RunnerCutters r =
+                    BuildRunnerCutters(f.sprue, point, p.runnerDiameter / 2.0f, p.runnerColdPlugDist);
+                for (const TopoDS_Shape& s : {r.runner, r.coldPlug})
+                    if (!s.IsNull()) pieces.Append(s);
+            }
+        for (const Gate& gate : f.gates) {
+            const GateCutters g = BuildGateCutters(
+                PlanGate(gate, p.gateDiameter / 2.0f, p.subRunnerDiameter / 2.0f, p.gateOverrun, p.gateDraftAngle));
+            for (const TopoDS_Shape& s : {g.first, g.subRunner})
+                if (!s.IsNull()) pieces.Append(s);
+        }
+        return true;
+    });
+
+    TopoDS_Shape shot;
+    const bool fused = Guarded([&] {
+        if (pieces.Extent() == 1) {
+            shot = pieces.First();
+            return true;
+        }
+        TopTools_ListOfShape arguments, tools = pieces;
+        arguments.Append(tools.First());
+        tools.RemoveFirst();
+        BRepAlgoAPI_Fuse fuse;
+        fuse.SetArguments(arguments);
+        fuse.SetTools(tools);
+        fuse.Build();
+        if (!fuse.IsDone() || fuse.HasErrors()) return false;
+        shot = fuse.Shape();
+        return !shot.IsNull();
+    });
+    if (!fused) {
+        report.shotProblem = "the modelling kernel could not unite the shot";
+        return report;
+    }
+
+    // Only what lies inside the blocks is filled; the halves touch but do not overlap.
+    std::vector<TopoDS_Shape> inside;
+    bool clipped = true;
+    for (const ModelObject& half : document.halves) {
+        bool readFailed = false;
+        TopoDS_Shape block;
+        Guarded([&] {
+            block = PlacedSolidOf(half, readFailed);
+            return true;
+        });
+        if (block.IsNull()) continue;
+        clipped = clipped && Guarded([&] {
+                      BRepAlgoAPI_Common common(shot, block);
+                      if (!common.IsDone() || common.HasErrors()) return false;
+                      inside.push_back(common.Shape());
+                      return true;
+                  });
+    }
+    if (!clipped) {
+        report.shotProblem = "the modelling kernel could not clip the shot to the blocks";
+        return report;
+    }
+    if (inside.empty()) inside.push_back(shot);  // no blocks loaded: the whole shot
+
+    double volume = 0.0, area = 0.0;
+    const bool measured = Guarded([&] {
+        MeshData mesh;
+        for (const TopoDS_Shape& piece : inside) {
+            volume += ShapeVolume(piece);
+            Bnd_Box box;
+            BRepBndLib::Add(piece, box, false);
+            if (box.IsVoid()) continue;
+            const double size = std::sqrt(box.SquareExtent());
+            BRepMesh_IncrementalMesh mesher(piece, std::min(0.01, 1e-4 * size), false, 0.1, false);
+            AppendShapeTriangles(piece, mesh);
+        }
+        area = ProjectedArea(mesh.positions, mesh.indices);
+        return true;
+    });
+    if (!measured) {
+        report.shotProblem = "the modelling kernel could not measure the shot";
+        return report;
+    }
+    report.shotVolume = volume;
+    report.shotWeight = volume / 1000.0 * MaterialDensity(document.mould);
+    report.projectedArea = area;
+    const double newtons = area * document.mould.cavityPressure;  // mm^2 x N/mm^2
+    report.clampForceKn = newtons / 1000.0;
+    report.clampForceTonnes = newtons / kNewtonsPerTonne;
+    return report;
+}

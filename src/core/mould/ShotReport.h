@@ -1,0 +1,42 @@
+#pragma once
+// The shot and clamp-force report of a mould: how much plastic one shot takes and how hard the
+// machine must hold the halves shut. Volumes are computed with the modelling kernel on the parts
+// as generation cuts them (shrinkage applied).
+#include <TopoDS_Shape.hxx>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mould/MouldParameters.h"
+
+struct SceneDocument;
+
+struct ShotReport {
+    // Per part, in document order; none when the part has no closed solid.
+    std::vector<std::optional<double>> partVolumes;  // mm^3
+    double totalPartVolume = 0.0;                    // the parts that have a volume
+    bool allPartsClosed = true;
+    // The parts, the sprue with its cold slug, the runners with their cold plugs and the gates
+    // with their sub-runners, united and kept inside the mould blocks. None when it cannot be
+    // computed (`shotProblem` says why).
+    std::optional<double> shotVolume;     // mm^3
+    std::optional<double> shotWeight;     // g
+    std::optional<double> projectedArea;  // mm^2, the shot's shadow on the parting plane
+    std::optional<double> clampForceKn;
+    std::optional<double> clampForceTonnes;  // metric tons-force
+    std::string shotProblem;
+};
+
+// Whether `shape` holds at least one solid with a positive volume.
+bool HasClosedSolid(const TopoDS_Shape& shape);
+
+// The area of the union of the triangles' shadows on the plane y = 0 (overlaps counted once).
+double ProjectedArea(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices);
+// The shadow of a shape, from a fine tessellation of it.
+double ProjectedArea(const TopoDS_Shape& shape);
+
+ShotReport ComputeShotReport(const SceneDocument& document, const MouldParameters& parameters);
+
+// Newtons to metric tons-force.
+constexpr double kNewtonsPerTonne = 9806.65;

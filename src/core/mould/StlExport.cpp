@@ -1,0 +1,78 @@
+#include "mould/StlExport.h"
+
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "import/KernelGuard.h"
+#include "import/MeshData.h"
+#include "import/ShapeTriangles.h"
+#include "settings/AtomicFile.h"
+
+namespace {
+
+void PutU32(std::vector<char>& out, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+}
+void PutFloat(std::vector<char>& out, float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    PutU32(out, bits);
+}
+
+}  // namespace
+
+double ClampedStlChordError(double millimetres) {
+    if (!std::isfinite(millimetres)) return kDefaultStlChordError;
+    return std::clamp(millimetres, kMinStlChordError, kMaxStlChordError);
+}
+
+bool WriteStlFile(const TopoDS_Shape& shape, const std::string& path, double chordError) {
+    return WriteStlFileReason(shape, path, chordError).empty();
+}
+
+std::string WriteStlFileReason(const TopoDS_Shape& shape, const std::string& path, double chordError) {
+    const char* const nothing = "the half has no triangles to write";
+    if (shape.IsNull()) return nothing;
+    MeshData mesh;
+    const bool meshed = RunGuarded([&] {
+        // Relative off: the chord error is in millimetres whatever the size of the half.
+        BRepMesh_IncrementalMesh mesher(shape, ClampedStlChordError(chordError), false, 0.5, false);
+        AppendShapeTriangles(shape, mesh);
+        return true;
+    });
+    if (!meshed || mesh.indices.empty()) return nothing;
+
+    const std::uint32_t count = static_cast<std::uint32_t>(mesh.indices.size() / 3);
+    std::vector<char> bytes;
+    bytes.reserve(84 + static_cast<size_t>(count) * 50);
+    const char header[80] = "Tessavy mould half, binary STL, millimetres";
+    bytes.insert(bytes.end(), header, header + 80);
+    PutU32(bytes, count);
+    const std::vector<float>& p = mesh.positions;
+    for (std::uint32_t t = 0; t < count; ++t) {
+        const float* v[3];
+        for (int k = 0; k < 3; ++k) v[k] = &p[static_cast<size_t>(mesh.indices[3 * t + k]) * 3];
+        const double e1[3] = {v[1][0] - v[0][0], v[1][1] - v[0][1], v[1][2] - v[0][2]};
+        const double e2[3] = {v[2][0] - v[0][0], v[2][1] - v[0][1], v[2][2] - v[0][2]};
+        double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (double& x : n) x = length > 0.0 ? x / length : 0.0;
+        for (double x : n) PutFloat(bytes, static_cast<float>(x));
+        for (int k = 0; k < 3; ++k)
+            for (int c = 0; c < 3; ++c) PutFloat(bytes, v[k][c]);
+        bytes.push_back(0);
+        bytes.push_back(0);
+    }
+    // Only a complete, synced file replaces the one that was there.
+    return WriteFileAtomically(path, std::string_view(bytes.data(), bytes.size()));
+}

@@ -1,0 +1,53 @@
+#include "settings/TextFileRead.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
+#include <utility>
+
+namespace {
+
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+}  // namespace
+
+bool ReadTextFileBounded(const std::string& path, std::string& text, std::uintmax_t maxBytes) {
+    text.clear();
+    struct stat info {};
+    // Looked at before opening: opening a FIFO for reading waits for a writer.
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    Descriptor file;
+    // Non-blocking in case the path was replaced by a FIFO in between; checked again below.
+    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (file.fd < 0) return false;
+    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > maxBytes) return false;
+    try {
+        std::string content;
+        content.reserve(static_cast<std::size_t>(info.st_size));
+        char chunk[65536];
+        while (true) {
+            const ssize_t n = ::read(file.fd, chunk, sizeof chunk);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            if (n == 0) break;
+            // A file that grows while it is read is held to the same limit.
+            if (content.size() + static_cast<std::size_t>(n) > maxBytes) return false;
+            content.append(chunk, static_cast<std::size_t>(n));
+        }
+        text = std::move(content);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}

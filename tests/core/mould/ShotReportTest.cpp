@@ -1,0 +1,144 @@
+// Part and shot volumes, shot weight, projected area and clamp force, and shrinkage in generation.
+#include <gtest/gtest.h>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
+
+#include <cmath>
+#include <string>
+
+#include "mould/Generation.h"
+#include "mould/PlaceShape.h"
+#include "mould/ShotReport.h"
+#include "mould/Shrinkage.h"
+#include "scene/SceneDocument.h"
+
+namespace {
+
+TopoDS_Shape Box(double x0, double y0, double z0, double x1, double y1, double z1) {
+    return BRepPrimAPI_MakeBox(gp_Pnt(x0, y0, z0), gp_Pnt(x1, y1, z1)).Shape();
+}
+
+ModelObject Solid(const TopoDS_Shape& shape, const std::string& path) {
+    ModelObject object;
+    object.path = path;
+    object.sourceShape = shape;
+    object.hasSolid = true;
+    return object;
+}
+
+// Two 120 x 40 x 120 blocks meeting at the parting plane.
+SceneDocument TwoHalves() {
+    SceneDocument doc;
+    doc.halves.push_back(Solid(Box(-60, 0, -60, 60, 40, 60), "half_a.step"));
+    doc.halves.push_back(Solid(Box(-60, -40, -60, 60, 0, 60), "half_b.step"));
+    return doc;
+}
+
+constexpr double kBlock = 120.0 * 40.0 * 120.0;
+
+}  // namespace
+
+TEST(ShotReport, HandComputedFigures) {
+    struct Case {
+        const char* name;
+        std::vector<TopoDS_Shape> parts;
+        const char* material;
+        float pressure;
+        double partTotal, shot, area, weight;
+    };
+    const Case cases[] = {
+        // 20 x 10 x 20 across the plane: 4,000 mm3, a 400 mm2 shadow, 16 kN at 40 MPa.
+        {"box", {Box(-10, -5, -10, 10, 5, 10)}, "ABS", 40.0f, 4000, 4000, 400, 4.2},
+        // Overlapping parts fill their common volume once; their shadows overlap once.
+        {"overlap", {Box(0, -5, 0, 20, 5, 20), Box(10, -5, 10, 30, 5, 30)}, "PP", 40.0f, 8000, 7000, 700, 6.3},
+        // A part sticking out of the blocks fills only what lies inside them.
+        {"beyond the blocks", {Box(50, -5, -10, 70, 5, 10)}, "PC", 25.0f, 4000, 2000, 200, 2.4},
+        {"custom density", {Box(-10, -5, -10, 10, 5, 10)}, "Custom", 100.0f, 4000, 4000, 400, 4.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneDocument doc = TwoHalves();
+        for (const TopoDS_Shape& part : c.parts) doc.models.push_back(Solid(part, "part.step"));
+        ChooseMaterial(doc.mould, c.material);
+        doc.mould.shrinkage = 0.0f;
+        doc.mould.cavityPressure = c.pressure;
+        const ShotReport r = ComputeShotReport(doc, MouldParameters{});
+        ASSERT_EQ(r.partVolumes.size(), c.parts.size());
+        EXPECT_TRUE(r.allPartsClosed);
+        EXPECT_NEAR(r.totalPartVolume, c.partTotal, 1e-6 * c.partTotal);
+        ASSERT_TRUE(r.shotVolume) << r.shotProblem;
+        EXPECT_NEAR(*r.shotVolume, c.shot, 1e-6 * c.shot);
+        EXPECT_NEAR(*r.shotWeight, c.weight, 1e-6 * c.weight);
+        EXPECT_NEAR(*r.projectedArea, c.area, 1e-6 * c.area);
+        EXPECT_NEAR(*r.clampForceKn, c.area * c.pressure / 1000.0, 1e-6 * c.area);
+        EXPECT_NEAR(*r.clampForceTonnes, c.area * c.pressure / 9806.65, 1e-6 * c.area);
+    }
+    // The box's force in whole numbers.
+    SceneDocument doc = TwoHalves();
+    doc.models.push_back(Solid(Box(-10, -5, -10, 10, 5, 10), "box.step"));
+    EXPECT_NEAR(*ComputeShotReport(doc, MouldParameters{}).clampForceKn, 16.0, 1e-6);
+}
+
+TEST(ShotReport, PartWithoutSolidIsNamedNotMeasured) {
+    SceneDocument doc = TwoHalves();
+    doc.models.push_back(Solid(Box(-10, -5, -10, 10, 5, 10), "box.step"));
+    ModelObject mesh;  // a mesh part whose solid could not be built
+    mesh.path = "";
+    doc.models.push_back(mesh);
+    const ShotReport r = ComputeShotReport(doc, MouldParameters{});
+    ASSERT_EQ(r.partVolumes.size(), 2u);
+    ASSERT_TRUE(r.partVolumes[0]);
+    EXPECT_NEAR(*r.partVolumes[0], 4000.0, 1e-3);
+    EXPECT_FALSE(r.partVolumes[1]);
+    EXPECT_FALSE(r.allPartsClosed);
+    EXPECT_FALSE(r.shotVolume);
+    EXPECT_FALSE(r.projectedArea);
+    EXPECT_EQ(r.shotProblem, "a part has no closed solid");
+}
+
+TEST(Shrinkage, ScalesAboutTheBoxCentre) {
+    const TopoDS_Shape part = Box(10, -5, 20, 30, 15, 30);  // 20 x 20 x 10, centre (20, 5, 25)
+    EXPECT_TRUE(ApplyShrinkage(part, 0.0f).IsEqual(part));
+    for (float s : {0.5f, 2.0f, 10.0f}) {
+        SCOPED_TRACE(s);
+        const double f = 1.0 + s / 100.0;
+        const TopoDS_Shape grown = ApplyShrinkage(part, s);
+        EXPECT_NEAR(ShapeVolume(grown), 4000.0 * f * f * f, 1e-6 * 4000.0);
+        Bnd_Box box;
+        BRepBndLib::AddOptimal(grown, box, false, false);
+        double x0, y0, z0, x1, y1, z1;
+        box.Get(x0, y0, z0, x1, y1, z1);
+        EXPECT_NEAR(0.5 * (x0 + x1), 20.0, 1e-6);
+        EXPECT_NEAR(0.5 * (y0 + y1), 5.0, 1e-6);
+        EXPECT_NEAR(0.5 * (z0 + z1), 25.0, 1e-6);
+        EXPECT_NEAR(x1 - x0, 20.0 * f, 1e-6);
+    }
+}
+
+// Generation cuts the grown part: 2 % removes exactly 1.02^3 times the part's volume; 0 % cuts
+// today's solids.
+TEST(Shrinkage, GenerationCutsTheGrownPart) {
+    for (const bool sequential : {true, false}) {
+        for (const float s : {0.0f, 2.0f}) {
+            SCOPED_TRACE(std::to_string(s) + (sequential ? " sequential" : " batched"));
+            SceneDocument doc = TwoHalves();
+            doc.models.push_back(Solid(Box(-10, -5, -10, 10, 5, 10), "box.step"));
+            doc.mould.shrinkage = s;
+            GenerationOptions options;
+            options.sequential = sequential;
+            const GenerationOutcome outcome = GenerateMould(doc, MouldParameters{}, {}, options);
+            ASSERT_TRUE(outcome.reachedEnd);
+            const double f = 1.0 + s / 100.0;
+            double removed = 0.0;
+            for (const HalfOutcome& half : outcome.halves) {
+                ASSERT_TRUE(half.processed);
+                removed += kBlock - ShapeVolume(half.result);
+            }
+            EXPECT_NEAR(removed, 4000.0 * f * f * f, 1e-6 * 4000.0);
+            const ShotReport report = ComputeShotReport(doc, MouldParameters{});
+            EXPECT_NEAR(report.totalPartVolume, 4000.0 * f * f * f, 1e-6 * 4000.0);
+        }
+    }
+}
