@@ -655,12 +655,14 @@ GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParame
                  "Repair the model so that it is closed and import it again.");
             continue;
         }
-        if (block.IsVoid()) continue;
+        // A placement that cannot be used is refused with its own message at the cut.
+        if (block.IsVoid() || !PlacementProblem(SolidPlacement(document.models[i])).empty()) continue;
         try {
             // The tight box: the quick one of a curved part is that of its control points.
+            const TopoDS_Shape placed = PlaceShape(part.shape, PlacementMatrix(SolidPlacement(document.models[i])));
+            if (!ShapeProblem(placed).empty()) continue;  // refused with its own message at the cut
             Bnd_Box box;
-            BRepBndLib::AddOptimal(PlaceShape(part.shape, PlacementMatrix(SolidPlacement(document.models[i]))), box,
-                                   false, false);
+            BRepBndLib::AddOptimal(placed, box, false, false);
             if (box.IsVoid()) continue;
             double x0, y0, z0, x1, y1, z1, bx0, by0, bz0, bx1, by1, bz1;
             box.Get(x0, y0, z0, x1, y1, z1);
