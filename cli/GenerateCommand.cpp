@@ -16,6 +16,7 @@
 #include "mould/PlaceShape.h"
 #include "mould/StlExport.h"
 #include "project/ProjectLoad.h"
+#include "scene/HalfSlots.h"
 #include "scene/SceneDocument.h"
 
 namespace {
@@ -114,24 +115,32 @@ int RunGenerateCommand(int argc, char** argv) {
 
     const ExportTargets targets = ExportTargetsFor(base);
     const std::string paths[2] = {targets.pathA, targets.pathB};
-    for (size_t i = 0; i < 2 && i < document.halves.size(); ++i) {
+    for (int slot : {kHalfA, kHalfB}) {
+        const int index = HalfIndexInSlot(document.halves, slot);
+        if (index < 0) {
+            // A half that did not load is not written in the other half's name.
+            Line("warning", MissingHalfText(slot, paths[slot]));
+            failed = true;
+            continue;
+        }
+        const size_t i = static_cast<size_t>(index);
         std::printf("\n");
-        Line("half", i == 0 ? "A" : "B");
-        Line("path", paths[i]);
+        Line("half", HalfSlotName(slot));
+        Line("path", paths[slot]);
         const ModelObject& half = document.halves[i];
         bool readFailed = false;
         const TopoDS_Shape solid = ExportSolidOf(half, readFailed);
         if (solid.IsNull()) {
             Line("warning", "Failed to re-read: " + half.path);
             failed = true;
-        } else if (const std::string reason = WriteStepFileReason(solid, paths[i]); !reason.empty()) {
-            Line("warning", "Failed to write: " + paths[i] + WriteFailureDetail(paths[i], reason));
+        } else if (const std::string reason = WriteStepFileReason(solid, paths[slot]); !reason.empty()) {
+            Line("warning", "Failed to write: " + paths[slot] + WriteFailureDetail(paths[slot], reason));
             failed = true;
         } else {
             Line("volume", Fixed(ShapeVolume(solid), 3));
         }
         if (stl && !solid.IsNull()) {
-            const std::string stlPath = i == 0 ? targets.stlPathA : targets.stlPathB;
+            const std::string stlPath = slot == kHalfA ? targets.stlPathA : targets.stlPathB;
             if (const std::string reason = WriteStlFileReason(solid, stlPath); reason.empty())
                 Line("stl", stlPath);
             else {

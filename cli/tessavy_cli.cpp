@@ -29,7 +29,7 @@
 namespace {
 
 const char* const kUsage =
-    "usage: tessavy-cli inspect [--quality off|draft|normal|high] FILE...\n"
+    "usage: tessavy-cli inspect [--quality off|draft|normal|high] [--unit mm|cm|m|in] FILE...\n"
     "       tessavy-cli generate PROJECT.tvp --out BASE [--sequential] [--stl] [--quality off|draft|normal|high]\n"
     "       tessavy-cli arrange PROJECT.tvp --out NEW.tvp [--feed] [--ejectors] [--injection LABEL]\n"
     "       tessavy-cli check PROJECT.tvp [--draft DEG]\n";
@@ -74,10 +74,11 @@ const char* ShapeTypeName(TopAbs_ShapeEnum type) {
 void Line(const char* key, const std::string& value) { std::printf("%s: %s\n", key, value.c_str()); }
 
 // Prints one file's report; returns whether it loaded.
-bool Inspect(const std::string& path, int quality) {
+bool Inspect(const std::string& path, int quality, MeshUnit unit) {
     const auto start = std::chrono::steady_clock::now();
     ImportOptions options;
     options.quality = MeshImportQualityFromInt(quality);
+    options.meshUnit = unit;
     const ModelLoadResult result = LoadModelFile(path, options);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
@@ -139,6 +140,7 @@ int Run(int argc, char** argv) {
     if (std::strcmp(argv[1], "inspect") != 0) return Usage((std::string("unknown command '") + argv[1] + "'").c_str());
 
     int quality = 2;
+    MeshUnit unit = MeshUnit::Millimetres;  // STL and OBJ numbers; STEP files carry their own
     std::vector<std::string> files;
     bool optionsEnded = false;
     for (int i = 2; i < argc; ++i) {
@@ -156,6 +158,17 @@ int Run(int argc, char** argv) {
             const std::optional<MeshImportQuality> level = QualityFromName(value);
             if (!level) return Usage(("unknown quality '" + value + "'").c_str());
             quality = static_cast<int>(*level);
+        } else if (!optionsEnded && (arg == "--unit" || arg.rfind("--unit=", 0) == 0)) {
+            std::string value;
+            if (arg == "--unit") {
+                if (i + 1 >= argc) return Usage("--unit needs a unit");
+                value = argv[++i];
+            } else {
+                value = arg.substr(std::strlen("--unit="));
+            }
+            const std::optional<MeshUnit> named = MeshUnitFromName(value);
+            if (!named) return Usage(("unknown unit '" + value + "'").c_str());
+            unit = *named;
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
             return Usage(("unknown option '" + arg + "'").c_str());
         } else {
@@ -171,7 +184,7 @@ int Run(int argc, char** argv) {
     bool allLoaded = true;
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (i > 0) std::printf("\n");
-        allLoaded = Inspect(files[i], quality) && allLoaded;
+        allLoaded = Inspect(files[i], quality, unit) && allLoaded;
         std::fflush(stdout);
     }
     return allLoaded ? 0 : 1;

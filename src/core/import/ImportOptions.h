@@ -2,6 +2,8 @@
 // What an import is asked to do: how far STL and OBJ meshes are simplified, which length unit
 // their numbers are in, and how finely STEP shapes are meshed. The readers take these as
 // arguments; only the application reads them from the settings file.
+#include <optional>
+#include <string_view>
 
 enum class MeshImportQuality { Off = 0, Draft = 1, Normal = 2, High = 3 };
 
@@ -28,6 +30,27 @@ inline double MillimetresPerUnit(MeshUnit unit) {
         default:
             return 1.0;
     }
+}
+
+// The short names of the mesh units ("mm", "cm", "m", "in"), as the project file and the
+// command line spell them; nothing for any other name.
+inline const char* MeshUnitName(MeshUnit unit) {
+    switch (unit) {
+        case MeshUnit::Centimetres:
+            return "cm";
+        case MeshUnit::Metres:
+            return "m";
+        case MeshUnit::Inches:
+            return "in";
+        case MeshUnit::Millimetres:
+        default:
+            return "mm";
+    }
+}
+inline std::optional<MeshUnit> MeshUnitFromName(std::string_view name) {
+    for (MeshUnit unit : {MeshUnit::Millimetres, MeshUnit::Centimetres, MeshUnit::Metres, MeshUnit::Inches})
+        if (name == MeshUnitName(unit)) return unit;
+    return std::nullopt;
 }
 
 // Level from its stored number (0 Off .. 3 High); anything else is Normal.

@@ -22,6 +22,8 @@ const char* const kHalfNotClosed =
 
 }  // namespace
 
+std::string ImportMessageText(const std::string& path, const std::string& text) { return text + "\n\nFile: " + path; }
+
 const char* NotClosedWarningText(bool isHalf) { return isHalf ? kHalfNotClosed : kPartNotClosed; }
 
 ImportedModel BuildImportedModel(const std::string& path, const ImportOptions& options, Progress* progress) {
@@ -45,6 +47,7 @@ ImportedModel BuildImportedModel(const std::string& path, const ImportOptions& o
     MeshData& mesh = result.meshes.front();
     ModelObject& object = model.object;
     object.path = path;
+    if (model.isMesh) object.meshUnit = options.meshUnit;
     object.positions = mesh.positions;
     object.indices = mesh.indices;
 

@@ -34,5 +34,8 @@ void PlaceHalf(ModelObject& object, const HalfTransform& transform);
 
 // The warning shown for a mesh that did not sew into a closed solid, for a part or a fixture half.
 const char* NotClosedWarningText(bool isHalf);
+// A message about importing `path` (an error or a warning), naming the file: the text, an
+// empty line and "File: " with the path.
+std::string ImportMessageText(const std::string& path, const std::string& text);
 // The error of a load that succeeded without anything to draw.
 extern const char* const kNothingToDisplayMessage;

@@ -9,6 +9,7 @@
 
 #include "import/KernelGuard.h"
 #include "mould/StlExport.h"
+#include "scene/HalfSlots.h"
 #include "settings/AtomicFile.h"
 #include "scene/SceneDocument.h"
 
@@ -19,8 +20,12 @@ ExportTargets ExportTargetsFor(const std::string& chosenPath) {
     ExportTargets targets;
     targets.folder = chosen.parent_path().string();
     targets.name = chosen.stem().string();
-    // A name made only of an extension (".step") has no stem worth the name.
-    if (!chosen.has_filename()) targets.name.clear();
+    // A name made only of an extension (".step", ".stp") has no stem worth the name: it would
+    // give hidden files (".step_a.step"), so it is refused like an empty name.
+    const std::string filename = chosen.filename().string();
+    if (!chosen.has_filename() ||
+        (filename.size() > 1 && filename[0] == '.' && filename.find('.', 1) == std::string::npos))
+        targets.name.clear();
     const std::string base = targets.folder.empty() ? targets.name : targets.folder + "/" + targets.name;
     targets.pathA = base + "_a.step";
     targets.pathB = base + "_b.step";
@@ -75,6 +80,10 @@ TopoDS_Shape ExportSolidOf(const ModelObject& half, bool& readFailed) {
     }
 }
 
+std::string MissingHalfText(int slot, const std::string& path) {
+    return std::string("Mould Half ") + HalfSlotName(slot) + " is not loaded, so " + path + " was not written.";
+}
+
 namespace {
 
 void ExportHalvesWith(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
@@ -90,8 +99,16 @@ void ExportHalvesWith(const SceneDocument& document, const std::string& pathA, c
     const std::string targets[2] = {pathA, pathB};
     std::vector<std::string> written;
     bool failed = false;
-    for (size_t i = 0; i < 2 && i < document.halves.size(); ++i) {
-        const ModelObject& half = document.halves[i];
+    for (int slot : {kHalfA, kHalfB}) {
+        const size_t i = static_cast<size_t>(slot);
+        const ModelObject* found = HalfInSlot(document.halves, slot);
+        if (!found) {
+            // A half that did not load is not exported in the other half's name.
+            report(MissingHalfText(slot, targets[i]), "Export Failed", MessageSeverity::Warning);
+            failed = true;
+            continue;
+        }
+        const ModelObject& half = *found;
         if (!half.hasResult && half.path.empty() && !half.hasSolid) continue;
         bool readFailed = false;
         const TopoDS_Shape solid = ExportSolidOf(half, readFailed);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "mould/FeatureGeometry.h"
+#include "scene/HalfSlots.h"
 #include "scene/Alignment.h"
 
 namespace {
@@ -414,7 +415,9 @@ void ClearFeatures(SceneDocument& document, FeatureKind kind) {
 // ---- sprue ----
 
 Mat4 InjectionPointPlacement(const SceneDocument& document) {
-    return document.halves.empty() ? Mat4{} : PlacementMatrix(SolidPlacement(document.halves.front()));
+    // The injection points are given in half A's frame, whichever halves are loaded.
+    const ModelObject* halfA = HalfInSlot(document.halves, kHalfA);
+    return halfA ? PlacementMatrix(SolidPlacement(*halfA)) : Mat4{};
 }
 
 int ChooseInjectionPoint(const SceneDocument& document, const Ray& ray) {

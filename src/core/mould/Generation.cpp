@@ -31,6 +31,7 @@
 #include "mould/GeometryLimits.h"
 #include "mould/PlaceShape.h"
 #include "mould/Shrinkage.h"
+#include "scene/HalfSlots.h"
 #include "scene/SceneDocument.h"
 #include "settings/Progress.h"
 
@@ -494,7 +495,7 @@ HalfOutcome ProcessHalf(const HalfInputs& in, const SourceSolid& source, size_t 
     const auto started = std::chrono::steady_clock::now();
     HalfOutcome outcome;
     const ModelObject& halfObject = in.document->halves[index];
-    const int number = static_cast<int>(index) + 1;
+    const int number = HalfSlotAt(in.document->halves, index) + 1;  // 1 for half A, 2 for half B
     const std::string prefix = "Fixture " + std::to_string(number);
     Runner runner{in, index, events, fraction, progress};
     runner.count = static_cast<int>(index) * in.itemsPerHalf;

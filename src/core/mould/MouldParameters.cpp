@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "settings/FieldNumbers.h"
 #include "settings/TextValues.h"
 
 namespace {
@@ -105,15 +106,7 @@ const std::array<ParamInfo, kParamCount>& ParamTable() {
 
 const ParamInfo& InfoOf(Param param) { return ParamTable()[static_cast<size_t>(param)]; }
 
-std::optional<float> ParseFieldNumber(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    float value = 0.0f;
-    const char* first = text.data();
-    const char* last = first + text.size();
-    const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
-    if (error != std::errc() || end != last || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
+std::optional<float> ParseFieldNumber(const std::string& text) { return ParseFloatNumberText(text); }
 
 float EffectiveParameter(Param param, const std::string* text, UnitSystem units) {
     switch (param) {

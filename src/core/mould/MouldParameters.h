@@ -64,8 +64,8 @@ struct ParamInfo {
 const std::array<ParamInfo, kParamCount>& ParamTable();
 const ParamInfo& InfoOf(Param param);
 
-// The whole text as a decimal number with a point, nothing after it; no value otherwise (also
-// for text naming an infinity or NaN, which no field can mean).
+// A card field's text as a number under the rule every number field follows
+// (settings/FieldNumbers.h); no value for text that is not a number.
 std::optional<float> ParseFieldNumber(const std::string& text);
 
 // The effective value of one parameter from its field's text (nullptr: the field does not exist)

@@ -14,4 +14,5 @@ list(APPEND TESSAVY_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ShotReport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Shrinkage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StlExport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ToolHints.cpp
 )

@@ -244,6 +244,8 @@ struct Reader {
             case Section::Object: {
                 ObjectPlacement& o = *object;
                 if (key == "path") o.path = ResolvePath(value, base);
+                // An unknown unit name leaves the object to the settings' unit, as without the key.
+                if (key == "unit") o.unit = MeshUnitFromName(value);
                 const KeySetter keys[] = {
                     {"posX", FloatKey(o.posX, 0.0f)},   {"posY", FloatKey(o.posY, 0.0f)},
                     {"posZ", FloatKey(o.posZ, 0.0f)},   {"yaw", FloatKey(o.yaw, 0.0f)},
@@ -354,6 +356,7 @@ std::string ProjectText(const ProjectData& data, const std::string& baseFolder) 
         out << "scale = " << Num(o.scale) << "\n";
         out << "mirrorX = " << Bool(o.mirrorX) << "\n";
         out << "mirrorZ = " << Bool(o.mirrorZ) << "\n";
+        if (o.unit) out << "unit  = " << MeshUnitName(*o.unit) << "\n";
     }
 
     if (data.sprue.hasSprue) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "import/ImportOptions.h"
 #include "mould/Features.h"
 #include "mould/MouldParameters.h"
 #include "mould/MouldSettings.h"
@@ -16,6 +17,9 @@ struct ObjectPlacement {
     float scale = 1.0f;
     bool mirrorX = false;
     bool mirrorZ = false;
+    // The unit an STL or OBJ file is read in ("unit" key: mm, cm, m or in). A project written
+    // before the key existed has none and is read in the unit the settings give, as it always was.
+    std::optional<MeshUnit> unit;
 };
 
 struct ProjectData {

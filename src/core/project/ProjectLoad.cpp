@@ -1,25 +1,47 @@
 #include "project/ProjectLoad.h"
 
+#include <optional>
+
 #include "fixture/FixtureFile.h"
 #include "import/ModelBuild.h"
 #include "mould/FeatureGeometry.h"
+#include "scene/HalfSlots.h"
 #include "scene/PartingOutline.h"
 #include "scene/SceneDocument.h"
 
 namespace {
 
-bool ImportInto(std::vector<ModelObject>& list, const std::string& path, const ImportOptions& options,
-                const ProjectLoadCallbacks& callbacks) {
+std::optional<ModelObject> Import(const std::string& path, const ImportOptions& options,
+                                  const ProjectLoadCallbacks& callbacks) {
     ImportedModel imported = BuildImportedModel(path, options);
     if (!imported.error.empty()) {
-        if (callbacks.onWarning) callbacks.onWarning(imported.error);
-        return false;
+        if (callbacks.onWarning) callbacks.onWarning(ImportMessageText(path, imported.error));
+        return std::nullopt;
     }
-    list.push_back(std::move(imported.object));
-    return true;
+    return std::move(imported.object);
+}
+
+// A half that fails to import leaves its slot empty; the other half keeps its own.
+void ImportHalf(SceneDocument& document, const std::string& path, const HalfTransform& transform, int slot,
+                const ImportOptions& options, const ProjectLoadCallbacks& callbacks) {
+    if (path.empty()) return;
+    std::optional<ModelObject> half = Import(path, options, callbacks);
+    if (!half) return;
+    PlaceHalf(*half, transform);
+    AddHalf(document.halves, std::move(*half), slot);
 }
 
 }  // namespace
+
+const char* const kProjectWithoutFixtureMessage =
+    "This project names no fixture, so it was opened without mould halves. Choose one with Fixture > Change "
+    "Fixture.";
+
+ImportOptions OptionsForObject(const ImportOptions& options, const ObjectPlacement& entry) {
+    ImportOptions result = options;
+    if (entry.unit) result.meshUnit = *entry.unit;
+    return result;
+}
 
 void RestoreProjectFeatures(const ProjectData& project, SceneDocument& document) {
     FeatureSet& f = document.features;
@@ -52,10 +74,8 @@ bool LoadProjectScene(const std::string& projectPath, const ImportOptions& optio
         FixtureDefinition fixture;
         std::string fixtureError;
         if (ReadFixtureFile(project.fixture, fixture, fixtureError)) {
-            if (!fixture.modelA.empty() && ImportInto(document.halves, fixture.modelA, options, callbacks))
-                PlaceHalf(document.halves.back(), fixture.halfATransform);
-            if (!fixture.modelB.empty() && ImportInto(document.halves, fixture.modelB, options, callbacks))
-                PlaceHalf(document.halves.back(), fixture.halfBTransform);
+            ImportHalf(document, fixture.modelA, fixture.halfATransform, kHalfA, options, callbacks);
+            ImportHalf(document, fixture.modelB, fixture.halfBTransform, kHalfB, options, callbacks);
             document.partingOutline = BuildPartingOutline(document.halves);
             document.injectionPoints = fixture.injectionPoints;
             if (!project.sprue.hasSprue && !fixture.injectionPoints.empty()) {
@@ -65,6 +85,8 @@ bool LoadProjectScene(const std::string& projectPath, const ImportOptions& optio
         } else if (callbacks.onWarning) {
             callbacks.onWarning("Could not load fixture:\n" + fixtureError);
         }
+    } else if (callbacks.onWarning) {
+        callbacks.onWarning(kProjectWithoutFixtureMessage);
     }
 
     for (size_t i = 0; i < project.objects.size(); ++i) {
@@ -73,7 +95,9 @@ bool LoadProjectScene(const std::string& projectPath, const ImportOptions& optio
             if (callbacks.onWarning) callbacks.onWarning(MissingObjectPathMessage(i));
             continue;
         }
-        if (!ImportInto(document.models, entry.path, options, callbacks)) continue;
+        std::optional<ModelObject> model = Import(entry.path, OptionsForObject(options, entry), callbacks);
+        if (!model) continue;
+        document.models.push_back(std::move(*model));
         SetPlacement(document.models.back(), {entry.posX, entry.posY, entry.posZ, entry.yaw, entry.pitch, entry.roll,
                                               entry.scale, entry.mirrorX, entry.mirrorZ});
     }

@@ -17,9 +17,17 @@ struct ProjectLoadCallbacks {
     std::function<void(const std::string& text)> onWarning;
 };
 
+// Said when a project names no fixture: it opens without mould halves and without the fixture
+// that was in use before, so a later save does not write an unrelated fixture into it.
+extern const char* const kProjectWithoutFixtureMessage;
+
 // False only when the project file itself cannot be read (`error` then holds its message).
 bool LoadProjectScene(const std::string& projectPath, const ImportOptions& options, SceneDocument& document,
                       MouldParameters& parameters, std::string& error, const ProjectLoadCallbacks& callbacks = {});
+
+// The import options for one of a project's objects: the given ones, read in the object's own
+// mesh unit when the project stored one.
+ImportOptions OptionsForObject(const ImportOptions& options, const ObjectPlacement& entry);
 
 // Puts a project's features into the document as Open Project does (the sprue's injection point
 // becomes the selected one) and rebuilds their derived fields with the project's vent values.

@@ -18,6 +18,7 @@ ProjectData ProjectFromScene(const SceneDocument& document, const std::string& f
         entry.scale = model.scale;
         entry.mirrorX = model.mirrorX;
         entry.mirrorZ = model.mirrorZ;
+        entry.unit = model.meshUnit;
         data.objects.push_back(entry);
     }
     data.parameters = parameters;

@@ -4,8 +4,11 @@
 #include <TopoDS_Shape.hxx>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "import/ImportOptions.h"
 
 struct GpuMesh {
     std::uint32_t vertexArray = 0;
@@ -28,6 +31,9 @@ struct Placement {
 struct ModelObject {
     GpuMesh mesh;
     std::string path;
+    // The unit an STL or OBJ file's numbers were read in (the mesh is kept in millimetres); a
+    // project stores it so that reopening reads the file at the same size. None for STEP.
+    std::optional<MeshUnit> meshUnit;
     TopoDS_Shape resultShape;
     bool hasResult = false;
     TopoDS_Shape sourceShape;
@@ -49,6 +55,8 @@ struct ModelObject {
     // run cuts at the fixture's place again.
     bool showsResult = false;
     Placement sourcePlacement;
+    // A mould half: 0 for half A, 1 for half B (scene/HalfSlots.h); -1 when not recorded.
+    int halfSlot = -1;
 };
 
 Placement PlacementOf(const ModelObject& object);
@@ -60,6 +68,7 @@ struct ClipboardEntry {
     std::vector<float> positions;
     std::vector<std::uint32_t> indices;
     std::string path;
+    std::optional<MeshUnit> meshUnit;
     TopoDS_Shape sourceShape;
     bool hasSolid = false;
     float yaw = 0.0f, pitch = 0.0f, roll = 0.0f;

@@ -1,34 +1,23 @@
 #include "scene/ObjectTransforms.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <limits>
 
-#include "import/TextNumbers.h"
+#include "settings/FieldNumbers.h"
 
 bool ParseDialogNumber(const std::string& text, float& value) {
-    const char* first = text.data();
-    const char* last = first + text.size();
-    float parsed = 0.0f;
-    const char* end = textnumbers::ReadFloat(first, last, parsed);
-    if (!end || end != last) return false;
-    value = parsed;
-    return true;
+    const std::optional<float> parsed = ParseFloatNumberText(text);
+    if (parsed) value = *parsed;
+    return parsed.has_value();
 }
 
 int ParseDialogCount(const std::string& text, int fallback) {
-    const char* p = textnumbers::SkipSpace(text.data(), text.data() + text.size());
-    const char* last = text.data() + text.size();
-    if (p < last && *p == '+') {
-        ++p;
-        if (p < last && (*p == '-' || *p == '+')) return fallback;
-    }
-    long long value = 0;
-    const auto [end, error] = std::from_chars(p, last, value, 10);
-    if (p == last || error != std::errc() || end != last) return fallback;
-    if (value <= 0 || value > INT_MAX) return fallback;
-    return static_cast<int>(value);
+    const std::optional<long long> value = ParseWholeNumberText(text);
+    if (!value || *value <= 0 || *value > INT_MAX) return fallback;
+    return static_cast<int>(*value);
 }
 
 float DialogNumberOr(const std::string& text, float fallback) {
@@ -75,19 +64,81 @@ std::vector<int> TranslateSelection(std::vector<ModelObject>& models, const std:
     return moved;
 }
 
+namespace {
+
+// The rotation part of a placement with only these angles.
+Mat4 RotationOf(float yaw, float pitch, float roll) {
+    Placement p;
+    p.yaw = yaw;
+    p.pitch = pitch;
+    p.roll = roll;
+    return PlacementMatrix(p);
+}
+
+Vec3 TransposedTimes(const Mat4& r, Vec3 v) {
+    return {r.at(0, 0) * v.x + r.at(0, 1) * v.y + r.at(0, 2) * v.z,
+            r.at(1, 0) * v.x + r.at(1, 1) * v.y + r.at(1, 2) * v.z,
+            r.at(2, 0) * v.x + r.at(2, 1) * v.y + r.at(2, 2) * v.z};
+}
+
+}  // namespace
+
+Vec3 SelectionCentre(const std::vector<ModelObject>& models, const std::vector<int>& selection) {
+    const std::vector<int> valid = ValidSelection(models, selection);
+    if (valid.empty()) return {0.0f, 0.0f, 0.0f};
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    auto add = [&](Vec3 p) {
+        const double v[3] = {p.x, p.y, p.z};
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], v[k]);
+            hi[k] = std::max(hi[k], v[k]);
+        }
+    };
+    for (int k : valid) {
+        const ModelObject& m = models[static_cast<size_t>(k)];
+        if (m.positions.size() < 3) {
+            add({m.posX, m.posY, m.posZ});
+            continue;
+        }
+        const Mat4 matrix = ModelMatrix(m);
+        for (size_t i = 0; i + 2 < m.positions.size(); i += 3)
+            add(TransformPoint(matrix, {m.positions[i], m.positions[i + 1], m.positions[i + 2]}));
+    }
+    return {static_cast<float>((lo[0] + hi[0]) / 2.0), static_cast<float>((lo[1] + hi[1]) / 2.0),
+            static_cast<float>((lo[2] + hi[2]) / 2.0)};
+}
+
 std::vector<int> RotateSelection(std::vector<ModelObject>& models, const std::vector<int>& selection, Vec3 degrees) {
     const std::vector<int> turned = ValidSelection(models, selection);
-    for (int k : turned) RotateModel(models[static_cast<size_t>(k)], degrees);
+    const Vec3 c = SelectionCentre(models, turned);
+    for (int k : turned) {
+        ModelObject& m = models[static_cast<size_t>(k)];
+        const Mat4 before = RotationOf(m.yaw, m.pitch, m.roll);
+        RotateModel(m, degrees);
+        // The turn the part made, new * old^-1, applied to its offset from the centre.
+        const Mat4 after = RotationOf(m.yaw, m.pitch, m.roll);
+        const Vec3 offset = TransposedTimes(before, {m.posX - c.x, m.posY - c.y, m.posZ - c.z});
+        const Vec3 turnedOffset = TransformPoint(after, offset);
+        m.posX = c.x + turnedOffset.x;
+        m.posY = c.y + turnedOffset.y;
+        m.posZ = c.z + turnedOffset.z;
+    }
     return turned;
 }
 
 std::vector<int> ScaleSelection(std::vector<ModelObject>& models, const std::vector<int>& selection, float factor) {
     const std::vector<int> scaled = ValidSelection(models, selection);
+    const Vec3 c = SelectionCentre(models, scaled);
     for (int k : scaled) {
         ModelObject& m = models[static_cast<size_t>(k)];
         const double product = static_cast<double>(m.scale) * static_cast<double>(factor);
         if (!(std::abs(product) <= static_cast<double>(std::numeric_limits<float>::max()))) continue;
-        m.scale = product > 0.001 ? static_cast<float>(product) : 0.001f;
+        const float scale = product > 0.001 ? static_cast<float>(product) : 0.001f;
+        const double ratio = static_cast<double>(scale) / static_cast<double>(m.scale);
+        m.posX = static_cast<float>(c.x + (m.posX - c.x) * ratio);
+        m.posY = static_cast<float>(c.y + (m.posY - c.y) * ratio);
+        m.posZ = static_cast<float>(c.z + (m.posZ - c.z) * ratio);
+        m.scale = scale;
     }
     return scaled;
 }
@@ -95,20 +146,12 @@ std::vector<int> ScaleSelection(std::vector<ModelObject>& models, const std::vec
 std::vector<int> CenterSelection(std::vector<ModelObject>& models, const std::vector<int>& selection) {
     const std::vector<int> centred = ValidSelection(models, selection);
     if (centred.empty()) return centred;
-    double sx = 0.0, sy = 0.0, sz = 0.0;
-    for (int k : centred) {
-        const ModelObject& m = models[static_cast<size_t>(k)];
-        sx += m.posX;
-        sy += m.posY;
-        sz += m.posZ;
-    }
-    const double n = static_cast<double>(centred.size());
-    const float mx = static_cast<float>(sx / n), my = static_cast<float>(sy / n), mz = static_cast<float>(sz / n);
+    const Vec3 c = SelectionCentre(models, centred);
     for (int k : centred) {
         ModelObject& m = models[static_cast<size_t>(k)];
-        m.posX -= mx;
-        m.posY -= my;
-        m.posZ -= mz;
+        m.posX -= c.x;
+        m.posY -= c.y;
+        m.posZ -= c.z;
     }
     return centred;
 }

@@ -7,11 +7,10 @@
 #include "scene/ModelObject.h"
 #include "geometry/ViewMath.h"
 
-// A dialog field as a number: optional leading white space, an optional sign and a decimal
-// number in the C locale filling the rest of the text. Infinities, NaN and values beyond the
-// float range do not count as numbers. False leaves `value` unchanged.
+// A dialog field as a number, by the rule of every number field (settings/FieldNumbers.h).
+// False leaves `value` unchanged.
 bool ParseDialogNumber(const std::string& text, float& value);
-// A whole positive decimal count (leading white space and a sign allowed); `fallback` for any
+// A whole positive decimal count (white space and a sign allowed as for numbers); `fallback` for any
 // other text, for 0, negative values and values beyond the int range.
 int ParseDialogCount(const std::string& text, int fallback);
 // The field's number, or `fallback` when it is none.
@@ -31,15 +30,22 @@ void RotateModel(ModelObject& model, Vec3 degrees);
 // The valid entries of `selection`, each once, in selection order.
 std::vector<int> ValidSelection(const std::vector<ModelObject>& models, const std::vector<int>& selection);
 
+// The centre of the selected parts' world bounding box (of their placed meshes; a part without
+// a mesh counts by its position): the point Center moves to the origin and Rotate and Scale turn
+// and grow the selection about. The origin when nothing valid is selected.
+Vec3 SelectionCentre(const std::vector<ModelObject>& models, const std::vector<int>& selection);
+
 // Each returns the indices of the parts it changed (ValidSelection), for the attached
 // features to follow them.
 // Move: the offset in millimetres is added to the position of every selected part.
 std::vector<int> TranslateSelection(std::vector<ModelObject>& models, const std::vector<int>& selection, Vec3 offset);
 // Rotate: the angles in degrees are added to the stored Euler angles (x to pitch, y to yaw,
-// z to roll), not composed as rotations and not wrapped.
+// z to roll), not composed as rotations and not wrapped; each part's position turns with it about
+// the SelectionCentre, so that point stays where it is (a part turns about its own middle).
 std::vector<int> RotateSelection(std::vector<ModelObject>& models, const std::vector<int>& selection, Vec3 degrees);
 // Scale: scale = scale * factor when that exceeds 0.001, else 0.001; mirroring stays. A product
-// beyond the float range leaves the scale as it was.
+// beyond the float range leaves the scale as it was. Positions grow by the same ratio from the
+// SelectionCentre, which stays where it is.
 std::vector<int> ScaleSelection(std::vector<ModelObject>& models, const std::vector<int>& selection, float factor);
-// Center: the mean position of the selected parts moves to the origin on all three axes.
+// Center: the SelectionCentre moves to the origin on all three axes.
 std::vector<int> CenterSelection(std::vector<ModelObject>& models, const std::vector<int>& selection);

@@ -1,6 +1,8 @@
 #include "scene/Patterns.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "mould/FeatureGeometry.h"
 #include "scene/ObjectTransforms.h"
@@ -61,6 +63,65 @@ PatternLayout CircularPattern(const Placement& source, int count, bool radiusOve
     return layout;
 }
 
+PatternFootprint FootprintOf(const ModelObject& part) {
+    PatternFootprint footprint;
+    footprint.centreX = part.posX;
+    footprint.centreY = part.posY;
+    footprint.centreZ = part.posZ;
+    if (part.positions.size() < 3) return footprint;
+    const Mat4 matrix = ModelMatrix(part);
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    for (size_t i = 0; i + 2 < part.positions.size(); i += 3) {
+        const Vec3 p = TransformPoint(matrix, {part.positions[i], part.positions[i + 1], part.positions[i + 2]});
+        const double v[3] = {p.x, p.y, p.z};
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], v[k]);
+            hi[k] = std::max(hi[k], v[k]);
+        }
+    }
+    footprint.centreX = static_cast<float>((lo[0] + hi[0]) / 2.0);
+    footprint.centreY = static_cast<float>((lo[1] + hi[1]) / 2.0);
+    footprint.centreZ = static_cast<float>((lo[2] + hi[2]) / 2.0);
+    footprint.radius = static_cast<float>(std::hypot(hi[0] - lo[0], hi[2] - lo[2]) / 2.0);
+    return footprint;
+}
+
+PatternLayout CircularPattern(const Placement& source, const PatternFootprint& footprint, int count,
+                              bool radiusOverride, float radius, bool rotateCopies) {
+    PatternLayout layout;
+    layout.source = source;
+    if (count <= 1) return layout;
+    const double cx = footprint.centreX, cz = footprint.centreZ;
+    // The source's offset from its centre, which turns with each copy.
+    const double dx = source.posX - cx, dz = source.posZ - cz;
+    const double e = std::sqrt(cx * cx + cz * cz);
+    const bool onAxis = e <= 1e-3;
+    double a = radiusOverride ? static_cast<double>(radius) : e;
+    if (!radiusOverride && onAxis) a = 1.25 * footprint.radius / std::sin(kTwoPi / 2.0 / count);
+    const double start = onAxis ? 0.0 : std::atan2(cz, cx);
+    auto placeAt = [&](double theta, double turnDegrees) {
+        // Turning by yaw t about +Y maps (x, z) to (x cos t + z sin t, -x sin t + z cos t).
+        const double t = turnDegrees * kTwoPi / 360.0;
+        const double ox = dx * std::cos(t) + dz * std::sin(t);
+        const double oz = -dx * std::sin(t) + dz * std::cos(t);
+        return std::pair<float, float>{static_cast<float>(a * std::cos(theta) + ox),
+                                       static_cast<float>(a * std::sin(theta) + oz)};
+    };
+    layout.copies.reserve(static_cast<size_t>(count - 1));
+    for (int i = 1; i < count; ++i) {
+        const double theta = kTwoPi * i / count + start;
+        const double turn = rotateCopies ? -360.0 * i / count : 0.0;
+        const auto [x, z] = placeAt(theta, turn);
+        layout.copies.push_back(CopyAt(source, x, z, static_cast<float>(source.yaw + turn), false, false));
+    }
+    if (radiusOverride || onAxis) {
+        const auto [x, z] = placeAt(start, 0.0);
+        layout.source.posX = x;
+        layout.source.posZ = z;
+    }
+    return layout;
+}
+
 PatternLayout GridPattern(const Placement& source, int countX, int countZ, bool mirrorX, bool mirrorZ,
                           bool sizeOverride, float length, float width) {
     PatternLayout layout;
@@ -106,6 +167,7 @@ std::vector<int> ApplyPatternLayout(SceneDocument& document, int source, const P
         const ModelObject& s = document.models[static_cast<size_t>(source)];
         ModelObject copy;
         copy.path = s.path;
+        copy.meshUnit = s.meshUnit;
         copy.sourceShape = s.sourceShape;
         copy.hasSolid = s.hasSolid;
         copy.positions = s.positions;

@@ -53,6 +53,24 @@ struct PatternLayout {
 // degrees about Y so that each shows the axis the same side as the source. Empty for n <= 1.
 PatternLayout CircularPattern(const Placement& source, int count, bool radiusOverride, float radius, bool rotateCopies);
 
+// Where a part sits for a circular pattern: the centre of its placed mesh's bounding box and the
+// radius of the circle about that centre that holds its footprint on the X-Z plane.
+struct PatternFootprint {
+    float centreX = 0.0f, centreY = 0.0f, centreZ = 0.0f;
+    float radius = 0.0f;
+};
+PatternFootprint FootprintOf(const ModelObject& part);
+
+// The circular pattern laid by the part's centre rather than its file's origin: the centre goes
+// on the circle, so a part whose origin lies off its middle still gives evenly spaced copies.
+// Without a radius override the circle passes through the centre; a part centred on the axis
+// gets a circle wide enough that neighbouring copies keep a gap of a quarter of their footprint
+// (radius 1.25 r / sin(180 / n) for footprint radius r), and the part itself moves onto it.
+// Each copy is the source turned about the vertical axis when `rotateCopies` is set, else the
+// source moved without turning.
+PatternLayout CircularPattern(const Placement& source, const PatternFootprint& footprint, int count,
+                              bool radiusOverride, float radius, bool rotateCopies);
+
 // Copies on an nx x nz grid centred on the origin, spanning the source's |x| and |z| (or
 // length/2 and width/2 with `sizeOverride`); the source takes the corner cell on its own side
 // and every other cell gets a copy. With `mirrorX` (`mirrorZ`) a copy on the other side of

@@ -15,6 +15,7 @@ std::vector<ClipboardEntry> CopyModels(const std::vector<ModelObject>& models, c
         e.positions = m.positions;
         e.indices = m.indices;
         e.path = m.path;
+        e.meshUnit = m.meshUnit;
         e.sourceShape = m.sourceShape;
         e.hasSolid = m.hasSolid;
         e.yaw = m.yaw;
@@ -33,6 +34,7 @@ ModelObject ModelFromClipboard(const ClipboardEntry& e) {
     m.positions = e.positions;
     m.indices = e.indices;
     m.path = e.path;
+    m.meshUnit = e.meshUnit;
     m.sourceShape = e.sourceShape;
     m.hasSolid = e.hasSolid;
     m.yaw = e.yaw;

@@ -151,9 +151,10 @@ bool FixtureCanvas::ImportHalf(int index, const std::string& path) {
     ImportedModel imported = BuildImportedModel(path, ImportOptionsFromSettings());
     if (!imported.error.empty()) {
         if (imported.error == kNothingToDisplayMessage)
-            ShowMessage("Imported file contained no usable geometry.", "Import Failed", wxOK | wxICON_WARNING, this);
+            ShowMessage(ImportMessageText(path, "Imported file contained no usable geometry."), "Import Failed",
+                        wxOK | wxICON_WARNING, this);
         else
-            ShowMessage(imported.error, "Import failed", wxOK | wxICON_ERROR, this);
+            ShowMessage(ImportMessageText(path, imported.error), "Import failed", wxOK | wxICON_ERROR, this);
         ResetHalf(index);
         if (selectedHalf == index + 1) selectedHalf = 0;
         ClearHover();

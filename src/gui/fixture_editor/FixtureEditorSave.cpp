@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "settings/FileNames.h"
 #include "settings/Paths.h"
 #include "fixture_editor/FixtureCanvas.h"
 #include "fixture_editor/FixtureEditor.h"
@@ -42,8 +43,11 @@ bool FixtureEditor::SaveFixture() {
     if (request.folder == newFolder) EnsureWritableDirectory(newFolder);
     request.wildcard = "Fixture files (*.fixture)|*.fixture";
     request.style = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
-    const std::string chosen = RunFileDialog(request);
-    if (chosen.empty()) return false;
+    const std::string typed = RunFileDialog(request);
+    if (typed.empty()) return false;
+    // A name typed without ".fixture" gets it, so the fixture chooser lists the file.
+    const std::string chosen = WithExtension(typed, ".fixture");
+    if (chosen != typed && ExistingFileNeedsReplacing(chosen, kSaveCaption, this)) return false;
 
     FixtureDefinition fixture =
         BuildFixtureDefinition(halfAPath, halfBPath, chosen, placementA, placementB, injectionPoints);

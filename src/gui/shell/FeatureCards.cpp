@@ -11,6 +11,7 @@
 #include <wx/time.h>
 
 #include "widgets/Icons.h"
+#include "mould/ToolHints.h"
 #include "shell/MainFrame.h"
 #include "widgets/Palette.h"
 #include "widgets/RoundedButton.h"
@@ -47,6 +48,7 @@ wxToggleButton* MainFrame::MakePlaceButton(wxWindow* parent, int id, const wxStr
     button->SetBackgroundColour(ColourAccent);
     button->SetForegroundColour(*wxWHITE);
     button->SetFont(MakeUiFont(9, wxFONTWEIGHT_SEMIBOLD));
+    button->SetToolTip(wxString::FromUTF8(ToolTipText(std::string(label.utf8_str()))));
     // The colour always follows the wanted state, also when a click already set the value.
     toolButtonSetters[id] = [button](bool on) {
         if (button->GetValue() != on) button->SetValue(on);
@@ -81,6 +83,7 @@ static wxPanel* BuildCardFrame(MainFrame* frame, wxWindow* parent, const wxStrin
         button->SetBackgroundColour(ColourAccent);
         button->SetForegroundColour(*wxWHITE);
         button->SetFont(MakeUiFont(9, wxFONTWEIGHT_SEMIBOLD));
+        button->SetToolTip(wxString::FromUTF8(ToolTipText(std::string(placeLabel.utf8_str()))));
         place = button;
     }
     sizer->Add(place, 0, wxEXPAND | wxLEFT | wxRIGHT, 12);

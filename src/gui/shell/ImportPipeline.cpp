@@ -12,6 +12,7 @@
 #include "import/ImportSettings.h"
 #include "import/ModelBuild.h"
 #include "import/ModelLoader.h"
+#include "scene/HalfSlots.h"
 #include "widgets/Messages.h"
 #include "viewport/GLCanvas.h"
 
@@ -67,7 +68,8 @@ ImportedModel LoadWithDialog(wxProgressDialog& dialog, const std::string& path, 
 }
 
 // One import into the viewport's parts (no transform) or halves (with the fixture's placement).
-void RunImport(GLCanvas* viewport, const std::string& path, const HalfTransform* halfTransform) {
+void RunImport(GLCanvas* viewport, const std::string& path, const HalfTransform* halfTransform, int slot,
+               const ImportOptions& options) {
     if (!viewport) return;
     const bool isHalf = halfTransform != nullptr;
     if (viewport->MakeCurrent()) viewport->InitGLOnce();
@@ -77,28 +79,39 @@ void RunImport(GLCanvas* viewport, const std::string& path, const HalfTransform*
 
     const wxString firstMessage =
         isMesh ? "Parsing mesh and building solid (may take a while)..." : "Reading STEP file...";
-    wxProgressDialog dialog(isHalf ? "Importing Fixture" : "Importing File", firstMessage, kDialogRange, nullptr,
-                            wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH | wxPD_CAN_ABORT);
-    dialog.Update(0, firstMessage);
+    // The progress dialog is gone before any message is shown: a message under a still-open
+    // modal dialog is hidden, and the keyboard focus stays in the dialog.
+    auto dialog = std::make_unique<wxProgressDialog>(
+        isHalf ? "Importing Fixture" : "Importing File", firstMessage, kDialogRange, nullptr,
+        wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH | wxPD_CAN_ABORT);
+    dialog->Update(0, firstMessage);
 
-    ImportedModel model = LoadWithDialog(dialog, path, ImportOptionsFromSettings());
+    ImportedModel model = LoadWithDialog(*dialog, path, options);
     if (model.error == kImportCancelledMessage) return;  // the user's choice: nothing to report
     if (!model.error.empty()) {
-        ShowMessage(model.error, "Import failed", wxOK | wxICON_ERROR, viewport);
+        dialog.reset();
+        ShowMessage(ImportMessageText(path, model.error), "Import failed", wxOK | wxICON_ERROR, viewport);
         return;
     }
 
-    dialog.Update(kDialogRange - 2, "Uploading to GPU...");
-    std::vector<ModelObject>& list = isHalf ? viewport->halves : viewport->models;
-    list.push_back(std::move(model.object));
-    ModelObject& object = list.back();
+    dialog->Update(kDialogRange - 2, "Uploading to GPU...");
+    ModelObject* added = nullptr;
+    if (isHalf) {
+        added = &viewport->halves[AddHalf(viewport->halves, std::move(model.object), slot)];
+    } else {
+        viewport->models.push_back(std::move(model.object));
+        added = &viewport->models.back();
+    }
+    ModelObject& object = *added;
     viewport->UploadOrDefer(object, model.displayMesh);
     if (isHalf) PlaceHalf(object, *halfTransform);
 
-    dialog.Update(kDialogRange - 1, "Done.");
+    dialog->Update(kDialogRange - 1, "Done.");
+    dialog.reset();
 
     if (model.NeedsNotClosedWarning())
-        ShowMessage(NotClosedWarningText(isHalf), "Non-manifold mesh", wxOK | wxICON_WARNING, viewport);
+        ShowMessage(ImportMessageText(path, NotClosedWarningText(isHalf)), "Non-manifold mesh", wxOK | wxICON_WARNING,
+                    viewport);
 
     if (isHalf) viewport->ComputePartingOutline();
     viewport->NoteImported(sceneWasEmpty);
@@ -107,8 +120,12 @@ void RunImport(GLCanvas* viewport, const std::string& path, const HalfTransform*
 
 }  // namespace
 
-void ImportModel(GLCanvas* viewport, const std::string& path) { RunImport(viewport, path, nullptr); }
+void ImportModel(GLCanvas* viewport, const std::string& path, std::optional<MeshUnit> unit) {
+    ImportOptions options = ImportOptionsFromSettings();
+    if (unit) options.meshUnit = *unit;
+    RunImport(viewport, path, nullptr, -1, options);
+}
 
-void ImportFixtureHalf(GLCanvas* viewport, const std::string& path, const HalfTransform& transform) {
-    RunImport(viewport, path, &transform);
+void ImportFixtureHalf(GLCanvas* viewport, const std::string& path, const HalfTransform& transform, int slot) {
+    RunImport(viewport, path, &transform, slot, ImportOptionsFromSettings());
 }

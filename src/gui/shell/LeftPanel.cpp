@@ -3,15 +3,22 @@
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 
 #include "shell/MainFrame.h"
 #include "widgets/Palette.h"
+#include "mould/ToolHints.h"
 #include "widgets/ToolCard.h"
 
 wxWindow* MainFrame::CreateToolCard(wxWindow* parent, int id, const wxString& label, bool toggles,
                                     const std::string& iconPath) {
     auto* card = new ToolCard(parent, id, label, toggles, iconPath);
+    // The tip shows over the card, its label and its icon alike.
+    const wxString tip = wxString::FromUTF8(ToolTipText(std::string(label.utf8_str())));
+    card->SetToolTip(tip);
+    if (card->GetLabelControl()) card->GetLabelControl()->SetToolTip(tip);
+    if (card->GetIconControl()) card->GetIconControl()->SetToolTip(tip);
     if (toggles) toolButtonSetters[id] = [card](bool on) { card->SetActive(on); };
     return card;
 }

@@ -1,5 +1,6 @@
 #include "shell/MainFrame.h"
 
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -10,6 +11,9 @@
 #include <cctype>
 #include <filesystem>
 
+#include "geometry/WindowFit.h"
+#include "mould/ToolHints.h"
+#include "scene/HalfSlots.h"
 #include "settings/Settings.h"
 #include "fixture/FixtureFile.h"
 #include "shell/ImportPipeline.h"
@@ -33,7 +37,9 @@ std::vector<std::string> ChooserFolders(const std::string& only) {
 MainFrame::MainFrame(const FixtureDefinition& fixture)
     : wxFrame(nullptr, wxID_ANY, "Tessavy - New Project", wxDefaultPosition, wxSize(1200, 800)),
       currentFixture(fixture) {
-    modelImporter = [this](const std::string& path) { ImportModel(viewport, path); };
+    modelImporter = [this](const std::string& path, std::optional<MeshUnit> unit) {
+        ImportModel(viewport, path, unit);
+    };
 
     const wxBitmapBundle logo = LoadSvgIcon("res/logos/logo-icon-nobackground.svg", wxSize(32, 32), false);
     if (logo.IsOk()) {
@@ -70,13 +76,34 @@ MainFrame::MainFrame(const FixtureDefinition& fixture)
     // The viewport, the cutters and generation read the feature parameters from the cards.
     viewport->parameterSource = [this] { return GetParameters(); };
     viewport->onInjectionPointChosen = [this](bool axial) { SetSprueDraftForPoint(axial); };
+    // The status bar: the current tool's hint, and where the pointer meets the parting plane.
+    CreateStatusBar(2);
+    const int statusWidths[2] = {-3, -1};
+    SetStatusWidths(2, statusWidths);
+    viewport->onModeChanged = [this](InteractionMode m) { SetStatusText(wxString::FromUTF8(ToolHintText(m)), 0); };
+    viewport->onPointerOnPlane = [this](std::optional<std::pair<float, float>> point) {
+        SetStatusText(
+            point ? wxString::FromUTF8(PartingPlanePositionText(point->first, point->second, units)) : wxString(), 1);
+    };
 
     SetActivePlaceButton(-1);
     viewport->SetMode(InteractionMode::Idle);
 
     if (currentFixture.IsUsable()) ApplyFixture(currentFixture);
 
+    FitIntoWorkArea();
     RequestRoundedCorners(this);
+}
+
+void MainFrame::FitIntoWorkArea() {
+    // The default size is in logical units: with a content scale of 2 it can exceed the screen.
+    const int found = wxDisplay::GetFromWindow(this);
+    const wxRect area = wxDisplay(found == wxNOT_FOUND ? 0u : static_cast<unsigned>(found)).GetClientArea();
+    const wxRect now = GetRect();
+    const WindowRect fitted =
+        FitWindowToWorkArea({now.x, now.y, now.width, now.height}, {area.x, area.y, area.width, area.height});
+    if (fitted.width != now.width || fitted.height != now.height || fitted.x != now.x || fitted.y != now.y)
+        SetSize(fitted.x, fitted.y, fitted.width, fitted.height);
 }
 
 MainFrame::~MainFrame() {
@@ -86,6 +113,8 @@ MainFrame::~MainFrame() {
         viewport->onReleaseToolToggles = nullptr;
         viewport->parameterSource = nullptr;
         viewport->onInjectionPointChosen = nullptr;
+        viewport->onModeChanged = nullptr;
+        viewport->onPointerOnPlane = nullptr;
     }
 }
 
@@ -228,8 +257,8 @@ void MainFrame::OnAlignMidplane(wxCommandEvent&) { ToggleMode(InteractionMode::A
 // ---- Fixture ----------------------------------------------------------------------------------
 
 void MainFrame::ApplyFixture(const FixtureDefinition& fixture) {
-    if (!fixture.modelA.empty()) ImportFixtureHalf(viewport, fixture.modelA, fixture.halfATransform);
-    if (!fixture.modelB.empty()) ImportFixtureHalf(viewport, fixture.modelB, fixture.halfBTransform);
+    if (!fixture.modelA.empty()) ImportFixtureHalf(viewport, fixture.modelA, fixture.halfATransform, kHalfA);
+    if (!fixture.modelB.empty()) ImportFixtureHalf(viewport, fixture.modelB, fixture.halfBTransform, kHalfB);
     if (!fixture.injectionPoints.empty() && viewport) viewport->SetInjectionPoints(fixture.injectionPoints, 0);
     ApplyFeatureDefaults(fixture);
 }
@@ -298,7 +327,7 @@ void MainFrame::OnImport(wxCommandEvent&) {
 }
 
 void MainFrame::ImportPath(const std::string& path) {
-    if (modelImporter) modelImporter(path);
+    if (modelImporter) modelImporter(path, std::nullopt);
     generationState = AfterSceneEdit(generationState);
 }
 
@@ -361,6 +390,6 @@ bool ModelFileDropTarget::OnDropFiles(wxCoord, wxCoord, const wxArrayString& fil
     if (accepted.empty() || !frame->GetViewport()) return false;
     // A drop imports without touching the generation state.
     for (const std::string& path : accepted)
-        if (frame->modelImporter) frame->modelImporter(path);
+        if (frame->modelImporter) frame->modelImporter(path, std::nullopt);
     return true;
 }

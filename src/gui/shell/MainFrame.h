@@ -7,11 +7,13 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "fixture/FixtureDefinition.h"
+#include "import/ImportOptions.h"
 #include "mould/GenerationState.h"
 #include "mould/MouldParameters.h"
 
@@ -189,8 +191,12 @@ public:
     // Runs the Move, Rotate, Scale or Pattern dialog and returns its result; shows it modally
     // unless replaced (tests fill in its fields and answer without a modal loop).
     std::function<int(wxDialog&)> runToolDialog;
-    // Imports one model file as a part; ImportModel unless replaced.
-    std::function<void(const std::string&)> modelImporter;
+    // Imports one model file as a part, an STL or OBJ file in the given unit (none: the
+    // settings' unit); ImportModel unless replaced.
+    std::function<void(const std::string&, std::optional<MeshUnit>)> modelImporter;
+
+    // Shrinks and moves the window into the work area of its screen.
+    void FitIntoWorkArea();
 
 private:
     void BuildMenus();

@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <type_traits>
 
+#include "settings/FileNames.h"
 #include "settings/Settings.h"
 #include "fixture/FixtureFile.h"
+#include "scene/HalfSlots.h"
 #include "shell/ImportPipeline.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectLoad.h"
@@ -38,7 +40,11 @@ void MainFrame::OnSaveProject(wxCommandEvent&) {
         chosen = dialog.GetPath().ToStdString(wxConvUTF8);
     }
     if (chosen.empty()) return;
-    SaveProjectTo(chosen);
+    // A name typed without ".tvp" gets it, so Open Project's filter and the command line find the
+    // project again; the dialog's overwrite prompt did not see that name, so it is asked here.
+    const std::string target = WithExtension(chosen, ".tvp");
+    if (target != chosen && ExistingFileNeedsReplacing(target, "Save Project", this)) return;
+    SaveProjectTo(target);
 }
 
 bool MainFrame::SaveProjectTo(const std::string& path) {
@@ -88,8 +94,8 @@ bool MainFrame::OpenProjectFrom(const std::string& path) {
         if (ReadFixtureFile(project.fixture, fixture, fixtureError)) {
             currentFixture = fixture;
             ReportSettingsError(SetLastFixture(fixture.filePath), this);
-            if (!fixture.modelA.empty()) ImportFixtureHalf(viewport, fixture.modelA, fixture.halfATransform);
-            if (!fixture.modelB.empty()) ImportFixtureHalf(viewport, fixture.modelB, fixture.halfBTransform);
+            if (!fixture.modelA.empty()) ImportFixtureHalf(viewport, fixture.modelA, fixture.halfATransform, kHalfA);
+            if (!fixture.modelB.empty()) ImportFixtureHalf(viewport, fixture.modelB, fixture.halfBTransform, kHalfB);
             if (!fixture.injectionPoints.empty()) viewport->SetInjectionPoints(fixture.injectionPoints, 0);
             ApplyFeatureDefaults(fixture);
         } else {
@@ -98,6 +104,11 @@ bool MainFrame::OpenProjectFrom(const std::string& path) {
             currentFixture = FixtureDefinition{};
             currentFixture.filePath = project.fixture;
         }
+    } else {
+        // Without a fixture key the project has no fixture: the one in use before must not stay
+        // and be written into this project by the next save.
+        currentFixture = FixtureDefinition{};
+        ShowMessage(kProjectWithoutFixtureMessage, "Warning", wxOK | wxICON_WARNING, this);
     }
 
     for (const auto& [param, text] : ProjectParameterTexts(project.parameters, units))
@@ -111,7 +122,7 @@ bool MainFrame::OpenProjectFrom(const std::string& path) {
             continue;
         }
         const size_t before = viewport->models.size();
-        if (modelImporter) modelImporter(entry.path);
+        if (modelImporter) modelImporter(entry.path, entry.unit);
         if (viewport->models.size() <= before) continue;  // the import reported its failure
         ModelObject& model = viewport->models.back();
         SetPlacement(model, {entry.posX, entry.posY, entry.posZ, entry.yaw, entry.pitch, entry.roll, entry.scale,

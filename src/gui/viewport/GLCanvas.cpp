@@ -179,6 +179,7 @@ void GLCanvas::SetMode(InteractionMode newMode) {
             break;
     }
     Refresh();
+    if (onModeChanged) onModeChanged(mode);
 }
 
 void GLCanvas::ResetAlignmentState(InteractionMode newMode) {

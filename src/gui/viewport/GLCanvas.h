@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -200,6 +201,11 @@ public:
     // Escape out of a tool: the main window shows no tool button pressed
     // (its SetActivePlaceButton(-1)); installed by the main window.
     std::function<void()> onReleaseToolToggles;
+    // The mode changed (the status bar shows its hint); installed by the main window.
+    std::function<void(InteractionMode)> onModeChanged;
+    // The pointer moved: where it meets the parting plane (x, z in millimetres), or nothing when
+    // it misses the plane; installed by the main window.
+    std::function<void(std::optional<std::pair<float, float>>)> onPointerOnPlane;
 
     OrbitCamera camera;
     GridRenderer grid;

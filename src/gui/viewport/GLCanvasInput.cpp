@@ -4,6 +4,7 @@
 #include <set>
 
 #include "viewport/GLCanvas.h"
+#include "mould/FeaturePlacement.h"
 #include "scene/SceneOps.h"
 
 namespace {
@@ -62,6 +63,13 @@ void GLCanvas::OnMouse(wxMouseEvent& event) {
     if (!event.Moving() && !event.Dragging()) {
         event.Skip();
         return;
+    }
+    if (onPointerOnPlane) {
+        Vec3 point;
+        if (RayToPartingPlane(FeaturePointer(x, y).ray, point))
+            onPointerOnPlane(std::make_pair(point.x, point.z));
+        else
+            onPointerOnPlane(std::nullopt);
     }
 
     if (!lastValid) {

@@ -43,8 +43,11 @@ int PatternSource(const std::vector<int>& selection, size_t modelCount, const ch
 void GLCanvas::CircularPattern(int count, bool radiusOverride, float radius, bool rotateCopies) {
     const int s = PatternSource(selection, models.size(), "Circular Pattern", this);
     if (s < 0) return;
+    // Laid by the part's centre, so a part off its file's origin or standing on the axis still
+    // gives separate copies.
+    const ModelObject& source = models[static_cast<size_t>(s)];
     FinishPattern(
-        s, ::CircularPattern(PlacementOf(models[static_cast<size_t>(s)]), count, radiusOverride, radius, rotateCopies));
+        s, ::CircularPattern(PlacementOf(source), FootprintOf(source), count, radiusOverride, radius, rotateCopies));
 }
 
 void GLCanvas::GridPattern(int countX, int countZ, bool mirrorX, bool mirrorZ, bool sizeOverride, float length,

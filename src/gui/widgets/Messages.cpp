@@ -2,6 +2,9 @@
 
 #include <wx/msgdlg.h>
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
 MessageHandler& Handler() {
     static MessageHandler handler;
@@ -18,4 +21,11 @@ void SetMessageHandler(MessageHandler handler) { Handler() = std::move(handler);
 
 void ReportSettingsError(const std::string& error, wxWindow* parent) {
     if (!error.empty()) ShowMessage(error, "Save Failed", wxOK | wxICON_ERROR, parent);
+}
+
+bool ExistingFileNeedsReplacing(const std::string& path, const std::string& caption, wxWindow* parent) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return false;
+    return ShowMessage(path + " already exists.\nDo you want to replace it?", caption, wxYES_NO | wxICON_QUESTION,
+                       parent) != wxYES;
 }

@@ -18,3 +18,8 @@ void SetMessageHandler(MessageHandler handler);
 // A settings write that failed (its error text; empty when it succeeded) is said in a "Save
 // Failed" box, so a choice that could not be remembered is not lost silently.
 void ReportSettingsError(const std::string& error, wxWindow* parent);
+
+// Asks whether an existing file at `path` may be replaced ("<path> already exists.\nDo you want
+// to replace it?", Yes and No); true when the file exists and the answer is not Yes, i.e. when
+// the save must stop. For names the save dialog's own overwrite prompt never saw.
+bool ExistingFileNeedsReplacing(const std::string& path, const std::string& caption, wxWindow* parent);

@@ -18,6 +18,26 @@ std::string Text(const wxTextCtrl* field) { return std::string(field->GetValue()
 
 }  // namespace
 
+const wxColour kNotANumberColour(255, 205, 205);
+
+bool CheckNumberFields(wxTextCtrl* const* fields, int count) {
+    wxTextCtrl* firstBad = nullptr;
+    for (int i = 0; i < count; ++i) {
+        wxTextCtrl* field = fields[i];
+        if (!field) continue;
+        float value = 0.0f;
+        const bool isNumber = ParseDialogNumber(Text(field), value);
+        field->SetBackgroundColour(isNumber ? wxNullColour : kNotANumberColour);
+        field->SetToolTip(isNumber ? wxString() : wxString("Not a number"));
+        field->Refresh();
+        if (!isNumber && !firstBad) firstBad = field;
+    }
+    if (!firstBad) return true;
+    firstBad->SetFocus();
+    firstBad->SelectAll();
+    return false;
+}
+
 wxTextCtrl* AddDialogRow(wxDialog* dialog, wxSizer* sizer, const wxString& label, const wxString& text,
                          const wxString& unit) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);

@@ -2,6 +2,7 @@
 // The small modal dialogs of the Move, Rotate and Scale tools. Each opens with its initial
 // texts; the values are read once it returns wxID_OK (the reading rules are in
 // viewport/ObjectTransforms.h).
+#include <wx/colour.h>
 #include <wx/dialog.h>
 
 #include "geometry/ViewMath.h"
@@ -17,10 +18,18 @@ wxTextCtrl* AddDialogRow(wxDialog* dialog, wxSizer* sizer, const wxString& label
 // focus in the first field with its text selected.
 void FinishDialog(wxDialog* dialog, wxSizer* sizer, wxTextCtrl* first);
 
+// The colour a number field is marked with while its text is not a number.
+extern const wxColour kNotANumberColour;
+// OK in a transform dialog: every field must hold a number (the rule of every number field).
+// A field that does not is marked, gets the focus with its text selected, and the dialog stays
+// open; a field that does is unmarked. True when all are numbers.
+bool CheckNumberFields(wxTextCtrl* const* fields, int count);
+
 // "Translate Object": X, Y and Z in millimetres.
 class TranslateDialog : public wxDialog {
 public:
     explicit TranslateDialog(wxWindow* parent);
+    bool Validate() override { return CheckNumberFields(fields, 3); }
     // A field that is not a number counts as 0.
     Vec3 GetValues() const;
     wxTextCtrl* Field(int axis) const { return fields[axis]; }
@@ -33,6 +42,7 @@ private:
 class RotateDialog : public wxDialog {
 public:
     explicit RotateDialog(wxWindow* parent);
+    bool Validate() override { return CheckNumberFields(fields, 3); }
     // A field that is not a number counts as 0.
     Vec3 GetValues() const;
     wxTextCtrl* Field(int axis) const { return fields[axis]; }
@@ -45,6 +55,7 @@ private:
 class ScaleDialog : public wxDialog {
 public:
     explicit ScaleDialog(wxWindow* parent);
+    bool Validate() override { return CheckNumberFields(&field, 1); }
     // A field that is not a number counts as 1.
     float GetValue() const;
     wxTextCtrl* Field() const { return field; }

@@ -122,6 +122,7 @@ TEST(CliGenerate, FailuresAndUsage) {
         {Q(dir.File("missing.tvp")) + " --out x", 1, "error: Could not open file: " + dir.File("missing.tvp")},
         {Q(dir.File("empty.tvp")) + " --out x", 1, "error: No imported objects to subtract."},
         {Q(dir.File("nofixture.tvp")) + " --out x", 1, "error: No fixtures loaded."},
+        {Q(dir.File("nofixture.tvp")) + " --out x", 1, "warning: This project names no fixture"},
         {Q(dir.File("gone.tvp")) + " --out x", 1, "warning: Could not load fixture:\n"},
         {"", 2, "usage: tessavy-cli generate"},
         {Q(dir.File("empty.tvp")), 2, "--out BASE is required"},

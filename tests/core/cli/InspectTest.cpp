@@ -152,13 +152,30 @@ TEST(CliInspect, QualityOptionChoosesTheSimplification) {
     EXPECT_NE(draft.output.find("\ntriangles: "), std::string::npos);
 }
 
+TEST(CliInspect, UnitOptionScalesMeshesToMillimetres) {
+    testsupport::TempDir dir;
+    const std::string path = dir.File("cube.stl");
+    WriteBytes(path, CubeStl());  // 10 units on a side
+    const struct {
+        const char* option;
+        const char* bounds;
+    } cases[] = {
+        {"", "bounds: 0 0 0 10 10 10"},
+        {"--unit mm ", "bounds: 0 0 0 10 10 10"},
+        {"--unit cm ", "bounds: 0 0 0 100 100 100"},
+        {"--unit=m ", "bounds: 0 0 0 10000 10000 10000"},
+        {"--unit in ", "bounds: 0 0 0 254 254 254"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = Cli(std::string("inspect ") + c.option + Quote(path));
+        EXPECT_EQ(run.status, 0) << c.option;
+        EXPECT_NE(run.output.find(std::string("\n") + c.bounds + "\n"), std::string::npos) << c.option << run.output;
+    }
+}
+
 TEST(CliInspect, UsageErrorsExitTwo) {
-    const char* cases[] = {"",
-                           "frobnicate x.stl",
-                           "inspect",
-                           "inspect --quality ultra x.stl",
-                           "inspect --quality",
-                           "inspect --fast x.stl"};
+    const char* cases[] = {"",        "inspect --unit ft x.stl",       "inspect --unit",    "frobnicate x.stl",
+                           "inspect", "inspect --quality ultra x.stl", "inspect --quality", "inspect --fast x.stl"};
     for (const char* args : cases) {
         const CliRun run = Cli(args, true);
         EXPECT_EQ(run.status, 2) << args;

@@ -55,10 +55,10 @@ TEST(MouldParameters, EffectiveValueOfEveryRule) {
         {Param::EjectorDiameter, "abc", in, 3.0f},
         {Param::EjectorLength, "0", mm, 25.0f},
         {Param::EjectorLength, "1", in, 25.4f},
-        // the whole text must be a number with a point
+        // the whole text must be a number with a point (the rule of every number field)
         {Param::RunnerDiameter, "4mm", mm, 5.0f},
         {Param::RunnerDiameter, "4,5", mm, 5.0f},
-        {Param::RunnerDiameter, " 4", mm, 5.0f},
+        {Param::RunnerDiameter, " 4", mm, 4.0f},  // white space around the number is ignored
         {Param::RunnerDiameter, "inf", mm, 5.0f},
         {Param::RunnerDiameter, "1e3", mm, 1000.0f},
         // vents fall back before converting: 5, 2, 0.5 and 0.5 inches

@@ -29,7 +29,7 @@ TEST(DialogFields, NumbersAndTextThatIsNotANumber) {
         {"12.5", true, 12.5f}, {"-3", true, -3.0f}, {"+4", true, 4.0f}, {"  7", true, 7.0f},
         {"1e2", true, 100.0f}, {".5", true, 0.5f},  {"abc", false, 0},  {"12abc", false, 0},
         {"", false, 0},        {"1,5", false, 0},   {"inf", false, 0},  {"nan", false, 0},
-        {"1e39", false, 0},    {"7 ", false, 0},    {"--1", false, 0},  {"+-1", false, 0},
+        {"1e39", false, 0},    {"7 ", true, 7.0f},  {"--1", false, 0},  {"+-1", false, 0},
     };
     for (const Case& c : cases) {
         float value = -99.0f;

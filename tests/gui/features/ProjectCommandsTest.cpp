@@ -1,5 +1,7 @@
 // Save Project and Open Project in the main window, and files named on the command line.
 #include "FeatureWindowTest.h"
+#include "project/ProjectLoad.h"
+#include "settings/CommandLine.h"
 
 using namespace featuretest;
 
@@ -197,6 +199,46 @@ TEST_F(ProjectTest, AFailedSaveLeavesTheEarlierFileAndSaysSo) {
     EXPECT_EQ(frame->projectPath, path);
     EXPECT_EQ(frame->GetTitle(), "Tessavy - job");
     EXPECT_EQ(testsupport::ReadTextFile(path), earlier);
+}
+
+TEST_F(ProjectTest, SaveAddsTheProjectExtensionAndAsksBeforeReplacingThatFile) {
+    Build(dir.Path().string());
+    if (HasFatalFailure()) return;
+    frame->runSaveProjectDialog = [&](const std::string&, const std::string&) { return dir.File("job"); };
+    Command(wxEVT_MENU, mainid::SaveProject);
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_TRUE(fs::exists(dir.File("job.tvp")));
+    EXPECT_FALSE(fs::exists(dir.File("job")));
+    EXPECT_EQ(frame->projectPath, dir.File("job.tvp"));
+    EXPECT_EQ(frame->GetTitle(), "Tessavy - job");
+    EXPECT_EQ(ClassifyCommandLineFile(frame->projectPath), CommandLineFileKind::Project);
+
+    // Typing "job" again names the existing job.tvp, which the save dialog never asked about.
+    const std::string earlier = testsupport::ReadTextFile(dir.File("job.tvp"));
+    View()->features.ejectors.clear();
+    Command(wxEVT_MENU, mainid::SaveProject);  // the recorder answers OK, not Yes: nothing is written
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].caption, "Save Project");
+    EXPECT_EQ(messages.messages[0].text, dir.File("job.tvp") + " already exists.\nDo you want to replace it?");
+    EXPECT_EQ(testsupport::ReadTextFile(dir.File("job.tvp")), earlier);
+}
+
+TEST_F(ProjectTest, AProjectWithoutAFixtureOpensWithoutThePreviousOneAndSaysSo) {
+    Build(dir.Path().string());
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(frame->currentFixture.filePath.empty());
+    const std::string path = dir.File("plain.tvp");
+    testsupport::WriteTextFile(path, "[project]\nversion = 2\n\n[object.0]\npath  = partA.stl\n");
+    ASSERT_TRUE(frame->OpenProjectFrom(path));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].caption, "Warning");
+    EXPECT_EQ(messages.messages[0].text, kProjectWithoutFixtureMessage);
+    EXPECT_TRUE(View()->halves.empty());
+    EXPECT_EQ(View()->models.size(), 1u);
+    EXPECT_TRUE(frame->currentFixture.filePath.empty());
+    // Saving it again writes no fixture into it.
+    ASSERT_TRUE(frame->SaveProjectTo(path));
+    EXPECT_EQ(testsupport::ReadTextFile(path).find("fixture"), std::string::npos);
 }
 
 TEST_F(ProjectTest, AnUnreadableProjectChangesNothing) {

@@ -1,7 +1,9 @@
 // The main window: menus, command bindings, dropped files, tool toggles and the fixture and
 // project commands, driven through the window's seams (fixture chooser, model importer).
 #include <gtest/gtest.h>
+#include <wx/display.h>
 #include <wx/menu.h>
+#include <wx/statusbr.h>
 #include <wx/stattext.h>
 #include <wx/tglbtn.h>
 #include <wx/weakref.h>
@@ -11,6 +13,7 @@
 
 #include "GuiTestSupport.h"
 #include "TestSupport.h"
+#include "mould/ToolHints.h"
 #include "settings/Settings.h"
 #include "shell/MainFrame.h"
 #include "shell/StartupDialog.h"
@@ -37,7 +40,7 @@ protected:
     MainFrame* Open(const FixtureDefinition& fixture = {}) {
         frame = new MainFrame(fixture);
         frame->fixturesFolder = fixturesDir.Path().string();
-        frame->modelImporter = [this](const std::string& path) { imported.push_back(path); };
+        frame->modelImporter = [this](const std::string& path, std::optional<MeshUnit>) { imported.push_back(path); };
         frame->runFixtureChooser = [this](StartupDialog& dialog) {
             ++chooserRuns;
             preselected = dialog.GetSelectedFixture().filePath;
@@ -126,6 +129,65 @@ TEST_F(MainFrameTest, MenusCarryTheirLabelsIdentifiersAndKinds) {
     EXPECT_EQ(import->FindItemByPosition(9)->GetItemLabel(), "Millimetres");
     EXPECT_TRUE(import->FindItemByPosition(9)->IsChecked()) << "millimetres by default";
     EXPECT_TRUE(bar->GetMenu(0)->FindItemByPosition(3)->IsSeparator());
+}
+
+TEST_F(MainFrameTest, ToolsHaveTipsAndTheStatusBarShowsTheHintAndThePointer) {
+    Open();
+    const std::pair<int, const char*> tools[] = {
+        {mainid::Move, "Move"},
+        {mainid::Rotate, "Rotate"},
+        {mainid::Scale, "Scale"},
+        {mainid::Center, "Center"},
+        {mainid::Pattern, "Pattern"},
+        {mainid::AlignFace, "Align Face"},
+        {mainid::AlignMidplane, "Align Midplane"},
+        {mainid::PlaceSprue, "Place Sprue"},
+        {mainid::PlaceRunner, "Place Runner"},
+        {mainid::PlaceGate, "Place Gate"},
+        {mainid::PlaceVent, "Place Vent"},
+        {mainid::PlaceEjector, "Place Ejector"},
+    };
+    for (const auto& [id, label] : tools) {
+        wxWindow* control = frame->FindWindow(id);
+        ASSERT_NE(control, nullptr) << label;
+        EXPECT_EQ(std::string(control->GetToolTipText().utf8_str()), ToolTipText(label)) << label;
+        EXPECT_FALSE(control->GetToolTipText().empty()) << label;
+    }
+    // The card's label carries the same tip, so it shows wherever the pointer is on the card.
+    EXPECT_EQ(Card(mainid::Move)->GetLabelControl()->GetToolTipText(), Card(mainid::Move)->GetToolTipText());
+
+    wxStatusBar* status = frame->GetStatusBar();
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(std::string(status->GetStatusText(0).utf8_str()), ToolHintText(InteractionMode::Idle));
+    Command(wxEVT_TOGGLEBUTTON, mainid::PlaceVent, true);
+    EXPECT_EQ(std::string(status->GetStatusText(0).utf8_str()), ToolHintText(InteractionMode::PlaceVent));
+    guitest::SendKeyDown(frame->GetViewport(), WXK_ESCAPE);
+    EXPECT_EQ(std::string(status->GetStatusText(0).utf8_str()), ToolHintText(InteractionMode::Idle));
+
+    // The pointer over the middle of the view meets the parting plane: its place in the display
+    // unit; the units switch changes the unit shown with the next move.
+    GLCanvas* view = frame->GetViewport();
+    frame->Show();
+    guitest::Pump(50);
+    const wxSize size = view->GetClientSize();
+    guitest::SendMouse(view, wxEVT_MOTION, size.x / 2, size.y / 2);
+    guitest::SendMouse(view, wxEVT_MOTION, size.x / 2 + 1, size.y / 2);
+    const std::string metric(status->GetStatusText(1).utf8_str());
+    EXPECT_EQ(metric.rfind("X ", 0), 0u) << metric;
+    EXPECT_EQ(metric.substr(metric.size() - 3), " mm") << metric;
+    Command(wxEVT_MENU, mainid::UnitsImperial);
+    guitest::SendMouse(view, wxEVT_MOTION, size.x / 2, size.y / 2);
+    const std::string imperial(status->GetStatusText(1).utf8_str());
+    EXPECT_EQ(imperial.substr(imperial.size() - 3), " in") << imperial;
+}
+
+TEST_F(MainFrameTest, TheWindowOpensInsideTheScreensWorkArea) {
+    Open();
+    const int found = wxDisplay::GetFromWindow(frame);
+    const wxRect area = wxDisplay(found == wxNOT_FOUND ? 0u : static_cast<unsigned>(found)).GetClientArea();
+    const wxRect rect = frame->GetRect();
+    EXPECT_TRUE(area.Contains(rect)) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height << " in "
+                                     << area.width << "x" << area.height;
 }
 
 TEST_F(MainFrameTest, StoredSimplificationLevelIsCheckedAndChoosingAnotherStoresIt) {

@@ -156,7 +156,9 @@ TEST_F(MouldCommandsTest, ExportFollowsTheGenerationState) {
         messages.messages.clear();
         answer = wxYES;
         frame->ExportTo(dir.File(name));
-        EXPECT_EQ(Texts().back(), "Fixtures exported successfully.") << name;
+        EXPECT_EQ(Texts().back(), "Fixtures exported successfully.\n\nFiles written:\n" + dir.File("print_a.stl") + "\n" +
+                                      dir.File("print_b.stl"))
+            << name;
     }
     EXPECT_EQ(messages.messages.front().text, "The following file(s) already exist:\n\n" + dir.File("print_a.stl") +
                                                   "\n" + dir.File("print_b.stl") + "\n\nOverwrite?");

@@ -127,6 +127,33 @@ TEST_F(TransformToolsTest, ScaleByLettersZeroAndNegativeFactors) {
     }
 }
 
+TEST_F(TransformToolsTest, OkWithTextThatIsNotANumberKeepsTheDialogOpenWithTheFieldMarked) {
+    const struct {
+        const char* texts[3];
+        int bad;  // the first field that is not a number, -1 for none
+    } cases[] = {{{"abc", "0", "0"}, 0}, {{"1", "nan", "2"}, 1}, {{"+5", " 5", "5 "}, -1}, {{"1", "2", ""}, 2}};
+    for (const auto& c : cases) {
+        auto* move = new TranslateDialog(frame);
+        auto* scale = new ScaleDialog(frame);
+        for (int axis = 0; axis < 3; ++axis) move->Field(axis)->SetValue(c.texts[axis]);
+        scale->Field()->SetValue(c.texts[c.bad < 0 ? 0 : c.bad]);
+        for (wxDialog* dialog : {static_cast<wxDialog*>(move), static_cast<wxDialog*>(scale)}) {
+            dialog->Show();
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            ok.SetEventObject(dialog->FindWindow(wxID_OK));
+            dialog->GetEventHandler()->ProcessEvent(ok);
+            // A dialog that accepted OK has ended and is hidden; one with a bad field stays open.
+            EXPECT_EQ(dialog->IsShown(), c.bad >= 0) << c.texts[0] << c.texts[1] << c.texts[2];
+        }
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_EQ(move->Field(axis)->GetBackgroundColour() == kNotANumberColour, axis == c.bad) << "field " << axis;
+        EXPECT_EQ(scale->Field()->GetBackgroundColour() == kNotANumberColour, c.bad >= 0);
+        move->Destroy();
+        scale->Destroy();
+        guitest::Pump(5);
+    }
+}
+
 TEST_F(TransformToolsTest, CancelAndAnEmptySelectionChangeNothing) {
     viewport->selection = {0};
     answer = [](wxDialog& d) {
@@ -159,8 +186,10 @@ TEST_F(TransformToolsTest, CenterMovesOnePartToTheOriginAndKeepsTheTool) {
     ClickCard(mainid::AlignMidplane);
     ClickCard(mainid::Center);
     EXPECT_EQ(dialogRuns, 0);
+    // The box [-5, 5] x [0, 10] x [-5, 5] is centred: its middle, 5 above its origin, goes to the
+    // origin, the height too.
     EXPECT_FLOAT_EQ(viewport->models[2].posX, 0.0f);
-    EXPECT_FLOAT_EQ(viewport->models[2].posY, 0.0f);  // the height too
+    EXPECT_FLOAT_EQ(viewport->models[2].posY, -5.0f);
     EXPECT_FLOAT_EQ(viewport->models[2].posZ, 0.0f);
     EXPECT_FLOAT_EQ(viewport->models[0].posX, 20.0f);
     EXPECT_EQ(viewport->GetMode(), InteractionMode::AlignMidplane);

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "ViewportTestSupport.h"
 #include "shell/ImportPipeline.h"
+#include "import/ModelBuild.h"
 #include "import/ModelLoader.h"
 
 namespace {
@@ -67,7 +68,8 @@ TEST_F(ImportPipelineTest, FailuresShowTheReadersTextAndLeaveTheSceneUnchanged) 
         ASSERT_EQ(messages.messages.size(), 1u);
         const std::string expected = LoadModelFile(c.path, 0.05, 0.5).error;
         ASSERT_FALSE(expected.empty());
-        EXPECT_EQ(messages.messages[0].text, expected);
+        // The reader's text, naming the file.
+        EXPECT_EQ(messages.messages[0].text, expected + "\n\nFile: " + c.path);
         EXPECT_EQ(messages.messages[0].caption, "Import failed");
         EXPECT_EQ(messages.messages[0].style, wxOK | wxICON_ERROR);
         EXPECT_TRUE(canvas->models.empty());
@@ -95,7 +97,7 @@ TEST_F(ImportPipelineTest, MeshesThatDoNotSewIntoOneSolidAreImportedWithTheirWar
     ASSERT_EQ(canvas->models.size(), 1u);
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].caption, "Non-manifold mesh");
-    EXPECT_EQ(messages.messages[0].text, kPartNotClosed);
+    EXPECT_EQ(messages.messages[0].text, ImportMessageText(open, kPartNotClosed));
     EXPECT_EQ(messages.messages[0].style, wxOK | wxICON_WARNING);
     EXPECT_TRUE(canvas->models[0].mesh.Drawable());
 
@@ -103,7 +105,7 @@ TEST_F(ImportPipelineTest, MeshesThatDoNotSewIntoOneSolidAreImportedWithTheirWar
     ASSERT_EQ(canvas->halves.size(), 1u);
     ASSERT_EQ(messages.messages.size(), 2u);
     EXPECT_EQ(messages.messages[1].caption, "Non-manifold mesh");
-    EXPECT_EQ(messages.messages[1].text, kHalfNotClosed);
+    EXPECT_EQ(messages.messages[1].text, ImportMessageText(open, kHalfNotClosed));
     EXPECT_EQ(messages.messages[1].style, wxOK | wxICON_WARNING);
 
     // One shell with a hole still wraps into a solid, but it is not watertight: the user is warned.
@@ -113,7 +115,7 @@ TEST_F(ImportPipelineTest, MeshesThatDoNotSewIntoOneSolidAreImportedWithTheirWar
     ASSERT_EQ(canvas->models.size(), 2u);
     ASSERT_EQ(messages.messages.size(), 3u);
     EXPECT_EQ(messages.messages[2].caption, "Non-manifold mesh");
-    EXPECT_EQ(messages.messages[2].text, kPartNotClosed);
+    EXPECT_EQ(messages.messages[2].text, ImportMessageText(holed, kPartNotClosed));
 }
 
 TEST_F(ImportPipelineTest, HalfGetsTheFixturePlacementAndTheOutline) {
@@ -195,3 +197,31 @@ TEST_F(ImportPipelineTest, RealClosedModelImportsQuietly) {
 }
 
 }  // namespace
+
+TEST_F(ImportPipelineTest, MessagesComeAfterTheProgressDialogIsClosed) {
+    const std::string corrupt = dir.File("empty.stl");
+    testsupport::WriteTextFile(corrupt, "solid nothing\nendsolid nothing\n");
+    const std::string open = dir.File("open_box.stl");
+    testsupport::WriteTextFile(open, BoxStl(-10, 0, -10, 10, 20, 10, /*dropTop=*/true));
+    // The windows still on screen when each message is shown.
+    std::vector<std::string> shownAtMessage;
+    SetMessageHandler([&](const std::string& text, const std::string&, long, wxWindow*) {
+        std::string dialogs;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (window->IsShown() && window->GetLabel().StartsWith("Importing"))
+                dialogs += std::string(window->GetLabel().utf8_str()) + ";";
+        shownAtMessage.push_back(dialogs + "|" + text);
+        return static_cast<int>(wxOK);
+    });
+    ImportModel(canvas, corrupt);
+    ImportFixtureHalf(canvas, corrupt, HalfTransform{});
+    ImportModel(canvas, open);
+    SetMessageHandler({});
+    ASSERT_EQ(shownAtMessage.size(), 3u);
+    for (const std::string& entry : shownAtMessage) {
+        EXPECT_EQ(entry.rfind("|", 0), 0u) << "a progress dialog was still open: " << entry;
+        EXPECT_NE(entry.find("File: "), std::string::npos) << entry;
+    }
+    EXPECT_NE(shownAtMessage[0].find(corrupt), std::string::npos);
+    EXPECT_NE(shownAtMessage[2].find(open), std::string::npos);
+}

@@ -3,7 +3,11 @@
 // the scale through GDK_SCALE, set before the toolkit starts.
 #include <cstdlib>
 
+#include <wx/display.h>
+
 #include "../viewport/ViewportTestSupport.h"
+#include "TestSupport.h"
+#include "shell/MainFrame.h"
 
 namespace {
 using namespace vptest;
@@ -94,6 +98,30 @@ TEST_F(HiDpiTest, OutlineKeepsItsLogicalWidth) {
     // the lower-left quarter of the window.
     const int silhouette = canvas->PointerPixels(Project(canvas, {60, 10, 20}).x, 0).x;
     EXPECT_LE(std::abs(rim.back() - silhouette), 6) << rim.back() << " vs " << silhouette;
+}
+
+// The main window's default size is in logical units: at a content scale of 2 it is larger than
+// the screen, and it must still open inside the work area with its top bar's buttons in reach.
+TEST(HiDpiMainWindow, OpensInsideTheWorkArea) {
+    ASSERT_TRUE(kScaleRequested);
+    testsupport::ScopedSettingsFolder settings;
+    auto* frame = new MainFrame(FixtureDefinition{});
+    frame->Show();
+    guitest::Pump(50);
+    const int found = wxDisplay::GetFromWindow(frame);
+    const wxRect area = wxDisplay(found == wxNOT_FOUND ? 0u : static_cast<unsigned>(found)).GetClientArea();
+    const wxRect rect = frame->GetRect();
+    EXPECT_LE(rect.width, area.width);
+    EXPECT_LE(rect.height, area.height);
+    EXPECT_TRUE(area.Contains(rect)) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height << " in "
+                                     << area.x << "," << area.y << " " << area.width << "x" << area.height;
+    // The Export button, the right-most of the top bar, lies within the screen.
+    wxWindow* exportButton = frame->FindWindow(mainid::Export);
+    ASSERT_NE(exportButton, nullptr);
+    const wxRect button = exportButton->GetScreenRect();
+    EXPECT_LE(button.GetRight(), area.GetRight()) << button.GetRight();
+    frame->Destroy();
+    guitest::Pump(20);
 }
 
 }  // namespace
