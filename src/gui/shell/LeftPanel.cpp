@@ -7,6 +7,7 @@
 #include <wx/stattext.h>
 
 #include "shell/MainFrame.h"
+#include "shell/MouldChecksCard.h"
 #include "widgets/Palette.h"
 #include "mould/ToolHints.h"
 #include "widgets/ToolCard.h"
@@ -96,6 +97,8 @@ wxWindow* MainFrame::CreateLeftPanel(wxWindow* parent) {
     cardsSizer->Add(CreateGatesContent(featureCardsWindow), 0, wxEXPAND | wxTOP, 8);
     cardsSizer->Add(CreateVentsContent(featureCardsWindow), 0, wxEXPAND | wxTOP, 8);
     cardsSizer->Add(CreateEjectorsContent(featureCardsWindow), 0, wxEXPAND | wxTOP, 8);
+    mouldChecks = new MouldChecksCard(featureCardsWindow, this);
+    cardsSizer->Add(mouldChecks, 0, wxEXPAND | wxTOP, 16);
     cardsSizer->AddSpacer(12);
     featureCardsWindow->SetSizer(cardsSizer);
     innerSizer->Add(featureCardsWindow, 1, wxEXPAND);

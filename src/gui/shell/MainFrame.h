@@ -18,6 +18,7 @@
 #include "mould/MouldParameters.h"
 
 class GLCanvas;
+class MouldChecksCard;
 struct ProjectData;
 class StartupDialog;
 class wxDialog;
@@ -151,6 +152,8 @@ public:
     std::string GetAutoLayoutStatus() const { return autoLayoutStatus; }
 
     GLCanvas* GetViewport() const { return viewport; }
+    // The MOULD CHECKS section below the feature cards (MouldChecksCard.cpp).
+    MouldChecksCard* mouldChecks = nullptr;
     const FixtureDefinition& GetCurrentFixture() const { return currentFixture; }
     wxScrolledWindow* GetFeatureCardsWindow() const { return featureCardsWindow; }
 

@@ -20,6 +20,7 @@
 #include "scene/ModelObject.h"
 #include "geometry/OrbitCamera.h"
 #include "scene/SceneDocument.h"
+#include "mould/DraftAnalysis.h"
 
 struct MeshData;
 struct PointerView;
@@ -210,6 +211,25 @@ public:
     OrbitCamera camera;
     GridRenderer grid;
 
+    // ---- mould checks (GLCanvasChecks.cpp) ----
+    // Draft Analysis: every part is drawn coloured per triangle by its draft class (green
+    // drafted, yellow needs draft, red undercut) at `requiredDegrees`; the colours are worked out
+    // again whenever a part moves. Off draws the parts in their normal colour.
+    void SetDraftAnalysis(bool on, float requiredDegrees = kDefaultRequiredDraft);
+    bool IsDraftAnalysisOn() const { return draftAnalysisOn; }
+    // Open Mould: the parts and feature previews are hidden, the upper half (A) is lifted by its
+    // own height plus 20 mm and turned over about the X axis, and the camera frames both halves.
+    // A display transform only; turning it off restores the camera as it was. False (and nothing
+    // changes) when turning it on without generated halves.
+    bool SetOpenMould(bool on);
+    bool IsOpenMould() const { return openMould; }
+    // Whether the halves show a generated result (Open Mould can be turned on).
+    bool HasGeneratedHalves() const;
+    // The matrix half `index` is drawn with (its placement, or the open-mould transform).
+    Mat4 HalfDisplayMatrix(size_t index) const;
+    // The draft colours of the classes.
+    static Vec3 DraftColour(DraftClass draftClass);
+
 private:
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
@@ -259,6 +279,18 @@ private:
     void PlaceAlignmentHighlights();
     void UpdateHoverFace();
     void UploadFaceHighlight(LineOverlay& highlight, int model, const std::vector<int>& triangles);
+
+    // Mould checks state (GLCanvasChecks.cpp).
+    void DrawDraftAnalysis();
+    void RebuildDraftDisplay();
+    void ReleaseDraftDisplay();
+    int OpenHalfIndex() const;
+    bool draftAnalysisOn = false;
+    float requiredDraft = kDefaultRequiredDraft;
+    std::vector<std::array<GpuMesh, 3>> draftMeshes;  // per part, one mesh per class
+    std::vector<float> draftSignature;                // what the draft meshes were built from
+    bool openMould = false;
+    OrbitCamera cameraBeforeOpen;
 
     wxGLContext* context = nullptr;
     InteractionMode mode = InteractionMode::Idle;

@@ -91,6 +91,7 @@ void GLCanvas::RenderPickIds(int w, int h) {
 }
 
 int GLCanvas::PickModel(int x, int y) {
+    if (openMould) return -1;  // the parts are hidden while the mould is open
     if (!MakeCurrent()) return -1;
     InitGLOnce();
     if (!glInitialised) return -1;

@@ -61,11 +61,16 @@ void GLCanvas::RenderFrame() {
     SetVec3(lit, "uBaseColor", kPartColour);
     SetFloat(lit, "uAlpha", 1.0f);
 
-    // Parts.
-    for (const ModelObject& model : models) {
-        if (!model.mesh.Drawable()) continue;
-        SetMat4(lit, "uModel", ModelMatrix(model));
-        DrawMesh(model.mesh);
+    // Parts (hidden while the mould is open; coloured by draft class while Draft Analysis is on).
+    if (draftAnalysisOn && !openMould) {
+        DrawDraftAnalysis();
+        SetVec3(lit, "uBaseColor", kPartColour);
+    } else if (!openMould) {
+        for (const ModelObject& model : models) {
+            if (!model.mesh.Drawable()) continue;
+            SetMat4(lit, "uModel", ModelMatrix(model));
+            DrawMesh(model.mesh);
+        }
     }
 
     // Alignment: the face under the pointer and the chosen first face.
@@ -96,21 +101,23 @@ void GLCanvas::RenderFrame() {
 
     // Mould halves: the one on the far side of the parting plane is opaque, the other one is
     // see-through so the parts inside stay visible.
+    // An open mould shows both halves opaque.
     const size_t opaque = eye.y > 0.0f ? 1 : 0;
     const size_t seeThrough = 1 - opaque;
-    if (opaque < halves.size() && halves[opaque].mesh.Drawable()) {
+    for (size_t i = 0; i < halves.size(); ++i) {
+        if ((i != opaque && !(openMould && i == seeThrough)) || !halves[i].mesh.Drawable()) continue;
         SetFloat(lit, "uAlpha", 1.0f);
-        SetMat4(lit, "uModel", ModelMatrix(halves[opaque]));
-        DrawMesh(halves[opaque].mesh);
+        SetMat4(lit, "uModel", HalfDisplayMatrix(i));
+        DrawMesh(halves[i].mesh);
     }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 1.0f);
-    if (seeThrough < halves.size() && halves[seeThrough].mesh.Drawable()) {
+    if (!openMould && seeThrough < halves.size() && halves[seeThrough].mesh.Drawable()) {
         SetFloat(lit, "uAlpha", 0.1f);
-        SetMat4(lit, "uModel", ModelMatrix(halves[seeThrough]));
+        SetMat4(lit, "uModel", HalfDisplayMatrix(seeThrough));
         DrawMesh(halves[seeThrough].mesh);
     }
     glPolygonOffset(0.0f, 0.0f);
@@ -123,6 +130,7 @@ void GLCanvas::RenderFrame() {
 
     grid.Draw(view, proj);
 
+    if (openMould) return;  // no selection, markers or feature previews on an open mould
     if (!selection.empty()) DrawOutlinePass(w, h);
 
     // The pending edit drag and the placement hover hit-tests are evaluated here by the

@@ -1,6 +1,7 @@
 list(APPEND TESSAVY_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/GLCanvas.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GLCanvasAlign.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GLCanvasChecks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GLCanvasFeatureRender.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GLCanvasFeatures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GLCanvasGenerate.cpp

@@ -1,0 +1,290 @@
+#include "shell/MouldChecksCard.h"
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+#include <wx/utils.h>
+
+#include "mould/CheckFigures.h"
+#include "shell/MainFrame.h"
+#include "viewport/GLCanvas.h"
+#include "widgets/Palette.h"
+
+namespace {
+
+wxStaticText* Label(wxWindow* parent, const wxString& text, const wxColour& colour = ColourTextMuted) {
+    auto* label = new wxStaticText(parent, wxID_ANY, text);
+    label->SetForegroundColour(colour);
+    label->SetFont(MakeUiFont(8));
+    return label;
+}
+
+wxTextCtrl* Field(wxWindow* parent, const wxString& value) {
+    auto* field = new wxTextCtrl(parent, wxID_ANY, value, wxDefaultPosition, wxSize(70, -1), wxBORDER_NONE);
+    field->SetBackgroundColour(ColourFieldBackground);
+    field->SetForegroundColour(*wxWHITE);
+    field->SetFont(MakeUiFont(9));
+    return field;
+}
+
+wxToggleButton* Toggle(wxWindow* parent, const wxString& label) {
+    auto* toggle = new wxToggleButton(parent, wxID_ANY, label, wxDefaultPosition, wxSize(-1, 30), wxBORDER_NONE);
+    toggle->SetMinSize(wxSize(-1, 30));
+    toggle->SetBackgroundColour(ColourAccent);
+    toggle->SetForegroundColour(*wxWHITE);
+    toggle->SetFont(MakeUiFont(9, wxFONTWEIGHT_SEMIBOLD));
+    return toggle;
+}
+
+void ShowToggle(wxToggleButton* toggle, bool on) {
+    if (toggle->GetValue() != on) toggle->SetValue(on);
+    toggle->SetBackgroundColour(on ? ColourAccentActive : ColourAccent);
+    toggle->Refresh();
+}
+
+wxColour ToWx(Vec3 colour) {
+    return wxColour(static_cast<unsigned char>(colour.x * 255.0f), static_cast<unsigned char>(colour.y * 255.0f),
+                    static_cast<unsigned char>(colour.z * 255.0f));
+}
+
+std::string Text(const wxTextCtrl* field) { return std::string(field->GetValue().utf8_str()); }
+
+// A label on the left, the control and its unit on the right.
+void AddRow(wxWindow* parent, wxBoxSizer* sizer, const wxString& label, wxWindow* control, const wxString& unit) {
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(Label(parent, label), 1, wxALIGN_CENTER_VERTICAL);
+    row->Add(control, 0, wxALIGN_CENTER_VERTICAL);
+    auto* unitLabel = Label(parent, unit, ColourHeading);
+    unitLabel->SetMinSize(wxSize(40, -1));
+    row->Add(unitLabel, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+    sizer->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
+}
+
+// A label on the left and a figure on the right.
+wxStaticText* AddFigure(wxWindow* parent, wxBoxSizer* sizer, const wxString& label) {
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(Label(parent, label), 1, wxALIGN_CENTER_VERTICAL);
+    auto* figure = Label(parent, "-", *wxWHITE);
+    row->Add(figure, 0, wxALIGN_CENTER_VERTICAL);
+    sizer->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
+    return figure;
+}
+
+}  // namespace
+
+MouldChecksCard::MouldChecksCard(wxWindow* parent, MainFrame* frame)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL), frame(frame) {
+    SetBackgroundColour(ColourCard);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(SectionHeading(this, "MOULD CHECKS"), 0, wxLEFT | wxTOP, 12);
+
+    draftToggle = Toggle(this, "Draft Analysis");
+    sizer->Add(draftToggle, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
+    requiredDraftField = Field(this, "1.0");
+    AddRow(this, sizer, "Required draft", requiredDraftField, "\xC2\xB0");
+    const std::pair<DraftClass, const char*> legend[] = {
+        {DraftClass::Drafted, "Drafted"}, {DraftClass::NeedsDraft, "Needs draft"}, {DraftClass::Undercut, "Undercut"}};
+    for (const auto& [draftClass, name] : legend) {
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        auto* swatch = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(12, 12));
+        swatch->SetBackgroundColour(ToWx(GLCanvas::DraftColour(draftClass)));
+        row->Add(swatch, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+        row->Add(Label(this, name), 1, wxALIGN_CENTER_VERTICAL);
+        auto* area = Label(this, "-", *wxWHITE);
+        row->Add(area, 0, wxALIGN_CENTER_VERTICAL);
+        sizer->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
+        (draftClass == DraftClass::Drafted      ? draftedArea
+         : draftClass == DraftClass::NeedsDraft ? needsDraftArea
+                                                : undercutArea) = area;
+    }
+
+    materialChoice = new wxChoice(this, wxID_ANY);
+    for (const MaterialInfo& material : MaterialTable()) materialChoice->Append(material.name);
+    materialChoice->Append(kCustomMaterial);
+    AddRow(this, sizer, "Material", materialChoice, "");
+    shrinkageField = Field(this, "0.0");
+    AddRow(this, sizer, "Shrinkage", shrinkageField, "%");
+    densityField = Field(this, "1.00");
+    AddRow(this, sizer, "Density", densityField, "g/cm\xC2\xB3");
+    pressureField = Field(this, "40.0");
+    AddRow(this, sizer, "Cavity pressure", pressureField, "MPa");
+
+    computeButton = new wxButton(this, wxID_ANY, "Compute", wxDefaultPosition, wxSize(-1, 28), wxBORDER_NONE);
+    computeButton->SetBackgroundColour(ColourFieldBackground);
+    computeButton->SetForegroundColour(*wxWHITE);
+    computeButton->SetFont(MakeUiFont(9));
+    sizer->Add(computeButton, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
+    partVolume = AddFigure(this, sizer, "Part volume");
+    shotVolume = AddFigure(this, sizer, "Shot volume");
+    shotWeight = AddFigure(this, sizer, "Shot weight");
+    projectedArea = AddFigure(this, sizer, "Projected area");
+    clampForce = AddFigure(this, sizer, "Clamp force");
+    problem = Label(this, "");
+    sizer->Add(problem, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
+
+    openMouldToggle = Toggle(this, "Open Mould");
+    sizer->Add(openMouldToggle, 0, wxEXPAND | wxALL, 12);
+    SetSizer(sizer);
+
+    draftToggle->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) { ApplyDraftAnalysis(draftToggle->GetValue()); });
+    requiredDraftField->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+        if (!updatingFields && draftToggle->GetValue()) ApplyDraftAnalysis(true);
+    });
+    materialChoice->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
+        if (!this->frame->GetViewport()) return;
+        MouldSettings& settings = this->frame->GetViewport()->Document().mould;
+        ChooseMaterial(settings, std::string(materialChoice->GetStringSelection().utf8_str()));
+        settingsShown = false;
+        RefreshFigures();
+        if (this->frame->generationState == GenerationState::Generated)
+            this->frame->generationState = GenerationState::EditedSinceGeneration;
+    });
+    for (wxTextCtrl* field : {shrinkageField, densityField, pressureField}) {
+        field->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+            if (!updatingFields) ReadSettingsFields();
+        });
+    }
+    computeButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Compute(); });
+    openMouldToggle->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) { ApplyOpenMould(openMouldToggle->GetValue()); });
+    // Kept up to date while idle (the children's update events reach this handler too: once is enough).
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+        if (event.GetEventObject() == this) RefreshFigures();
+    });
+    RefreshFigures();
+}
+
+float MouldChecksCard::RequiredDraft() const {
+    const std::optional<double> value = ParseCheckNumber(Text(requiredDraftField));
+    if (!value || *value < 0.0 || *value >= 90.0) return kDefaultRequiredDraft;
+    return static_cast<float>(*value);
+}
+
+void MouldChecksCard::ApplyDraftAnalysis(bool on) {
+    ShowToggle(draftToggle, on);
+    if (GLCanvas* viewport = frame->GetViewport()) viewport->SetDraftAnalysis(on, RequiredDraft());
+    areaSignature.clear();
+    RefreshFigures();
+}
+
+void MouldChecksCard::ApplyOpenMould(bool on) {
+    GLCanvas* viewport = frame->GetViewport();
+    const bool done = viewport && viewport->SetOpenMould(on);
+    ShowToggle(openMouldToggle, done ? on : viewport && viewport->IsOpenMould());
+}
+
+void MouldChecksCard::ReadSettingsFields() {
+    GLCanvas* viewport = frame->GetViewport();
+    if (!viewport) return;
+    MouldSettings settings = viewport->Document().mould;
+    const MouldSettings before = settings;
+    if (const auto shrinkage = ParseCheckNumber(Text(shrinkageField));
+        shrinkage && *shrinkage >= 0.0 && *shrinkage <= kMaxShrinkage) {
+        settings.shrinkage = static_cast<float>(*shrinkage);
+        // A shrinkage typed by hand that differs from the material's makes the material custom.
+        if (const MaterialInfo* material = FindMaterial(settings.material);
+            material && material->shrinkage != settings.shrinkage)
+            settings.material = kCustomMaterial;
+    }
+    if (const auto density = ParseCheckNumber(Text(densityField));
+        density && *density >= kMinDensity && *density <= kMaxDensity)
+        settings.customDensity = static_cast<float>(*density);
+    if (const auto pressure = ParseCheckNumber(Text(pressureField));
+        pressure && *pressure >= kMinCavityPressure && *pressure <= kMaxCavityPressure)
+        settings.cavityPressure = static_cast<float>(*pressure);
+    viewport->Document().mould = settings;
+    if (settings.shrinkage != before.shrinkage && frame->generationState == GenerationState::Generated)
+        frame->generationState = GenerationState::EditedSinceGeneration;
+    if (settings.material != before.material) {
+        updatingFields = true;
+        materialChoice->SetStringSelection(wxString::FromUTF8(settings.material));
+        densityField->Enable(settings.material == kCustomMaterial);
+        updatingFields = false;
+    }
+    shownSettings = settings;
+    settingsShown = true;
+}
+
+void MouldChecksCard::ShowSettings(const MouldSettings& settings) {
+    updatingFields = true;
+    materialChoice->SetStringSelection(wxString::FromUTF8(settings.material));
+    shrinkageField->ChangeValue(FixedNumber(settings.shrinkage, 1));
+    densityField->ChangeValue(FixedNumber(MaterialDensity(settings), 2));
+    densityField->Enable(settings.material == kCustomMaterial);
+    pressureField->ChangeValue(FixedNumber(settings.cavityPressure, 1));
+    updatingFields = false;
+    shownSettings = settings;
+    settingsShown = true;
+}
+
+void MouldChecksCard::Compute() {
+    GLCanvas* viewport = frame->GetViewport();
+    if (!viewport) return;
+    ReadSettingsFields();
+    wxBusyCursor busy;
+    report = ComputeShotReport(viewport->Document(), frame->GetParameters());
+    areaSignature.clear();
+    RefreshFigures();
+}
+
+void MouldChecksCard::UpdateDraftAreas() {
+    GLCanvas* viewport = frame->GetViewport();
+    if (!viewport) return;
+    std::vector<float> signature{RequiredDraft()};
+    for (const ModelObject& part : viewport->models) {
+        signature.insert(signature.end(), {part.posX, part.posY, part.posZ, part.yaw, part.pitch, part.roll, part.scale,
+                                           part.mirrorX ? 1.0f : 0.0f, part.mirrorZ ? 1.0f : 0.0f,
+                                           static_cast<float>(part.indices.size())});
+    }
+    if (areasValid && signature == areaSignature) return;
+    areas = TotalDraftAreas(viewport->models, RequiredDraft());
+    areaSignature = signature;
+    areasValid = true;
+}
+
+void MouldChecksCard::RefreshFigures() {
+    GLCanvas* viewport = frame->GetViewport();
+    if (!viewport) return;
+    const MouldSettings& settings = viewport->Document().mould;
+    const bool differs = !settingsShown || settings.material != shownSettings.material ||
+                         settings.shrinkage != shownSettings.shrinkage ||
+                         settings.customDensity != shownSettings.customDensity ||
+                         settings.cavityPressure != shownSettings.cavityPressure;
+    if (differs) ShowSettings(settings);
+
+    const UnitSystem units = frame->units;
+    const auto setLabel = [](wxStaticText* label, const std::string& text) {
+        const wxString value = wxString::FromUTF8(text);
+        if (label->GetLabel() != value) label->SetLabel(value);
+    };
+    if (draftToggle->GetValue()) {
+        UpdateDraftAreas();
+        setLabel(draftedArea, FormatCheckArea(areas.drafted, units));
+        setLabel(needsDraftArea, FormatCheckArea(areas.needsDraft, units));
+        setLabel(undercutArea, FormatCheckArea(areas.undercut, units));
+    } else {
+        for (wxStaticText* label : {draftedArea, needsDraftArea, undercutArea}) setLabel(label, "-");
+    }
+
+    if (report) {
+        std::string total = FormatCheckVolume(report->totalPartVolume, units);
+        if (!report->allPartsClosed) total += std::string(" (") + kNoClosedSolid + " in a part)";
+        setLabel(partVolume, total);
+        setLabel(shotVolume, FormatCheckVolume(report->shotVolume, units));
+        setLabel(shotWeight, FormatCheckWeight(report->shotWeight, units));
+        setLabel(projectedArea,
+                 report->projectedArea ? FormatCheckArea(*report->projectedArea, units) : std::string(kNoClosedSolid));
+        setLabel(clampForce, FormatClampForce(report->clampForceKn, report->clampForceTonnes));
+        setLabel(problem, report->shotProblem);
+    }
+
+    // Open Mould needs generated halves; it closes when they are gone.
+    const bool generated = viewport->HasGeneratedHalves();
+    if (!generated && viewport->IsOpenMould()) viewport->SetOpenMould(false);
+    if (openMouldToggle->IsEnabled() != generated) openMouldToggle->Enable(generated);
+    if (openMouldToggle->GetValue() != viewport->IsOpenMould()) ShowToggle(openMouldToggle, viewport->IsOpenMould());
+    if (draftToggle->GetValue() != viewport->IsDraftAnalysisOn())
+        ShowToggle(draftToggle, viewport->IsDraftAnalysisOn());
+}

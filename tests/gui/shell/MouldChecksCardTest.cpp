@@ -1,0 +1,194 @@
+// The MOULD CHECKS section of the main window: material and settings fields, the report figures
+// and the legend, the unit switch and the two view toggles.
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+
+#include <string>
+
+#include "GuiTestSupport.h"
+#include "TestSupport.h"
+#include "fixture/FixtureFile.h"
+#include "shell/MainFrame.h"
+#include "shell/MouldChecksCard.h"
+#include "viewport/GLCanvas.h"
+
+namespace {
+
+class MouldChecksCardTest : public testing::Test {
+protected:
+    void SetUp() override {
+        FixtureDefinition fixture;
+        std::string error;
+        ASSERT_TRUE(ReadFixtureFile(
+            std::string(TESSAVY_BIN_DIR) + "/fixtures/default/Standard Block 120x40x120.fixture", fixture, error))
+            << error;
+        frame = new MainFrame(fixture);
+        frame->Show();
+        guitest::Pump(50);
+        // A 20 mm cube across the parting plane.
+        testsupport::WriteTextFile(dir.File("cube.stl"), testsupport::CubeStlText(-10, -10, -10, 20));
+        frame->ImportPath(dir.File("cube.stl"));
+        card = frame->mouldChecks;
+        ASSERT_NE(card, nullptr);
+        ASSERT_EQ(frame->GetViewport()->models.size(), 1u);
+    }
+    void TearDown() override {
+        if (frame) frame->Destroy();
+        guitest::Pump(20);
+    }
+    void Choose(const wxString& material) {
+        ASSERT_TRUE(card->materialChoice->SetStringSelection(material));
+        wxCommandEvent event(wxEVT_CHOICE, card->materialChoice->GetId());
+        event.SetEventObject(card->materialChoice);
+        event.SetString(material);
+        card->materialChoice->GetEventHandler()->ProcessEvent(event);
+    }
+    void Press(wxWindow* window, wxEventType type) {
+        wxCommandEvent event(type, window->GetId());
+        event.SetEventObject(window);
+        window->GetEventHandler()->ProcessEvent(event);
+    }
+    void Toggle(wxToggleButton* toggle, bool on) {
+        toggle->SetValue(on);
+        wxCommandEvent event(wxEVT_TOGGLEBUTTON, toggle->GetId());
+        event.SetEventObject(toggle);
+        event.SetInt(on ? 1 : 0);
+        toggle->GetEventHandler()->ProcessEvent(event);
+    }
+    static std::string Label(const wxStaticText* label) { return std::string(label->GetLabel().utf8_str()); }
+    static std::string Value(const wxTextCtrl* field) { return std::string(field->GetValue().utf8_str()); }
+    const MouldSettings& Settings() const { return frame->GetViewport()->Document().mould; }
+
+    testsupport::ScopedSettingsFolder settings;
+    testsupport::TempDir dir;
+    guitest::MessageRecorder messages;
+    MainFrame* frame = nullptr;
+    MouldChecksCard* card = nullptr;
+};
+
+TEST_F(MouldChecksCardTest, MaterialFillsShrinkageAndDensity) {
+    struct Case {
+        const char* material;
+        float shrinkage;
+        const char* shrinkageText;
+        const char* densityText;
+        bool densityEditable;
+    };
+    const Case cases[] = {
+        {"ABS", 0.5f, "0.5", "1.05", false},  {"PP", 1.5f, "1.5", "0.90", false},
+        {"HDPE", 2.5f, "2.5", "0.95", false}, {"Custom", 2.5f, "2.5", "1.00", true},  // Custom keeps the shrinkage
+        {"POM", 2.0f, "2.0", "1.41", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.material);
+        Choose(c.material);
+        EXPECT_EQ(Settings().material, c.material);
+        EXPECT_FLOAT_EQ(Settings().shrinkage, c.shrinkage);
+        EXPECT_EQ(Value(card->shrinkageField), c.shrinkageText);
+        EXPECT_EQ(Value(card->densityField), c.densityText);
+        EXPECT_EQ(card->densityField->IsEnabled(), c.densityEditable);
+    }
+}
+
+TEST_F(MouldChecksCardTest, FieldsAcceptNumbersInRangeOnly) {
+    Choose("Custom");
+    struct Case {
+        wxTextCtrl* MouldChecksCard::*field;
+        const char* text;
+        float MouldSettings::*setting;
+        float expected;
+    };
+    const Case cases[] = {
+        {&MouldChecksCard::shrinkageField, "1.25", &MouldSettings::shrinkage, 1.25f},
+        {&MouldChecksCard::shrinkageField, "abc", &MouldSettings::shrinkage, 1.25f},
+        {&MouldChecksCard::shrinkageField, "10.5", &MouldSettings::shrinkage, 1.25f},
+        {&MouldChecksCard::shrinkageField, "0", &MouldSettings::shrinkage, 0.0f},
+        {&MouldChecksCard::densityField, "1.2", &MouldSettings::customDensity, 1.2f},
+        {&MouldChecksCard::densityField, "0", &MouldSettings::customDensity, 1.2f},
+        {&MouldChecksCard::pressureField, "55", &MouldSettings::cavityPressure, 55.0f},
+        {&MouldChecksCard::pressureField, "-1", &MouldSettings::cavityPressure, 55.0f},
+        {&MouldChecksCard::pressureField, "40", &MouldSettings::cavityPressure, 40.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        (card->*c.field)->SetValue(c.text);
+        EXPECT_FLOAT_EQ(Settings().*c.setting, c.expected);
+    }
+    // A shrinkage typed over a material's own makes the material custom.
+    Choose("PS");
+    card->shrinkageField->SetValue("0.7");
+    EXPECT_EQ(Settings().material, "Custom");
+    EXPECT_EQ(std::string(card->materialChoice->GetStringSelection().utf8_str()), "Custom");
+}
+
+TEST_F(MouldChecksCardTest, ComputeShowsTheReportAndTheLegendInTheUnits) {
+    Choose("Custom");
+    card->shrinkageField->SetValue("0");
+    card->densityField->SetValue("1.2");
+    card->pressureField->SetValue("40");
+    Toggle(card->draftToggle, true);
+    EXPECT_TRUE(frame->GetViewport()->IsDraftAnalysisOn());
+    Press(card->computeButton, wxEVT_BUTTON);
+
+    // The 20 mm cube: 8000 mm³, a 400 mm² shadow, 16 kN at 40 MPa; its top and bottom (800 mm²)
+    // are drafted, its four walls (1600 mm²) need draft.
+    struct Case {
+        wxStaticText* label;
+        const char* metric;
+        const char* imperial;
+    };
+    const Case cases[] = {
+        {card->partVolume, "8000.0 mm\xC2\xB3", "0.488 in\xC2\xB3"},
+        {card->shotVolume, "8000.0 mm\xC2\xB3", "0.488 in\xC2\xB3"},
+        {card->shotWeight, "9.60 g", "0.339 oz"},
+        {card->projectedArea, "400.0 mm\xC2\xB2", "0.620 in\xC2\xB2"},
+        {card->clampForce, "16.0 kN (1.63 t)", "16.0 kN (1.63 t)"},
+        {card->draftedArea, "800.0 mm\xC2\xB2", "1.240 in\xC2\xB2"},
+        {card->needsDraftArea, "1600.0 mm\xC2\xB2", "2.480 in\xC2\xB2"},
+        {card->undercutArea, "0.0 mm\xC2\xB2", "0.000 in\xC2\xB2"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Label(c.label), c.metric);
+    wxCommandEvent units(wxEVT_MENU, mainid::UnitsImperial);
+    frame->GetEventHandler()->ProcessEvent(units);
+    ASSERT_EQ(frame->units, UnitSystem::Imperial);
+    card->RefreshFigures();
+    for (const Case& c : cases) EXPECT_EQ(Label(c.label), c.imperial);
+
+    // Draft Analysis off clears the legend.
+    Toggle(card->draftToggle, false);
+    EXPECT_FALSE(frame->GetViewport()->IsDraftAnalysisOn());
+    EXPECT_EQ(Label(card->draftedArea), "-");
+}
+
+TEST_F(MouldChecksCardTest, OpenMouldWaitsForGeneration) {
+    GLCanvas* viewport = frame->GetViewport();
+    card->RefreshFigures();
+    EXPECT_FALSE(card->openMouldToggle->IsEnabled());
+    Toggle(card->openMouldToggle, true);
+    EXPECT_FALSE(viewport->IsOpenMould());
+    EXPECT_FALSE(card->openMouldToggle->GetValue());
+
+    wxCommandEvent generate(wxEVT_BUTTON, mainid::GenerateMould);
+    frame->GetEventHandler()->ProcessEvent(generate);
+    ASSERT_EQ(frame->generationState, GenerationState::Generated);
+    card->RefreshFigures();
+    EXPECT_TRUE(card->openMouldToggle->IsEnabled());
+    Toggle(card->openMouldToggle, true);
+    EXPECT_TRUE(viewport->IsOpenMould());
+    Toggle(card->openMouldToggle, false);
+    EXPECT_FALSE(viewport->IsOpenMould());
+
+    // A new project drops the halves' results: the open view closes and the toggle greys out.
+    Toggle(card->openMouldToggle, true);
+    viewport->ClearScene();
+    card->RefreshFigures();
+    EXPECT_FALSE(viewport->IsOpenMould());
+    EXPECT_FALSE(card->openMouldToggle->GetValue());
+    EXPECT_FALSE(card->openMouldToggle->IsEnabled());
+}
+
+}  // namespace
