@@ -1,5 +1,7 @@
 // Timed Generate Mould on the bundled fixture: the one-cut-at-a-time reference path against the
-// default batched, parallel path, in one run, with the volumes of both halves from each.
+// default path (feature cutters first into the plain block, then each part once, both halves at
+// the same time), in one run, with the volumes of both halves from each. Every cut is verified on
+// both paths.
 //   tessavy-bench-generate BIN_FOLDER     (the folder holding fixtures/ and examples/)
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
@@ -120,21 +122,21 @@ int main(int argc, char** argv) {
     std::printf("features: sprue with cold slug, %zu runners with cold plugs, %d gates, %d vents, %zu ejectors\n",
                 doc.features.runnerPoints.size(), gates, vents, doc.features.ejectors.size());
 
-    if (argc > 2 && std::string(argv[2]) == "--batched-only") {
-        const Timed batched = Run(doc, false);
-        std::printf("default (batched, parallel):   %.2f s  volumes A %.3f  B %.3f\n", batched.seconds, batched.volumeA,
-                    batched.volumeB);
+    if (argc > 2 && std::string(argv[2]) == "--default-only") {
+        const Timed fast = Run(doc, false);
+        std::printf("default:                       %.2f s  volumes A %.3f  B %.3f\n", fast.seconds, fast.volumeA,
+                    fast.volumeB);
         return 0;
     }
     const Timed reference = Run(doc, true);
-    const Timed batched = Run(doc, false);
+    const Timed fast = Run(doc, false);
     std::printf("reference (one cut at a time): %.2f s  volumes A %.3f  B %.3f  messages %d\n", reference.seconds,
                 reference.volumeA, reference.volumeB, reference.messages);
-    std::printf("default (batched, parallel):   %.2f s  volumes A %.3f  B %.3f  messages %d\n", batched.seconds,
-                batched.volumeA, batched.volumeB, batched.messages);
-    std::printf("speed-up: %.1fx\n", reference.seconds / batched.seconds);
+    std::printf("default:                       %.2f s  volumes A %.3f  B %.3f  messages %d\n", fast.seconds,
+                fast.volumeA, fast.volumeB, fast.messages);
+    std::printf("speed-up: %.1fx\n", reference.seconds / fast.seconds);
     std::printf("relative volume difference: A %.2e  B %.2e\n",
-                std::fabs(batched.volumeA - reference.volumeA) / reference.volumeA,
-                std::fabs(batched.volumeB - reference.volumeB) / reference.volumeB);
+                std::fabs(fast.volumeA - reference.volumeA) / reference.volumeA,
+                std::fabs(fast.volumeB - reference.volumeB) / reference.volumeB);
     return 0;
 }

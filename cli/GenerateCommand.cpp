@@ -109,6 +109,9 @@ int RunGenerateCommand(int argc, char** argv) {
         return 1;
     }
     ApplyGenerationOutcome(document, outcome);
+    // Any failure (a failed cut, a half left as it was, a part left out) makes the run fail; the
+    // halves that were cut are still written so that they can be looked at.
+    bool failed = outcome.failures > 0;
 
     const ExportTargets targets = ExportTargetsFor(base);
     const std::string paths[2] = {targets.pathA, targets.pathB};
@@ -117,6 +120,7 @@ int RunGenerateCommand(int argc, char** argv) {
         if (index < 0) {
             // A half that did not load is not written in the other half's name.
             Line("warning", MissingHalfText(slot, paths[slot]));
+            failed = true;
             continue;
         }
         const size_t i = static_cast<size_t>(index);
@@ -128,8 +132,10 @@ int RunGenerateCommand(int argc, char** argv) {
         const TopoDS_Shape solid = ExportSolidOf(half, readFailed);
         if (solid.IsNull()) {
             Line("warning", "Failed to re-read: " + half.path);
+            failed = true;
         } else if (const std::string reason = WriteStepFileReason(solid, paths[slot]); !reason.empty()) {
             Line("warning", "Failed to write: " + paths[slot] + WriteFailureDetail(paths[slot], reason));
+            failed = true;
         } else {
             Line("volume", Fixed(ShapeVolume(solid), 3));
         }
@@ -137,10 +143,17 @@ int RunGenerateCommand(int argc, char** argv) {
             const std::string stlPath = slot == kHalfA ? targets.stlPathA : targets.stlPathB;
             if (const std::string reason = WriteStlFileReason(solid, stlPath); reason.empty())
                 Line("stl", stlPath);
-            else
+            else {
                 Line("warning", "Failed to write: " + stlPath + WriteFailureDetail(stlPath, reason));
+                failed = true;
+            }
         }
         Line("ms", Fixed(outcome.halves[i].seconds * 1000.0, 1));
+    }
+    if (failed) {
+        std::printf("\n");
+        Line("warning", "The mould is incomplete: see the warnings above. Fix what they name and run generate again.");
+        return 1;
     }
     return 0;
 }

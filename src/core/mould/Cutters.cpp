@@ -8,7 +8,6 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <Standard_Failure.hxx>
-#include <gp_Ax2.hxx>
 #include <gp_Trsf.hxx>
 #include <gp_Vec.hxx>
 
@@ -17,6 +16,11 @@
 #include <limits>
 
 namespace {
+
+constexpr double kEpsilon = kCutterEpsilon;
+constexpr double kExtension = 0.1;
+constexpr double kMinRadius = 0.01;
+constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
 
 gp_Pnt ToPnt(Point3 p) { return gp_Pnt(p.x, p.y, p.z); }
 
@@ -27,13 +31,29 @@ TopoDS_Shape Built(Builder& builder) {
     return builder.Shape();
 }
 
+// The axis from `start` towards `end`, its origin moved `before` back along it; false when the
+// two points are closer than epsilon (or `strict` and exactly epsilon apart).
+bool AxisBetween(const gp_Pnt& start, const gp_Pnt& end, double before, gp_Ax2& axis, double& length,
+                 bool strict = false) {
+    const gp_Vec d(start, end);
+    length = d.Magnitude();
+    if (strict ? length <= kEpsilon : length < kEpsilon) return false;
+    const gp_Dir u(d);
+    axis = gp_Ax2(start.Translated(gp_Vec(u) * -before), u);
+    return true;
+}
+
+// The same axis moved `distance` along itself: the same line, the same direction, the same seam.
+gp_Ax2 Along(const gp_Ax2& axis, double distance) { return axis.Translated(gp_Vec(axis.Direction()) * distance); }
+
 }  // namespace
 
 float DraftTangent(float degrees) { return std::tan(std::clamp(degrees, 0.0f, 45.0f) * kDegToRad); }
 
-TopoDS_Shape MakeCylinderCutter(Point3 origin, Point3 direction, float radius, float height) {
+double DraftTangentD(double degrees) { return std::tan(std::clamp(degrees, 0.0, 45.0) * kDegreesToRadians); }
+
+TopoDS_Shape MakeCylinderCutter(const gp_Ax2& axis, double radius, double height) {
     try {
-        const gp_Ax2 axis(ToPnt(origin), gp_Dir(direction.x, direction.y, direction.z));
         BRepPrimAPI_MakeCylinder builder(axis, radius, height);
         return Built(builder);
     } catch (const Standard_Failure&) {
@@ -41,9 +61,8 @@ TopoDS_Shape MakeCylinderCutter(Point3 origin, Point3 direction, float radius, f
     }
 }
 
-TopoDS_Shape MakeConeCutter(Point3 origin, Point3 direction, float radius1, float radius2, float height) {
+TopoDS_Shape MakeConeCutter(const gp_Ax2& axis, double radius1, double radius2, double height) {
     try {
-        const gp_Ax2 axis(ToPnt(origin), gp_Dir(direction.x, direction.y, direction.z));
         BRepPrimAPI_MakeCone builder(axis, radius1, radius2, height);
         return Built(builder);
     } catch (const Standard_Failure&) {
@@ -54,48 +73,50 @@ TopoDS_Shape MakeConeCutter(Point3 origin, Point3 direction, float radius1, floa
 SprueCutters BuildSprueCutters(const Sprue& sprue) {
     SprueCutters cutters;
     if (!sprue.hasSprue) return cutters;
-    const Point3 start{sprue.pathStartX, sprue.pathStartY, sprue.pathStartZ};
-    const Point3 end{sprue.pathEndX, sprue.pathEndY, sprue.pathEndZ};
-    const float length = Length(end - start);
-    if (length <= kCutterEpsilon) return cutters;
-    const Point3 u = (end - start) * (1.0f / length);
-    const Point3 origin = start - u * kCutterExtension;
-    const float height = length + kCutterExtension;
-    const float r = sprue.radius;
-    const float wide = r + DraftTangent(sprue.draftAngleDeg) * height;
-    cutters.sprue = std::fabs(wide - r) > kCutterEpsilon ? MakeConeCutter(origin, u, r, wide, height)
-                                                         : MakeCylinderCutter(origin, u, r, height);
+    const gp_Pnt start(sprue.pathStartX, sprue.pathStartY, sprue.pathStartZ);
+    const gp_Pnt end(sprue.pathEndX, sprue.pathEndY, sprue.pathEndZ);
+    gp_Ax2 axis;
+    double length = 0.0;
+    if (!AxisBetween(start, end, kExtension, axis, length, true)) return cutters;
+    const double height = length + kExtension;
+    const double r = sprue.radius;
+    const double wide = r + DraftTangentD(sprue.draftAngleDeg) * height;
+    cutters.sprue =
+        std::fabs(wide - r) > kEpsilon ? MakeConeCutter(axis, r, wide, height) : MakeCylinderCutter(axis, r, height);
     if (!sprue.isDirectInjection && sprue.coldSlugDepth > kCutterEpsilon)
-        cutters.coldSlug = MakeCylinderCutter(end, u, wide, sprue.coldSlugDepth);
+        cutters.coldSlug = MakeCylinderCutter(Along(axis, height), wide, sprue.coldSlugDepth);
     return cutters;
 }
 
 RunnerCutters BuildRunnerCutters(const Sprue& sprue, const RunnerPoint& point, float radius, float coldPlugLength) {
     RunnerCutters cutters;
-    const Point3 start{sprue.partingPosX, sprue.partingPosY, sprue.partingPosZ};
-    const Point3 end{point.pointX, point.pointY, point.pointZ};
-    const float length = Length(end - start);
-    if (length < kCutterEpsilon || radius < kCutterEpsilon) return cutters;
-    const Point3 u = (end - start) * (1.0f / length);
-    cutters.runner = MakeCylinderCutter(start - u * kCutterExtension, u, radius, length + 2.0f * kCutterExtension);
-    if (coldPlugLength > kCutterEpsilon) cutters.coldPlug = MakeCylinderCutter(end, u, radius, coldPlugLength);
+    if (radius < kCutterEpsilon) return cutters;
+    const gp_Pnt start(sprue.partingPosX, sprue.partingPosY, sprue.partingPosZ);
+    const gp_Pnt end(point.pointX, point.pointY, point.pointZ);
+    gp_Ax2 axis;
+    double length = 0.0;
+    if (!AxisBetween(start, end, kExtension, axis, length)) return cutters;
+    cutters.runner = MakeCylinderCutter(axis, radius, length + 2.0 * kExtension);
+    // The plug continues the runner from the runner point outwards.
+    if (coldPlugLength > kCutterEpsilon)
+        cutters.coldPlug = MakeCylinderCutter(Along(axis, length + kExtension), radius, coldPlugLength);
     return cutters;
 }
 
-GatePlan PlanGate(const Gate& gate, float g, float s, float o, float draftDegrees) {
+GatePlan PlanGate(const Gate& gate, float gateRadius, float subRunnerRadius, float overrun, float draftDegrees) {
     GatePlan plan;
     if (!gate.hasAttachPoint) return plan;
-    const Point3 pos{gate.posX, gate.posY, gate.posZ};
-    const float length = Length(gate.attachPoint - pos);
-    if (length < kCutterEpsilon || g < kCutterEpsilon) return plan;
-    const float m = DraftTangent(draftDegrees);
+    const double g = gateRadius, s = subRunnerRadius;
+    const double q = static_cast<double>(overrun) + kExtension;
+    double length = 0.0;
+    if (!AxisBetween(gp_Pnt(gate.posX, gate.posY, gate.posZ), ToPnt(gate.attachPoint), q, plan.axis, length))
+        return plan;
+    if (gateRadius < kCutterEpsilon) return plan;
+    const double m = DraftTangentD(draftDegrees);
     plan.skip = false;
-    plan.direction = (gate.attachPoint - pos) * (1.0f / length);
-    const float q = o + kCutterExtension;
-    plan.origin = pos - plan.direction * q;
     plan.length = length + q;
-    plan.startRadius = std::max(g - m * q, kMinGateRadius);
-    const float taper = (m > kCutterEpsilon && g < s) ? (s - g) / m : std::numeric_limits<float>::max();
+    plan.startRadius = std::max(g - m * q, kMinRadius);
+    const double taper = (m > kEpsilon && g < s) ? (s - g) / m : std::numeric_limits<double>::max();
     if (taper >= length) {
         plan.endRadius = m * plan.length + plan.startRadius;
     } else {
@@ -112,16 +133,14 @@ GateCutters BuildGateCutters(const GatePlan& plan) {
     if (plan.skip) return cutters;
     cutters.twoPiece = plan.twoPiece;
     if (!plan.twoPiece) {
-        cutters.first = std::fabs(plan.endRadius - plan.startRadius) > kCutterEpsilon
-                            ? MakeConeCutter(plan.origin, plan.direction, plan.startRadius, plan.endRadius, plan.length)
-                            : MakeCylinderCutter(plan.origin, plan.direction, plan.startRadius, plan.length);
+        cutters.first = std::fabs(plan.endRadius - plan.startRadius) > kEpsilon
+                            ? MakeConeCutter(plan.axis, plan.startRadius, plan.endRadius, plan.length)
+                            : MakeCylinderCutter(plan.axis, plan.startRadius, plan.length);
         return cutters;
     }
-    cutters.first =
-        MakeConeCutter(plan.origin, plan.direction, plan.startRadius, plan.subRunnerRadius, plan.frustumLength);
-    const Point3 subOrigin = plan.origin + plan.direction * plan.frustumLength;
-    cutters.subRunner =
-        MakeCylinderCutter(subOrigin, plan.direction, plan.subRunnerRadius, plan.length - plan.frustumLength);
+    cutters.first = MakeConeCutter(plan.axis, plan.startRadius, plan.subRunnerRadius, plan.frustumLength);
+    cutters.subRunner = MakeCylinderCutter(Along(plan.axis, plan.frustumLength), plan.subRunnerRadius,
+                                           plan.length - plan.frustumLength);
     return cutters;
 }
 
@@ -137,17 +156,17 @@ TopoDS_Shape BuildVentCutter(const Vent& vent) {
         if (!wire.IsDone()) return TopoDS_Shape();
         BRepBuilderAPI_MakeFace face(wire.Wire(), true);
         if (!face.IsDone()) return TopoDS_Shape();
-        const Point3 d = vent.pathEnd - vent.pathStart;
-        const float length = Length(d);
-        if (length < kCutterEpsilon) return TopoDS_Shape();
-        const Point3 u = d * (1.0f / length);
+        const gp_Vec d(ToPnt(vent.pathStart), ToPnt(vent.pathEnd));
+        const double length = d.Magnitude();
+        if (length < kEpsilon) return TopoDS_Shape();
+        const gp_Vec u = d / length;
         gp_Trsf back;
-        const Point3 shift = u * -vent.overrunStart;
-        back.SetTranslation(gp_Vec(shift.x, shift.y, shift.z));
+        back.SetTranslation(u * -static_cast<double>(vent.overrunStart));
         BRepBuilderAPI_Transform moved(face.Face(), back, true);
         if (!moved.IsDone()) return TopoDS_Shape();
-        const Point3 sweep = u * (length + vent.overrunStart + vent.overrunEnd);
-        BRepPrimAPI_MakePrism prism(moved.Shape(), gp_Vec(sweep.x, sweep.y, sweep.z), false, true);
+        const gp_Vec sweep =
+            u * (length + static_cast<double>(vent.overrunStart) + static_cast<double>(vent.overrunEnd));
+        BRepPrimAPI_MakePrism prism(moved.Shape(), sweep, false, true);
         return Built(prism);
     } catch (const Standard_Failure&) {
         return TopoDS_Shape();
@@ -157,6 +176,7 @@ TopoDS_Shape BuildVentCutter(const Vent& vent) {
 bool EjectorsCut(float radius, float length) { return radius > kCutterEpsilon && length > kCutterEpsilon; }
 
 TopoDS_Shape BuildEjectorCutter(const Ejector& ejector, float radius, float length) {
-    return MakeCylinderCutter({ejector.posX, ejector.posY + kCutterExtension, ejector.posZ}, {0.0f, -1.0f, 0.0f},
-                              radius, length + 2.0f * kCutterExtension);
+    const gp_Ax2 axis(gp_Pnt(ejector.posX, static_cast<double>(ejector.posY) + kExtension, ejector.posZ),
+                      gp_Dir(0.0, -1.0, 0.0));
+    return MakeCylinderCutter(axis, radius, static_cast<double>(length) + 2.0 * kExtension);
 }

@@ -1,9 +1,14 @@
 #pragma once
 // The solids cut from both mould halves for each feature: exact dimensions, the 0.1 mm
 // extensions that keep a cut from leaving a skin, and the cases where a feature cuts nothing.
-// Arithmetic is single precision, as the feature records are; values widen to double only when
-// they are handed to the kernel. A builder that fails gives a null shape.
+// The feature records are single precision; their values are widened to double first and every
+// length, direction and origin is computed in double. Pieces that continue one another along one
+// axis (runner and cold plug, gate frustum and sub-runner, sprue and cold slug) are built on one
+// axis computed once and moved along itself: two coaxial surfaces of one radius whose axes only
+// nearly coincide make the boolean kernel misclassify the thin sliver between them. A builder
+// that fails gives a null shape.
 #include <TopoDS_Shape.hxx>
+#include <gp_Ax2.hxx>
 
 #include "mould/Features.h"
 #include "mould/MouldParameters.h"
@@ -14,10 +19,11 @@ constexpr float kMinGateRadius = 0.01f;
 
 // tan of a draft angle clamped to 0..45 degrees.
 float DraftTangent(float degrees);
+double DraftTangentD(double degrees);
 
-// Cylinder or cone from `origin` along the unit direction (dx, dy, dz); null on failure.
-TopoDS_Shape MakeCylinderCutter(Point3 origin, Point3 direction, float radius, float height);
-TopoDS_Shape MakeConeCutter(Point3 origin, Point3 direction, float radius1, float radius2, float height);
+// Cylinder or cone growing from the axis's origin along its direction; null on failure.
+TopoDS_Shape MakeCylinderCutter(const gp_Ax2& axis, double radius, double height);
+TopoDS_Shape MakeConeCutter(const gp_Ax2& axis, double radius1, double radius2, double height);
 
 struct SprueCutters {
     TopoDS_Shape sprue;     // null when the path is too short or the builder failed
@@ -37,12 +43,12 @@ RunnerCutters BuildRunnerCutters(const Sprue& sprue, const RunnerPoint& point, f
 struct GatePlan {
     bool skip = true;
     bool twoPiece = false;
-    Point3 origin, direction;
-    float startRadius = 0.0f;    // r0
-    float endRadius = 0.0f;      // r1 of a one-piece gate, the sub-runner radius of a two-piece one
-    float length = 0.0f;         // S: total length from the origin to the attach point
-    float frustumLength = 0.0f;  // q + T of a two-piece gate
-    float subRunnerRadius = 0.0f;
+    gp_Ax2 axis;                 // origin q before the gate's position, pointing at the attach point
+    double startRadius = 0.0;    // r0
+    double endRadius = 0.0;      // r1 of a one-piece gate, the sub-runner radius of a two-piece one
+    double length = 0.0;         // S: total length from the origin to the attach point
+    double frustumLength = 0.0;  // q + T of a two-piece gate
+    double subRunnerRadius = 0.0;
 };
 GatePlan PlanGate(const Gate& gate, float gateRadius, float subRunnerRadius, float overrun, float draftDegrees);
 

@@ -97,13 +97,15 @@ void ExportHalvesWith(const SceneDocument& document, const std::string& pathA, c
         return;
     }
     const std::string targets[2] = {pathA, pathB};
-    std::string written;
+    std::vector<std::string> written;
+    bool failed = false;
     for (int slot : {kHalfA, kHalfB}) {
         const size_t i = static_cast<size_t>(slot);
         const ModelObject* found = HalfInSlot(document.halves, slot);
         if (!found) {
             // A half that did not load is not exported in the other half's name.
             report(MissingHalfText(slot, targets[i]), "Export Failed", MessageSeverity::Warning);
+            failed = true;
             continue;
         }
         const ModelObject& half = *found;
@@ -112,19 +114,21 @@ void ExportHalvesWith(const SceneDocument& document, const std::string& pathA, c
         const TopoDS_Shape solid = ExportSolidOf(half, readFailed);
         if (readFailed) {
             report("Failed to re-read: " + half.path, "Export Failed", MessageSeverity::Error);
+            failed = true;
             continue;
         }
         if (solid.IsNull()) continue;
         const std::string reason = write(solid, targets[i]);
-        if (!reason.empty())
+        if (reason.empty()) {
+            written.push_back(targets[i]);
+        } else {
             report("Failed to write: " + targets[i] + WriteFailureDetail(targets[i], reason), "Export Failed",
                    MessageSeverity::Error);
-        else
-            written += "\n" + targets[i];
+            failed = true;
+        }
     }
-    // The completion names the files it wrote.
-    report("Fixtures exported successfully." + (written.empty() ? std::string() : "\n" + written), "Export Complete",
-           MessageSeverity::Information);
+    report(ExportClosingText(written, failed), failed ? "Export Failed" : "Export Complete",
+           failed ? MessageSeverity::Warning : MessageSeverity::Information);
 }
 
 }  // namespace
@@ -144,4 +148,13 @@ void ExportHalvesStl(const SceneDocument& document, const std::string& pathA, co
             return WriteStlFileReason(shape, path, chordError);
         },
         onMessage);
+}
+
+std::string ExportClosingText(const std::vector<std::string>& written, bool failed) {
+    std::string files;
+    for (const std::string& path : written) files += "\n" + path;
+    if (!failed) return "Fixtures exported successfully.\n\nFiles written:" + files;
+    return std::string("The export is incomplete: a mould half could not be read or written (see above). ") +
+           (written.empty() ? "No file was written." : "Files written:" + files) +
+           "\n\nCheck that the folder exists and can be written to, then export again.";
 }

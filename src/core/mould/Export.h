@@ -49,11 +49,15 @@ struct ExportMessage {
 // "Mould Half A is not loaded, so <path> was not written." (B likewise).
 std::string MissingHalfText(int slot, const std::string& path);
 
+// The closing message of an export: "Fixtures exported successfully." and the files written, or,
+// after a failure (a missing half included), what failed, the files that were written and what
+// to do.
+std::string ExportClosingText(const std::vector<std::string>& written, bool failed);
+
 // Writes half A to `pathA` and half B to `pathB`: the generated result when there is one,
 // otherwise the half's solid at its placement. Every failure is reported and the other half is
 // still written, and a half whose slot is empty is reported and its file not written; the last
-// message is always "Fixtures exported successfully." followed by an empty line and the paths
-// written, one a line.
+// message is ExportClosingText's.
 void ExportHalves(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
                   const std::function<void(const ExportMessage&)>& onMessage);
 

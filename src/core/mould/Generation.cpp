@@ -1,23 +1,31 @@
 #include "mould/Generation.h"
 
-#include <BOPAlgo_Alerts.hxx>
+#include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <Bnd_Box.hxx>
 #include <IFSelect_ReturnStatus.hxx>
+#include <Message_ProgressIndicator.hxx>
+#include <Message_ProgressScope.hxx>
 #include <STEPControl_Reader.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <exception>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <utility>
 
 #include "import/CreaseSplit.h"
 #include "import/KernelGuard.h"
+#include "import/MeshToSolid.h"
 #include "import/ShapeTriangles.h"
 #include "mould/Cutters.h"
 #include "mould/GeometryLimits.h"
@@ -25,6 +33,7 @@
 #include "mould/Shrinkage.h"
 #include "scene/HalfSlots.h"
 #include "scene/SceneDocument.h"
+#include "settings/Progress.h"
 
 namespace {
 
@@ -126,6 +135,7 @@ private:
 struct SourceSolid {
     TopoDS_Shape shape;
     bool readFailed = false;
+    bool leftOut = false;  // a part without a closed solid: named in a warning, not cut
 };
 
 TopoDS_Shape ReadStepSolid(const std::string& path, bool& readFailed) {
@@ -154,70 +164,143 @@ SourceSolid SourceOf(const ModelObject& object) {
     return source;
 }
 
-// Runs a boolean; a kernel exception counts as a failed cut.
-template <class Step>
-bool KernelCut(Step&& step) {
-    try {
-        return step();
-    } catch (const Standard_Failure&) {
-        return false;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-// Subtracts `tool` from `half`; the half changes only when the cut succeeded.
-bool CutOne(TopoDS_Shape& half, const TopoDS_Shape& tool) {
-    return KernelCut([&] {
-        BRepAlgoAPI_Cut cut(half, tool);
-        if (!cut.IsDone() || cut.Shape().IsNull()) return false;
-        half = cut.Shape();
-        return true;
-    });
-}
-
 Bnd_Box BoxOf(const TopoDS_Shape& shape) {
     Bnd_Box box;
     BRepBndLib::Add(shape, box, false);
     return box;
 }
 
-// Warnings after which a batched result cannot be trusted: faces or edges the kernel could not
-// place, or tools that came to intersect themselves. A part left out of the result this way would
-// silently give a half without its cavity, so the steps are cut one at a time instead.
-bool UntrustedBatch(const BRepAlgoAPI_Cut& cut) {
-    for (const Handle(Standard_Type) & alert :
-         {STANDARD_TYPE(BOPAlgo_AlertSolidBuilderUnusedFaces), STANDARD_TYPE(BOPAlgo_AlertFaceBuilderUnusedEdges),
-          STANDARD_TYPE(BOPAlgo_AlertUnableToOrientTheShape), STANDARD_TYPE(BOPAlgo_AlertAcquiredSelfIntersection),
-          STANDARD_TYPE(BOPAlgo_AlertSelfInterferingShape), STANDARD_TYPE(BOPAlgo_AlertShellSplitterFailed),
-          STANDARD_TYPE(BOPAlgo_AlertIntersectionOfPairOfShapesFailed),
-          STANDARD_TYPE(BOPAlgo_AlertBuildingPCurveFailed), STANDARD_TYPE(BOPAlgo_AlertNotSplittableEdge)})
-        if (cut.HasWarning(alert)) return true;
-    return false;
+int SolidCount(const TopoDS_Shape& shape) {
+    int n = 0;
+    for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next()) ++n;
+    return n;
 }
 
-// The tools of steps [begin, end) at once, in the kernel's parallel mode; tools whose box misses
-// the half cannot change it and are left out. False when the kernel reports an error or a
-// warning that makes the result doubtful.
-bool CutBatched(TopoDS_Shape& half, const std::vector<Step>& steps, size_t begin, size_t end) {
-    const Bnd_Box halfBox = BoxOf(half);
-    TopTools_ListOfShape tools;
-    for (size_t s = begin; s < end; ++s)
-        for (const Cut& cut : steps[s].cuts)
-            if (!cut.tool.IsNull() && !BoxOf(cut.tool).IsOut(halfBox)) tools.Append(cut.tool);
-    if (tools.IsEmpty()) return true;
-    return KernelCut([&] {
-        TopTools_ListOfShape arguments;
+// A part the cuts can use: at least one solid, every solid closed, and no faces outside a solid
+// (an open mesh sews into a shell that would cut a wrong cavity).
+bool IsClosedPart(const TopoDS_Shape& shape) {
+    if (shape.IsNull() || SolidCount(shape) == 0) return false;
+    if (TopExp_Explorer(shape, TopAbs_FACE, TopAbs_SOLID).More()) return false;
+    for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next())
+        if (!IsWatertight(it.Current())) return false;
+    return true;
+}
+
+// The kernel's progress inside one boolean, reported as a fraction of the half's current step;
+// it asks the run's Progress whether to stop.
+class CutProgress : public Message_ProgressIndicator {
+public:
+    CutProgress(Progress* progress, std::function<void(double)> onFraction)
+        : progress(progress), onFraction(std::move(onFraction)) {}
+    Standard_Boolean UserBreak() override { return Cancelled(progress); }
+    void Show(const Message_ProgressScope&, const Standard_Boolean) override {
+        if (onFraction) onFraction(GetPosition());
+    }
+
+private:
+    Progress* progress;
+    std::function<void(double)> onFraction;
+};
+
+enum class CutResult { Done, Failed, Cancelled };
+
+// A half being cut: the shape, how many solids its blank had, and its volume.
+struct HalfShape {
+    TopoDS_Shape shape;
+    int solids = 0;
+    double volume = 0.0;
+};
+
+// The run-wide things a cut needs: the Progress to ask about cancelling and the step fraction.
+struct CutContext {
+    Progress* progress = nullptr;
+    std::function<void(double)> onFraction;
+};
+
+// Runs the kernel's cut of `tool` from `half` with the given fuzzy value; null when the kernel
+// gives nothing or fails (an exception counts as a failure).
+TopoDS_Shape KernelCut(const TopoDS_Shape& half, const TopoDS_Shape& tool, double fuzzy, const CutContext& context,
+                       bool& stopped) {
+    stopped = false;
+    try {
+        TopTools_ListOfShape arguments, tools;
         arguments.Append(half);
+        tools.Append(tool);
         BRepAlgoAPI_Cut cut;
         cut.SetArguments(arguments);
         cut.SetTools(tools);
-        cut.SetRunParallel(true);
-        cut.Build();
-        if (!cut.IsDone() || cut.HasErrors() || cut.Shape().IsNull() || UntrustedBatch(cut)) return false;
-        half = cut.Shape();
-        return true;
-    });
+        if (fuzzy > 0.0) cut.SetFuzzyValue(fuzzy);
+        Handle(CutProgress) indicator = new CutProgress(context.progress, context.onFraction);
+        cut.Build(indicator->Start());
+        if (Cancelled(context.progress)) {
+            stopped = true;
+            return TopoDS_Shape();
+        }
+        if (!cut.IsDone() || cut.HasErrors() || cut.Shape().IsNull()) return TopoDS_Shape();
+        return cut.Shape();
+    } catch (const Standard_Failure&) {
+    } catch (const std::exception&) {
+    }
+    return TopoDS_Shape();
+}
+
+// The volume `tool` shares with `shape`; -1 when the kernel cannot tell.
+double SharedVolume(const TopoDS_Shape& shape, const TopoDS_Shape& tool) {
+    try {
+        BRepAlgoAPI_Common common(shape, tool);
+        if (!common.IsDone() || common.HasErrors()) return -1.0;
+        return ShapeVolume(common.Shape());
+    } catch (const Standard_Failure&) {
+    } catch (const std::exception&) {
+    }
+    return -1.0;
+}
+
+// Whether `result` is a right cut of `tool` from `before`: as many solids as the blank had, no
+// material added, material removed wherever the tool reaches into the half, and a valid shape.
+// Cheap checks first; the shared volume is only computed when the volume did not change.
+bool VerifiedResult(const HalfShape& before, const TopoDS_Shape& tool, double toolVolume, const TopoDS_Shape& result,
+                    double& resultVolume) {
+    if (result.IsNull() || SolidCount(result) != before.solids) return false;
+    resultVolume = ShapeVolume(result);
+    const double tolerance = 1e-6 * std::fabs(toolVolume) + 1e-9 * std::fabs(before.volume);
+    const double removed = before.volume - resultVolume;
+    if (removed < -tolerance) return false;
+    if (removed <= tolerance) {
+        const double shared = SharedVolume(before.shape, tool);
+        if (shared < 0.0 || shared > tolerance) return false;
+    }
+    try {
+        return BRepCheck_Analyzer(result).IsValid();
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+}
+
+// The fuzzy value of the second attempt at a cut whose first result failed the checks: it lets
+// the kernel treat nearly coincident surfaces as one.
+constexpr double kRetryFuzzy = 1e-5;
+
+// Subtracts `tool` from `half`, verified; a result that fails the checks is tried once more with a
+// small fuzzy value, and the half changes only when one of the two passed. A tool whose box
+// misses the half cannot change it and is not cut.
+CutResult VerifiedCut(HalfShape& half, const TopoDS_Shape& tool, const CutContext& context) {
+    if (Cancelled(context.progress)) return CutResult::Cancelled;
+    if (BoxOf(tool).IsOut(BoxOf(half.shape))) return CutResult::Done;
+    const double toolVolume = ShapeVolume(tool);
+    for (double fuzzy : {0.0, kRetryFuzzy}) {
+        bool stopped = false;
+        const TopoDS_Shape result = KernelCut(half.shape, tool, fuzzy, context, stopped);
+        if (stopped) return CutResult::Cancelled;
+        double volume = 0.0;
+        if (VerifiedResult(half, tool, toolVolume, result, volume)) {
+            half.shape = result;
+            half.volume = volume;
+            return CutResult::Done;
+        }
+        if (Cancelled(context.progress)) return CutResult::Cancelled;
+    }
+    return CutResult::Failed;
 }
 
 struct HalfInputs {
@@ -244,7 +327,7 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number) {
     for (size_t i = 0; i < modelCount; ++i) {
         Step step{Counted(number, "subtracting object", i, modelCount), {}};
         const SourceSolid& source = (*in.models)[i];
-        if (!source.shape.IsNull()) {
+        if (!source.shape.IsNull() && !source.leftOut) {
             const Placement placement = SolidPlacement(doc.models[i]);
             // The shrinkage percentage scales the part like its placement does.
             std::string problem = PlacementProblem(placement);
@@ -318,32 +401,78 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number) {
     return steps;
 }
 
-// Reports the refused cuts of steps [begin, end), in order.
-void ReportRefused(const std::vector<Step>& steps, size_t begin, size_t end, size_t index, OrderedEvents& events) {
-    for (size_t s = begin; s < end; ++s)
-        for (const Cut& cut : steps[s].cuts)
-            if (!cut.refused.empty()) events.Message(index, {cut.refused, MessageSeverity::Warning});
-}
+// Where a half stands: its steps done (as a running count) and the kernel's fraction of the
+// current one, turned into the run's overall fraction for the Progress.
+class RunFraction {
+public:
+    RunFraction(Progress* progress, size_t halves, int total) : progress(progress), counts(halves), total(total) {}
+    void Set(size_t half, double count) {
+        if (!progress) return;
+        double sum = 0.0;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            counts[half] = count;
+            for (double c : counts) sum += c;
+        }
+        if (total > 0) progress->Report(std::min(1.0, sum / total));
+    }
 
-// The reference path: one cut per tool, each failure reported (a refused cut only when `report`:
-// the batched path has reported those already).
-void CutSequential(TopoDS_Shape& half, const std::vector<Step>& steps, size_t begin, size_t end, int& count, int total,
-                   size_t index, OrderedEvents& events, bool report) {
-    for (size_t s = begin; s < end; ++s) {
-        const Step& step = steps[s];
+private:
+    Progress* progress;
+    std::mutex mutex;
+    std::vector<double> counts;
+    int total;
+};
+
+struct Runner {
+    const HalfInputs& in;
+    size_t index;
+    OrderedEvents& events;
+    RunFraction& fraction;
+    Progress* progress;
+    int failures = 0;
+    int count = 0;  // this half's steps done, counted from the run's start
+
+    // The steps of this half begun so far.
+    double Done() const { return count - static_cast<double>(index) * in.itemsPerHalf; }
+
+    void Advance(const std::string& text) {
         ++count;
-        if (report && !step.text.empty()) events.Progress(index, count, total, step.text);
+        if (!text.empty()) events.Progress(index, count, in.total, text);
+        fraction.Set(index, Done() - 1);
+    }
+    CutContext Context() {
+        CutContext context;
+        context.progress = progress;
+        const double base = Done() - 1;
+        context.onFraction = [this, base](double f) { fraction.Set(index, base + std::clamp(f, 0.0, 1.0)); };
+        return context;
+    }
+    // The cuts of one step, in order; a cut that needs an earlier one (a cold plug after its
+    // runner) is left out when that one failed. False when the run was cancelled.
+    bool CutStep(HalfShape& half, const Step& step) {
+        Advance(step.text);
         std::vector<bool> done(step.cuts.size(), false);
+        const CutContext context = Context();
         for (size_t c = 0; c < step.cuts.size(); ++c) {
             const Cut& cut = step.cuts[c];
-            if (!cut.refused.empty() && report) events.Message(index, {cut.refused, MessageSeverity::Warning});
+            if (!cut.refused.empty()) {
+                ++failures;
+                events.Message(index, {cut.refused, MessageSeverity::Warning});
+            }
             if (cut.tool.IsNull()) continue;
             if (cut.after >= 0 && !done[static_cast<size_t>(cut.after)]) continue;
-            done[c] = CutOne(half, cut.tool);
-            if (!done[c]) events.Message(index, {cut.failure, MessageSeverity::Warning});
+            const CutResult result = VerifiedCut(half, cut.tool, context);
+            if (result == CutResult::Cancelled) return false;
+            done[c] = result == CutResult::Done;
+            if (!done[c]) {
+                ++failures;
+                events.Message(index, {cut.failure, MessageSeverity::Warning});
+            }
         }
+        return true;
     }
-}
+};
 
 void TessellateInto(const TopoDS_Shape& shape, MeshData& display) {
     BRepMesh_IncrementalMesh mesher(shape, 0.05, false, 0.5, true);
@@ -360,79 +489,96 @@ void TessellateInto(const TopoDS_Shape& shape, MeshData& display) {
     }
 }
 
+// Cuts one half. `cancelled` is set when the run was stopped; the outcome is then not processed.
 HalfOutcome ProcessHalf(const HalfInputs& in, const SourceSolid& source, size_t index, bool sequential,
-                        OrderedEvents& events) {
+                        OrderedEvents& events, RunFraction& fraction, Progress* progress, bool& cancelled) {
     const auto started = std::chrono::steady_clock::now();
     HalfOutcome outcome;
-    const ModelObject& half = in.document->halves[index];
+    const ModelObject& halfObject = in.document->halves[index];
     const int number = HalfSlotAt(in.document->halves, index) + 1;  // 1 for half A, 2 for half B
     const std::string prefix = "Fixture " + std::to_string(number);
-    int count = static_cast<int>(index) * in.itemsPerHalf;
-    if (half.path.empty()) return outcome;
-
-    events.Progress(index, ++count, in.total, prefix + ": loading source geometry...");
-    if (source.readFailed) {
-        events.Message(index, {"Failed to re-read fixture: " + half.path, MessageSeverity::Error});
+    Runner runner{in, index, events, fraction, progress};
+    runner.count = static_cast<int>(index) * in.itemsPerHalf;
+    auto leftAsItWas = [&](const std::string& why) {
+        events.Message(index, {prefix + " was left as it was: " + why, MessageSeverity::Warning});
+        outcome = HalfOutcome{};
+        outcome.failures = 1;
+    };
+    if (halfObject.path.empty() && !halfObject.hasSolid) {
+        leftAsItWas("it has no solid to cut.");
         return outcome;
     }
-    if (source.shape.IsNull()) return outcome;
+
+    runner.Advance(prefix + ": loading source geometry...");
+    if (source.readFailed) {
+        events.Message(index, {"Failed to re-read fixture: " + halfObject.path, MessageSeverity::Error});
+        outcome.failures = 1;
+        return outcome;
+    }
+    if (source.shape.IsNull()) {
+        leftAsItWas("it has no solid to cut.");
+        return outcome;
+    }
 
     try {
-        events.Progress(index, ++count, in.total, prefix + ": applying transform...");
-        const Placement placement = SolidPlacement(half);
+        runner.Advance(prefix + ": applying transform...");
+        const Placement placement = SolidPlacement(halfObject);
         std::string refusal = PlacementProblem(placement);
-        TopoDS_Shape current;
+        HalfShape half;
         if (refusal.empty()) {
-            current = PlaceShape(source.shape, PlacementMatrix(placement));
-            refusal = ShapeProblem(current);
+            half.shape = PlaceShape(source.shape, PlacementMatrix(placement));
+            refusal = ShapeProblem(half.shape);
         }
         if (!refusal.empty()) {
-            events.Message(index, {prefix + " was left as it was: " + refusal + ".", MessageSeverity::Warning});
+            leftAsItWas(refusal + ".");
+            return outcome;
+        }
+        half.solids = SolidCount(half.shape);
+        half.volume = ShapeVolume(half.shape);
+        if (half.solids == 0) {
+            leftAsItWas("it is not a solid.");
             return outcome;
         }
         const std::vector<Step> steps = PlanSteps(in, number);
-
+        const size_t partSteps = in.document->models.size();
+        std::vector<size_t> order;
         if (sequential) {
-            CutSequential(current, steps, 0, steps.size(), count, in.total, index, events, true);
+            for (size_t s = 0; s < steps.size(); ++s) order.push_back(s);
         } else {
-            // Two batches: the feature cutters first (simple primitives against the blank, which
-            // the kernel does cleanly together), then the parts; subtraction does not depend on the
-            // order. A batch the kernel cannot do cleanly is cut one tool at a time.
-            const size_t partSteps = in.document->models.size();
-            int stepCount = count;
-            for (const Step& step : steps) {
-                ++stepCount;
-                if (!step.text.empty()) events.Progress(index, stepCount, in.total, step.text);
+            // The feature cutters into the plain block first, then the parts.
+            for (size_t s = partSteps; s < steps.size(); ++s) order.push_back(s);
+            for (size_t s = 0; s < partSteps; ++s) order.push_back(s);
+        }
+        for (size_t s : order) {
+            if (!runner.CutStep(half, steps[s])) {
+                cancelled = true;
+                return HalfOutcome{};
             }
-            ReportRefused(steps, 0, steps.size(), index, events);
-            for (const auto& [begin, end] : {std::pair<size_t, size_t>{partSteps, steps.size()}, {0, partSteps}}) {
-                TopoDS_Shape batched = current;
-                if (CutBatched(batched, steps, begin, end)) {
-                    current = batched;
-                } else {
-                    int quiet = count;
-                    CutSequential(current, steps, begin, end, quiet, in.total, index, events, false);
-                }
-            }
-            count = stepCount;
+        }
+        if (Cancelled(progress)) {
+            cancelled = true;
+            return HalfOutcome{};
         }
 
-        events.Progress(index, ++count, in.total, prefix + ": tessellating result...");
-        outcome.result = current;
+        runner.Advance(prefix + ": tessellating result...");
+        outcome.result = half.shape;
         outcome.processed = true;
-        TessellateInto(current, outcome.display);
+        outcome.failures = runner.failures;
+        TessellateInto(half.shape, outcome.display);
     } catch (const Standard_Failure& failure) {
-        outcome = HalfOutcome{};
-        events.Message(index, {prefix + " was left as it was: the modelling kernel stopped (" +
-                                   std::string(failure.GetMessageString() ? failure.GetMessageString() : "") + ").",
-                               MessageSeverity::Warning});
+        leftAsItWas("the modelling kernel stopped (" +
+                    std::string(failure.GetMessageString() ? failure.GetMessageString() : "") + ").");
     } catch (const std::exception& failure) {
-        outcome = HalfOutcome{};
-        events.Message(index,
-                       {prefix + " was left as it was: " + std::string(failure.what()), MessageSeverity::Warning});
+        leftAsItWas(failure.what());
     }
     outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return outcome;
+}
+
+std::string ObjectName(const ModelObject& object, size_t i) {
+    std::string name = "Object " + std::to_string(i + 1);
+    if (!object.path.empty()) name += " (" + std::filesystem::path(object.path).filename().string() + ")";
+    return name;
 }
 
 }  // namespace
@@ -475,31 +621,100 @@ GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParame
     std::vector<SourceSolid> models;
     for (const ModelObject& model : document.models) models.push_back(SourceOf(model));
     std::vector<SourceSolid> halves;
-    for (const ModelObject& half : document.halves)
-        halves.push_back(half.path.empty() ? SourceSolid{} : SourceOf(half));
+    for (const ModelObject& half : document.halves) halves.push_back(SourceOf(half));
+
+    // Parts are checked before any cut: one without a closed solid is left out, one sticking out
+    // of the mould block is cut but named.
+    // The block is the union of the placed halves' boxes; without every half it is not known.
+    Bnd_Box block;
+    for (size_t i = 0; i < document.halves.size(); ++i) {
+        Bnd_Box box;
+        if (!halves[i].shape.IsNull()) {
+            try {
+                box = BoxOf(PlaceShape(halves[i].shape, PlacementMatrix(SolidPlacement(document.halves[i]))));
+            } catch (const Standard_Failure&) {
+            }
+        }
+        if (box.IsVoid()) {
+            block.SetVoid();
+            break;
+        }
+        block.Add(box);
+    }
+    auto warn = [&](const std::string& text) {
+        if (callbacks.onMessage) callbacks.onMessage({text, MessageSeverity::Warning});
+    };
+    for (size_t i = 0; i < models.size(); ++i) {
+        SourceSolid& part = models[i];
+        if (part.shape.IsNull()) continue;
+        const std::string name = ObjectName(document.models[i], i);
+        if (!IsClosedPart(part.shape)) {
+            part.leftOut = true;
+            ++outcome.failures;
+            warn(name +
+                 " is not a closed solid (its surface has openings), so it was left out of the mould. "
+                 "Repair the model so that it is closed and import it again.");
+            continue;
+        }
+        // A placement that cannot be used is refused with its own message at the cut.
+        if (block.IsVoid() || !PlacementProblem(SolidPlacement(document.models[i])).empty()) continue;
+        try {
+            // The tight box: the quick one of a curved part is that of its control points.
+            const TopoDS_Shape placed = PlaceShape(part.shape, PlacementMatrix(SolidPlacement(document.models[i])));
+            if (!ShapeProblem(placed).empty()) continue;  // refused with its own message at the cut
+            Bnd_Box box;
+            BRepBndLib::AddOptimal(placed, box, false, false);
+            if (box.IsVoid()) continue;
+            double x0, y0, z0, x1, y1, z1, bx0, by0, bz0, bx1, by1, bz1;
+            box.Get(x0, y0, z0, x1, y1, z1);
+            block.Get(bx0, by0, bz0, bx1, by1, bz1);
+            constexpr double slack = 1e-3;
+            if (x0 < bx0 - slack || y0 < by0 - slack || z0 < bz0 - slack || x1 > bx1 + slack || y1 > by1 + slack ||
+                z1 > bz1 + slack)
+                warn(name +
+                     " sticks out of the mould block, so its cavity opens through the outside of the "
+                     "mould. Move or scale it to lie inside the block, or choose a larger fixture.");
+        } catch (const Standard_Failure&) {
+        }
+    }
 
     const HalfInputs inputs{&document, &parameters, &models, v, total};
     OrderedEvents events(callbacks, document.halves.size());
+    RunFraction fraction(options.progress, document.halves.size(), total);
     outcome.halves.resize(document.halves.size());
+    std::vector<char> cancelled(document.halves.size(), 0);
+    auto run = [&](size_t i) {
+        bool stopped = false;
+        outcome.halves[i] =
+            ProcessHalf(inputs, halves[i], i, options.sequential, events, fraction, options.progress, stopped);
+        cancelled[i] = stopped ? 1 : 0;
+        events.Finish(i);
+    };
     if (options.sequential) {
-        for (size_t i = 0; i < document.halves.size(); ++i) {
-            outcome.halves[i] = ProcessHalf(inputs, halves[i], i, true, events);
-            events.Finish(i);
-        }
+        for (size_t i = 0; i < document.halves.size() && !Cancelled(options.progress); ++i) run(i);
     } else {
         std::vector<std::thread> workers;
-        for (size_t i = 1; i < document.halves.size(); ++i)
-            workers.emplace_back([&, i] {
-                outcome.halves[i] = ProcessHalf(inputs, halves[i], i, false, events);
-                events.Finish(i);
-            });
-        outcome.halves[0] = ProcessHalf(inputs, halves[0], 0, false, events);
-        events.Finish(0);
+        for (size_t i = 1; i < document.halves.size(); ++i) workers.emplace_back(run, i);
+        run(0);
         for (std::thread& worker : workers) worker.join();
     }
+    if (Cancelled(options.progress) || std::find(cancelled.begin(), cancelled.end(), 1) != cancelled.end()) {
+        outcome.cancelled = true;
+        outcome.halves.clear();
+        return outcome;
+    }
+    for (const HalfOutcome& half : outcome.halves) outcome.failures += half.failures;
+    if (outcome.failures > 0) warn(GenerationFailureSummary(outcome.failures));
     if (callbacks.onProgress) callbacks.onProgress(total, total, "Done.");
     outcome.reachedEnd = true;
     return outcome;
+}
+
+std::string GenerationFailureSummary(int failures) {
+    return "Mould generation finished with " + std::to_string(failures) + (failures == 1 ? " failure" : " failures") +
+           " (listed before this message). The halves that were cut are shown, but they are missing what "
+           "failed, so do not machine them as they are. Move or resize the features named, repair or "
+           "re-import the parts named, and generate again.";
 }
 
 std::vector<int> ApplyGenerationOutcome(SceneDocument& document, const GenerationOutcome& outcome) {

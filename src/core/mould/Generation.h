@@ -27,28 +27,41 @@ struct GenerationCallbacks {
     std::function<void(const GenerationMessage& message)> onMessage;
 };
 
+class Progress;
+
 struct GenerationOptions {
-    // The reference path: one boolean cut of the whole half per part and per cutter, in order.
-    // Otherwise each half is cut once with all of its tools, in the kernel's parallel mode and both
-    // halves at the same time; a batched cut that fails falls back to the reference path for that
-    // half, so every failed item still gets its own message.
+    // The reference path: one boolean cut of the whole half per part and per cutter, in the order
+    // parts, vents, runners, gates, ejectors, sprue. Otherwise the feature cutters go first, one at
+    // a time into the plain block (cheap cuts against few faces), then each part with one cut, and
+    // both halves are cut at the same time. Subtraction does not depend on the order, so both paths
+    // give the same solids; every cut is verified on both.
     bool sequential = false;
+    // Receives the overall fraction while the kernel works; cancelling it stops the run at the next
+    // check (inside a boolean too) and the outcome is marked cancelled. May be null.
+    Progress* progress = nullptr;
 };
 
 struct HalfOutcome {
     bool processed = false;  // a result solid was produced; otherwise the half stays as it was
     TopoDS_Shape result;     // world coordinates
     MeshData display;        // crease-split result mesh; empty when the tessellation gave nothing
+    int failures = 0;        // failed cuts, a half that could not be read or cut
     double seconds = 0.0;
 };
 
 struct GenerationOutcome {
-    bool reachedEnd = false;          // false only when a precondition failed
+    bool reachedEnd = false;          // false when a precondition failed or the run was cancelled
+    bool cancelled = false;           // the run was stopped; nothing of it may be applied
+    int failures = 0;                 // everything reported as failed, parts left out included
     std::vector<HalfOutcome> halves;  // one per half of the document, in order
 };
 
 constexpr const char* kGenerateCaption = "Generate Mould";
 constexpr const char* kGenerationDone = "Mould generated successfully.";
+constexpr const char* kGenerationCancelled = "Mould generation was cancelled; the mould halves were left as they were.";
+
+// The closing warning of a run with failures: what failed and what the user can do instead.
+std::string GenerationFailureSummary(int failures);
 
 // The number of progress steps of a run: (parts + vents + runner points + gates + ejectors + 4)
 // for each half.
@@ -59,7 +72,10 @@ int GenerationStepTotal(const SceneDocument& document);
 const char* GenerationPrecondition(const SceneDocument& document);
 
 // The whole run. Preconditions ("No fixtures loaded.", "No imported objects to subtract.") are
-// reported through onMessage and end it with reachedEnd false.
+// reported through onMessage and end it with reachedEnd false. A part without a closed solid, or
+// one that sticks out of the mould block, is named in a warning before any cut; the first is left
+// out of the cuts (and counts as a failure), the second is cut. A run with failures ends with the
+// message of GenerationFailureSummary as its last message.
 GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParameters& parameters,
                                 const GenerationCallbacks& callbacks, const GenerationOptions& options = {});
 

@@ -374,6 +374,8 @@ void MainFrame::ImportPath(const std::string& path) {
 }
 
 void MainFrame::OnGenerateMould(wxCommandEvent&) {
+    // The run's state is the document's: a cancelled or refused run leaves it as it was, a run
+    // with failures keeps the halves it cut but is not a generated mould.
     if (viewport) RunGeneration();
 }
 

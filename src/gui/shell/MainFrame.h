@@ -274,7 +274,7 @@ private:
     void OnEditFixture(wxCommandEvent& event);
     void OnSaveProject(wxCommandEvent& event);
     void OnOpenProject(wxCommandEvent& event);
-    bool RunGeneration();
+    GenerationRun RunGeneration();
     wxPanel* AddNumberRows(wxPanel* area, wxBoxSizer* areaSizer, const std::vector<std::pair<const char*, Param>>& rows,
                            int bottomBorder);
     void BindTypeChoice(const std::string& key, const wxString& entry, wxPanel* rows);

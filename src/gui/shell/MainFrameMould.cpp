@@ -89,7 +89,7 @@ void MainFrame::ApplyFeatureDefaults(const FixtureDefinition& fixture) {
     }
 }
 
-bool MainFrame::RunGeneration() { return viewport && viewport->Generate(); }
+GenerationRun MainFrame::RunGeneration() { return viewport ? viewport->Generate() : GenerationRun::NotRun; }
 
 void MainFrame::OnExport(wxCommandEvent&) {
     if (GetGenerationState() == GenerationState::NotGenerated) {
@@ -99,8 +99,12 @@ void MainFrame::OnExport(wxCommandEvent&) {
     // Halves generated before the last edit do not match the scene: offer to generate first.
     if (GetGenerationState() == GenerationState::EditedSinceGeneration) {
         if (ShowMessage(kExportOutOfDate, "Export", wxYES_NO | wxICON_WARNING, this) != wxYES) return;
-        if (!RunGeneration() || GetGenerationState() != GenerationState::Generated) return;
+        if (RunGeneration() == GenerationRun::NotRun) return;
     }
+    // A run with failures left some cuts out of the halves: asked before writing them.
+    if (GetGenerationState() == GenerationState::GeneratedWithFailures &&
+        ShowMessage(kExportAfterFailuresQuestion, "Export", wxYES_NO | wxICON_WARNING, this) != wxYES)
+        return;
 
     std::string folder, name;
     if (!projectPath.empty()) {

@@ -16,6 +16,7 @@
 
 #include "fixture/FixtureDefinition.h"
 #include "import/MeshData.h"
+#include "mould/GenerationState.h"
 #include "mould/MouldParameters.h"
 #include "scene/Alignment.h"
 #include "viewport/GridRenderer.h"
@@ -98,12 +99,17 @@ public:
     void CutSelection();
     void SelectAll();
     // ---- mould generation and export (GLCanvasGenerate.cpp) ----
-    // Cuts every part and feature from both halves behind a progress dialog and shows the
-    // results; false when a precondition failed. Messages go through ShowMessage.
-    bool Generate();
-    // One boolean cut per part and per cutter, in order (the reference path), instead of one
-    // batched cut per half.
+    // Cuts every part and feature from both halves behind a progress dialog with Cancel and shows
+    // the results. NotRun when a precondition failed or the user cancelled (the halves are then as
+    // they were); WithFailures when something failed (the halves that were cut are shown and the
+    // last message says what failed). Messages go through ShowMessage.
+    GenerationRun Generate();
+    // One boolean cut per part and per cutter, in order (the reference path), instead of the
+    // feature cutters first and each part once.
     bool sequentialGeneration = false;
+    // Called on the generation's worker thread with each progress text of a run; true cancels the
+    // run as the dialog's Cancel button does (tests use it).
+    std::function<bool(const std::string& text)> cancelGenerationAt;
     // Writes half A to `pathA` and half B to `pathB`.
     void ExportHalves(const std::string& pathA, const std::string& pathB);
     void ExportHalvesStl(const std::string& pathA, const std::string& pathB);

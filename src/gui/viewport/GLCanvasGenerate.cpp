@@ -15,6 +15,7 @@
 #include "mould/Export.h"
 #include "mould/StlExport.h"
 #include "mould/Generation.h"
+#include "settings/Progress.h"
 #include "widgets/Messages.h"
 #include "viewport/GLCanvas.h"
 
@@ -59,28 +60,31 @@ private:
 
 }  // namespace
 
-bool GLCanvas::Generate() {
+GenerationRun GLCanvas::Generate() {
     // Refused before the progress dialog opens, which has no steps to show then.
     if (const char* refusal = GenerationPrecondition(document)) {
         ShowMessage(refusal, kGenerateCaption, wxOK | wxICON_WARNING, this);
-        return false;
+        return GenerationRun::NotRun;
     }
     // The results are uploaded to the GPU at the end.
     if (MakeCurrent()) InitGLOnce();
 
     const int total = GenerationStepTotal(document);
-    wxProgressDialog progress("Generating Mould", "Initialising...", total, nullptr,
-                              wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH);
+    wxProgressDialog dialog("Generating Mould", "Initialising...", total, nullptr,
+                            wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH | wxPD_CAN_ABORT);
 
     EventQueue queue;
     GenerationCallbacks callbacks;
-    callbacks.onProgress = [&queue](int count, int, const std::string& text) {
+    Progress progress;  // the kernel's fraction inside each cut, and Cancel
+    callbacks.onProgress = [&](int count, int, const std::string& text) {
+        if (cancelGenerationAt && cancelGenerationAt(text)) progress.Cancel();
         queue.Push(ProgressEvent{count, text});
     };
     callbacks.onMessage = [&queue](const GenerationMessage& message) { queue.Push(message); };
     const MouldParameters parameters = CurrentParameters();
     GenerationOptions options;
     options.sequential = sequentialGeneration;
+    options.progress = &progress;
 
     GenerationOutcome outcome;
     std::atomic<bool> finished{false};
@@ -101,14 +105,20 @@ bool GLCanvas::Generate() {
 
     int count = 0;
     wxString text = "Initialising...";
+    // The bar stands at the larger of the step count and the kernel's fraction, short of the
+    // maximum, which would hide the dialog early.
+    auto update = [&] {
+        const int kernel = static_cast<int>(progress.Fraction() * total);
+        if (!dialog.Update(std::min(std::max(count, kernel), total - 1), text)) progress.Cancel();
+    };
     auto drain = [&] {
         std::variant<ProgressEvent, GenerationMessage> event;
         while (queue.Pop(event)) {
             if (const auto* step = std::get_if<ProgressEvent>(&event)) {
-                count = std::min(step->count, total - 1);  // the maximum would hide the dialog early
+                count = step->count;
                 text = wxString::FromUTF8(step->text);
-                progress.Update(count, text);
-            } else {
+                update();
+            } else if (!progress.Cancelled()) {
                 const auto& message = std::get<GenerationMessage>(event);
                 ShowMessage(message.text, kGenerateCaption, wxOK | IconOf(message.severity), this);
             }
@@ -116,17 +126,24 @@ bool GLCanvas::Generate() {
     };
     while (!finished) {
         drain();
-        progress.Update(count, text);
+        update();
         wxMilliSleep(15);
     }
     worker.join();
     drain();
 
-    if (!outcome.reachedEnd) {
-        progress.Update(total, "Done.");
-        return false;
+    if (outcome.cancelled) {
+        dialog.Update(total, "Done.");
+        ShowMessage(kGenerationCancelled, kGenerateCaption, wxOK | wxICON_INFORMATION, this);
+        return GenerationRun::NotRun;
     }
-    // The results enter the scene as one step that can be undone like any edit.
+    if (!outcome.reachedEnd) {
+        dialog.Update(total, "Done.");
+        return GenerationRun::NotRun;
+    }
+    // The results enter the scene as one step that can be undone like any edit. The halves that
+    // were cut are shown even after a failure, so the user can see what came out; the closing
+    // warning (the last message above) says what is missing.
     sceneHistory.Execute(std::make_unique<SnapshotCommand>(
         "Generate Mould",
         [&outcome](SceneDocument& scene) {
@@ -136,11 +153,15 @@ bool GLCanvas::Generate() {
             return any;
         },
         true));
+    // A run with failures keeps the halves it cut but is not a generated mould.
+    sceneHistory.SetGeneration(outcome.failures > 0 ? GenerationState::GeneratedWithFailures
+                                                    : GenerationState::Generated);
     if (onDocumentChanged) onDocumentChanged();
-    progress.Update(total, "Done.");
+    dialog.Update(total, "Done.");
     Refresh();
+    if (outcome.failures > 0) return GenerationRun::WithFailures;
     ShowMessage(kGenerationDone, kGenerateCaption, wxOK | wxICON_INFORMATION, this);
-    return true;
+    return GenerationRun::Generated;
 }
 
 void GLCanvas::ExportHalvesStl(const std::string& pathA, const std::string& pathB) {
@@ -150,7 +171,36 @@ void GLCanvas::ExportHalvesStl(const std::string& pathA, const std::string& path
 }
 
 void GLCanvas::ExportHalves(const std::string& pathA, const std::string& pathB) {
-    ::ExportHalves(document, pathA, pathB, [this](const ExportMessage& message) {
-        ShowMessage(message.text, message.caption, wxOK | IconOf(message.severity), this);
+    // The STEP writer takes seconds on a cut half: it runs on a worker behind a progress dialog
+    // and its messages are shown once it is done.
+    std::vector<ExportMessage> messages;
+    std::mutex mutex;
+    std::atomic<bool> finished{false};
+    wxProgressDialog dialog("Exporting Mould", "Writing the mould halves...", 100, nullptr,
+                            wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH);
+    std::thread worker([&] {
+        try {
+            ::ExportHalves(document, pathA, pathB, [&](const ExportMessage& message) {
+                std::lock_guard<std::mutex> lock(mutex);
+                messages.push_back(message);
+            });
+        } catch (const std::exception& failure) {
+            std::lock_guard<std::mutex> lock(mutex);
+            messages.push_back(
+                {std::string("Export stopped: ") + failure.what(), "Export Failed", MessageSeverity::Error});
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(mutex);
+            messages.push_back(
+                {"Export stopped: the modelling kernel failed.", "Export Failed", MessageSeverity::Error});
+        }
+        finished = true;
     });
+    while (!finished) {
+        dialog.Pulse();
+        wxMilliSleep(30);
+    }
+    worker.join();
+    dialog.Update(100);
+    for (const ExportMessage& message : messages)
+        ShowMessage(message.text, message.caption, wxOK | IconOf(message.severity), this);
 }

@@ -3,8 +3,10 @@
 
 #include <sys/wait.h>
 
+#include <BRepCheck_Analyzer.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <STEPControl_Reader.hxx>
+#include <TopExp_Explorer.hxx>
 
 #include <cstdio>
 #include <filesystem>
@@ -64,10 +66,14 @@ TEST(CliGenerate, CutsAndWritesBothHalves) {
     testsupport::WriteTextFile(dir.File("cube.stl"), testsupport::CubeStlText(0, 0, 0, 20));
     testsupport::WriteTextFile(dir.File("gear.tvp"), CubeProject(dir.File("cube.stl")));
     const CliResult run = Generate(Q(dir.File("gear.tvp")) + " --out " + Q(dir.File("out/mould")) + " --quality off");
-    // A base in a folder that does not exist cannot be written: reported, not fatal.
-    EXPECT_EQ(run.status, 0) << run.output;
+    // A base in a folder that does not exist cannot be written: both halves are reported, the run
+    // ends with a warning and fails.
+    EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("warning: Failed to write: " + dir.File("out/mould_a.step")), std::string::npos)
         << run.output;
+    EXPECT_NE(run.output.find("warning: Failed to write: " + dir.File("out/mould_b.step")), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("warning: The mould is incomplete"), std::string::npos) << run.output;
 
     const CliResult ok = Generate(Q(dir.File("gear.tvp")) + " --out " + Q(dir.File("mould")));
     ASSERT_EQ(ok.status, 0) << ok.output;
@@ -127,5 +133,107 @@ TEST(CliGenerate, FailuresAndUsage) {
         const CliResult run = Generate(c.arguments);
         EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
         EXPECT_NE(run.output.find(c.text), std::string::npos) << c.arguments << "\n" << run.output;
+    }
+}
+
+namespace {
+
+// The screw from the shared models at (48, 0, 38), the Top sprue (axial, parting point at the
+// origin) and one runner in the parting plane, 4 mm across, with its 5 mm cold plug.
+std::string ScrewProject(const std::string& screw) {
+    return "[project]\nversion = 2\nfixture = " + kFixture +
+           "\n\n[parameters]\nrunnerDiameter = 4\n\n[object.0]\npath = " + screw +
+           "\nposX = 48\nposY = 0\nposZ = 38\n\n[sprue]\nipLabel = Top\nipType = axial\npathStartY = 40\n"
+           "pathEndY = 0\nhasPartingPoint = true\nipY = 40\n\n[runner.0]\npointX = 12.35945\npointY = 0\n"
+           "pointZ = 10.10078\n";
+}
+
+// The solids of a STEP file and whether the whole reads back valid.
+int ReadSolids(const std::string& path, bool& valid) {
+    STEPControl_Reader reader;
+    valid = false;
+    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return -1;
+    reader.TransferRoots();
+    const TopoDS_Shape shape = reader.OneShape();
+    int solids = 0;
+    for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next()) ++solids;
+    valid = BRepCheck_Analyzer(shape).IsValid();
+    return solids;
+}
+
+}  // namespace
+
+// A runner and its cold plug lying in the parting plane once left a loose piece in the runner
+// groove of half A while the run reported success. Both paths must give one valid solid per half,
+// read back from the files, with the same volumes.
+TEST(CliGenerate, ARunnerInThePartingPlaneLeavesOneSolidPerHalf) {
+    REQUIRE_MODEL(screw, "screw.step");
+    testsupport::TempDir dir;
+    testsupport::WriteTextFile(dir.File("screw.tvp"), ScrewProject(screw));
+    double volumes[2][2] = {};
+    for (int path = 0; path < 2; ++path) {
+        const std::string base = dir.File(path == 0 ? "fast" : "ref");
+        const CliResult run =
+            Generate(Q(dir.File("screw.tvp")) + " --out " + Q(base) + (path == 1 ? " --sequential" : ""));
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output.find("warning:"), std::string::npos) << run.output;
+        for (int h = 0; h < 2; ++h) {
+            const std::string file = base + (h == 0 ? "_a.step" : "_b.step");
+            bool valid = false;
+            EXPECT_EQ(ReadSolids(file, valid), 1) << file;
+            EXPECT_TRUE(valid) << file;
+            volumes[path][h] = ReadVolume(file);
+        }
+    }
+    for (int h = 0; h < 2; ++h) EXPECT_NEAR(volumes[0][h], volumes[1][h], 1e-6 * volumes[1][h]) << "half " << h;
+    // The two halves differ by the sprue and cold slug (half A) against the screw's lower part;
+    // both lost about 573,300 to 573,600 mm3 of their 576,000.
+    for (int h = 0; h < 2; ++h) {
+        EXPECT_GT(volumes[0][h], 570000.0) << "half " << h;
+        EXPECT_LT(volumes[0][h], 576000.0) << "half " << h;
+    }
+}
+
+// A part that is not a closed solid is named before the cut and left out, one that sticks out of
+// the block is named and cut; the first makes the run fail, the second does not.
+TEST(CliGenerate, OpenAndOutsidePartsAreNamed) {
+    testsupport::TempDir dir;
+    std::string open = testsupport::CubeStlText(0, 0, 0, 20);
+    // Drop the last face's two triangles: the cube is open on one side.
+    for (int k = 0; k < 2; ++k)
+        open.erase(open.rfind("facet normal"), open.rfind("endsolid") - open.rfind("facet normal"));
+    testsupport::WriteTextFile(dir.File("open.stl"), open);
+    testsupport::WriteTextFile(dir.File("cube.stl"), testsupport::CubeStlText(0, 0, 0, 20));
+    auto project = [&](const std::string& part, float x) {
+        return "[project]\nversion = 2\nfixture = " + kFixture + "\n\n[object.0]\npath = " + dir.File("cube.stl") +
+               "\nposX = -30\nposY = -8\nposZ = -10\n\n[object.1]\npath = " + dir.File(part) +
+               "\nposX = " + std::to_string(x) + "\nposY = -8\nposZ = -10\n";
+    };
+    struct Case {
+        const char* name;
+        std::string part;
+        float x;
+        int status;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {"an open part", "open.stl", 20, 1, "warning: Object 2 (open.stl) is not a closed solid"},
+        {"a part sticking out of the block", "cube.stl", 50, 0,
+         "warning: Object 2 (cube.stl) sticks out of the mould block"},
+    };
+    for (const Case& c : cases) {
+        testsupport::WriteTextFile(dir.File("p.tvp"), project(c.part, c.x));
+        const CliResult run = Generate(Q(dir.File("p.tvp")) + " --out " + Q(dir.File("m")) + " --quality off");
+        EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.output;
+        const size_t warning = run.output.find(c.warning);
+        ASSERT_NE(warning, std::string::npos) << c.name << "\n" << run.output;
+        // Named before any cut; the other part is still cut from both halves.
+        EXPECT_LT(warning, run.output.find("progress: Fixture 1: loading source geometry...")) << c.name;
+        const double block = 120.0 * 40.0 * 120.0;
+        const double a = Field(run.output, "volume", run.output.find("half: A"));
+        const double b = Field(run.output, "volume", run.output.find("half: B"));
+        const double outside = c.status == 0 ? 20 * 20 * 10 : 0.0;  // x 50..70: 10 mm inside the block
+        EXPECT_NEAR(a, block - 20 * 20 * 12 - outside * 12 / 20, 1e-3) << c.name;
+        EXPECT_NEAR(b, block - 20 * 20 * 8 - outside * 8 / 20, 1e-3) << c.name;
     }
 }

@@ -120,9 +120,12 @@ TEST(GeometryLimits, EveryOutOfRangeItemIsRefusedWithItsMessageAndTheRestIsCut) 
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             EXPECT_LT(seconds, testsupport::TimeBudget(20.0));
             ASSERT_TRUE(outcome.reachedEnd);
-            // Each half reports its own failed cut; a refused half only itself.
+            // Each half reports its own failed cut; a refused half only itself. The run then ends
+            // with the closing warning counting them.
             const bool halfRefused = c.message.rfind("Fixture", 0) == 0;
-            EXPECT_EQ(messages, std::vector<std::string>(halfRefused ? 1 : 2, c.message));
+            std::vector<std::string> expected(halfRefused ? 1 : 2, c.message);
+            expected.push_back(GenerationFailureSummary(halfRefused ? 1 : 2));
+            EXPECT_EQ(messages, expected);
             // The other half, or both when only one item failed, is still cut.
             int cut = 0;
             for (const HalfOutcome& half : outcome.halves)

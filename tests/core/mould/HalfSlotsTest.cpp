@@ -113,8 +113,9 @@ TEST(HalfSlots, AMissingHalfAKeepsHalfBInItsSlotFromProjectToExport) {
         EXPECT_EQ(messages[0].text, std::string("Mould Half ") + (c.loadedSlot == kHalfA ? "B" : "A") +
                                         " is not loaded, so " + missingPath + " was not written.");
         EXPECT_EQ(messages[0].caption, "Export Failed");
-        EXPECT_EQ(messages[1].text, "Fixtures exported successfully.\n\n" + writtenPath);
-        EXPECT_EQ(messages[1].caption, "Export Complete");
+        // A half left unwritten is a failure: the closing message says so, never success.
+        EXPECT_EQ(messages[1].text, ExportClosingText({writtenPath}, true));
+        EXPECT_EQ(messages[1].caption, "Export Failed");
         EXPECT_TRUE(fs::exists(writtenPath));
         EXPECT_FALSE(fs::exists(missingPath));
     }

@@ -51,13 +51,11 @@ TEST(StlExport, HalvesNamedLikeTheStepOnesWithTheSameMessages) {
         std::vector<std::string> messages;
     };
     const Case cases[] = {
-        {targets.stlPathA,
-         targets.stlPathB,
-         {"Fixtures exported successfully.\n\n" + targets.stlPathA + "\n" + targets.stlPathB}},
+        {targets.stlPathA, targets.stlPathB, {ExportClosingText({targets.stlPathA, targets.stlPathB}, false)}},
         {dir.File("none/x_a.stl"),
          targets.stlPathB,
          {"Failed to write: " + dir.File("none/x_a.stl") + " (No such file or directory). No file was written.",
-          "Fixtures exported successfully.\n\n" + targets.stlPathB}},
+          ExportClosingText({targets.stlPathB}, true)}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> messages;

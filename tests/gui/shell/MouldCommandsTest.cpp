@@ -6,6 +6,7 @@
 #include "GuiTestSupport.h"
 #include "TestSupport.h"
 #include "fixture/FixtureFile.h"
+#include "mould/Generation.h"
 #include "mould/PlaceShape.h"
 #include "shell/MainFrame.h"
 #include "viewport/GLCanvas.h"
@@ -117,8 +118,8 @@ TEST_F(MouldCommandsTest, ExportFollowsTheGenerationState) {
     Button(mainid::Export);
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0], std::make_pair(std::string(), std::string())) << "no project yet: empty defaults";
-    EXPECT_EQ(Texts(), std::vector<std::string>{"Fixtures exported successfully.\n\n" + dir.File("mould_a.step") +
-                                                "\n" + dir.File("mould_b.step")});
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Fixtures exported successfully.\n\nFiles written:\n" +
+                                                dir.File("mould_a.step") + "\n" + dir.File("mould_b.step")});
     EXPECT_TRUE(fs::exists(dir.File("mould_a.step")));
     EXPECT_TRUE(fs::exists(dir.File("mould_b.step")));
 
@@ -153,7 +154,7 @@ TEST_F(MouldCommandsTest, ExportFollowsTheGenerationState) {
         messages.messages.clear();
         answer = wxYES;
         frame->ExportTo(dir.File(name));
-        EXPECT_EQ(Texts().back(), "Fixtures exported successfully.\n\n" + dir.File("print_a.stl") + "\n" +
+        EXPECT_EQ(Texts().back(), "Fixtures exported successfully.\n\nFiles written:\n" + dir.File("print_a.stl") + "\n" +
                                       dir.File("print_b.stl"))
             << name;
     }
@@ -162,4 +163,67 @@ TEST_F(MouldCommandsTest, ExportFollowsTheGenerationState) {
     EXPECT_GT(fs::file_size(dir.File("print_a.stl")), 84u);
     EXPECT_GT(fs::file_size(dir.File("print_b.stl")), 84u);
     EXPECT_FALSE(fs::exists(dir.File("print_a.step")));
+}
+
+// Cancel during a run leaves both halves (shape, display mesh, placement) and the state as they
+// were; a run with a failure keeps what it cut, ends with the warning instead of the success
+// message and is not a generated mould, so Export asks before writing it.
+TEST_F(MouldCommandsTest, CancelLeavesEverythingAndFailuresAreNotSuccess) {
+    GLCanvas* viewport = frame->GetViewport();
+    frame->ImportPath(dir.File("cube.stl"));
+    Button(mainid::GenerateMould);
+    ASSERT_EQ(frame->GetGenerationState(), GenerationState::Generated);
+    std::vector<double> volumes;
+    std::vector<int> triangles;
+    for (const ModelObject& half : viewport->halves) {
+        volumes.push_back(ShapeVolume(half.resultShape));
+        triangles.push_back(viewport->MeshOf(half).indexCount);
+    }
+
+    // A second part makes a second run different; it is cancelled while cutting.
+    testsupport::WriteTextFile(dir.File("far.stl"), testsupport::CubeStlText(20, -5, 20, 10));
+    frame->ImportPath(dir.File("far.stl"));
+    ASSERT_EQ(frame->GetGenerationState(), GenerationState::EditedSinceGeneration);
+    for (const char* at : {"Fixture 1: loading source geometry...", "Fixture 1: subtracting object 2 of 2..."}) {
+        messages.messages.clear();
+        viewport->cancelGenerationAt = [at](const std::string& text) { return text == at; };
+        Button(mainid::GenerateMould);
+        EXPECT_EQ(Texts(), std::vector<std::string>{kGenerationCancelled}) << at;
+        EXPECT_EQ(frame->GetGenerationState(), GenerationState::EditedSinceGeneration) << at;
+        for (size_t h = 0; h < viewport->halves.size(); ++h) {
+            EXPECT_NEAR(ShapeVolume(viewport->halves[h].resultShape), volumes[h], 1e-9 * volumes[h]) << at;
+            EXPECT_EQ(viewport->MeshOf(viewport->halves[h]).indexCount, triangles[h]) << at;
+        }
+    }
+    viewport->cancelGenerationAt = nullptr;
+
+    // An open part is left out: named first, then the closing warning; the other part is cut.
+    std::string open = testsupport::CubeStlText(20, -5, -40, 10);
+    for (int k = 0; k < 2; ++k)
+        open.erase(open.rfind("facet normal"), open.rfind("endsolid") - open.rfind("facet normal"));
+    testsupport::WriteTextFile(dir.File("open.stl"), open);
+    frame->ImportPath(dir.File("open.stl"));
+    messages.messages.clear();
+    Button(mainid::GenerateMould);
+    const std::vector<std::string> texts = Texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].rfind("Object 3 (open.stl) is not a closed solid", 0), 0u) << texts[0];
+    EXPECT_EQ(texts[1], GenerationFailureSummary(1));
+    EXPECT_NE(messages.messages[1].style & wxICON_WARNING, 0);
+    EXPECT_EQ(frame->GetGenerationState(), GenerationState::GeneratedWithFailures);
+    EXPECT_NEAR(ShapeVolume(viewport->halves[1].resultShape), volumes[1] - 10 * 10 * 5, 1.0)
+        << "the closed parts were cut";
+
+    // Export asks first; No writes nothing.
+    bool dialogShown = false;
+    frame->runExportDialog = [&](const std::string&, const std::string&) {
+        dialogShown = true;
+        return dir.File("failed.step");
+    };
+    messages.messages.clear();
+    answer = wxNO;
+    Button(mainid::Export);
+    EXPECT_EQ(Texts(), std::vector<std::string>{kExportAfterFailuresQuestion});
+    EXPECT_FALSE(dialogShown);
+    EXPECT_FALSE(fs::exists(dir.File("failed_a.step")));
 }
