@@ -14,6 +14,7 @@
 #include "BoxMesh.h"
 #include "GuiTestSupport.h"
 #include "TestSupport.h"
+#include "mould/ToolHints.h"
 #include "viewport/ModeHints.h"
 #include "settings/Settings.h"
 #include "shell/MainFrame.h"
