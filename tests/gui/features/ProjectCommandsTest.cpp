@@ -227,6 +227,7 @@ TEST_F(ProjectTest, AProjectWithoutAFixtureOpensWithoutThePreviousOneAndSaysSo) 
     Build(dir.Path().string());
     if (HasFatalFailure()) return;
     ASSERT_FALSE(frame->currentFixture.filePath.empty());
+    View()->ResetHistory();  // the built scene is the clean start: opening asks nothing about it
     const std::string path = dir.File("plain.tvp");
     testsupport::WriteTextFile(path, "[project]\nversion = 2\n\n[object.0]\npath  = partA.stl\n");
     ASSERT_TRUE(frame->OpenProjectFrom(path));
