@@ -143,8 +143,9 @@ TEST(HostileProject, ALinkedModelKeepsTheFormatOfItsName) {
     ASSERT_TRUE(LoadProjectScene(dir.File("job.tvp"), options, document, parameters, error, callbacks)) << error;
     ASSERT_EQ(document.models.size(), 1u);
     EXPECT_EQ(document.models[0].posX, 5.0f);
-    // The project names no fixture: that is said first.
-    EXPECT_EQ(warnings, (std::vector<std::string>{kProjectWithoutFixtureMessage,
+    // The project names no fixture either: that is said first.
+    EXPECT_EQ(warnings, (std::vector<std::string>{"This project names no fixture, so it was opened without mould "
+                                                  "halves. Choose one with Fixture > Change Fixture.",
                                                   "Object 2 of the project has no path: there is no model file to "
                                                   "import."}));
 
