@@ -49,7 +49,7 @@ bool BuildScene(const std::string& bin, SceneDocument& doc) {
     PlaceHalf(doc.halves[1], fixture.halfBTransform);
     doc.partingOutline = BuildPartingOutline(doc.halves);
     if (!Import(doc.models, bin + "/examples/gear_blank.stl")) return false;
-    doc.models[0].posY = -6.0f;
+    doc.models[0].placement.posY = -6.0f;
 
     FeatureSet& f = doc.features;
     f.sprue.hasSprue = true;

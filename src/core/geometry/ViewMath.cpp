@@ -105,7 +105,7 @@ float Determinant3(const Mat4& m) {
     return Dot(c0, Cross(c1, c2));
 }
 
-Mat4 ModelMatrix(const ModelObject& o) { return PlacementMatrix(PlacementOf(o)); }
+Mat4 ModelMatrix(const ModelObject& o) { return PlacementMatrix(o.placement); }
 
 Mat4 PlacementMatrix(const Placement& o) {
     const float s = o.scale;
@@ -115,23 +115,7 @@ Mat4 PlacementMatrix(const Placement& o) {
            RotationZ(o.roll * kDegToRad) * ScaleMatrix(sx, s, sz);
 }
 
-Placement PlacementOf(const ModelObject& o) {
-    return {o.posX, o.posY, o.posZ, o.yaw, o.pitch, o.roll, o.scale, o.mirrorX, o.mirrorZ};
-}
-
-void SetPlacement(ModelObject& o, const Placement& p) {
-    o.posX = p.posX;
-    o.posY = p.posY;
-    o.posZ = p.posZ;
-    o.yaw = p.yaw;
-    o.pitch = p.pitch;
-    o.roll = p.roll;
-    o.scale = p.scale;
-    o.mirrorX = p.mirrorX;
-    o.mirrorZ = p.mirrorZ;
-}
-
-Placement SolidPlacement(const ModelObject& o) { return o.showsResult ? o.sourcePlacement : PlacementOf(o); }
+Placement SolidPlacement(const ModelObject& o) { return o.showsResult ? o.sourcePlacement : o.placement; }
 
 std::vector<float> WorldTriangles(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
                                   const Mat4& matrix, const std::vector<int>& triangles) {

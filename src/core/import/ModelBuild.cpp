@@ -78,11 +78,11 @@ ImportedModel BuildImportedModel(const std::string& path, const ImportOptions& o
 }
 
 void PlaceHalf(ModelObject& object, const HalfTransform& transform) {
-    object.posX = static_cast<float>(transform.position_x);
-    object.posY = static_cast<float>(transform.position_y);
-    object.posZ = static_cast<float>(transform.position_z);
-    object.pitch = static_cast<float>(transform.rotation_x);
-    object.yaw = static_cast<float>(transform.rotation_y);
-    object.roll = static_cast<float>(transform.rotation_z);
-    object.scale = static_cast<float>(transform.scale);
+    object.placement.posX = static_cast<float>(transform.position_x);
+    object.placement.posY = static_cast<float>(transform.position_y);
+    object.placement.posZ = static_cast<float>(transform.position_z);
+    object.placement.pitch = static_cast<float>(transform.rotation_x);
+    object.placement.yaw = static_cast<float>(transform.rotation_y);
+    object.placement.roll = static_cast<float>(transform.rotation_z);
+    object.placement.scale = static_cast<float>(transform.scale);
 }

@@ -108,7 +108,7 @@ DraftResult AnalyseDraft(const std::vector<float>& positions, const std::vector<
 }
 
 void WorldMesh(const ModelObject& part, std::vector<float>& positions, std::vector<std::uint32_t>& indices) {
-    const Mat4 m = PlacementMatrix(PlacementOf(part));
+    const Mat4 m = PlacementMatrix(part.placement);
     positions.resize(part.positions.size());
     for (size_t v = 0; v + 2 < part.positions.size(); v += 3) {
         const Vec3 p = TransformPoint(m, {part.positions[v], part.positions[v + 1], part.positions[v + 2]});

@@ -728,10 +728,10 @@ std::vector<int> ApplyGenerationOutcome(SceneDocument& document, const Generatio
         if (result.display.indices.empty()) continue;
         // The result is already in world coordinates; the source placement is kept for the next run.
         if (!half.showsResult) {
-            half.sourcePlacement = PlacementOf(half);
+            half.sourcePlacement = half.placement;
             half.showsResult = true;
         }
-        SetPlacement(half, Placement{});
+        half.placement = Placement{};
         half.resultDisplay = std::make_shared<const MeshData>(result.display);
         upload.push_back(static_cast<int>(i));
     }

@@ -9,15 +9,15 @@ ProjectData ProjectFromScene(const SceneDocument& document, const std::string& f
     for (const ModelObject& model : document.models) {
         ObjectPlacement entry;
         entry.path = model.path;
-        entry.posX = model.posX;
-        entry.posY = model.posY;
-        entry.posZ = model.posZ;
-        entry.yaw = model.yaw;
-        entry.pitch = model.pitch;
-        entry.roll = model.roll;
-        entry.scale = model.scale;
-        entry.mirrorX = model.mirrorX;
-        entry.mirrorZ = model.mirrorZ;
+        entry.posX = model.placement.posX;
+        entry.posY = model.placement.posY;
+        entry.posZ = model.placement.posZ;
+        entry.yaw = model.placement.yaw;
+        entry.pitch = model.placement.pitch;
+        entry.roll = model.placement.roll;
+        entry.scale = model.placement.scale;
+        entry.mirrorX = model.placement.mirrorX;
+        entry.mirrorZ = model.placement.mirrorZ;
         entry.unit = model.meshUnit;
         data.objects.push_back(entry);
     }

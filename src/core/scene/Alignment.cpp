@@ -222,12 +222,12 @@ void AlignPlaneToParting(ModelObject& model, Vec3 normal, Vec3 point) {
     // magnified where the new pitch comes out near +-90 degrees. The Euler angles describe the
     // rotation alone; the mirror flags stay as they are.
     const double toRad = static_cast<double>(kDegToRad);
-    const M3 rotation =
-        Multiply(Multiply(AxisRotation({0, 1, 0}, model.yaw * toRad), AxisRotation({1, 0, 0}, model.pitch * toRad)),
-                 AxisRotation({0, 0, 1}, model.roll * toRad));
+    const M3 rotation = Multiply(Multiply(AxisRotation({0, 1, 0}, model.placement.yaw * toRad),
+                                          AxisRotation({1, 0, 0}, model.placement.pitch * toRad)),
+                                 AxisRotation({0, 0, 1}, model.placement.roll * toRad));
     M3 mirror;
-    mirror.m[0][0] = model.mirrorX ? -1.0 : 1.0;
-    mirror.m[2][2] = model.mirrorZ ? -1.0 : 1.0;
+    mirror.m[0][0] = model.placement.mirrorX ? -1.0 : 1.0;
+    mirror.m[2][2] = model.placement.mirrorZ ? -1.0 : 1.0;
     const M3 r = Multiply(rotation, mirror);
 
     D3 d = Apply(r, ToD3(normal));
@@ -250,13 +250,13 @@ void AlignPlaneToParting(ModelObject& model, Vec3 normal, Vec3 point) {
     // The point keeps its world X and Z and lands on y = 0: offsets through the old placement
     // and through the stored new angles (what will be drawn and cut).
     const Vec3 oldOffset = TransformDirection(matrix, point);
-    model.yaw = angles.yaw;
-    model.pitch = angles.pitch;
-    model.roll = angles.roll;
+    model.placement.yaw = angles.yaw;
+    model.placement.pitch = angles.pitch;
+    model.placement.roll = angles.roll;
     const Vec3 newOffset = TransformDirection(ModelMatrix(model), point);
-    model.posX += oldOffset.x - newOffset.x;
-    model.posZ += oldOffset.z - newOffset.z;
-    model.posY = -newOffset.y;
+    model.placement.posX += oldOffset.x - newOffset.x;
+    model.placement.posZ += oldOffset.z - newOffset.z;
+    model.placement.posY = -newOffset.y;
 }
 
 void MidplaneOfFaces(Vec3 normalA, Vec3 centroidA, Vec3 normalB, Vec3 centroidB, Vec3& normal, Vec3& point) {

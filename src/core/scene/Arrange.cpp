@@ -245,9 +245,9 @@ ArrangeResult ArrangeParts(SceneDocument& document, const MouldParameters& param
         }
         const PlanRect& best = *places[n];
         ModelObject& model = document.models[static_cast<size_t>(item.index)];
-        model.posX += (best.x0 + best.x1) / 2.0f - (item.lo.x + item.hi.x) / 2.0f;
-        model.posZ += (best.z0 + best.z1) / 2.0f - (item.lo.z + item.hi.z) / 2.0f;
-        model.posY -= (item.lo.y + item.hi.y) / 2.0f;
+        model.placement.posX += (best.x0 + best.x1) / 2.0f - (item.lo.x + item.hi.x) / 2.0f;
+        model.placement.posZ += (best.z0 + best.z1) / 2.0f - (item.lo.z + item.hi.z) / 2.0f;
+        model.placement.posY -= (item.lo.y + item.hi.y) / 2.0f;
         UpdateAttachedFeatures(document, item.index, ventParameters);
         result.placed.push_back(item.index);
     }

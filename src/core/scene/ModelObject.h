@@ -50,11 +50,8 @@ struct ModelObject {
     SharedArray<std::uint32_t> indices;
     SharedArray<std::int32_t> triangleNeighbours;
     bool neighboursBuilt = false;
-    float posX = 0.0f, posY = 0.0f, posZ = 0.0f;
-    float yaw = 0.0f, pitch = 0.0f, roll = 0.0f;  // degrees about +Y, +X, +Z
-    float scale = 1.0f;
-    bool mirrorX = false;
-    bool mirrorZ = false;
+    // Where the object sits in the scene (the identity for a half that shows a result).
+    Placement placement;
     // A half that shows a generated result (already in world coordinates) is drawn at the
     // identity; the placement its source solid is cut and exported with is kept here, so a second
     // run cuts at the fixture's place again.
@@ -67,8 +64,6 @@ struct ModelObject {
     int halfSlot = -1;
 };
 
-Placement PlacementOf(const ModelObject& object);
-void SetPlacement(ModelObject& object, const Placement& placement);
 // The placement the object's source solid is cut with: the kept one while a result is shown.
 Placement SolidPlacement(const ModelObject& object);
 
@@ -79,8 +74,7 @@ struct ClipboardEntry {
     std::optional<MeshUnit> meshUnit;
     TopoDS_Shape sourceShape;
     bool hasSolid = false;
-    float yaw = 0.0f, pitch = 0.0f, roll = 0.0f;
-    float scale = 1.0f;
-    bool mirrorX = false;
-    bool mirrorZ = false;
+    // The copied object's rotation, scale and mirroring; the position is always zero, as a paste
+    // puts the copy at the origin.
+    Placement placement;
 };

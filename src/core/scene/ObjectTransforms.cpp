@@ -36,15 +36,15 @@ Vec3 ParseRotation(const std::string& x, const std::string& y, const std::string
 float ParseScaleFactor(const std::string& text) { return DialogNumberOr(text, 1.0f); }
 
 void TranslateModel(ModelObject& model, Vec3 offset) {
-    model.posX += offset.x;
-    model.posY += offset.y;
-    model.posZ += offset.z;
+    model.placement.posX += offset.x;
+    model.placement.posY += offset.y;
+    model.placement.posZ += offset.z;
 }
 
 void RotateModel(ModelObject& model, Vec3 degrees) {
-    model.pitch += degrees.x;
-    model.yaw += degrees.y;
-    model.roll += degrees.z;
+    model.placement.pitch += degrees.x;
+    model.placement.yaw += degrees.y;
+    model.placement.roll += degrees.z;
 }
 
 std::vector<int> ValidSelection(const std::vector<ModelObject>& models, const std::vector<int>& selection) {
@@ -97,7 +97,7 @@ Vec3 SelectionCentre(const std::vector<ModelObject>& models, const std::vector<i
     for (int k : valid) {
         const ModelObject& m = models[static_cast<size_t>(k)];
         if (m.positions.size() < 3) {
-            add({m.posX, m.posY, m.posZ});
+            add({m.placement.posX, m.placement.posY, m.placement.posZ});
             continue;
         }
         const Mat4 matrix = ModelMatrix(m);
@@ -113,15 +113,16 @@ std::vector<int> RotateSelection(std::vector<ModelObject>& models, const std::ve
     const Vec3 c = SelectionCentre(models, turned);
     for (int k : turned) {
         ModelObject& m = models[static_cast<size_t>(k)];
-        const Mat4 before = RotationOf(m.yaw, m.pitch, m.roll);
+        const Mat4 before = RotationOf(m.placement.yaw, m.placement.pitch, m.placement.roll);
         RotateModel(m, degrees);
         // The turn the part made, new * old^-1, applied to its offset from the centre.
-        const Mat4 after = RotationOf(m.yaw, m.pitch, m.roll);
-        const Vec3 offset = TransposedTimes(before, {m.posX - c.x, m.posY - c.y, m.posZ - c.z});
+        const Mat4 after = RotationOf(m.placement.yaw, m.placement.pitch, m.placement.roll);
+        const Vec3 offset =
+            TransposedTimes(before, {m.placement.posX - c.x, m.placement.posY - c.y, m.placement.posZ - c.z});
         const Vec3 turnedOffset = TransformPoint(after, offset);
-        m.posX = c.x + turnedOffset.x;
-        m.posY = c.y + turnedOffset.y;
-        m.posZ = c.z + turnedOffset.z;
+        m.placement.posX = c.x + turnedOffset.x;
+        m.placement.posY = c.y + turnedOffset.y;
+        m.placement.posZ = c.z + turnedOffset.z;
     }
     return turned;
 }
@@ -131,14 +132,14 @@ std::vector<int> ScaleSelection(std::vector<ModelObject>& models, const std::vec
     const Vec3 c = SelectionCentre(models, scaled);
     for (int k : scaled) {
         ModelObject& m = models[static_cast<size_t>(k)];
-        const double product = static_cast<double>(m.scale) * static_cast<double>(factor);
+        const double product = static_cast<double>(m.placement.scale) * static_cast<double>(factor);
         if (!(std::abs(product) <= static_cast<double>(std::numeric_limits<float>::max()))) continue;
         const float scale = product > 0.001 ? static_cast<float>(product) : 0.001f;
-        const double ratio = static_cast<double>(scale) / static_cast<double>(m.scale);
-        m.posX = static_cast<float>(c.x + (m.posX - c.x) * ratio);
-        m.posY = static_cast<float>(c.y + (m.posY - c.y) * ratio);
-        m.posZ = static_cast<float>(c.z + (m.posZ - c.z) * ratio);
-        m.scale = scale;
+        const double ratio = static_cast<double>(scale) / static_cast<double>(m.placement.scale);
+        m.placement.posX = static_cast<float>(c.x + (m.placement.posX - c.x) * ratio);
+        m.placement.posY = static_cast<float>(c.y + (m.placement.posY - c.y) * ratio);
+        m.placement.posZ = static_cast<float>(c.z + (m.placement.posZ - c.z) * ratio);
+        m.placement.scale = scale;
     }
     return scaled;
 }
@@ -149,9 +150,9 @@ std::vector<int> CenterSelection(std::vector<ModelObject>& models, const std::ve
     const Vec3 c = SelectionCentre(models, centred);
     for (int k : centred) {
         ModelObject& m = models[static_cast<size_t>(k)];
-        m.posX -= c.x;
-        m.posY -= c.y;
-        m.posZ -= c.z;
+        m.placement.posX -= c.x;
+        m.placement.posY -= c.y;
+        m.placement.posZ -= c.z;
     }
     return centred;
 }

@@ -65,9 +65,9 @@ PatternLayout CircularPattern(const Placement& source, int count, bool radiusOve
 
 PatternFootprint FootprintOf(const ModelObject& part) {
     PatternFootprint footprint;
-    footprint.centreX = part.posX;
-    footprint.centreY = part.posY;
-    footprint.centreZ = part.posZ;
+    footprint.centreX = part.placement.posX;
+    footprint.centreY = part.placement.posY;
+    footprint.centreZ = part.placement.posZ;
     if (part.positions.size() < 3) return footprint;
     const Mat4 matrix = ModelMatrix(part);
     double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
@@ -157,10 +157,10 @@ std::vector<int> ApplyPatternLayout(SceneDocument& document, int source, const P
     // The source's own placement (its mirroring stays), then one new part per copy.
     {
         ModelObject& s = document.models[static_cast<size_t>(source)];
-        s.posX = layout.source.posX;
-        s.posY = layout.source.posY;
-        s.posZ = layout.source.posZ;
-        s.yaw = layout.source.yaw;
+        s.placement.posX = layout.source.posX;
+        s.placement.posY = layout.source.posY;
+        s.placement.posZ = layout.source.posZ;
+        s.placement.yaw = layout.source.yaw;
     }
     document.models.reserve(document.models.size() + layout.copies.size());
     for (const Placement& placement : layout.copies) {
@@ -172,7 +172,7 @@ std::vector<int> ApplyPatternLayout(SceneDocument& document, int source, const P
         copy.hasSolid = s.hasSolid;
         copy.positions = s.positions;
         copy.indices = s.indices;
-        SetPlacement(copy, placement);
+        copy.placement = placement;
         document.models.push_back(std::move(copy));
         created.push_back(static_cast<int>(document.models.size() - 1));
     }

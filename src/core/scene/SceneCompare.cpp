@@ -16,7 +16,7 @@ bool SamePlacement(const Placement& a, const Placement& b) {
 bool SameObject(const ModelObject& a, const ModelObject& b) {
     return a.id == b.id && a.path == b.path && a.hasResult == b.hasResult && a.resultShape.IsEqual(b.resultShape) &&
            a.hasSolid == b.hasSolid && a.sourceShape.IsEqual(b.sourceShape) && a.positions.SameBuffer(b.positions) &&
-           a.indices.SameBuffer(b.indices) && SamePlacement(PlacementOf(a), PlacementOf(b)) &&
+           a.indices.SameBuffer(b.indices) && SamePlacement(a.placement, b.placement) &&
            a.showsResult == b.showsResult && SamePlacement(a.sourcePlacement, b.sourcePlacement) &&
            a.meshUnit == b.meshUnit && a.halfSlot == b.halfSlot;
 }

@@ -18,12 +18,8 @@ std::vector<ClipboardEntry> CopyModels(const std::vector<ModelObject>& models, c
         e.meshUnit = m.meshUnit;
         e.sourceShape = m.sourceShape;
         e.hasSolid = m.hasSolid;
-        e.yaw = m.yaw;
-        e.pitch = m.pitch;
-        e.roll = m.roll;
-        e.scale = m.scale;
-        e.mirrorX = m.mirrorX;
-        e.mirrorZ = m.mirrorZ;
+        e.placement = m.placement;
+        e.placement.posX = e.placement.posY = e.placement.posZ = 0.0f;  // a paste lands at the origin
         entries.push_back(std::move(e));
     }
     return entries;
@@ -37,12 +33,7 @@ ModelObject ModelFromClipboard(const ClipboardEntry& e) {
     m.meshUnit = e.meshUnit;
     m.sourceShape = e.sourceShape;
     m.hasSolid = e.hasSolid;
-    m.yaw = e.yaw;
-    m.pitch = e.pitch;
-    m.roll = e.roll;
-    m.scale = e.scale;
-    m.mirrorX = e.mirrorX;
-    m.mirrorZ = e.mirrorZ;
+    m.placement = e.placement;
     return m;
 }
 

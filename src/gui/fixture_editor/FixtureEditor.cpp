@@ -359,14 +359,14 @@ void FixtureEditor::OnScale(wxCommandEvent&) {
     if (RunDialog(dialog) != wxID_OK) return;
     FixtureHalf* half = SelectedHalf();
     if (!half) return;
-    half->model.scale = ScaledHalfScale(half->model.scale, dialog.GetValue());
+    half->model.placement.scale = ScaledHalfScale(half->model.placement.scale, dialog.GetValue());
     canvas->Refresh();
 }
 
 void FixtureEditor::OnCenter(wxCommandEvent&) {
     FixtureHalf* half = SelectedHalf();
     if (!half) return;
-    half->model.posX = half->model.posY = half->model.posZ = 0.0f;
+    half->model.placement.posX = half->model.placement.posY = half->model.placement.posZ = 0.0f;
     canvas->Refresh();
 }
 

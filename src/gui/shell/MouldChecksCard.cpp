@@ -241,9 +241,10 @@ void MouldChecksCard::UpdateDraftAreas() {
     if (!viewport) return;
     std::vector<float> signature{RequiredDraft()};
     for (const ModelObject& part : viewport->models) {
-        signature.insert(signature.end(), {part.posX, part.posY, part.posZ, part.yaw, part.pitch, part.roll, part.scale,
-                                           part.mirrorX ? 1.0f : 0.0f, part.mirrorZ ? 1.0f : 0.0f,
-                                           static_cast<float>(part.indices.size())});
+        const Placement& p = part.placement;
+        signature.insert(signature.end(),
+                         {p.posX, p.posY, p.posZ, p.yaw, p.pitch, p.roll, p.scale, p.mirrorX ? 1.0f : 0.0f,
+                          p.mirrorZ ? 1.0f : 0.0f, static_cast<float>(part.indices.size())});
     }
     if (areasValid && signature == areaSignature) return;
     areas = TotalDraftAreas(viewport->models, RequiredDraft());

@@ -17,10 +17,10 @@ constexpr float kPi = 3.14159265358979f;
 
 // Everything the draft colours of one part depend on.
 void AppendSignature(std::vector<float>& signature, const ModelObject& part) {
-    signature.insert(signature.end(),
-                     {part.posX, part.posY, part.posZ, part.yaw, part.pitch, part.roll, part.scale,
-                      part.mirrorX ? 1.0f : 0.0f, part.mirrorZ ? 1.0f : 0.0f, static_cast<float>(part.positions.size()),
-                      static_cast<float>(part.indices.size())});
+    const Placement& p = part.placement;
+    signature.insert(signature.end(), {p.posX, p.posY, p.posZ, p.yaw, p.pitch, p.roll, p.scale, p.mirrorX ? 1.0f : 0.0f,
+                                       p.mirrorZ ? 1.0f : 0.0f, static_cast<float>(part.positions.size()),
+                                       static_cast<float>(part.indices.size())});
 }
 
 }  // namespace

@@ -182,8 +182,8 @@ void GLCanvas::DragSelection(float dx, float dy) {
     for (int i : moving) {
         if (i < 0 || static_cast<size_t>(i) >= models.size()) continue;
         ModelObject& m = models[static_cast<size_t>(i)];
-        m.posX += offset.x;
-        m.posZ += offset.z;
+        m.placement.posX += offset.x;
+        m.placement.posZ += offset.z;
         UpdateAttachedFeatures(i);
     }
 }

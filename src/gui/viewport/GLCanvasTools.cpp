@@ -47,14 +47,14 @@ void GLCanvas::CircularPattern(int count, bool radiusOverride, float radius, boo
     // gives separate copies.
     const ModelObject& source = models[static_cast<size_t>(s)];
     FinishPattern(
-        s, ::CircularPattern(PlacementOf(source), FootprintOf(source), count, radiusOverride, radius, rotateCopies));
+        s, ::CircularPattern(source.placement, FootprintOf(source), count, radiusOverride, radius, rotateCopies));
 }
 
 void GLCanvas::GridPattern(int countX, int countZ, bool mirrorX, bool mirrorZ, bool sizeOverride, float length,
                            float width) {
     const int s = PatternSource(selection, models.size(), "Grid Pattern", this);
     if (s < 0) return;
-    FinishPattern(s, ::GridPattern(PlacementOf(models[static_cast<size_t>(s)]), countX, countZ, mirrorX, mirrorZ,
+    FinishPattern(s, ::GridPattern(models[static_cast<size_t>(s)].placement, countX, countZ, mirrorX, mirrorZ,
                                    sizeOverride, length, width));
 }
 

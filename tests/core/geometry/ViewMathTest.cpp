@@ -19,13 +19,13 @@ TEST(ModelMatrix, MirrorFlagsDecideTheDeterminantSign) {
     const Case cases[] = {{false, false, 8.0f}, {true, false, -8.0f}, {false, true, -8.0f}, {true, true, 8.0f}};
     for (const Case& c : cases) {
         ModelObject o;
-        o.scale = 2.0f;
-        o.yaw = 30.0f;
-        o.pitch = -50.0f;
-        o.roll = 110.0f;
-        o.posX = 5.0f;
-        o.mirrorX = c.mirrorX;
-        o.mirrorZ = c.mirrorZ;
+        o.placement.scale = 2.0f;
+        o.placement.yaw = 30.0f;
+        o.placement.pitch = -50.0f;
+        o.placement.roll = 110.0f;
+        o.placement.posX = 5.0f;
+        o.placement.mirrorX = c.mirrorX;
+        o.placement.mirrorZ = c.mirrorZ;
         EXPECT_NEAR(Determinant3(ModelMatrix(o)), c.expectedDet, 1e-3f) << c.mirrorX << c.mirrorZ;
     }
 }
@@ -33,9 +33,9 @@ TEST(ModelMatrix, MirrorFlagsDecideTheDeterminantSign) {
 TEST(ModelMatrix, BothMirrorsAreAHalfTurnAboutY) {
     // Negating X and Z is a proper rotation: faces keep their orientation.
     ModelObject mirrored;
-    mirrored.mirrorX = mirrored.mirrorZ = true;
+    mirrored.placement.mirrorX = mirrored.placement.mirrorZ = true;
     ModelObject turned;
-    turned.yaw = 180.0f;
+    turned.placement.yaw = 180.0f;
     const Mat4 a = ModelMatrix(mirrored), b = ModelMatrix(turned);
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(a.m[i], b.m[i], 1e-5f) << i;
 }
@@ -54,21 +54,21 @@ TEST(ModelMatrix, RotationsApplyRollThenPitchThenYawThenTranslation) {
     };
     for (const Case& c : cases) {
         ModelObject o;
-        o.yaw = c.yaw;
-        o.pitch = c.pitch;
-        o.roll = c.roll;
-        o.posX = 10.0f;
-        o.posY = -2.0f;
-        o.posZ = 3.0f;
+        o.placement.yaw = c.yaw;
+        o.placement.pitch = c.pitch;
+        o.placement.roll = c.roll;
+        o.placement.posX = 10.0f;
+        o.placement.posY = -2.0f;
+        o.placement.posZ = 3.0f;
         ExpectNear(TransformPoint(ModelMatrix(o), c.in), c.out + Vec3{10.0f, -2.0f, 3.0f});
     }
 }
 
 TEST(ModelMatrix, ScaleAndMirrorActOnModelAxesBeforeRotation) {
     ModelObject o;
-    o.scale = 3.0f;
-    o.mirrorX = true;
-    o.yaw = 90.0f;
+    o.placement.scale = 3.0f;
+    o.placement.mirrorX = true;
+    o.placement.yaw = 90.0f;
     // (1,0,0) -> (-3,0,0) by the mirrored scale -> (0,0,3) by the yaw.
     ExpectNear(TransformPoint(ModelMatrix(o), {1, 0, 0}), {0, 0, 3});
 }

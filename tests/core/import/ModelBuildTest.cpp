@@ -54,7 +54,7 @@ TEST(ModelBuild, PreparesTheSceneObjectAndItsDisplayMesh) {
     EXPECT_TRUE(model.isMesh);
     EXPECT_TRUE(model.isClosed);
     EXPECT_FALSE(model.NeedsNotClosedWarning());
-    EXPECT_FLOAT_EQ(model.object.scale, 1.0f);
+    EXPECT_FLOAT_EQ(model.object.placement.scale, 1.0f);
     EXPECT_GT(progress.Fraction(), 0.9);  // reported through to the display mesh
 
     // An open box is imported, with the warning.
@@ -112,13 +112,13 @@ TEST(ModelBuild, PlaceHalfTakesTheFixtureTransform) {
     t.scale = 0.5;
     ModelObject object;
     PlaceHalf(object, t);
-    EXPECT_FLOAT_EQ(object.posX, 1.5f);
-    EXPECT_FLOAT_EQ(object.posY, -2.0f);
-    EXPECT_FLOAT_EQ(object.posZ, 3.25f);
-    EXPECT_FLOAT_EQ(object.pitch, 10.0f);
-    EXPECT_FLOAT_EQ(object.yaw, 20.0f);
-    EXPECT_FLOAT_EQ(object.roll, 30.0f);
-    EXPECT_FLOAT_EQ(object.scale, 0.5f);
+    EXPECT_FLOAT_EQ(object.placement.posX, 1.5f);
+    EXPECT_FLOAT_EQ(object.placement.posY, -2.0f);
+    EXPECT_FLOAT_EQ(object.placement.posZ, 3.25f);
+    EXPECT_FLOAT_EQ(object.placement.pitch, 10.0f);
+    EXPECT_FLOAT_EQ(object.placement.yaw, 20.0f);
+    EXPECT_FLOAT_EQ(object.placement.roll, 30.0f);
+    EXPECT_FLOAT_EQ(object.placement.scale, 0.5f);
 }
 
 TEST(ImportSettings, StoredQualityAndUnitBecomeTheOptions) {

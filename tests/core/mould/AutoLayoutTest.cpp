@@ -104,9 +104,9 @@ TEST(Arrange, SpreadsPartsOverTheBlockClearOfEachOtherAndTheSprue) {
         for (int i = 0; i < c.parts; ++i) {
             const float s = c.size + static_cast<float>(i);
             ModelObject m = BoxPart(0, 0, 0, s, s / 2.0f, s * 0.8f);
-            m.posX = 5.0f * static_cast<float>(i);  // all piled up near the origin, above the plane
-            m.posY = 30.0f;
-            if (c.tilted && i % 2) m.yaw = 30.0f;
+            m.placement.posX = 5.0f * static_cast<float>(i);  // all piled up near the origin, above the plane
+            m.placement.posY = 30.0f;
+            if (c.tilted && i % 2) m.placement.yaw = 30.0f;
             d.models.push_back(m);
         }
         MouldParameters p;
@@ -129,7 +129,7 @@ TEST(Arrange, PlacesWhatFitsAndReportsTheRest) {
     SceneDocument d = Block();
     for (int i = 0; i < 5; ++i) {
         d.models.push_back(BoxPart(0, 0, 0, 40, 10, 40));
-        d.models.back().posX = 200.0f + 60.0f * static_cast<float>(i);
+        d.models.back().placement.posX = 200.0f + 60.0f * static_cast<float>(i);
     }
     MouldParameters p;
     const ArrangeResult r = ArrangeParts(d, p);
@@ -139,8 +139,8 @@ TEST(Arrange, PlacesWhatFitsAndReportsTheRest) {
     EXPECT_EQ(r.status, "Arranged 4 of 5 parts; 1 does not fit on the block");
     ExpectValidLayout(d, r.placed, p.runnerDiameter, 60.0f, {0, 0, 0}, TopSprueRadius(p));
     for (int k : r.notFitted) {
-        EXPECT_EQ(d.models[static_cast<size_t>(k)].posY, 0.0f) << "a part that does not fit stays put";
-        EXPECT_GE(d.models[static_cast<size_t>(k)].posX, 200.0f);
+        EXPECT_EQ(d.models[static_cast<size_t>(k)].placement.posY, 0.0f) << "a part that does not fit stays put";
+        EXPECT_GE(d.models[static_cast<size_t>(k)].placement.posX, 200.0f);
     }
 
     // A part that would fit but for the sprue in the middle: the message points at the sprue.
@@ -163,7 +163,7 @@ TEST(Arrange, PlacesWhatFitsAndReportsTheRest) {
     SceneDocument noBlock;
     noBlock.models.push_back(BoxPart(0, 0, 0, 10, 10, 10));
     EXPECT_EQ(ArrangeParts(noBlock, p).error, "The mould block does not reach the parting plane");
-    EXPECT_EQ(noBlock.models[0].posX, 0.0f);
+    EXPECT_EQ(noBlock.models[0].placement.posX, 0.0f);
 }
 
 TEST(Arrange, MovesOnlyTheSelectionAroundTheOthersAndTheRadialSprue) {
@@ -181,7 +181,7 @@ TEST(Arrange, MovesOnlyTheSelectionAroundTheOthersAndTheRadialSprue) {
     MouldParameters p;
     const ArrangeResult r = ArrangeParts(d, p);
     ASSERT_EQ(r.placed, (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(d.models[0].posX, 0.0f);
+    EXPECT_EQ(d.models[0].placement.posX, 0.0f);
     std::vector<int> all = {0, 1, 2, 3};
     // The radial sprue: from x = 60 in along z = 0 by 20 mm; a part may not come near it.
     for (int k : r.placed) {
@@ -191,8 +191,8 @@ TEST(Arrange, MovesOnlyTheSelectionAroundTheOthersAndTheRadialSprue) {
     }
     ExpectValidLayout(d, all, p.runnerDiameter, 60.0f, {-1000, 0, 0}, 0.0f);
     const ModelObject& m1 = d.models[1];
-    EXPECT_NEAR(d.features.gates[0].posX, 16.0f + m1.posX, 1e-4f);
-    EXPECT_NEAR(d.features.gates[0].posY, 25.0f + m1.posY, 1e-4f);
+    EXPECT_NEAR(d.features.gates[0].posX, 16.0f + m1.placement.posX, 1e-4f);
+    EXPECT_NEAR(d.features.gates[0].posY, 25.0f + m1.placement.posY, 1e-4f);
     EXPECT_NEAR(d.features.gates[0].posY, 0.0f, 1e-4f) << "the gate's part is centred on the plane";
 }
 
@@ -201,9 +201,9 @@ TEST(AutoFeed, RunnersAndGatesTowardsPartsOnEachSideOfTheSprue) {
     d.models.push_back(BoxPart(20, -5, -10, 40, 5, 10));  // right of the sprue
     // Left of the sprue, turned a quarter round its own centre: world x -50..-30, z 0..20.
     d.models.push_back(BoxPart(-10, -5, -10, 10, 5, 10));
-    d.models[1].posX = -40.0f;
-    d.models[1].posZ = 10.0f;
-    d.models[1].yaw = 90.0f;
+    d.models[1].placement.posX = -40.0f;
+    d.models[1].placement.posZ = 10.0f;
+    d.models[1].placement.yaw = 90.0f;
     d.models.push_back(BoxPart(-10, 10, 30, 10, 20, 50));  // wholly above the plane
     MouldParameters p;
     p.runnerColdPlugDist = 5.0f;

@@ -68,7 +68,7 @@ TEST(DraftAnalysis, BoxAreasFollowItsPlacement) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ModelObject part = Part(testmesh::Box(-10, -5, -10, 10, 5, 10));
-        SetPlacement(part, c.placement);
+        part.placement = c.placement;
         const DraftResult r = AnalysePartDraft(part);
         ASSERT_EQ(r.classes.size(), 12u);
         EXPECT_NEAR(r.areas.drafted, c.drafted, 1e-3);

@@ -129,10 +129,10 @@ TEST(FeatureGeometry, AttachedFeaturesFollowTheirPart) {
     doc.features.sprue = SprueAt(0, 0, 0);
 
     ModelObject& part = doc.models[1];
-    part.posX = 10;
-    part.posZ = 5;
-    part.yaw = 90;  // +X turns to -Z
-    part.scale = 2;
+    part.placement.posX = 10;
+    part.placement.posZ = 5;
+    part.placement.yaw = 90;  // +X turns to -Z
+    part.placement.scale = 2;
     UpdateAttachedFeatures(doc, 1, {5, 2, 0.5f, 0.5f});
 
     const Gate& g = doc.features.gates[0];

@@ -65,7 +65,7 @@ TEST(FeaturePlacement, PickSurfaceFindsTheNearestPartAndFacesTheViewer) {
     std::vector<ModelObject> models;
     models.push_back(BoxPart(-10, 0, -10, 10, 10, 10));   // top at y = 10
     models.push_back(BoxPart(-10, 20, -10, 10, 30, 10));  // above it, top at y = 30
-    models[1].posX = 0.0f;
+    models[1].placement.posX = 0.0f;
     SurfaceHit hit;
     ASSERT_TRUE(PickSurface(models, Down(1, 2), hit));
     EXPECT_EQ(hit.modelIndex, 1);
@@ -74,8 +74,8 @@ TEST(FeaturePlacement, PickSurfaceFindsTheNearestPartAndFacesTheViewer) {
 
     // A placed part: the ray is carried into its frame, the hit comes back in world space.
     models.erase(models.begin() + 1);
-    models[0].posX = 100.0f;
-    models[0].scale = 2.0f;
+    models[0].placement.posX = 100.0f;
+    models[0].placement.scale = 2.0f;
     ASSERT_TRUE(PickSurface(models, Down(115, 0), hit));
     EXPECT_NEAR(hit.point.x, 115.0f, 1e-3f);
     EXPECT_NEAR(hit.point.y, 20.0f, 1e-3f);
@@ -145,7 +145,7 @@ TEST(FeaturePlacement, PartingEdgeSnapStopsAtEightMillimetres) {
 TEST(FeaturePlacement, VentsAndGatesAttachInThePartsOwnFrameAndFollowIt) {
     SceneDocument doc;
     doc.models.push_back(BoxPart(-20, -10, -20, 20, 10, 20));
-    doc.models[0].posX = 30.0f;
+    doc.models[0].placement.posX = 30.0f;
     doc.partingOutline = {{-100, -100}, {100, -100}, {100, 100}, {-100, 100}};
     SurfaceHit hit;
     ASSERT_TRUE(HitPartingEdge(doc.models, Down(52, 0), hit));
@@ -161,8 +161,8 @@ TEST(FeaturePlacement, VentsAndGatesAttachInThePartsOwnFrameAndFollowIt) {
     EXPECT_NEAR(vent.pathEnd.x, 100.0f, 1e-4f);
 
     // Turn the part a quarter round about Y and move it: the gate stays on the same side.
-    doc.models[0].yaw = 90.0f;
-    doc.models[0].posZ = 10.0f;
+    doc.models[0].placement.yaw = 90.0f;
+    doc.models[0].placement.posZ = 10.0f;
     UpdateAttachedFeatures(doc, 0, {5, 2, 0.5f, 0.5f});
     EXPECT_NEAR(doc.features.gates[0].posX, 30.0f, 1e-3f);
     EXPECT_NEAR(doc.features.gates[0].posZ, 10.0f - 20.0f, 1e-3f);
@@ -329,7 +329,7 @@ TEST(FeaturePlacement, SprueFromAnAxialOrRadialInjectionPoint) {
 
     // The injection point is placed with the first half.
     doc.halves.push_back(BoxPart(-1, -1, -1, 1, 1, 1));
-    doc.halves[0].posX = 5.0f;
+    doc.halves[0].placement.posX = 5.0f;
     doc.models.clear();
     SelectInjectionPoint(doc, Point(0, 30, 0));
     ASSERT_TRUE(PlaceSprue(doc, nullptr));

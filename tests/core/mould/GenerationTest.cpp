@@ -107,8 +107,8 @@ TEST(Generation, BothHalvesLoseExactlyThePartsVolumeInsideThem) {
     SceneDocument doc = TwoHalves();
     // A 20 mm cube straddling the parting plane, placed by its model matrix.
     doc.models.push_back(Solid(MakeBox(-10, -10, -10, 10, 10, 10), "cube.step"));
-    doc.models[0].posX = 15;
-    doc.models[0].posY = 2;  // 12 mm above the plane, 8 mm below
+    doc.models[0].placement.posX = 15;
+    doc.models[0].placement.posY = 2;  // 12 mm above the plane, 8 mm below
     // A part whose file is gone is left out without a word.
     ModelObject missing;
     missing.path = "/nonexistent/deleted_part.step";
@@ -241,7 +241,7 @@ TEST(Generation, ASecondRunCutsAtTheFixturesPlacement) {
     SceneDocument doc;
     // A half modelled at the origin and placed 100 mm to the right by its fixture.
     doc.halves.push_back(Solid(MakeBox(-60, 0, -60, 60, 40, 60), "half_a.step"));
-    doc.halves[0].posX = 100;
+    doc.halves[0].placement.posX = 100;
     doc.models.push_back(Solid(MakeBox(90, -5, -10, 110, 5, 10), "part.step"));
 
     for (int run = 0; run < 2; ++run) {
@@ -251,7 +251,7 @@ TEST(Generation, ASecondRunCutsAtTheFixturesPlacement) {
         EXPECT_NEAR(ShapeVolume(outcome.halves[0].result), kBlock - 20 * 20 * 5, 1e-6 * kBlock) << "run " << run;
         EXPECT_EQ(ApplyGenerationOutcome(doc, outcome), std::vector<int>{0});
         // The result is shown at the identity; the source keeps its placement for the next run.
-        EXPECT_EQ(doc.halves[0].posX, 0.0f);
+        EXPECT_EQ(doc.halves[0].placement.posX, 0.0f);
         EXPECT_TRUE(doc.halves[0].showsResult);
         EXPECT_EQ(doc.halves[0].sourcePlacement.posX, 100.0f);
         EXPECT_TRUE(doc.halves[0].hasResult);
@@ -260,7 +260,7 @@ TEST(Generation, ASecondRunCutsAtTheFixturesPlacement) {
 
 TEST(Generation, AKernelFailureLeavesTheHalfAsItWas) {
     SceneDocument doc = TwoHalves();
-    doc.halves[0].scale = 0.0f;  // a placement with zero determinant cannot place a solid
+    doc.halves[0].placement.scale = 0.0f;  // a placement with zero determinant cannot place a solid
     doc.models.push_back(Solid(MakeBox(-10, -10, -10, 10, 10, 10), "cube.step"));
     Recorder r;
     const GenerationOutcome outcome = GenerateMould(doc, MouldParameters{}, r.Callbacks());
@@ -274,7 +274,7 @@ TEST(Generation, AKernelFailureLeavesTheHalfAsItWas) {
     SceneDocument applied = doc;
     ApplyGenerationOutcome(applied, outcome);
     EXPECT_FALSE(applied.halves[0].hasResult);
-    EXPECT_EQ(applied.halves[0].scale, 0.0f);
+    EXPECT_EQ(applied.halves[0].placement.scale, 0.0f);
 }
 
 TEST(Export, HalvesAreWrittenAndReadBackAsTheGeneratedSolids) {

@@ -74,11 +74,11 @@ TEST(GeometryLimits, EveryOutOfRangeItemIsRefusedWithItsMessageAndTheRestIsCut) 
         std::string refusedInput;  // what RefusedInputs says; empty when only the solid is too large
     };
     const Case cases[] = {
-        {"part position nan", [](SceneDocument& d, MouldParameters&) { d.models[0].posX = kNaN; },
+        {"part position nan", [](SceneDocument& d, MouldParameters&) { d.models[0].placement.posX = kNaN; },
          "Boolean subtract failed for object 1" + number, "Object 1" + number},
-        {"part scale huge", [](SceneDocument& d, MouldParameters&) { d.models[0].scale = 3e38f; },
+        {"part scale huge", [](SceneDocument& d, MouldParameters&) { d.models[0].placement.scale = 3e38f; },
          "Boolean subtract failed for object 1" + number, "Object 1" + number},
-        {"part rotation infinite", [](SceneDocument& d, MouldParameters&) { d.models[0].roll = -kInf; },
+        {"part rotation infinite", [](SceneDocument& d, MouldParameters&) { d.models[0].placement.roll = -kInf; },
          "Boolean subtract failed for object 1" + number, "Object 1" + number},
         {"part solid far away",
          [](SceneDocument& d, MouldParameters&) { d.models[0] = Solid(1e6, 0, 0, 1e6 + 10, 10, 10, "far.step"); },
@@ -99,7 +99,7 @@ TEST(GeometryLimits, EveryOutOfRangeItemIsRefusedWithItsMessageAndTheRestIsCut) 
          "Ejector cut failed for ejector 1" + number, "Ejector 1" + number},
         {"sprue radius nan", [](SceneDocument& d, MouldParameters&) { d.features.sprue.radius = kNaN; },
          "Sprue boolean cut failed" + number, "Sprue 1" + number},
-        {"half position huge", [](SceneDocument& d, MouldParameters&) { d.halves[1].posY = -1e30f; },
+        {"half position huge", [](SceneDocument& d, MouldParameters&) { d.halves[1].placement.posY = -1e30f; },
          "Fixture 2 was left as it was: a number in it is not finite or beyond 100000.", "Fixture 2" + number},
     };
     for (const Case& c : cases) {

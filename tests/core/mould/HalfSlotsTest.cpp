@@ -95,7 +95,7 @@ TEST(HalfSlots, AMissingHalfAKeepsHalfBInItsSlotFromProjectToExport) {
         EXPECT_EQ(HalfSlotAt(document.halves, 0), c.loadedSlot);
         EXPECT_EQ(HalfInSlot(document.halves, 1 - c.loadedSlot), nullptr);
         // Half B was placed with B's transform, half A with A's.
-        EXPECT_FLOAT_EQ(document.halves[0].posY, c.loadedSlot == kHalfB ? -40.0f : 0.0f);
+        EXPECT_FLOAT_EQ(document.halves[0].placement.posY, c.loadedSlot == kHalfB ? -40.0f : 0.0f);
 
         const Mat4 placement = InjectionPointPlacement(document);
         EXPECT_FLOAT_EQ(placement.at(3, 0), c.identityPlacement ? 0.0f : 3.0f);

@@ -142,7 +142,7 @@ TEST(HostileProject, ALinkedModelKeepsTheFormatOfItsName) {
     options.quality = MeshImportQuality::Off;
     ASSERT_TRUE(LoadProjectScene(dir.File("job.tvp"), options, document, parameters, error, callbacks)) << error;
     ASSERT_EQ(document.models.size(), 1u);
-    EXPECT_EQ(document.models[0].posX, 5.0f);
+    EXPECT_EQ(document.models[0].placement.posX, 5.0f);
     // The project names no fixture either: that is said first.
     EXPECT_EQ(warnings, (std::vector<std::string>{"This project names no fixture, so it was opened without mould "
                                                   "halves. Choose one with Fixture > Change Fixture.",

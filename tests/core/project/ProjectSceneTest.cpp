@@ -11,10 +11,10 @@ TEST(ProjectScene, SceneToFileAndBack) {
     doc.partingOutline = {{-50, -50}, {50, -50}, {50, 50}, {-50, 50}};
     ModelObject part;
     part.path = "/models/part.stl";
-    part.posX = 12.5f;
-    part.yaw = 30.0f;
-    part.scale = 2.0f;
-    part.mirrorZ = true;
+    part.placement.posX = 12.5f;
+    part.placement.yaw = 30.0f;
+    part.placement.scale = 2.0f;
+    part.placement.mirrorZ = true;
     doc.models.push_back(part);
     InjectionPoint ip;
     ip.label = "Top";

@@ -95,16 +95,16 @@ TEST(PickTriangle, NearestHitInWorldSpaceThroughEachPlacement) {
     std::vector<ModelObject> parts;
     // Part 0: a small box scaled ten times, its top at world y = 5 (local distance 9.5).
     parts.push_back(BoxPart(-1, 0, -1, 1, 0.5f, 1));
-    parts[0].scale = 10.0f;
+    parts[0].placement.scale = 10.0f;
     // Part 1: a wide box turned about Y, its top at world y = 10: nearer in the world.
     parts.push_back(BoxPart(-20, 0, -20, 20, 10, 20));
-    parts[1].yaw = 30.0f;
+    parts[1].placement.yaw = 30.0f;
     const Ray down{{0.5f, 100, 0.3f}, {0, -1, 0}};
     TriangleHit hit = PickTriangle(parts, down);
     EXPECT_EQ(hit.model, 1);
     EXPECT_TRUE(hit.triangle == kPlusY || hit.triangle == kPlusY + 1) << hit.triangle;
 
-    parts[1].posY = -20.0f;  // now below part 0
+    parts[1].placement.posY = -20.0f;  // now below part 0
     hit = PickTriangle(parts, down);
     EXPECT_EQ(hit.model, 0);
     EXPECT_TRUE(hit.triangle == kPlusY || hit.triangle == kPlusY + 1) << hit.triangle;
@@ -179,15 +179,15 @@ TEST(AlignFace, BoxFacesLandOnThePartingPlane) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ModelObject box = BoxPart(-20, 0, -20, 20, 20, 20);
-        SetPlacement(box, c.start);
+        box.placement = c.start;
         Vec3 normal;
         const std::vector<int> face = GrowPlanarRegion(box, c.triangle, normal);
         const Vec3 centreBefore = TransformPoint(ModelMatrix(box), RegionCentroid(box, face));
         ASSERT_TRUE(AlignFaceOfModel(box, c.triangle));
         ExpectOnParting(box, face);
-        EXPECT_NEAR(box.yaw, c.yaw, 1e-3f);
-        EXPECT_NEAR(box.pitch, c.pitch, 1e-3f);
-        EXPECT_NEAR(box.roll, c.roll, 1e-3f);
+        EXPECT_NEAR(box.placement.yaw, c.yaw, 1e-3f);
+        EXPECT_NEAR(box.placement.pitch, c.pitch, 1e-3f);
+        EXPECT_NEAR(box.placement.roll, c.roll, 1e-3f);
         const auto [low, high] = HeightRange(box);
         EXPECT_NEAR(low, c.low, 1e-3f);
         EXPECT_NEAR(high, c.high, 1e-3f);
@@ -195,7 +195,7 @@ TEST(AlignFace, BoxFacesLandOnThePartingPlane) {
         const Vec3 centreAfter = TransformPoint(ModelMatrix(box), RegionCentroid(box, face));
         EXPECT_NEAR(centreAfter.x, centreBefore.x, 1e-3f);
         EXPECT_NEAR(centreAfter.z, centreBefore.z, 1e-3f);
-        EXPECT_FLOAT_EQ(box.scale, c.start.scale);
+        EXPECT_FLOAT_EQ(box.placement.scale, c.start.scale);
     }
 }
 
@@ -204,16 +204,16 @@ TEST(AlignFace, AMirroredPartLaysTheClickedFaceFlatAndStaysMirrored) {
         for (const int triangle : {kPlusX, kPlusZ, kMinusZ}) {
             SCOPED_TRACE(std::string(mirrorX ? "mirrorX" : "mirrorZ") + " triangle " + std::to_string(triangle));
             ModelObject box = BoxPart(-10, 0, -20, 30, 20, 20);
-            box.mirrorX = mirrorX;
-            box.mirrorZ = !mirrorX;
-            box.yaw = 25.0f;
-            box.roll = 10.0f;
+            box.placement.mirrorX = mirrorX;
+            box.placement.mirrorZ = !mirrorX;
+            box.placement.yaw = 25.0f;
+            box.placement.roll = 10.0f;
             Vec3 normal;
             const std::vector<int> face = GrowPlanarRegion(box, triangle, normal);
             ASSERT_TRUE(AlignFaceOfModel(box, triangle));
             ExpectOnParting(box, face);
-            EXPECT_EQ(box.mirrorX, mirrorX);
-            EXPECT_EQ(box.mirrorZ, !mirrorX);
+            EXPECT_EQ(box.placement.mirrorX, mirrorX);
+            EXPECT_EQ(box.placement.mirrorZ, !mirrorX);
             EXPECT_LT(Determinant3(ModelMatrix(box)), 0.0f);
         }
     }
@@ -269,17 +269,17 @@ ModelObject Staircase() {
 TEST(AlignMidplane, OppositeFacesAndSameDirectionFaces) {
     // A slab 10 thick, turned and raised: its mid-thickness plane ends on y = 0.
     ModelObject slab = BoxPart(-30, 0, -20, 30, 10, 20);
-    slab.yaw = 15.0f;
-    slab.posY = 7.0f;
+    slab.placement.yaw = 15.0f;
+    slab.placement.posY = 7.0f;
     ASSERT_TRUE(AlignMidplaneOfModel(slab, FaceAround(slab, kPlusY), FaceAround(slab, kMinusY)));
     auto [low, high] = HeightRange(slab);
     EXPECT_NEAR(low, -5.0f, 1e-3f);
     EXPECT_NEAR(high, 5.0f, 1e-3f);
-    EXPECT_NEAR(slab.yaw, 15.0f, 1e-3f);
+    EXPECT_NEAR(slab.placement.yaw, 15.0f, 1e-3f);
 
     // The same slab standing on its side: the two side faces are picked the other way round.
     ModelObject standing = BoxPart(-30, 0, -20, 30, 10, 20);
-    standing.roll = 90.0f;
+    standing.placement.roll = 90.0f;
     ASSERT_TRUE(AlignMidplaneOfModel(standing, FaceAround(standing, kMinusY), FaceAround(standing, kPlusY)));
     std::tie(low, high) = HeightRange(standing);
     EXPECT_NEAR(low, -5.0f, 1e-3f);
@@ -326,7 +326,7 @@ ModelObject CurvedSheet() {
 
 TEST(AlignFace, ACurvedSurfaceAlignsByTheClickedTriangleAlone) {
     ModelObject sheet = CurvedSheet();
-    sheet.posX = 12.0f;
+    sheet.placement.posX = 12.0f;
     const int clicked = 29;
     Vec3 normal;
     const std::vector<int> region = GrowPlanarRegion(sheet, clicked, normal);

@@ -38,11 +38,11 @@ ModelObject BoxObject(const std::string& path, float size) {
 SceneDocument SmallScene() {
     SceneDocument scene;
     scene.halves = {BoxObject("a.step", 40), BoxObject("b.step", 40)};
-    scene.halves[1].posY = -80;
+    scene.halves[1].placement.posY = -80;
     scene.models = {BoxObject("part.stl", 5), BoxObject("screw.step", 3)};
-    scene.models[0].posX = 10;
-    scene.models[1].posZ = -12.5f;
-    scene.models[1].yaw = 30;
+    scene.models[0].placement.posX = 10;
+    scene.models[1].placement.posZ = -12.5f;
+    scene.models[1].placement.yaw = 30;
     scene.partingOutline = {{-40, -40}, {40, -40}, {40, 40}, {-40, 40}};
     scene.injectionPoints = {InjectionPoint{"IP1", 0, 0, -40, 0}, InjectionPoint{"IP2", 0, 40, 0, 1}};
     scene.selectedInjectionPoint = 0;
@@ -86,7 +86,7 @@ std::vector<EditCase> EveryEditKind() {
         {"Center", [](SceneDocument& s) { return !CenterSelection(s.models, s.selection).empty(); }},
         {"Align Face", [](SceneDocument& s) { return AlignFaceOfModel(s.models[1], 0); }},
         {"Pattern", [vents](SceneDocument& s) {
-             const PatternLayout layout = CircularPattern(PlacementOf(s.models[0]), 4, false, 0, true);
+             const PatternLayout layout = CircularPattern(s.models[0].placement, 4, false, 0, true);
              return !ApplyPatternLayout(s, 0, layout, vents).empty();
          }},
         {"Place Gate", [](SceneDocument& s) { PlaceGate(s, SurfaceHit{{0, 6, 3}, {0, 1, 0}, 1}); return true; }},
@@ -104,10 +104,10 @@ std::vector<EditCase> EveryEditKind() {
          }},
         {"Generate Mould", [](SceneDocument& s) {
              for (ModelObject& half : s.halves) {
-                 half.sourcePlacement = PlacementOf(half);
+                 half.sourcePlacement = half.placement;
                  half.resultShape = BRepPrimAPI_MakeBox(10, 10, 10).Shape();
                  half.hasResult = half.showsResult = true;
-                 SetPlacement(half, Placement{});
+                 half.placement = Placement{};
              }
              return true;
          }},
@@ -154,7 +154,7 @@ TEST(Document, InteractiveEditBecomesOneStep) {
     Document document;
     document.Reset(SmallScene());
     const SceneDocument before = document.Scene();
-    for (int i = 0; i < 10; ++i) document.MutableScene().models[0].posX += 0.1f;  // a drag in ten events
+    for (int i = 0; i < 10; ++i) document.MutableScene().models[0].placement.posX += 0.1f;  // a drag in ten events
     ASSERT_TRUE(document.Commit("Move"));
     const SceneDocument after = document.Scene();
     ASSERT_TRUE(document.Undo());
@@ -163,7 +163,7 @@ TEST(Document, InteractiveEditBecomesOneStep) {
     ASSERT_TRUE(document.Redo());
     ExpectSameDocument(document.Scene(), after, "drag redone");
 
-    document.MutableScene().models[0].posX = 99;  // cancelled by Escape
+    document.MutableScene().models[0].placement.posX = 99;  // cancelled by Escape
     document.Revert();
     ExpectSameDocument(document.Scene(), after, "drag reverted");
 }
@@ -183,7 +183,7 @@ TEST(Document, CopiesGetTheirOwnIdsAndUndoKeepsThem) {
 TEST(Document, ModifiedFlagFollowsSaveEditAndUndo) {
     Document document;
     document.Reset(SmallScene());
-    auto move = [](SceneDocument& s) { s.models[0].posX += 1; return true; };
+    auto move = [](SceneDocument& s) { s.models[0].placement.posX += 1; return true; };
     struct Step {
         const char* action;
         bool modified;
@@ -230,7 +230,7 @@ TEST(Document, EveryStepMarksTheMouldOutOfDate) {
     EXPECT_EQ(document.Generation(), GenerationState::EditedSinceGeneration) << "undo of the generation";
     document.Reset(SmallScene());
     EXPECT_EQ(document.Generation(), GenerationState::NotGenerated);
-    document.Edit("Move", [](SceneDocument& s) { s.models[0].posX = 1; return true; });
+    document.Edit("Move", [](SceneDocument& s) { s.models[0].placement.posX = 1; return true; });
     EXPECT_EQ(document.Generation(), GenerationState::NotGenerated) << "no mould yet, none out of date";
 }
 
@@ -238,7 +238,7 @@ TEST(Document, HistoryKeepsAtLeastAHundredSteps) {
     Document document;
     document.Reset(SmallScene());
     const SceneDocument before = document.Scene();
-    for (int i = 0; i < 100; ++i) document.Edit("Move", [](SceneDocument& s) { s.models[0].posX += 1; return true; });
+    for (int i = 0; i < 100; ++i) document.Edit("Move", [](SceneDocument& s) { s.models[0].placement.posX += 1; return true; });
     int undone = 0;
     while (document.Undo()) ++undone;
     EXPECT_EQ(undone, 100);

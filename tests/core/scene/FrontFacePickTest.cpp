@@ -35,7 +35,7 @@ TEST(FrontFacePick, TrianglesSeenFromBehindAreNotHit) {
     };
     for (const auto& c0 : cases) {
         ModelObject model = BoxModel();
-        model.mirrorX = c0.mirrorX;
+        model.placement.mirrorX = c0.mirrorX;
         const Ray ray{c0.origin, Normalize(c0.target - c0.origin)};
         float distance = 0;
         EXPECT_EQ(PickModelTriangle(model, ray, distance, true) >= 0, c0.hit) << c0.name;
@@ -43,7 +43,7 @@ TEST(FrontFacePick, TrianglesSeenFromBehindAreNotHit) {
     }
     // The distance is measured in world space from the ray's origin.
     ModelObject scaled = BoxModel();
-    scaled.scale = 2.0f;
+    scaled.placement.scale = 2.0f;
     float distance = 0;
     ASSERT_GE(PickModelTriangle(scaled, Ray{{0, 100, 0}, {0, -1, 0}}, distance, true), 0);
     EXPECT_NEAR(distance, 80.0f, 1e-3f);

@@ -12,9 +12,9 @@ namespace {
 std::vector<ModelObject> Parts(int n) {
     std::vector<ModelObject> parts(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-        parts[static_cast<size_t>(i)].posX = 10.0f * static_cast<float>(i + 1);
-        parts[static_cast<size_t>(i)].posY = 5.0f;
-        parts[static_cast<size_t>(i)].posZ = -2.0f * static_cast<float>(i);
+        parts[static_cast<size_t>(i)].placement.posX = 10.0f * static_cast<float>(i + 1);
+        parts[static_cast<size_t>(i)].placement.posY = 5.0f;
+        parts[static_cast<size_t>(i)].placement.posZ = -2.0f * static_cast<float>(i);
     }
     return parts;
 }
@@ -78,13 +78,13 @@ TEST(TransformDialogs, FieldsThatAreNotNumbersMoveNothingAndKeepTheScale) {
     EXPECT_FLOAT_EQ(ParseScaleFactor("2.0"), 2.0f);
 
     std::vector<ModelObject> parts = Parts(1);
-    parts[0].scale = 1.5f;
+    parts[0].placement.scale = 1.5f;
     ScaleSelection(parts, {0}, ParseScaleFactor("double"));
-    EXPECT_FLOAT_EQ(parts[0].scale, 1.5f);
+    EXPECT_FLOAT_EQ(parts[0].placement.scale, 1.5f);
     TranslateSelection(parts, {0}, ParseTranslation("zz", "zz", "zz"));
-    EXPECT_FLOAT_EQ(parts[0].posX, 10.0f);
-    EXPECT_FLOAT_EQ(parts[0].posY, 5.0f);
-    EXPECT_FLOAT_EQ(parts[0].posZ, 0.0f);
+    EXPECT_FLOAT_EQ(parts[0].placement.posX, 10.0f);
+    EXPECT_FLOAT_EQ(parts[0].placement.posY, 5.0f);
+    EXPECT_FLOAT_EQ(parts[0].placement.posZ, 0.0f);
 }
 
 TEST(TransformTools, MoveRotateAndScaleEverySelectedPartOnce) {
@@ -92,33 +92,33 @@ TEST(TransformTools, MoveRotateAndScaleEverySelectedPartOnce) {
     // Part 1 is listed twice and 7 is no part: each valid part changes once.
     const std::vector<int> selection{2, 1, 7, 1, -1};
     EXPECT_EQ(TranslateSelection(parts, selection, {1, 2, 3}), (std::vector<int>{2, 1}));
-    EXPECT_FLOAT_EQ(parts[1].posX, 21.0f);
-    EXPECT_FLOAT_EQ(parts[1].posY, 7.0f);
-    EXPECT_FLOAT_EQ(parts[1].posZ, 1.0f);
-    EXPECT_FLOAT_EQ(parts[2].posX, 31.0f);
-    EXPECT_FLOAT_EQ(parts[0].posX, 10.0f);  // not selected
+    EXPECT_FLOAT_EQ(parts[1].placement.posX, 21.0f);
+    EXPECT_FLOAT_EQ(parts[1].placement.posY, 7.0f);
+    EXPECT_FLOAT_EQ(parts[1].placement.posZ, 1.0f);
+    EXPECT_FLOAT_EQ(parts[2].placement.posX, 31.0f);
+    EXPECT_FLOAT_EQ(parts[0].placement.posX, 10.0f);  // not selected
 
     RotateSelection(parts, selection, {10, 20, 30});
-    EXPECT_FLOAT_EQ(parts[1].pitch, 10.0f);
-    EXPECT_FLOAT_EQ(parts[1].yaw, 20.0f);
-    EXPECT_FLOAT_EQ(parts[1].roll, 30.0f);
-    EXPECT_FLOAT_EQ(parts[0].yaw, 0.0f);
+    EXPECT_FLOAT_EQ(parts[1].placement.pitch, 10.0f);
+    EXPECT_FLOAT_EQ(parts[1].placement.yaw, 20.0f);
+    EXPECT_FLOAT_EQ(parts[1].placement.roll, 30.0f);
+    EXPECT_FLOAT_EQ(parts[0].placement.yaw, 0.0f);
 
-    parts[1].mirrorX = true;
+    parts[1].placement.mirrorX = true;
     ScaleSelection(parts, selection, 2.0f);
-    EXPECT_FLOAT_EQ(parts[1].scale, 2.0f);
-    EXPECT_TRUE(parts[1].mirrorX);
-    EXPECT_FLOAT_EQ(parts[0].scale, 1.0f);
+    EXPECT_FLOAT_EQ(parts[1].placement.scale, 2.0f);
+    EXPECT_TRUE(parts[1].placement.mirrorX);
+    EXPECT_FLOAT_EQ(parts[0].placement.scale, 1.0f);
 }
 
 TEST(TransformTools, RotationAnglesAddUpWithoutWrapping) {
     std::vector<ModelObject> parts = Parts(1);
     RotateSelection(parts, {0}, ParseRotation("90", "0", "0"));
     RotateSelection(parts, {0}, ParseRotation("90", "0", "0"));
-    EXPECT_FLOAT_EQ(parts[0].pitch, 180.0f);
+    EXPECT_FLOAT_EQ(parts[0].placement.pitch, 180.0f);
     RotateSelection(parts, {0}, {0, 300, 0});
     RotateSelection(parts, {0}, {0, 300, 0});
-    EXPECT_FLOAT_EQ(parts[0].yaw, 600.0f);
+    EXPECT_FLOAT_EQ(parts[0].placement.yaw, 600.0f);
 }
 
 TEST(TransformTools, ScaleNeverDropsBelowOneThousandth) {
@@ -129,9 +129,9 @@ TEST(TransformTools, ScaleNeverDropsBelowOneThousandth) {
                                                                                          // range keeps the scale
     for (const auto& c : cases) {
         std::vector<ModelObject> parts = Parts(1);
-        parts[0].scale = c.start;
+        parts[0].placement.scale = c.start;
         ScaleSelection(parts, {0}, c.factor);
-        EXPECT_FLOAT_EQ(parts[0].scale, c.expected) << c.start << " x " << c.factor;
+        EXPECT_FLOAT_EQ(parts[0].placement.scale, c.expected) << c.start << " x " << c.factor;
     }
 }
 
@@ -141,28 +141,28 @@ TEST(TransformTools, AnEmptySelectionChangesNothing) {
     EXPECT_TRUE(RotateSelection(parts, {}, {5, 5, 5}).empty());
     EXPECT_TRUE(ScaleSelection(parts, {9}, 3.0f).empty());
     EXPECT_TRUE(CenterSelection(parts, {}).empty());
-    EXPECT_FLOAT_EQ(parts[0].posX, 10.0f);
-    EXPECT_FLOAT_EQ(parts[1].posX, 20.0f);
-    EXPECT_FLOAT_EQ(parts[1].scale, 1.0f);
-    EXPECT_FLOAT_EQ(parts[1].yaw, 0.0f);
+    EXPECT_FLOAT_EQ(parts[0].placement.posX, 10.0f);
+    EXPECT_FLOAT_EQ(parts[1].placement.posX, 20.0f);
+    EXPECT_FLOAT_EQ(parts[1].placement.scale, 1.0f);
+    EXPECT_FLOAT_EQ(parts[1].placement.yaw, 0.0f);
 }
 
 TEST(TransformTools, CenterMovesTheGroupMeanToTheOriginHeightIncluded) {
     std::vector<ModelObject> one = Parts(2);
     EXPECT_EQ(CenterSelection(one, {1}), (std::vector<int>{1}));
-    EXPECT_FLOAT_EQ(one[1].posX, 0.0f);
-    EXPECT_FLOAT_EQ(one[1].posY, 0.0f);
-    EXPECT_FLOAT_EQ(one[1].posZ, 0.0f);
-    EXPECT_FLOAT_EQ(one[0].posX, 10.0f);
+    EXPECT_FLOAT_EQ(one[1].placement.posX, 0.0f);
+    EXPECT_FLOAT_EQ(one[1].placement.posY, 0.0f);
+    EXPECT_FLOAT_EQ(one[1].placement.posZ, 0.0f);
+    EXPECT_FLOAT_EQ(one[0].placement.posX, 10.0f);
 
     std::vector<ModelObject> group = Parts(3);  // x 10, 20, 30; y 5; z 0, -2, -4
     CenterSelection(group, {0, 2, 2});
-    EXPECT_FLOAT_EQ(group[0].posX, -10.0f);
-    EXPECT_FLOAT_EQ(group[2].posX, 10.0f);
-    EXPECT_FLOAT_EQ(group[0].posY, 0.0f);
-    EXPECT_FLOAT_EQ(group[0].posZ, 2.0f);
-    EXPECT_FLOAT_EQ(group[2].posZ, -2.0f);
-    EXPECT_FLOAT_EQ(group[1].posX, 20.0f);  // not selected
+    EXPECT_FLOAT_EQ(group[0].placement.posX, -10.0f);
+    EXPECT_FLOAT_EQ(group[2].placement.posX, 10.0f);
+    EXPECT_FLOAT_EQ(group[0].placement.posY, 0.0f);
+    EXPECT_FLOAT_EQ(group[0].placement.posZ, 2.0f);
+    EXPECT_FLOAT_EQ(group[2].placement.posZ, -2.0f);
+    EXPECT_FLOAT_EQ(group[1].placement.posX, 20.0f);  // not selected
 }
 
 }  // namespace

@@ -81,8 +81,8 @@ TEST(PartingOutline, FollowsThePlacementOfTheHalves) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<ModelObject> halves = {BoxObject(0, c.y0, 0, 60, c.y1, 20)};
-        halves[0].posY = c.posY;
-        halves[0].yaw = c.yaw;
+        halves[0].placement.posY = c.posY;
+        halves[0].placement.yaw = c.yaw;
         const auto outline = BuildPartingOutline(halves);
         EXPECT_EQ(!outline.empty(), c.expectOutline) << c.name;
         if (c.expectOutline) {

@@ -244,8 +244,8 @@ SceneDocument SceneWithFeatures() {
         part.hasSolid = false;
         doc.models.push_back(part);
     }
-    doc.models[1].posX = 30.0f;
-    doc.models[1].posY = 2.0f;
+    doc.models[1].placement.posX = 30.0f;
+    doc.models[1].placement.posY = 2.0f;
     Vent vent;
     vent.parentIndex = 1;
     vent.localPosX = 5.0f;
@@ -267,12 +267,12 @@ SceneDocument SceneWithFeatures() {
 
 TEST(ApplyPattern, CopiesCarryTheSourcesVentsAndGatesAtTheSamePlaceOnThePart) {
     SceneDocument doc = SceneWithFeatures();
-    const PatternLayout layout = CircularPattern(PlacementOf(doc.models[1]), 4, true, 40.0f, true);
+    const PatternLayout layout = CircularPattern(doc.models[1].placement, 4, true, 40.0f, true);
     const std::vector<int> created = ApplyPatternLayout(doc, 1, layout, VentParameters{8, 5, 2, 1});
     ASSERT_EQ(created, (std::vector<int>{2, 3, 4}));
     ASSERT_EQ(doc.models.size(), 5u);
     EXPECT_EQ(doc.selection, std::vector<int>{1});
-    EXPECT_NEAR(doc.models[1].posX, 40.0f, 1e-5f);  // moved onto the overridden radius
+    EXPECT_NEAR(doc.models[1].placement.posX, 40.0f, 1e-5f);  // moved onto the overridden radius
     for (int k : created) {
         const ModelObject& copy = doc.models[static_cast<size_t>(k)];
         EXPECT_EQ(copy.path, "part1.stl");
@@ -281,7 +281,7 @@ TEST(ApplyPattern, CopiesCarryTheSourcesVentsAndGatesAtTheSamePlaceOnThePart) {
         // The copies share the source's mesh buffers instead of copying them.
         EXPECT_TRUE(copy.positions.SameBuffer(doc.models[1].positions));
         EXPECT_TRUE(copy.indices.SameBuffer(doc.models[1].indices));
-        EXPECT_FLOAT_EQ(copy.posY, 2.0f);
+        EXPECT_FLOAT_EQ(copy.placement.posY, 2.0f);
     }
     ASSERT_EQ(doc.features.vents.size(), 5u);
     ASSERT_EQ(doc.features.gates.size(), 4u);
@@ -312,14 +312,14 @@ TEST(ApplyPattern, CopiesCarryTheSourcesVentsAndGatesAtTheSamePlaceOnThePart) {
 
 TEST(ApplyPattern, AnEmptyLayoutOrAMissingSourceChangesNothing) {
     SceneDocument doc = SceneWithFeatures();
-    EXPECT_TRUE(ApplyPatternLayout(doc, 1, CircularPattern(PlacementOf(doc.models[1]), 1, true, 99, true),
+    EXPECT_TRUE(ApplyPatternLayout(doc, 1, CircularPattern(doc.models[1].placement, 1, true, 99, true),
                                    VentParameters{8, 5, 2, 1})
                     .empty());
-    EXPECT_TRUE(ApplyPatternLayout(doc, 5, CircularPattern(PlacementOf(doc.models[1]), 4, true, 99, true),
+    EXPECT_TRUE(ApplyPatternLayout(doc, 5, CircularPattern(doc.models[1].placement, 4, true, 99, true),
                                    VentParameters{8, 5, 2, 1})
                     .empty());
     EXPECT_EQ(doc.models.size(), 2u);
-    EXPECT_FLOAT_EQ(doc.models[1].posX, 30.0f);
+    EXPECT_FLOAT_EQ(doc.models[1].placement.posX, 30.0f);
     EXPECT_EQ(doc.features.vents.size(), 2u);
 }
 

@@ -19,16 +19,16 @@ ModelObject BoxPart(float x0, float y0, float z0, float x1, float y1, float z1, 
         for (float y : {y0, y1})
             for (float z : {z0, z1}) corners.insert(corners.end(), {x, y, z});
     m.positions = corners;
-    m.posX = pos.x;
-    m.posY = pos.y;
-    m.posZ = pos.z;
+    m.placement.posX = pos.x;
+    m.placement.posY = pos.y;
+    m.placement.posZ = pos.z;
     return m;
 }
 
 void ExpectAt(const ModelObject& m, Vec3 expected, const char* what) {
-    EXPECT_NEAR(m.posX, expected.x, 1e-4f) << what;
-    EXPECT_NEAR(m.posY, expected.y, 1e-4f) << what;
-    EXPECT_NEAR(m.posZ, expected.z, 1e-4f) << what;
+    EXPECT_NEAR(m.placement.posX, expected.x, 1e-4f) << what;
+    EXPECT_NEAR(m.placement.posY, expected.y, 1e-4f) << what;
+    EXPECT_NEAR(m.placement.posZ, expected.z, 1e-4f) << what;
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ TEST(Pivots, RotateScaleAndCenterAboutTheSelectionsBoxCentre) {
         else
             RotateSelection(parts, {0}, c.rotate);
         ExpectAt(parts[0], c.position, c.what);
-        EXPECT_FLOAT_EQ(parts[0].scale, c.expectedScale) << c.what;
+        EXPECT_FLOAT_EQ(parts[0].placement.scale, c.expectedScale) << c.what;
         // The centre stays put (Center: it is at the origin).
         const Vec3 after = SelectionCentre(parts, {0});
         EXPECT_NEAR(after.x, c.center ? 0.0f : 40.0f, 1e-3f) << c.what;
@@ -83,14 +83,14 @@ TEST(Pivots, RotateScaleAndCenterAboutTheSelectionsBoxCentre) {
 TEST(Pivots, AGroupTurnsAndGrowsAboutItsCommonCentre) {
     // Two parts without meshes count by their positions: (10, 0, 0) and (30, 0, 4), centre (20, 0, 2).
     std::vector<ModelObject> parts(3);
-    parts[0].posX = 10.0f;
-    parts[1].posX = 30.0f;
-    parts[1].posZ = 4.0f;
-    parts[2].posX = 99.0f;  // not selected
+    parts[0].placement.posX = 10.0f;
+    parts[1].placement.posX = 30.0f;
+    parts[1].placement.posZ = 4.0f;
+    parts[2].placement.posX = 99.0f;  // not selected
     RotateSelection(parts, {0, 1}, {0, 180, 0});
     ExpectAt(parts[0], {30, 0, 4}, "first after yaw 180");
     ExpectAt(parts[1], {10, 0, 0}, "second after yaw 180");
-    EXPECT_FLOAT_EQ(parts[0].yaw, 180.0f);
+    EXPECT_FLOAT_EQ(parts[0].placement.yaw, 180.0f);
     ScaleSelection(parts, {0, 1}, 0.5f);
     ExpectAt(parts[0], {25, 0, 3}, "first after halving");
     ExpectAt(parts[1], {15, 0, 1}, "second after halving");
@@ -133,20 +133,20 @@ TEST(Pivots, CircularPatternsPutThePartsCentreOnTheCircle) {
     };
     for (const Case& c : cases) {
         const PatternLayout layout =
-            CircularPattern(PlacementOf(c.part), FootprintOf(c.part), 4, false, 50.0f, c.rotateCopies);
+            CircularPattern(c.part.placement, FootprintOf(c.part), 4, false, 50.0f, c.rotateCopies);
         EXPECT_NEAR(layout.source.posX, c.source.x, 1e-3f) << c.what;
         EXPECT_NEAR(layout.source.posZ, c.source.z, 1e-3f) << c.what;
         ASSERT_EQ(layout.copies.size(), c.copies.size()) << c.what;
         for (size_t i = 0; i < c.copies.size(); ++i) {
             EXPECT_NEAR(layout.copies[i].posX, c.copies[i].x, 1e-3f) << c.what << " copy " << i;
-            EXPECT_NEAR(layout.copies[i].posY, c.part.posY, 1e-3f) << c.what << " copy " << i;
+            EXPECT_NEAR(layout.copies[i].posY, c.part.placement.posY, 1e-3f) << c.what << " copy " << i;
             EXPECT_NEAR(layout.copies[i].posZ, c.copies[i].z, 1e-3f) << c.what << " copy " << i;
             EXPECT_NEAR(layout.copies[i].yaw, c.yaws[i], 1e-3f) << c.what << " copy " << i;
         }
     }
     // With a radius override the centre goes on that circle: (50, 0, 0), the origin 10 mm inside it.
     const ModelObject part = BoxPart(0, 0, -5, 20, 10, 5, {20, 0, 0});
-    const PatternLayout overridden = CircularPattern(PlacementOf(part), FootprintOf(part), 2, true, 50.0f, true);
+    const PatternLayout overridden = CircularPattern(part.placement, FootprintOf(part), 2, true, 50.0f, true);
     EXPECT_NEAR(overridden.source.posX, 40.0f, 1e-3f);
     ASSERT_EQ(overridden.copies.size(), 1u);
     EXPECT_NEAR(overridden.copies[0].posX, -40.0f, 1e-3f);

@@ -62,14 +62,14 @@ TEST(Clipboard, CopyIsSortedAndPasteLandsAtTheOrigin) {
         m.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
         m.indices = {0, 1, 2};
     }
-    models[2].posX = 50.0f;
-    models[2].posY = 7.0f;
-    models[2].posZ = -30.0f;
-    models[2].yaw = 15.0f;
-    models[2].pitch = 25.0f;
-    models[2].roll = 35.0f;
-    models[2].scale = 2.5f;
-    models[2].mirrorZ = true;
+    models[2].placement.posX = 50.0f;
+    models[2].placement.posY = 7.0f;
+    models[2].placement.posZ = -30.0f;
+    models[2].placement.yaw = 15.0f;
+    models[2].placement.pitch = 25.0f;
+    models[2].placement.roll = 35.0f;
+    models[2].placement.scale = 2.5f;
+    models[2].placement.mirrorZ = true;
     models[2].hasSolid = false;
 
     const auto clip = CopyModels(models, {2, 0, 9, 2});
@@ -79,15 +79,15 @@ TEST(Clipboard, CopyIsSortedAndPasteLandsAtTheOrigin) {
     EXPECT_EQ(clip[2].path, "part2");
 
     const ModelObject pasted = ModelFromClipboard(clip[1]);
-    EXPECT_EQ(pasted.posX, 0.0f);
-    EXPECT_EQ(pasted.posY, 0.0f);
-    EXPECT_EQ(pasted.posZ, 0.0f);
-    EXPECT_EQ(pasted.yaw, 15.0f);
-    EXPECT_EQ(pasted.pitch, 25.0f);
-    EXPECT_EQ(pasted.roll, 35.0f);
-    EXPECT_EQ(pasted.scale, 2.5f);
-    EXPECT_FALSE(pasted.mirrorX);
-    EXPECT_TRUE(pasted.mirrorZ);
+    EXPECT_EQ(pasted.placement.posX, 0.0f);
+    EXPECT_EQ(pasted.placement.posY, 0.0f);
+    EXPECT_EQ(pasted.placement.posZ, 0.0f);
+    EXPECT_EQ(pasted.placement.yaw, 15.0f);
+    EXPECT_EQ(pasted.placement.pitch, 25.0f);
+    EXPECT_EQ(pasted.placement.roll, 35.0f);
+    EXPECT_EQ(pasted.placement.scale, 2.5f);
+    EXPECT_FALSE(pasted.placement.mirrorX);
+    EXPECT_TRUE(pasted.placement.mirrorZ);
     EXPECT_EQ(pasted.positions, models[2].positions);
     EXPECT_EQ(pasted.indices, models[2].indices);
     EXPECT_TRUE(pasted.positions.SameBuffer(models[2].positions));
@@ -122,10 +122,10 @@ TEST(ClickSelect, CtrlTogglesPlainClickReplacesOrKeeps) {
 TEST(SceneBounds, CoversPlacedObjectsInWorldSpace) {
     std::vector<ModelObject> models(1), halves(1);
     models[0].positions = {-1, -1, -1, 1, 1, 1};
-    models[0].posX = 100.0f;
-    models[0].scale = 2.0f;
+    models[0].placement.posX = 100.0f;
+    models[0].placement.scale = 2.0f;
     halves[0].positions = {0, 0, 0, 10, 20, 30};
-    halves[0].yaw = 90.0f;  // (10, 20, 30) -> (30, 20, -10)
+    halves[0].placement.yaw = 90.0f;  // (10, 20, 30) -> (30, 20, -10)
     Vec3 lo, hi;
     ASSERT_TRUE(SceneBounds({&models, &halves}, lo, hi));
     EXPECT_NEAR(lo.x, 0.0f, 1e-4f);

@@ -200,11 +200,11 @@ TEST_F(FeatureToolsTest, AGateKeepsItsPlaceOnAMovedPart) {
     guitest::SendMouse(canvas, wxEVT_MOTION, a.x + 40, a.y + 10, true);
     Release({0, 10, 0});
     const ModelObject& part = canvas->models[0];
-    ASSERT_GT(std::abs(part.posX) + std::abs(part.posZ), 1.0f);
+    ASSERT_GT(std::abs(part.placement.posX) + std::abs(part.placement.posZ), 1.0f);
     const Gate& gate = canvas->features.gates[0];
-    EXPECT_NEAR(gate.posX, part.posX + 20.0f, 1e-3f);
-    EXPECT_NEAR(gate.posZ, part.posZ + localZ, 1e-3f);
-    EXPECT_NEAR(canvas->features.vents[0].posX, part.posX - 20.0f, 1e-3f);
+    EXPECT_NEAR(gate.posX, part.placement.posX + 20.0f, 1e-3f);
+    EXPECT_NEAR(gate.posZ, part.placement.posZ + localZ, 1e-3f);
+    EXPECT_NEAR(canvas->features.vents[0].posX, part.placement.posX - 20.0f, 1e-3f);
     EXPECT_NEAR(canvas->features.vents[0].pathEnd.x, -60.0f, 1e-3f);
 
     // Deleting the part takes its gate and vent with it.

@@ -21,11 +21,11 @@ protected:
         frame->ImportPath(partB);
         ASSERT_EQ(View()->models.size(), 2u);
         ModelObject& b = View()->models[1];
-        b.posX = 30.0f;
-        b.posZ = -20.0f;
-        b.yaw = 30.0f;
-        b.scale = 1.5f;
-        b.mirrorX = true;
+        b.placement.posX = 30.0f;
+        b.placement.posZ = -20.0f;
+        b.placement.yaw = 30.0f;
+        b.placement.scale = 1.5f;
+        b.placement.mirrorX = true;
         SceneDocument& doc = View()->Document();
         ASSERT_FALSE(doc.partingOutline.empty());
         SurfaceHit hit;
@@ -59,12 +59,12 @@ protected:
         ASSERT_EQ(View()->models.size(), 2u);
         const ModelObject& b = View()->models[1];
         EXPECT_EQ(fs::path(b.path).filename(), "partB.stl");
-        EXPECT_FLOAT_EQ(b.posX, 30.0f);
-        EXPECT_FLOAT_EQ(b.posZ, -20.0f);
-        EXPECT_FLOAT_EQ(b.yaw, 30.0f);
-        EXPECT_FLOAT_EQ(b.scale, 1.5f);
-        EXPECT_TRUE(b.mirrorX);
-        EXPECT_FALSE(b.mirrorZ);
+        EXPECT_FLOAT_EQ(b.placement.posX, 30.0f);
+        EXPECT_FLOAT_EQ(b.placement.posZ, -20.0f);
+        EXPECT_FLOAT_EQ(b.placement.yaw, 30.0f);
+        EXPECT_FLOAT_EQ(b.placement.scale, 1.5f);
+        EXPECT_TRUE(b.placement.mirrorX);
+        EXPECT_FALSE(b.placement.mirrorZ);
 
         const FeatureSet& f = View()->features;
         ASSERT_TRUE(f.sprue.hasSprue);

@@ -272,7 +272,7 @@ TEST_F(FlowTest, AnEditedFixtureKeepsItsPlacementsAndDefaultsExactly) {
     ASSERT_TRUE(ReadFixtureFile(original, fixture, error)) << error;
     FixtureEditor* editor = OpenFixtureEditor(nullptr, fixture);
     ASSERT_NE(editor, nullptr);
-    EXPECT_FLOAT_EQ(editor->GetCanvas()->Half(1).model.pitch, 180.0f);
+    EXPECT_FLOAT_EQ(editor->GetCanvas()->Half(1).model.placement.pitch, 180.0f);
     EXPECT_EQ(editor->BlockChoice(DefaultsBlock::Gate)->GetSelection(), 1);
     EXPECT_TRUE(editor->BlockDetails(DefaultsBlock::Gate)->IsShown());
     EXPECT_EQ(editor->BlockChoice(DefaultsBlock::Sprue)->GetSelection(), 0);

@@ -187,17 +187,17 @@ TEST_F(EditorTest, ClickingSelectsAHalfEmptySpaceDeselectsAndHiddenHalvesAreNotP
     EXPECT_EQ(Canvas()->selectedHalf, 0);
     Command(wxEVT_TOGGLEBUTTON, fixtureid::AlignFace, 1);
     Click(onA);
-    EXPECT_FLOAT_EQ(Canvas()->Half(0).model.pitch, 0.0f);
-    EXPECT_FLOAT_EQ(Canvas()->Half(0).model.posY, 0.0f);
+    EXPECT_FLOAT_EQ(Canvas()->Half(0).model.placement.pitch, 0.0f);
+    EXPECT_FLOAT_EQ(Canvas()->Half(0).model.placement.posY, 0.0f);
     Command(wxEVT_TOGGLEBUTTON, fixtureid::AlignFace, 0);
     AnswerWith({"5", "5", "5"});
     Command(wxEVT_TOGGLEBUTTON, fixtureid::Move, 1);
     EXPECT_EQ(dialogsRun, 1);
-    EXPECT_FLOAT_EQ(Canvas()->Half(0).model.posX, 0.0f);
-    EXPECT_FLOAT_EQ(Canvas()->Half(1).model.posX, 0.0f);
+    EXPECT_FLOAT_EQ(Canvas()->Half(0).model.placement.posX, 0.0f);
+    EXPECT_FLOAT_EQ(Canvas()->Half(1).model.placement.posX, 0.0f);
 
     // A hidden half is saved with its placement all the same.
-    Canvas()->Half(0).model.posZ = 7.0f;
+    Canvas()->Half(0).model.placement.posZ = 7.0f;
     AddPoint("P", "0", "0", "0");
     testsupport::TempDir dir;
     fileAnswer = dir.File("hidden.fixture");
@@ -212,9 +212,9 @@ TEST_F(EditorTest, ClickingSelectsAHalfEmptySpaceDeselectsAndHiddenHalvesAreNotP
 TEST_F(EditorTest, BrowsingANewFileResetsThePlacementAndShowsTheHalf) {
     LoadBundled();
     FixtureHalf& half = Canvas()->Half(1);
-    half.model.posY = -50.0f;
-    half.model.pitch = 90.0f;
-    half.model.scale = 2.0f;
+    half.model.placement.posY = -50.0f;
+    half.model.placement.pitch = 90.0f;
+    half.model.placement.scale = 2.0f;
     Canvas()->selectedHalf = 2;
     editor->HideBox(1)->SetValue(true);
     Command(wxEVT_CHECKBOX, fixtureid::HideHalfB, 1);
@@ -231,15 +231,15 @@ TEST_F(EditorTest, BrowsingANewFileResetsThePlacementAndShowsTheHalf) {
     EXPECT_TRUE(half.visible);
     EXPECT_FALSE(editor->HideBox(1)->GetValue());
     EXPECT_EQ(Canvas()->selectedHalf, 0);
-    EXPECT_FLOAT_EQ(half.model.posY, 0.0f);
-    EXPECT_FLOAT_EQ(half.model.pitch, 0.0f);
-    EXPECT_FLOAT_EQ(half.model.scale, 1.0f);
+    EXPECT_FLOAT_EQ(half.model.placement.posY, 0.0f);
+    EXPECT_FLOAT_EQ(half.model.placement.pitch, 0.0f);
+    EXPECT_FLOAT_EQ(half.model.placement.scale, 1.0f);
 
     // Cancel changes nothing.
     fileAnswer.clear();
-    half.model.posY = 3.0f;
+    half.model.placement.posY = 3.0f;
     Command(wxEVT_BUTTON, fixtureid::BrowseHalfB);
-    EXPECT_FLOAT_EQ(half.model.posY, 3.0f);
+    EXPECT_FLOAT_EQ(half.model.placement.posY, 3.0f);
 }
 
 TEST_F(EditorTest, ToolCardsShowActiveOnlyUntilTheDialogOpensAndScaleStaysPositive) {
@@ -266,18 +266,18 @@ TEST_F(EditorTest, ToolCardsShowActiveOnlyUntilTheDialogOpensAndScaleStaysPositi
     for (const auto& c : scales) {
         AnswerWith({c.text});
         Command(wxEVT_TOGGLEBUTTON, fixtureid::Scale, 1);
-        EXPECT_FLOAT_EQ(Canvas()->Half(0).model.scale, c.expected) << c.text;
+        EXPECT_FLOAT_EQ(Canvas()->Half(0).model.placement.scale, c.expected) << c.text;
     }
     AnswerWith({"10", "20", "30"});
     Command(wxEVT_TOGGLEBUTTON, fixtureid::Rotate, 1);
     Command(wxEVT_TOGGLEBUTTON, fixtureid::Rotate, 1);
-    EXPECT_FLOAT_EQ(Canvas()->Half(0).model.pitch, 20.0f);
-    EXPECT_FLOAT_EQ(Canvas()->Half(0).model.yaw, 40.0f);
-    EXPECT_FLOAT_EQ(Canvas()->Half(0).model.roll, 60.0f);
-    Canvas()->Half(0).model.posX = 9.0f;
+    EXPECT_FLOAT_EQ(Canvas()->Half(0).model.placement.pitch, 20.0f);
+    EXPECT_FLOAT_EQ(Canvas()->Half(0).model.placement.yaw, 40.0f);
+    EXPECT_FLOAT_EQ(Canvas()->Half(0).model.placement.roll, 60.0f);
+    Canvas()->Half(0).model.placement.posX = 9.0f;
     Command(wxEVT_BUTTON, fixtureid::Center);
-    EXPECT_FLOAT_EQ(Canvas()->Half(0).model.posX, 0.0f);
-    EXPECT_FLOAT_EQ(Canvas()->Half(0).model.yaw, 40.0f);  // rotation stays
+    EXPECT_FLOAT_EQ(Canvas()->Half(0).model.placement.posX, 0.0f);
+    EXPECT_FLOAT_EQ(Canvas()->Half(0).model.placement.yaw, 40.0f);  // rotation stays
 }
 
 TEST_F(EditorTest, ZoomStaysWithinItsLimits) {
@@ -309,7 +309,7 @@ TEST_F(EditorTest, ZoomStaysWithinItsLimits) {
 TEST_F(EditorTest, AlignFaceHighlightsAndLaysAFaceFlatUntilEscape) {
     LoadBundled();
     // Half A turned by 30 degrees about Z: its top face no longer points up.
-    Canvas()->Half(0).model.roll = 30.0f;
+    Canvas()->Half(0).model.placement.roll = 30.0f;
     Canvas()->camera.yawDeg = -90.0f;
     Canvas()->camera.pitchDeg = -30.0f;
     Canvas()->camera.target = {0, 20, 0};
@@ -332,7 +332,7 @@ TEST_F(EditorTest, AlignFaceHighlightsAndLaysAFaceFlatUntilEscape) {
     EXPECT_EQ(Canvas()->HighlightVertexCount(), 6);
 
     Click(top);
-    EXPECT_NEAR(std::fmod(std::abs(Canvas()->Half(0).model.roll), 90.0f), 0.0f, 1e-3f);
+    EXPECT_NEAR(std::fmod(std::abs(Canvas()->Half(0).model.placement.roll), 90.0f), 0.0f, 1e-3f);
     EXPECT_EQ(Canvas()->HoveredFace().first, -1);
     EXPECT_TRUE(Canvas()->IsAlignFaceMode());
 

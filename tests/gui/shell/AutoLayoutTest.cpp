@@ -101,7 +101,7 @@ TEST_F(AutoLayoutWindowTest, ArrangeFeedEjectAndGenerate) {
     }
     // A later Arrange reports the edit: the generated mould is out of date.
     // Moved off its arranged place first, as a drag does: one Move step.
-    viewport->models[0].posX += 7.0f;
+    viewport->models[0].placement.posX += 7.0f;
     ASSERT_TRUE(viewport->CommitSceneEdit("Move"));
     EXPECT_EQ(frame->GetGenerationState(), GenerationState::EditedSinceGeneration);
     Button(mainid::GenerateMould);

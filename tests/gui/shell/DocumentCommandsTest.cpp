@@ -87,14 +87,14 @@ TEST_F(DocumentCommandsTest, EditMenuAndTitleFollowTheHistory) {
     viewport->ApplyTranslation({5, 0, 0});
     check({"Undo Move\tCtrl+Z", true, "Redo\tCtrl+Shift+Z", false, "Tessavy - New Project *"}, "move");
     Menu(wxID_UNDO);
-    EXPECT_EQ(viewport->models[0].posX, 0.0f);
+    EXPECT_EQ(viewport->models[0].placement.posX, 0.0f);
     check({"Undo Import\tCtrl+Z", true, "Redo Move\tCtrl+Shift+Z", true, "Tessavy - New Project *"}, "undo");
     Menu(wxID_UNDO);
     EXPECT_TRUE(viewport->models.empty());
     check({"Undo\tCtrl+Z", false, "Redo Import\tCtrl+Shift+Z", true, "Tessavy - New Project"}, "undo to clean");
     Menu(wxID_REDO);
     Menu(wxID_REDO);
-    EXPECT_EQ(viewport->models[0].posX, 5.0f);
+    EXPECT_EQ(viewport->models[0].placement.posX, 5.0f);
     check({"Undo Move\tCtrl+Z", true, "Redo\tCtrl+Shift+Z", false, "Tessavy - New Project *"}, "redo twice");
 
     // Saved: clean under the project's name; Delete from the menu is a step again.

@@ -383,7 +383,7 @@ TEST_F(MainFrameTest, ImportCommandAndSceneEditsMarkAGeneratedMouldOutOfDate) {
          }},
         {"Move",
          [&] {
-             viewport->models[0].posX += 5;
+             viewport->models[0].placement.posX += 5;
              viewport->CommitSceneEdit("Move");
          }},
         {"Undo", [&] { viewport->Undo(); }},

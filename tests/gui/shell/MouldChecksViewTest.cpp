@@ -83,7 +83,7 @@ TEST_F(MouldChecksViewTest, DraftAnalysisColoursEveryTriangleByClassAndFollowsTh
 
     // Moved below the plane, the floating part is pulled down with half B: its underside now
     // releases (green) and its top is trapped (red). The colours follow without another toggle.
-    canvas->models[1].posY = -30.0f;
+    canvas->models[1].placement.posY = -30.0f;
     const std::pair<float, std::pair<Vec3, Shade>> moved[] = {{40.0f, {{43, -25, 3}, Shade::Green}},
                                                               {-40.0f, {{43, -5, 3}, Shade::Red}}};
     for (const auto& [pitch, expected] : moved) {
@@ -135,8 +135,8 @@ TEST_F(OpenMouldTest, LiftsAndTurnsOverHalfAOnlyAfterGeneration) {
         EXPECT_NEAR(got.z, c.out.z, 1e-3f);
     }
     // The document is untouched.
-    EXPECT_EQ(canvas->halves[0].posY, 0.0f);
-    EXPECT_EQ(canvas->halves[0].pitch, 0.0f);
+    EXPECT_EQ(canvas->halves[0].placement.posY, 0.0f);
+    EXPECT_EQ(canvas->halves[0].placement.pitch, 0.0f);
 }
 
 TEST_F(OpenMouldTest, ShowsTheLiftedHalfHidesThePartsAndRestoresTheCamera) {

@@ -35,8 +35,8 @@ protected:
             viewport->models.emplace_back();
             viewport->models.back().positions = box.positions;
             viewport->models.back().indices = box.indices;
-            viewport->models.back().posX = 20.0f * static_cast<float>(i + 1);
-            viewport->models.back().posY = 3.0f;
+            viewport->models.back().placement.posX = 20.0f * static_cast<float>(i + 1);
+            viewport->models.back().placement.posY = 3.0f;
         }
         viewport->History().SetGeneration(GenerationState::Generated);
     }
@@ -87,11 +87,11 @@ TEST_F(TransformToolsTest, MoveAddsTheOffsetAndAFieldOfLettersMovesNothingOnItsA
     ClickCard(mainid::Move);
     EXPECT_EQ(title, "Translate Object");
     EXPECT_EQ(viewport->GetMode(), InteractionMode::Idle);
-    EXPECT_FLOAT_EQ(viewport->models[1].posX, 50.0f);
-    EXPECT_FLOAT_EQ(viewport->models[1].posY, 3.0f);
-    EXPECT_FLOAT_EQ(viewport->models[1].posZ, -2.5f);
-    EXPECT_FLOAT_EQ(viewport->models[2].posX, 70.0f);
-    EXPECT_FLOAT_EQ(viewport->models[0].posX, 20.0f);
+    EXPECT_FLOAT_EQ(viewport->models[1].placement.posX, 50.0f);
+    EXPECT_FLOAT_EQ(viewport->models[1].placement.posY, 3.0f);
+    EXPECT_FLOAT_EQ(viewport->models[1].placement.posZ, -2.5f);
+    EXPECT_FLOAT_EQ(viewport->models[2].placement.posX, 70.0f);
+    EXPECT_FLOAT_EQ(viewport->models[0].placement.posX, 20.0f);
     EXPECT_TRUE(Edited());
     // The vent on a moved part goes with it.
     EXPECT_FLOAT_EQ(viewport->features.vents[0].posX, 55.0f);
@@ -106,9 +106,9 @@ TEST_F(TransformToolsTest, RotatingNinetyAboutXTwiceStoresPitch180) {
     ClickCard(mainid::Rotate);
     EXPECT_EQ(title, "Rotate Object");
     EXPECT_EQ(dialogRuns, 2);
-    EXPECT_FLOAT_EQ(viewport->models[0].pitch, 180.0f);
-    EXPECT_FLOAT_EQ(viewport->models[0].yaw, 0.0f);
-    EXPECT_FLOAT_EQ(viewport->models[0].roll, 0.0f);
+    EXPECT_FLOAT_EQ(viewport->models[0].placement.pitch, 180.0f);
+    EXPECT_FLOAT_EQ(viewport->models[0].placement.yaw, 0.0f);
+    EXPECT_FLOAT_EQ(viewport->models[0].placement.roll, 0.0f);
 }
 
 TEST_F(TransformToolsTest, ScaleByLettersZeroAndNegativeFactors) {
@@ -123,7 +123,7 @@ TEST_F(TransformToolsTest, ScaleByLettersZeroAndNegativeFactors) {
         AnswerOk<ScaleDialog>([text](ScaleDialog& d) { d.Field()->SetValue(text); });
         ClickCard(mainid::Scale);
         EXPECT_EQ(title, "Scale Object");
-        EXPECT_FLOAT_EQ(viewport->models[0].scale, step.expected);
+        EXPECT_FLOAT_EQ(viewport->models[0].placement.scale, step.expected);
     }
 }
 
@@ -174,8 +174,8 @@ TEST_F(TransformToolsTest, CancelAndAnEmptySelectionChangeNothing) {
     EXPECT_EQ(dialogRuns, 7);
     ASSERT_EQ(viewport->models.size(), 3u);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_FLOAT_EQ(viewport->models[static_cast<size_t>(i)].posX, 20.0f * static_cast<float>(i + 1));
-        EXPECT_FLOAT_EQ(viewport->models[static_cast<size_t>(i)].scale, 1.0f);
+        EXPECT_FLOAT_EQ(viewport->models[static_cast<size_t>(i)].placement.posX, 20.0f * static_cast<float>(i + 1));
+        EXPECT_FLOAT_EQ(viewport->models[static_cast<size_t>(i)].placement.scale, 1.0f);
     }
     EXPECT_EQ(frame->GetGenerationState(), GenerationState::Generated);
     EXPECT_TRUE(messages.messages.empty());
@@ -188,10 +188,10 @@ TEST_F(TransformToolsTest, CenterMovesOnePartToTheOriginAndKeepsTheTool) {
     EXPECT_EQ(dialogRuns, 0);
     // The box [-5, 5] x [0, 10] x [-5, 5] is centred: its middle, 5 above its origin, goes to the
     // origin, the height too.
-    EXPECT_FLOAT_EQ(viewport->models[2].posX, 0.0f);
-    EXPECT_FLOAT_EQ(viewport->models[2].posY, -5.0f);
-    EXPECT_FLOAT_EQ(viewport->models[2].posZ, 0.0f);
-    EXPECT_FLOAT_EQ(viewport->models[0].posX, 20.0f);
+    EXPECT_FLOAT_EQ(viewport->models[2].placement.posX, 0.0f);
+    EXPECT_FLOAT_EQ(viewport->models[2].placement.posY, -5.0f);
+    EXPECT_FLOAT_EQ(viewport->models[2].placement.posZ, 0.0f);
+    EXPECT_FLOAT_EQ(viewport->models[0].placement.posX, 20.0f);
     EXPECT_EQ(viewport->GetMode(), InteractionMode::AlignMidplane);
     EXPECT_TRUE(Edited());
 }
@@ -202,14 +202,14 @@ TEST_F(TransformToolsTest, PatternButtonMakesACircularOrAMirroredGridPattern) {
     ClickCard(mainid::Pattern);
     EXPECT_EQ(title, "Pattern");
     ASSERT_EQ(viewport->models.size(), 6u);
-    EXPECT_NEAR(viewport->models[3].posZ, 20.0f, 1e-4f);
-    EXPECT_NEAR(viewport->models[4].posX, -20.0f, 1e-4f);
-    EXPECT_NEAR(viewport->models[5].yaw, -270.0f, 1e-4f);
+    EXPECT_NEAR(viewport->models[3].placement.posZ, 20.0f, 1e-4f);
+    EXPECT_NEAR(viewport->models[4].placement.posX, -20.0f, 1e-4f);
+    EXPECT_NEAR(viewport->models[5].placement.yaw, -270.0f, 1e-4f);
     EXPECT_EQ(viewport->selection, std::vector<int>{0});
     EXPECT_TRUE(Edited());
 
     viewport->selection = {1};  // at (40, 3, 0)
-    viewport->models[1].posZ = 10.0f;
+    viewport->models[1].placement.posZ = 10.0f;
     AnswerOk<PatternDialog>([](PatternDialog& d) {
         d.TypeChoice()->SetSelection(1);
         d.CountXField()->SetValue("2");
@@ -218,10 +218,10 @@ TEST_F(TransformToolsTest, PatternButtonMakesACircularOrAMirroredGridPattern) {
     });
     ClickCard(mainid::Pattern);
     ASSERT_EQ(viewport->models.size(), 9u);
-    EXPECT_NEAR(viewport->models[6].posX, -40.0f, 1e-4f);
-    EXPECT_NEAR(viewport->models[6].posZ, -10.0f, 1e-4f);
-    EXPECT_TRUE(viewport->models[6].mirrorX);
-    EXPECT_FALSE(viewport->models[8].mirrorX);  // the copy on the source's side of x = 0
+    EXPECT_NEAR(viewport->models[6].placement.posX, -40.0f, 1e-4f);
+    EXPECT_NEAR(viewport->models[6].placement.posZ, -10.0f, 1e-4f);
+    EXPECT_TRUE(viewport->models[6].placement.mirrorX);
+    EXPECT_FALSE(viewport->models[8].placement.mirrorX);  // the copy on the source's side of x = 0
     EXPECT_LT(Determinant3(ModelMatrix(viewport->models[6])), 0.0f);
 
     viewport->selection = {0, 1};

@@ -68,7 +68,7 @@ TEST_F(AlignToolsTest, AlignedPartSeenFromTheSideHangsBelowTheParting) {
     Click(side);
     EXPECT_EQ(sceneEdits, 1);
     EXPECT_EQ(canvas->GetMode(), InteractionMode::AlignFace);  // more faces can be clicked
-    EXPECT_NEAR(canvas->models[0].roll, 90.0f, 1e-3f);
+    EXPECT_NEAR(canvas->models[0].placement.roll, 90.0f, 1e-3f);
     ASSERT_EQ(canvas->features.vents.size(), 1u);
     EXPECT_NEAR(canvas->features.vents[0].posX, 20.0f, 1e-3f);
     EXPECT_NEAR(canvas->features.vents[0].posY, 0.0f, 1e-3f);
@@ -156,12 +156,12 @@ TEST_F(AlignToolsTest, MidplaneFirstFaceRightClickOtherPartAndEscape) {
     Click(other);  // a face of another part: nothing happens
     EXPECT_TRUE(canvas->FirstFaceChosen());
     EXPECT_EQ(sceneEdits, 0);
-    EXPECT_FLOAT_EQ(canvas->models[1].posY, 0.0f);
+    EXPECT_FLOAT_EQ(canvas->models[1].placement.posY, 0.0f);
 
     Click(upper);  // the second tread: the plane halfway between them lands on y = 0
     EXPECT_FALSE(canvas->FirstFaceChosen());
     EXPECT_EQ(sceneEdits, 1);
-    EXPECT_NEAR(canvas->models[0].posY, -15.0f, 1e-4f);
+    EXPECT_NEAR(canvas->models[0].placement.posY, -15.0f, 1e-4f);
     EXPECT_EQ(canvas->GetMode(), InteractionMode::AlignMidplane);
 
     Click(Project(canvas, {30, 5, 0}));  // the upper tread, now at y = 5
@@ -178,7 +178,7 @@ TEST_F(AlignToolsTest, MidplaneFirstFaceRightClickOtherPartAndEscape) {
 
 TEST_F(AlignToolsTest, TheFirstFaceFollowsItsPartWhenTheSelectionIsCentred) {
     AddBox(canvas, canvas->models, -20, 0, -20, 20, 20, 20);
-    canvas->models[0].posX = 60.0f;
+    canvas->models[0].placement.posX = 60.0f;
     canvas->camera.target = {30, 20, 0};
     canvas->camera.yawDeg = -90.0f;
     canvas->camera.pitchDeg = -60.0f;
@@ -189,7 +189,7 @@ TEST_F(AlignToolsTest, TheFirstFaceFollowsItsPartWhenTheSelectionIsCentred) {
     canvas->CenterSelection();  // Center keeps the tool and its chosen face
     EXPECT_EQ(canvas->GetMode(), InteractionMode::AlignMidplane);
     EXPECT_TRUE(canvas->FirstFaceChosen());
-    EXPECT_FLOAT_EQ(canvas->models[0].posX, 0.0f);
+    EXPECT_FLOAT_EQ(canvas->models[0].placement.posX, 0.0f);
     canvas->selection.clear();
     Hover({2, 2});
     Render();
@@ -213,7 +213,7 @@ TEST_F(AlignToolsTest, DeletingAPartForgetsTheChosenFace) {
 
 TEST_F(AlignToolsTest, FourCopiesOfACircularPatternAreDrawnAndEachCanBeSelected) {
     AddBox(canvas, canvas->models, -10, 0, -10, 10, 20, 10);
-    canvas->models[0].posX = 50.0f;
+    canvas->models[0].placement.posX = 50.0f;
     canvas->selection = {0};
     canvas->CircularPattern(4, false, 0.0f, true);
     ASSERT_EQ(canvas->models.size(), 4u);

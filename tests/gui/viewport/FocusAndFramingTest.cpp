@@ -139,7 +139,7 @@ TEST_F(FramingTest, StartUpHalvesAndTheFirstPartAreFramedLaterImportsKeepTheCame
     guitest::SendMouse(canvas, wxEVT_MOTION, at.x, at.y, true);
     guitest::SendMouse(canvas, wxEVT_MOTION, at.x + 20, at.y, true);
     guitest::SendMouse(canvas, wxEVT_LEFT_UP, at.x + 20, at.y);
-    ASSERT_NE(canvas->models[0].posX, 0.0f) << "the part was dragged";
+    ASSERT_NE(canvas->models[0].placement.posX, 0.0f) << "the part was dragged";
     ImportPart(600, 700);
     EXPECT_EQ(Target().x, before.target.x);
     EXPECT_EQ(canvas->camera.distance, before.distance);

@@ -134,11 +134,11 @@ TEST_F(ImportPipelineTest, HalfGetsTheFixturePlacementAndTheOutline) {
     ASSERT_EQ(canvas->halves.size(), 1u);
     const ModelObject& half = canvas->halves[0];
     EXPECT_EQ(half.path, box);
-    EXPECT_FLOAT_EQ(half.posX, 5.0f);
-    EXPECT_FLOAT_EQ(half.posY, -20.0f);
-    EXPECT_FLOAT_EQ(half.posZ, 7.0f);
-    EXPECT_FLOAT_EQ(half.yaw, 90.0f);
-    EXPECT_FLOAT_EQ(half.scale, 0.5f);
+    EXPECT_FLOAT_EQ(half.placement.posX, 5.0f);
+    EXPECT_FLOAT_EQ(half.placement.posY, -20.0f);
+    EXPECT_FLOAT_EQ(half.placement.posZ, 7.0f);
+    EXPECT_FLOAT_EQ(half.placement.yaw, 90.0f);
+    EXPECT_FLOAT_EQ(half.placement.scale, 0.5f);
     EXPECT_TRUE(half.hasSolid);
     EXPECT_TRUE(canvas->MeshOf(half).Drawable());
     EXPECT_EQ(half.positions.size(), 8u * 3u);  // the CPU mesh is the welded input, not the split one

@@ -73,28 +73,28 @@ TEST_F(InputTest, LeftDragMovesTheSelectionOnTheGround) {
     Mouse(wxEVT_LEFT_DOWN, start, {true});
     ASSERT_EQ(canvas->selection, (std::vector<int>{0}));
     Mouse(wxEVT_MOTION, {start.x + 30, start.y}, {true});  // the first motion only records
-    EXPECT_EQ(canvas->models[0].posX, 0.0f);
+    EXPECT_EQ(canvas->models[0].placement.posX, 0.0f);
     Mouse(wxEVT_MOTION, {start.x + 50, start.y - 10}, {true});
     Mouse(wxEVT_LEFT_UP, {start.x + 50, start.y - 10});
     const float k = 0.0015f * 250.0f;
-    EXPECT_NEAR(canvas->models[0].posX, 20.0f * k, 1e-3f);   // right on screen is +X here
-    EXPECT_NEAR(canvas->models[0].posZ, -10.0f * k, 1e-3f);  // up on screen is away: -Z
-    EXPECT_EQ(canvas->models[0].posY, 0.0f);
-    EXPECT_EQ(canvas->models[1].posX, 0.0f);
+    EXPECT_NEAR(canvas->models[0].placement.posX, 20.0f * k, 1e-3f);   // right on screen is +X here
+    EXPECT_NEAR(canvas->models[0].placement.posZ, -10.0f * k, 1e-3f);  // up on screen is away: -Z
+    EXPECT_EQ(canvas->models[0].placement.posY, 0.0f);
+    EXPECT_EQ(canvas->models[1].placement.posX, 0.0f);
     EXPECT_EQ(canvas->camera.yawDeg, -90.0f);
     EXPECT_EQ(sceneEdits, 1);  // the drag is one edit: a generated mould is out of date
     EXPECT_EQ(canvas->History().UndoName(), "Move");
 }
 
 TEST_F(InputTest, CtrlZAfterADragRestoresThePlacementAndRedoMovesItAgain) {
-    const Placement before = PlacementOf(canvas->models[0]);
+    const Placement before = canvas->models[0].placement;
     const wxPoint start = PartCentre(0);
     Mouse(wxEVT_LEFT_DOWN, start, {true});
     Mouse(wxEVT_MOTION, {start.x + 30, start.y}, {true});
     Mouse(wxEVT_MOTION, {start.x + 70, start.y + 20}, {true});
     Mouse(wxEVT_MOTION, {start.x + 90, start.y + 25}, {true});
     Mouse(wxEVT_LEFT_UP, {start.x + 90, start.y + 25});
-    const Placement after = PlacementOf(canvas->models[0]);
+    const Placement after = canvas->models[0].placement;
     ASSERT_NE(after.posX, before.posX);
     EXPECT_TRUE(canvas->History().IsModified());
 
@@ -112,7 +112,7 @@ TEST_F(InputTest, CtrlZAfterADragRestoresThePlacementAndRedoMovesItAgain) {
     };
     for (const Step& step : steps) {
         EXPECT_FALSE(Key(step.key, step.modifiers)) << step.what;
-        const Placement now = PlacementOf(canvas->models[0]);
+        const Placement now = canvas->models[0].placement;
         // Bit for bit: the very floats the part had.
         EXPECT_EQ(std::memcmp(&now.posX, &step.expected.posX, sizeof(float) * 3), 0) << step.what;
         EXPECT_EQ(now.posY, step.expected.posY) << step.what;
@@ -213,14 +213,14 @@ TEST_F(InputTest, KeyboardCommandsOnlyWhereTheyApply) {
     EXPECT_EQ(canvas->selection, (std::vector<int>{0, 1}));
 
     // Copy part 1, paste: a new part at the origin, selected alone.
-    canvas->models[1].posX = 33.0f;
-    canvas->models[1].yaw = 20.0f;
+    canvas->models[1].placement.posX = 33.0f;
+    canvas->models[1].placement.yaw = 20.0f;
     canvas->selection = {1};
     EXPECT_FALSE(Key('C', wxMOD_CONTROL));
     EXPECT_FALSE(Key('V', wxMOD_CONTROL));
     ASSERT_EQ(canvas->models.size(), 3u);
-    EXPECT_EQ(canvas->models[2].posX, 0.0f);
-    EXPECT_EQ(canvas->models[2].yaw, 20.0f);
+    EXPECT_EQ(canvas->models[2].placement.posX, 0.0f);
+    EXPECT_EQ(canvas->models[2].placement.yaw, 20.0f);
     EXPECT_TRUE(canvas->MeshOf(canvas->models[2]).Drawable());
     EXPECT_EQ(canvas->selection, (std::vector<int>{2}));
     EXPECT_EQ(sceneEdits, 1);  // the paste
@@ -230,7 +230,7 @@ TEST_F(InputTest, KeyboardCommandsOnlyWhereTheyApply) {
     canvas->selection = {0, 2};
     EXPECT_FALSE(Key(WXK_DELETE));
     ASSERT_EQ(canvas->models.size(), 1u);
-    EXPECT_EQ(canvas->models[0].posX, 33.0f);  // the former part 1
+    EXPECT_EQ(canvas->models[0].placement.posX, 33.0f);  // the former part 1
     EXPECT_TRUE(canvas->selection.empty());
     EXPECT_TRUE(Key(WXK_DELETE));  // nothing selected: skipped
 

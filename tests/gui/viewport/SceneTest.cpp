@@ -49,7 +49,7 @@ TEST_F(ViewportTest, ClearFixtureKeepsTheParts) {
 TEST_F(ViewportTest, ChoosingTheSprueShowsTheInjectionPointsWithTheFirstHalf) {
     // A half without a display mesh only lends its placement.
     canvas->halves.emplace_back();
-    canvas->halves[0].posX = 30.0f;
+    canvas->halves[0].placement.posX = 30.0f;
     canvas->SetInjectionPoints({InjectionPoint{"P1", 0, 10, 0, 0}}, -1);
     canvas->camera.target = {15, 10, 0};
     canvas->camera.distance = 60.0f;
