@@ -1,32 +1,20 @@
 #include "CheckCommand.h"
 
-#include <Standard_Failure.hxx>
-
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <exception>
 #include <optional>
 #include <string>
 
+#include "CliCommon.h"
 #include "CliText.h"
 #include "import/ImportSettings.h"
 #include "mould/DraftAnalysis.h"
 #include "mould/ShotReport.h"
-#include "project/ProjectLoad.h"
 #include "scene/SceneDocument.h"
 
 namespace {
 
-const char* const kUsage = "usage: tessavy-cli check PROJECT.tvp [--draft DEG]\n";
-
-int Usage(const std::string& problem) {
-    std::fprintf(stderr, "tessavy-cli: %s\n", problem.c_str());
-    std::fputs(kUsage, stderr);
-    return 2;
-}
-
-void Line(const char* key, const std::string& value) { std::printf("%s: %s\n", key, value.c_str()); }
+int Usage(const std::string& problem) { return UsageError(problem, CommandUsage(kCheckSynopsis)); }
 
 // A whole-text number in the C locale from 0 up to, not including, 90 degrees.
 std::optional<float> DraftDegrees(const std::string& text) {
@@ -55,48 +43,31 @@ int RunCheckCommand(int argc, char** argv) {
             if (!value)
                 return Usage(std::string("--draft needs an angle from 0 to below 90 degrees, not '") + argv[i] + "'");
             draft = *value;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return Usage("unknown option '" + arg + "'");
-        } else if (project.empty()) {
-            project = arg;
-        } else {
-            return Usage("more than one project given");
+        } else if (const std::string problem = TakeProjectArgument(arg, project); !problem.empty()) {
+            return Usage(problem);
         }
     }
     if (project.empty()) return Usage("no project given");
 
     SceneDocument document;
     MouldParameters parameters;
-    std::string error;
-    ProjectLoadCallbacks callbacks;
-    callbacks.onWarning = [](const std::string& text) { Line("warning", text); };
-    try {
-        if (!LoadProjectScene(project, ImportOptionsFromSettings(), document, parameters, error, callbacks)) {
-            Line("error", error);
-            return 1;
-        }
+    return ReportingFailures([&] {
+        if (!LoadProjectReporting(project, ImportOptionsFromSettings(), document, parameters)) return 1;
         const ShotReport report = ComputeShotReport(document, parameters);
         for (size_t i = 0; i < document.models.size(); ++i) {
             const ModelObject& part = document.models[i];
             const DraftResult draftResult = AnalysePartDraft(part, draft);
-            Line("part", std::to_string(i + 1));
-            Line("path", part.path);
-            Line("volume", Figure(report.partVolumes[i], "no closed solid"));
-            Line("area_drafted", Fixed(draftResult.areas.drafted, 3));
-            Line("area_needs_draft", Fixed(draftResult.areas.needsDraft, 3));
-            Line("area_undercut", Fixed(draftResult.areas.undercut, 3));
+            PrintLine("part", std::to_string(i + 1));
+            PrintLine("path", part.path);
+            PrintLine("volume", Figure(report.partVolumes[i], "no closed solid"));
+            PrintLine("area_drafted", Fixed(draftResult.areas.drafted, 3));
+            PrintLine("area_needs_draft", Fixed(draftResult.areas.needsDraft, 3));
+            PrintLine("area_undercut", Fixed(draftResult.areas.undercut, 3));
         }
-        Line("shot_volume", Figure(report.shotVolume, report.shotProblem));
-        Line("shot_weight", Figure(report.shotWeight, report.shotProblem));
-        Line("projected_area", Figure(report.projectedArea, report.shotProblem));
-        Line("clamp_force", Figure(report.clampForceKn, report.shotProblem));
-    } catch (const Standard_Failure& failure) {
-        Line("error", std::string("the modelling kernel failed: ") +
-                          (failure.GetMessageString() ? failure.GetMessageString() : ""));
-        return 1;
-    } catch (const std::exception& failure) {
-        Line("error", failure.what());
-        return 1;
-    }
-    return 0;
+        PrintLine("shot_volume", Figure(report.shotVolume, report.shotProblem));
+        PrintLine("shot_weight", Figure(report.shotWeight, report.shotProblem));
+        PrintLine("projected_area", Figure(report.projectedArea, report.shotProblem));
+        PrintLine("clamp_force", Figure(report.clampForceKn, report.shotProblem));
+        return 0;
+    });
 }

@@ -1,13 +1,9 @@
 #include "GenerateCommand.h"
 
-#include <Standard_Failure.hxx>
-
-#include <charconv>
 #include <cstdio>
-#include <cstring>
-#include <exception>
 #include <string>
 
+#include "CliCommon.h"
 #include "CliText.h"
 #include "import/ImportSettings.h"
 #include "mould/Export.h"
@@ -15,25 +11,12 @@
 #include "mould/Generation.h"
 #include "mould/PlaceShape.h"
 #include "mould/StlExport.h"
-#include "project/ProjectLoad.h"
 #include "scene/HalfSlots.h"
 #include "scene/SceneDocument.h"
 
 namespace {
 
-const char* const kUsage =
-    "usage: tessavy-cli generate PROJECT.tvp --out BASE [--sequential] [--stl] [--quality off|draft|normal|high]\n";
-
-int Usage(const std::string& problem) {
-    std::fprintf(stderr, "tessavy-cli: %s\n", problem.c_str());
-    std::fputs(kUsage, stderr);
-    return 2;
-}
-
-void Line(const char* key, const std::string& value) {
-    std::printf("%s: %s\n", key, value.c_str());
-    std::fflush(stdout);
-}
+int Usage(const std::string& problem) { return UsageError(problem, CommandUsage(kGenerateSynopsis)); }
 
 }  // namespace
 
@@ -58,12 +41,8 @@ int RunGenerateCommand(int argc, char** argv) {
             } else {
                 return Usage("unknown quality '" + value + "'");
             }
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return Usage("unknown option '" + arg + "'");
-        } else if (project.empty()) {
-            project = arg;
-        } else {
-            return Usage("more than one project given");
+        } else if (const std::string problem = TakeProjectArgument(arg, project); !problem.empty()) {
+            return Usage(problem);
         }
     }
     if (project.empty()) return Usage("no project given");
@@ -71,16 +50,10 @@ int RunGenerateCommand(int argc, char** argv) {
 
     SceneDocument document;
     MouldParameters parameters;
-    std::string error;
-    ProjectLoadCallbacks loadCallbacks;
-    loadCallbacks.onWarning = [](const std::string& text) { Line("warning", text); };
-    if (!LoadProjectScene(project, options, document, parameters, error, loadCallbacks)) {
-        Line("error", error);
-        return 1;
-    }
+    if (!LoadProjectReporting(project, options, document, parameters)) return 1;
 
     GenerationCallbacks callbacks;
-    callbacks.onProgress = [](int, int, const std::string& text) { Line("progress", text); };
+    callbacks.onProgress = [](int, int, const std::string& text) { PrintLine("progress", text); };
     bool preconditionFailed = false;
     std::string precondition;
     callbacks.onMessage = [&](const GenerationMessage& message) {
@@ -89,23 +62,18 @@ int RunGenerateCommand(int argc, char** argv) {
             precondition = message.text;
             return;
         }
-        Line("warning", message.text);
+        PrintLine("warning", message.text);
     };
     GenerationOptions generation;
     generation.sequential = sequential;
     GenerationOutcome outcome;
-    try {
+    const int status = ReportingFailures([&] {
         outcome = GenerateMould(document, parameters, callbacks, generation);
-    } catch (const Standard_Failure& failure) {
-        Line("error", std::string("the modelling kernel failed: ") +
-                          (failure.GetMessageString() ? failure.GetMessageString() : ""));
-        return 1;
-    } catch (const std::exception& failure) {
-        Line("error", failure.what());
-        return 1;
-    }
+        return 0;
+    });
+    if (status != 0) return status;
     if (!outcome.reachedEnd) {
-        Line("error", preconditionFailed ? precondition : "generation did not run");
+        PrintLine("error", preconditionFailed ? precondition : "generation did not run");
         return 1;
     }
     ApplyGenerationOutcome(document, outcome);
@@ -119,40 +87,41 @@ int RunGenerateCommand(int argc, char** argv) {
         const int index = HalfIndexInSlot(document.halves, slot);
         if (index < 0) {
             // A half that did not load is not written in the other half's name.
-            Line("warning", MissingHalfText(slot, paths[slot]));
+            PrintLine("warning", MissingHalfText(slot, paths[slot]));
             failed = true;
             continue;
         }
         const size_t i = static_cast<size_t>(index);
         std::printf("\n");
-        Line("half", HalfSlotName(slot));
-        Line("path", paths[slot]);
+        PrintLine("half", HalfSlotName(slot));
+        PrintLine("path", paths[slot]);
         const ModelObject& half = document.halves[i];
         bool readFailed = false;
         const TopoDS_Shape solid = ExportSolidOf(half, readFailed);
         if (solid.IsNull()) {
-            Line("warning", "Failed to re-read: " + half.path);
+            PrintLine("warning", "Failed to re-read: " + half.path);
             failed = true;
         } else if (const std::string reason = WriteStepFileReason(solid, paths[slot]); !reason.empty()) {
-            Line("warning", "Failed to write: " + paths[slot] + WriteFailureDetail(paths[slot], reason));
+            PrintLine("warning", "Failed to write: " + paths[slot] + WriteFailureDetail(paths[slot], reason));
             failed = true;
         } else {
-            Line("volume", Fixed(ShapeVolume(solid), 3));
+            PrintLine("volume", Fixed(ShapeVolume(solid), 3));
         }
         if (stl && !solid.IsNull()) {
             const std::string stlPath = slot == kHalfA ? targets.stlPathA : targets.stlPathB;
             if (const std::string reason = WriteStlFileReason(solid, stlPath); reason.empty())
-                Line("stl", stlPath);
+                PrintLine("stl", stlPath);
             else {
-                Line("warning", "Failed to write: " + stlPath + WriteFailureDetail(stlPath, reason));
+                PrintLine("warning", "Failed to write: " + stlPath + WriteFailureDetail(stlPath, reason));
                 failed = true;
             }
         }
-        Line("ms", Fixed(outcome.halves[i].seconds * 1000.0, 1));
+        PrintLine("ms", Fixed(outcome.halves[i].seconds * 1000.0, 1));
     }
     if (failed) {
         std::printf("\n");
-        Line("warning", "The mould is incomplete: see the warnings above. Fix what they name and run generate again.");
+        PrintLine("warning",
+                  "The mould is incomplete: see the warnings above. Fix what they name and run generate again.");
         return 1;
     }
     return 0;

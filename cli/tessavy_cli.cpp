@@ -22,6 +22,7 @@
 
 #include "ArrangeCommand.h"
 #include "CheckCommand.h"
+#include "CliCommon.h"
 #include "CliText.h"
 #include "GenerateCommand.h"
 #include "import/ModelLoader.h"
@@ -29,17 +30,18 @@
 
 namespace {
 
-const char* const kUsage =
-    "usage: tessavy-cli inspect [--quality off|draft|normal|high] [--unit mm|cm|m|in] FILE...\n"
-    "       tessavy-cli generate PROJECT.tvp --out BASE [--sequential] [--stl] [--quality off|draft|normal|high]\n"
-    "       tessavy-cli arrange PROJECT.tvp --out NEW.tvp [--feed] [--ejectors] [--injection LABEL]\n"
-    "       tessavy-cli check PROJECT.tvp [--draft DEG]\n";
-
-int Usage(const char* problem) {
-    if (problem) std::fprintf(stderr, "tessavy-cli: %s\n", problem);
-    std::fputs(kUsage, stderr);
-    return 2;
+// Every command's usage line, aligned under the first.
+std::string ProgramUsage() {
+    std::string usage = CommandUsage(kInspectSynopsis);
+    for (const char* synopsis : {kGenerateSynopsis, kArrangeSynopsis, kCheckSynopsis})
+        usage += std::string("       ") + synopsis + "\n";
+    return usage;
 }
+
+int Usage(const std::string& problem) { return UsageError(problem, ProgramUsage()); }
+
+// The kernel's reader and writer report to standard output; keep that free for the report.
+void SilenceKernelMessages() { Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream)); }
 
 // Numbers in the C locale: shortest text that reads back to the same value.
 template <typename T>
@@ -72,8 +74,6 @@ const char* ShapeTypeName(TopAbs_ShapeEnum type) {
     }
 }
 
-void Line(const char* key, const std::string& value) { std::printf("%s: %s\n", key, value.c_str()); }
-
 // Prints one file's report; returns whether it loaded.
 bool Inspect(const std::string& path, int quality, MeshUnit unit) {
     const auto start = std::chrono::steady_clock::now();
@@ -83,10 +83,10 @@ bool Inspect(const std::string& path, int quality, MeshUnit unit) {
     const ModelLoadResult result = LoadModelFile(path, options);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
-    Line("path", path);
+    PrintLine("path", path);
     if (!result.error.empty()) {
-        Line("error", result.error);
-        Line("ms", Fixed(ms, 1));
+        PrintLine("error", result.error);
+        PrintLine("ms", Fixed(ms, 1));
         return false;
     }
     std::size_t vertices = 0, triangles = 0;
@@ -101,13 +101,13 @@ bool Inspect(const std::string& path, int quality, MeshUnit unit) {
         }
         first = false;
     }
-    Line("vertices", Number(vertices));
-    Line("triangles", Number(triangles));
-    Line("bounds", Number(lo[0]) + " " + Number(lo[1]) + " " + Number(lo[2]) + " " + Number(hi[0]) + " " +
-                       Number(hi[1]) + " " + Number(hi[2]));
-    Line("hasShape", result.hasShape ? "true" : "false");
-    Line("isClosed", result.isClosed ? "true" : "false");
-    Line("shapeType", result.hasShape ? ShapeTypeName(result.shape.ShapeType()) : "none");
+    PrintLine("vertices", Number(vertices));
+    PrintLine("triangles", Number(triangles));
+    PrintLine("bounds", Number(lo[0]) + " " + Number(lo[1]) + " " + Number(lo[2]) + " " + Number(hi[0]) + " " +
+                            Number(hi[1]) + " " + Number(hi[2]));
+    PrintLine("hasShape", result.hasShape ? "true" : "false");
+    PrintLine("isClosed", result.isClosed ? "true" : "false");
+    PrintLine("shapeType", result.hasShape ? ShapeTypeName(result.shape.ShapeType()) : "none");
     if (result.hasShape) {
         std::string volume = "unknown";
         try {
@@ -117,17 +117,17 @@ bool Inspect(const std::string& path, int quality, MeshUnit unit) {
         } catch (const Standard_Failure&) {
         } catch (const std::exception&) {
         }
-        Line("volume", volume);
+        PrintLine("volume", volume);
     }
-    Line("ms", Fixed(ms, 1));
+    PrintLine("ms", Fixed(ms, 1));
     return true;
 }
 
 int Run(int argc, char** argv) {
-    if (argc < 2) return Usage(nullptr);
+    if (argc < 2) return Usage("");
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         std::printf("tessavy-cli %s: inspect model files and generate moulds without a window.\n\n%s", TessavyVersion(),
-                    kUsage);
+                    ProgramUsage().c_str());
         std::printf("       tessavy-cli --help | --version\n");
         return 0;
     }
@@ -135,20 +135,16 @@ int Run(int argc, char** argv) {
         std::printf("tessavy-cli %s\n", TessavyVersion());
         return 0;
     }
-    if (std::strcmp(argv[1], "generate") == 0) {
-        // The kernel's reader and writer report to standard output; keep that free for the report.
-        Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
-        return RunGenerateCommand(argc, argv);
+    const struct {
+        const char* name;
+        int (*run)(int, char**);
+    } commands[] = {{"generate", RunGenerateCommand}, {"arrange", RunArrangeCommand}, {"check", RunCheckCommand}};
+    for (const auto& command : commands) {
+        if (std::strcmp(argv[1], command.name) != 0) continue;
+        SilenceKernelMessages();
+        return command.run(argc, argv);
     }
-    if (std::strcmp(argv[1], "arrange") == 0) {
-        Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
-        return RunArrangeCommand(argc, argv);
-    }
-    if (std::strcmp(argv[1], "check") == 0) {
-        Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
-        return RunCheckCommand(argc, argv);
-    }
-    if (std::strcmp(argv[1], "inspect") != 0) return Usage((std::string("unknown command '") + argv[1] + "'").c_str());
+    if (std::strcmp(argv[1], "inspect") != 0) return Usage(std::string("unknown command '") + argv[1] + "'");
 
     int quality = 2;
     MeshUnit unit = MeshUnit::Millimetres;  // STL and OBJ numbers; STEP files carry their own
@@ -167,7 +163,7 @@ int Run(int argc, char** argv) {
                 value = arg.substr(std::strlen("--quality="));
             }
             const std::optional<MeshImportQuality> level = QualityFromName(value);
-            if (!level) return Usage(("unknown quality '" + value + "'").c_str());
+            if (!level) return Usage("unknown quality '" + value + "'");
             quality = static_cast<int>(*level);
         } else if (!optionsEnded && (arg == "--unit" || arg.rfind("--unit=", 0) == 0)) {
             std::string value;
@@ -178,19 +174,17 @@ int Run(int argc, char** argv) {
                 value = arg.substr(std::strlen("--unit="));
             }
             const std::optional<MeshUnit> named = MeshUnitFromName(value);
-            if (!named) return Usage(("unknown unit '" + value + "'").c_str());
+            if (!named) return Usage("unknown unit '" + value + "'");
             unit = *named;
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            return Usage(("unknown option '" + arg + "'").c_str());
+            return Usage("unknown option '" + arg + "'");
         } else {
             files.push_back(arg);
         }
     }
     if (files.empty()) return Usage("no files given");
 
-    // The kernel's reader reports to standard output; keep that free for the report.
-    const Handle(Message_Messenger)& messenger = Message::DefaultMessenger();
-    messenger->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+    SilenceKernelMessages();
 
     bool allLoaded = true;
     for (std::size_t i = 0; i < files.size(); ++i) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "scene/ModelObject.h"
+#include "settings/FieldNumbers.h"
 
 namespace {
 
@@ -50,17 +51,28 @@ std::string FormatClampForce(const std::optional<double>& kiloNewtons, const std
     return FixedNumber(*kiloNewtons, 1) + " kN (" + FixedNumber(*tonnes, 2) + " t)";
 }
 
-std::optional<double> ParseCheckNumber(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return std::nullopt;
-    const size_t last = text.find_last_not_of(" \t");
-    const char* begin = text.data() + first;
-    const char* end = text.data() + last + 1;
-    if (*begin == '+') ++begin;
-    double value = 0.0;
-    const auto result = std::from_chars(begin, end, value);
-    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return std::nullopt;
-    return value;
+float RequiredDraftFromField(const std::string& text) {
+    const std::optional<double> value = ParseNumberText(text);
+    if (!value || *value < 0.0 || *value >= 90.0) return kDefaultRequiredDraft;
+    return static_cast<float>(*value);
+}
+
+MouldSettings SettingsFromCheckFields(MouldSettings settings, const CheckFieldTexts& fields) {
+    const auto inRange = [](const std::string& text, float lo, float hi) -> std::optional<float> {
+        const std::optional<double> value = ParseNumberText(text);
+        if (!value || *value < lo || *value > hi) return std::nullopt;
+        return static_cast<float>(*value);
+    };
+    if (const auto shrinkage = inRange(fields.shrinkage, 0.0f, kMaxShrinkage)) {
+        settings.shrinkage = *shrinkage;
+        if (const MaterialInfo* material = FindMaterial(settings.material);
+            material && material->shrinkage != settings.shrinkage)
+            settings.material = kCustomMaterial;
+    }
+    if (const auto density = inRange(fields.density, kMinDensity, kMaxDensity)) settings.customDensity = *density;
+    if (const auto pressure = inRange(fields.pressure, kMinCavityPressure, kMaxCavityPressure))
+        settings.cavityPressure = *pressure;
+    return settings;
 }
 
 DraftAreas TotalDraftAreas(const std::vector<ModelObject>& parts, float requiredDegrees) {

@@ -8,6 +8,7 @@
 #include "mould/DraftAnalysis.h"
 
 #include "mould/MouldParameters.h"
+#include "mould/MouldSettings.h"
 
 struct ModelObject;
 
@@ -23,9 +24,19 @@ std::string FormatCheckWeight(const std::optional<double>& grams, UnitSystem uni
 std::string FormatClampForce(const std::optional<double>& kiloNewtons, const std::optional<double>& tonnes);
 // A number with `decimals` digits after the point, in the C locale.
 std::string FixedNumber(double value, int decimals);
-// The number a check field holds ("1.5", " 2 "), in the C locale; none for empty text, junk or
-// text after the number, and for values that are not finite.
-std::optional<double> ParseCheckNumber(const std::string& text);
+
+// The required draft the check field holds, in degrees, read by the rule of every number field
+// (settings/FieldNumbers.h): from 0 up to, not including, 90; any other text gives the default.
+float RequiredDraftFromField(const std::string& text);
+
+// The texts of the shrinkage (percent), density (g/cm³) and cavity pressure (MPa) fields.
+struct CheckFieldTexts {
+    std::string shrinkage, density, pressure;
+};
+// `settings` with the fields read in by the same rule: a field whose text is not a number in the
+// setting's range keeps the setting it had. A shrinkage that differs from the chosen material's
+// makes the material custom.
+MouldSettings SettingsFromCheckFields(MouldSettings settings, const CheckFieldTexts& fields);
 
 // The areas of the draft classes summed over all parts.
 DraftAreas TotalDraftAreas(const std::vector<ModelObject>& parts, float requiredDegrees);

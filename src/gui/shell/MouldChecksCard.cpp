@@ -155,11 +155,7 @@ MouldChecksCard::MouldChecksCard(wxWindow* parent, MainFrame* frame)
     RefreshFigures();
 }
 
-float MouldChecksCard::RequiredDraft() const {
-    const std::optional<double> value = ParseCheckNumber(Text(requiredDraftField));
-    if (!value || *value < 0.0 || *value >= 90.0) return kDefaultRequiredDraft;
-    return static_cast<float>(*value);
-}
+float MouldChecksCard::RequiredDraft() const { return RequiredDraftFromField(Text(requiredDraftField)); }
 
 void MouldChecksCard::ApplyDraftAnalysis(bool on) {
     ShowToggle(draftToggle, on);
@@ -177,22 +173,9 @@ void MouldChecksCard::ApplyOpenMould(bool on) {
 void MouldChecksCard::ReadSettingsFields() {
     GLCanvas* viewport = frame->GetViewport();
     if (!viewport) return;
-    MouldSettings settings = viewport->Document().mould;
-    const MouldSettings before = settings;
-    if (const auto shrinkage = ParseCheckNumber(Text(shrinkageField));
-        shrinkage && *shrinkage >= 0.0 && *shrinkage <= kMaxShrinkage) {
-        settings.shrinkage = static_cast<float>(*shrinkage);
-        // A shrinkage typed by hand that differs from the material's makes the material custom.
-        if (const MaterialInfo* material = FindMaterial(settings.material);
-            material && material->shrinkage != settings.shrinkage)
-            settings.material = kCustomMaterial;
-    }
-    if (const auto density = ParseCheckNumber(Text(densityField));
-        density && *density >= kMinDensity && *density <= kMaxDensity)
-        settings.customDensity = static_cast<float>(*density);
-    if (const auto pressure = ParseCheckNumber(Text(pressureField));
-        pressure && *pressure >= kMinCavityPressure && *pressure <= kMaxCavityPressure)
-        settings.cavityPressure = static_cast<float>(*pressure);
+    const MouldSettings before = viewport->Document().mould;
+    const MouldSettings settings =
+        SettingsFromCheckFields(before, {Text(shrinkageField), Text(densityField), Text(pressureField)});
     CommitSettings("Mould Settings", settings);
     if (settings.material != before.material) {
         updatingFields = true;

@@ -36,17 +36,51 @@ TEST(CheckFigures, AreasVolumesAndWeightsFollowTheUnits) {
     for (const Case& c : cases) EXPECT_EQ(c.text, c.expected) << c.what;
 }
 
-TEST(CheckFigures, FieldTextReadsAsANumberOrNothing) {
+TEST(CheckFigures, RequiredDraftFieldReadsANumberBelowNinetyOrTheDefault) {
     struct Case {
         const char* text;
-        std::optional<double> expected;
+        float expected;
     };
     const Case cases[] = {
-        {"1.5", 1.5},          {" 2 ", 2.0},          {"+0.25", 0.25},       {"-3", -3.0},
-        {"", std::nullopt},    {"  ", std::nullopt},  {"1,5", std::nullopt}, {"2mm", std::nullopt},
-        {"abc", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt}, {"1e400", std::nullopt},
+        {"1.5", 1.5f}, {" 2 ", 2.0f}, {"5\n", 5.0f}, {"+0.25", 0.25f}, {"0", 0.0f},   {"89.9", 89.9f},
+        {"90", 1.0f},  {"-3", 1.0f},  {"", 1.0f},    {"  ", 1.0f},     {"1,5", 1.0f}, {"2deg", 1.0f},
+        {"abc", 1.0f}, {"nan", 1.0f}, {"inf", 1.0f}, {"+-2", 1.0f},    {"0x2", 1.0f}, {"1e400", 1.0f},
     };
-    for (const Case& c : cases) EXPECT_EQ(ParseCheckNumber(c.text), c.expected) << '"' << c.text << '"';
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(RequiredDraftFromField(c.text), c.expected) << '"' << c.text << '"';
+}
+
+TEST(CheckFigures, SettingsFieldsTakeNumbersInRangeAndKeepTheRest) {
+    MouldSettings start;
+    ChooseMaterial(start, "PS");  // 0.5 %
+    start.customDensity = 1.0f;
+    start.cavityPressure = 40.0f;
+    struct Case {
+        CheckFieldTexts fields;
+        const char* material;
+        float shrinkage, density, pressure;
+    };
+    const Case cases[] = {
+        // The material's own shrinkage keeps the material.
+        {{"0.5", "1.2", "55"}, "PS", 0.5f, 1.2f, 55.0f},
+        {{"0.7", "", ""}, "Custom", 0.7f, 1.0f, 40.0f},
+        // The ends of the ranges are taken, values beyond them are not.
+        {{"10", "25", "400"}, "Custom", 10.0f, 25.0f, 400.0f},
+        {{"0", "0.01", "0"}, "Custom", 0.0f, 0.01f, 0.0f},
+        {{"10.5", "0", "-1"}, "PS", 0.5f, 1.0f, 40.0f},
+        {{"-0.1", "25.5", "400.5"}, "PS", 0.5f, 1.0f, 40.0f},
+        // Text that is not a number by the shared rule keeps the setting.
+        {{"abc", "nan", "1e400"}, "PS", 0.5f, 1.0f, 40.0f},
+        {{"+-0", "1,5", "40 MPa"}, "PS", 0.5f, 1.0f, 40.0f},
+        {{" 1.5\t", "+1.1", "\n60 "}, "Custom", 1.5f, 1.1f, 60.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields.shrinkage + " | " + c.fields.density + " | " + c.fields.pressure);
+        const MouldSettings read = SettingsFromCheckFields(start, c.fields);
+        EXPECT_EQ(read.material, c.material);
+        EXPECT_FLOAT_EQ(read.shrinkage, c.shrinkage);
+        EXPECT_FLOAT_EQ(read.customDensity, c.density);
+        EXPECT_FLOAT_EQ(read.cavityPressure, c.pressure);
+    }
 }
 
 TEST(CheckFigures, NumbersUseThePointWhateverTheLocale) {
