@@ -128,6 +128,15 @@ TEST(CliGenerate, FailuresAndUsage) {
         {Q(dir.File("empty.tvp")), 2, "--out BASE is required"},
         {Q(dir.File("empty.tvp")) + " --out x --quality best", 2, "unknown quality 'best'"},
         {Q(dir.File("empty.tvp")) + " --out x --fast", 2, "unknown option '--fast'"},
+        {Q(dir.File("empty.tvp")) + " --out x --stl --chord", 2, "--chord needs a value"},
+        {Q(dir.File("empty.tvp")) + " --out x --stl --chord abc", 2,
+         "--chord needs a chord error from 0.005 to 0.1 mm"},
+        {Q(dir.File("empty.tvp")) + " --out x --stl --chord 0.2", 2,
+         "--chord needs a chord error from 0.005 to 0.1 mm"},
+        {Q(dir.File("empty.tvp")) + " --out x --stl --chord nan", 2,
+         "--chord needs a chord error from 0.005 to 0.1 mm"},
+        {Q(dir.File("empty.tvp")) + " --out x --chord 0.05", 2, "--chord applies to --stl only"},
+        {Q(dir.File("empty.tvp")) + " --out x --stl --chord 0.05", 1, "error: No imported objects to subtract."},
     };
     for (const Case& c : cases) {
         const CliResult run = Generate(c.arguments);
