@@ -28,6 +28,15 @@ inline void Pump(int ms = 50) {
     } while (std::chrono::steady_clock::now() < end);
 }
 
+// Pumps events until `done()` holds or `ms` milliseconds have passed; returns `done()`. For work
+// queued on the event loop whose time depends on the machine's load (a fixture read, a chooser).
+template <typename Done>
+bool PumpUntil(Done done, int ms = 10000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done() && std::chrono::steady_clock::now() < end) Pump(10);
+    return done();
+}
+
 struct RecordedMessage {
     std::string text;
     std::string caption;

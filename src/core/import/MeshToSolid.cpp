@@ -14,6 +14,8 @@
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopTools_MapOfShape.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Vertex.hxx>
@@ -309,6 +311,22 @@ public:
 
     gp_Pnt Point(std::uint32_t i) const { return gp_Pnt(positions[3 * i], positions[3 * i + 1], positions[3 * i + 2]); }
 
+    // The vertex of mesh vertex i, built on first use.
+    const TopoDS_Vertex& VertexOf(std::uint32_t i) { return Vertex(i); }
+    // The shared edge between two mesh vertices as built so far (null when none), oriented lo -> hi.
+    TopoDS_Edge BuiltEdge(std::uint32_t a, std::uint32_t b) const {
+        const auto it = shared.find(EdgeKey(std::min(a, b), std::max(a, b)));
+        return it == shared.end() ? TopoDS_Edge() : it->second;
+    }
+    // What the sewing made of a vertex or a shared edge (`edge` running from the lower to the higher
+    // index): faces built from now on use these. ForgetEdge drops a shared edge so that the next
+    // face to use it builds it anew, from the vertices as they are now.
+    void SetVertex(std::uint32_t i, const TopoDS_Vertex& vertex) { vertices[i] = vertex; }
+    void SetEdge(std::uint32_t a, std::uint32_t b, const TopoDS_Edge& edge) {
+        shared[EdgeKey(std::min(a, b), std::max(a, b))] = edge;
+    }
+    void ForgetEdge(std::uint32_t a, std::uint32_t b) { shared.erase(EdgeKey(std::min(a, b), std::max(a, b))); }
+
 private:
     // The edge joining two triangles, built once for both; oriented from -> to.
     TopoDS_Edge SharedEdge(std::uint32_t from, std::uint32_t to) {
@@ -418,8 +436,8 @@ double PointSegmentDistance(const double* p, const double* a, const double* b) {
 }
 
 // Marks the free edges that lie along another free edge of a different triangle (both ends of
-// one within the tolerance of the other): these are what the sewing can join. Free edges with
-// no such partner bound real holes; sewing them finds nothing.
+// one within the tolerance of the other, or the two overlapping on one line): these are what the
+// sewing can join. Free edges with no such partner bound real holes; sewing them finds nothing.
 std::vector<bool> SewableFreeEdges(const std::vector<float>& positions, const std::vector<FreeEdge>& free,
                                    double tolerance) {
     std::vector<bool> sewable(free.size(), false);
@@ -457,6 +475,7 @@ std::vector<bool> SewableFreeEdges(const std::vector<float>& positions, const st
                 for (std::int64_t z = lo[2]; z <= hi[2]; ++z)
                     grid[key(x, y, z)].push_back(static_cast<std::uint32_t>(i));
     }
+    // One edge lies along the other: both its ends within the tolerance of the other edge.
     auto lies = [&](const FreeEdge& on, const FreeEdge& e) {
         double a[3], b[3], p[3], q[3];
         point(on.from, a);
@@ -464,6 +483,44 @@ std::vector<bool> SewableFreeEdges(const std::vector<float>& positions, const st
         point(e.from, p);
         point(e.to, q);
         return PointSegmentDistance(p, a, b) <= tolerance && PointSegmentDistance(q, a, b) <= tolerance;
+    };
+    // Or the two run on one line (the shorter one's ends within the tolerance of the longer one's
+    // line) with a common stretch longer than the tolerance, as where the two sides of a crack
+    // have their vertices at different places.
+    auto overlap = [&](const FreeEdge& on, const FreeEdge& e) {
+        double a[3], b[3], p[3], q[3];
+        point(on.from, a);
+        point(on.to, b);
+        point(e.from, p);
+        point(e.to, q);
+        double u[3], length = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            u[k] = b[k] - a[k];
+            length += u[k] * u[k];
+        }
+        length = std::sqrt(length);
+        if (!(length > tolerance)) return false;
+        double along[2];
+        const double* ends[2] = {p, q};
+        for (int i = 0; i < 2; ++i) {
+            double t = 0.0, off = 0.0;
+            for (int k = 0; k < 3; ++k) t += (ends[i][k] - a[k]) * u[k] / length;
+            for (int k = 0; k < 3; ++k) {
+                const double d = ends[i][k] - a[k] - t * u[k] / length;
+                off += d * d;
+            }
+            if (!(std::sqrt(off) <= tolerance)) return false;
+            along[i] = t;
+        }
+        const double common =
+            std::min(length, std::max(along[0], along[1])) - std::max(0.0, std::min(along[0], along[1]));
+        return common > tolerance;
+    };
+    auto edgeLength = [&](const FreeEdge& e) {
+        double a[3], b[3];
+        point(e.from, a);
+        point(e.to, b);
+        return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
     };
     for (const auto& entry : grid) {
         const std::vector<std::uint32_t>& list = entry.second;
@@ -473,7 +530,9 @@ std::vector<bool> SewableFreeEdges(const std::vector<float>& positions, const st
                 const FreeEdge& f = free[list[j]];
                 if (e.triangle == f.triangle) continue;
                 if (sewable[list[i]] && sewable[list[j]]) continue;
-                if (lies(e, f) || lies(f, e)) sewable[list[i]] = sewable[list[j]] = true;
+                const bool along =
+                    lies(e, f) || lies(f, e) || (edgeLength(e) >= edgeLength(f) ? overlap(e, f) : overlap(f, e));
+                if (along) sewable[list[i]] = sewable[list[j]] = true;
             }
     }
     return sewable;
@@ -494,6 +553,326 @@ TopoDS_Shape OrientedSolid(const TopoDS_Shell& shell) {
     return solid;
 }
 
+// The faces built from the mesh and how they belong together, for the sewing.
+struct FaceSet {
+    const std::vector<Triangle>& triangles;
+    const std::vector<TopoDS_Face>& faces;  // by owner: the face of a triangle or of a merged region
+    const std::vector<char>& covered;       // the triangle is part of a built face
+    const EdgeTable& edges;
+    std::vector<std::uint32_t> owner;  // the triangle whose entry of `faces` holds t's face
+    std::vector<std::size_t> piece;    // the piece (joined through shared edges) of each triangle
+    std::vector<char> toSew;           // the triangle is in a piece with an edge the sewing can join
+    std::vector<PlanarRegion> regions;
+    std::vector<std::int32_t> regionOf;
+    std::unordered_map<std::uint32_t, std::uint32_t> regionOfOwner;  // merged faces: owner -> region
+
+    template <typename F>
+    void ForEachMember(std::uint32_t o, F&& f) const {
+        const auto it = regionOfOwner.find(o);
+        if (it == regionOfOwner.end()) {
+            f(o);
+            return;
+        }
+        for (const std::uint32_t t : regions[it->second].members) f(t);
+    }
+    // The face of owner `o` built again from the builder's current vertices and edges (null when
+    // the kernel cannot build it).
+    TopoDS_Face Rebuild(FaceBuilder& builder, std::uint32_t o) const {
+        try {
+            const auto it = regionOfOwner.find(o);
+            if (it == regionOfOwner.end()) return builder.Build(triangles[o]);
+            const PlanarRegion& region = regions[it->second];
+            return builder.BuildRegion(triangles, region.members, regionOf, regionOf[o], region.plane);
+        } catch (const Standard_Failure&) {
+            return {};
+        }
+    }
+};
+
+struct SewingStats {
+    int faces = 0;             // faces given to the sewing
+    bool wholePieces = false;  // whole pieces were sewn
+};
+
+// The shapes at the top of what the sewing returned: shells and loose faces.
+void AddTopLevel(const TopoDS_Shape& sewn, std::vector<TopoDS_Shape>& pieces) {
+    if (sewn.IsNull()) return;
+    if (sewn.ShapeType() != TopAbs_COMPOUND) {
+        pieces.push_back(sewn);
+        return;
+    }
+    for (TopoDS_Iterator it(sewn); it.More(); it.Next()) pieces.push_back(it.Value());
+}
+
+TopoDS_Shape Sew(const std::vector<TopoDS_Face>& faces, double tolerance, Progress* progress) {
+    BRepBuilderAPI_Sewing sewing(tolerance, true, true, true, false);
+    for (const TopoDS_Face& face : faces) sewing.Add(face);
+    Handle(KernelProgressIndicator) indicator;
+    sewing.Perform(KernelProgressRange(progress, indicator));
+    return sewing.SewedShape();
+}
+
+// Sews only the faces around the edges the sewing can join (`defects`: triangles with such an
+// edge), grown by `rings` rings of faces through their vertices, and joins the sewn patch to the rest
+// of its pieces, whose faces stay as built. The rest meets the patch along shared edges; where
+// the sewing rebuilt one of those edges or their vertices, the faces of the rest that use them
+// are built again on what the sewing made, and a sewn shell whose faces the sewing turned over
+// is turned back to match the rest. False, with `pieces` untouched, when the patch cannot be
+// joined that way (the sewing joined or cut an edge on the patch's border, merged two of its
+// vertices, or turned a patch against one neighbour and not another): the caller then sews the
+// whole pieces.
+bool SewAroundDefects(const FaceSet& set, const std::vector<std::uint32_t>& defects, int rings,
+                      FaceBuilder& faceBuilder, double tolerance, Progress* progress, std::vector<TopoDS_Shape>& pieces,
+                      SewingStats& stats) {
+    const std::vector<Triangle>& triangles = set.triangles;
+    const std::size_t count = triangles.size();
+
+    // The triangles around each vertex, over the pieces to sew.
+    std::uint32_t vertexCount = 0;
+    for (std::size_t t = 0; t < count; ++t)
+        if (set.toSew[t])
+            for (const std::uint32_t v : triangles[t].v) vertexCount = std::max(vertexCount, v + 1);
+    std::vector<std::uint32_t> first(vertexCount + 1, 0), around;
+    for (std::size_t t = 0; t < count; ++t)
+        if (set.toSew[t])
+            for (const std::uint32_t v : triangles[t].v) ++first[v + 1];
+    for (std::uint32_t v = 0; v < vertexCount; ++v) first[v + 1] += first[v];
+    around.resize(first[vertexCount]);
+    {
+        std::vector<std::uint32_t> fill(first.begin(), first.end() - 1);
+        for (std::size_t t = 0; t < count; ++t)
+            if (set.toSew[t])
+                for (const std::uint32_t v : triangles[t].v) around[fill[v]++] = static_cast<std::uint32_t>(t);
+    }
+
+    // The patch, by owner: the faces with a joinable edge and `rings` rings of triangles around
+    // them. A merged planar face has no free edge and may be far larger than the patch: it stays
+    // with the rest.
+    std::vector<char> inPatch(count, 0);
+    std::vector<std::uint32_t> patch, frontier;
+    for (const std::uint32_t t : defects) {
+        const std::uint32_t o = set.owner[t];
+        if (!inPatch[o]) {
+            inPatch[o] = 1;
+            frontier.push_back(o);
+        }
+    }
+    patch = frontier;
+    for (int ring = 0; ring < rings; ++ring) {
+        std::vector<std::uint32_t> next;
+        for (const std::uint32_t o : frontier)
+            set.ForEachMember(o, [&](std::uint32_t t) {
+                for (const std::uint32_t v : triangles[t].v)
+                    for (std::uint32_t i = first[v]; i < first[v + 1]; ++i) {
+                        const std::uint32_t u = around[i];
+                        if (!set.covered[u] || inPatch[set.owner[u]] || set.regionOfOwner.count(set.owner[u])) continue;
+                        inPatch[set.owner[u]] = 1;
+                        next.push_back(set.owner[u]);
+                    }
+            });
+        patch.insert(patch.end(), next.begin(), next.end());
+        frontier.swap(next);
+    }
+
+    // Where the patch meets the rest: vertices used by both, and the shared edges between them,
+    // each with the triangle of the rest that runs along it from -> to.
+    struct Border {
+        std::uint32_t kept, from, to;
+    };
+    std::vector<char> usedBy(vertexCount, 0);  // 1: by the patch, 2: by the rest
+    std::vector<Border> border;
+    for (std::size_t t = 0; t < count; ++t) {
+        if (!set.toSew[t]) continue;
+        const bool patched = inPatch[set.owner[t]];
+        for (const std::uint32_t v : triangles[t].v) usedBy[v] |= patched ? 1 : 2;
+        if (patched) continue;
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t from = triangles[t].v[k], to = triangles[t].v[(k + 1) % 3];
+            std::size_t across = 0;
+            if (set.edges.Partner(from, to, across) && set.covered[across] && inPatch[set.owner[across]])
+                border.push_back({static_cast<std::uint32_t>(t), from, to});
+        }
+    }
+
+    BRepBuilderAPI_Sewing sewing(tolerance, true, true, true, false);
+    for (const std::uint32_t o : patch) sewing.Add(set.faces[o]);
+    stats.faces += static_cast<int>(patch.size());
+    {
+        Handle(KernelProgressIndicator) indicator;
+        sewing.Perform(KernelProgressRange(progress, indicator));
+    }
+    if (Cancelled(progress)) return false;
+    const TopoDS_Shape sewn = sewing.SewedShape();
+    if (sewn.IsNull()) return false;
+
+    // The sewn shells and faces, and for each edge in them the faces that run along it.
+    std::vector<TopoDS_Shape> items;
+    AddTopLevel(sewn, items);
+    struct Use {
+        std::size_t item;
+        TopoDS_Vertex start;  // where the face's boundary enters the edge
+    };
+    TopTools_IndexedMapOfShape edgeIndex;
+    std::vector<std::vector<Use>> uses;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        for (TopExp_Explorer f(items[i], TopAbs_FACE); f.More(); f.Next())
+            for (TopExp_Explorer e(f.Current(), TopAbs_EDGE); e.More(); e.Next()) {
+                const int index = edgeIndex.Add(e.Current());
+                if (index > static_cast<int>(uses.size())) uses.resize(static_cast<std::size_t>(index));
+                uses[static_cast<std::size_t>(index) - 1].push_back(
+                    {i, TopExp::FirstVertex(TopoDS::Edge(e.Current()), Standard_True)});
+            }
+    TopTools_IndexedMapOfShape sewnVertices;
+    TopExp::MapShapes(sewn, TopAbs_VERTEX, sewnVertices);
+
+    // Each border vertex must still be a vertex of the sewn patch (the sewing may have merged it
+    // with others within the tolerance, as it does along a crack).
+    std::unordered_map<std::uint32_t, TopoDS_Vertex> image;
+    std::vector<char> vertexChanged(vertexCount, 0);
+    for (std::uint32_t v = 0; v < vertexCount; ++v) {
+        if (usedBy[v] != 3) continue;
+        const TopoDS_Vertex& original = faceBuilder.VertexOf(v);
+        const TopoDS_Shape modified = sewing.ModifiedSubShape(original);
+        if (modified.IsNull() || modified.ShapeType() != TopAbs_VERTEX || !sewnVertices.Contains(modified))
+            return false;
+        image[v] = TopoDS::Vertex(modified.Oriented(TopAbs_FORWARD));
+        vertexChanged[v] = !modified.IsSame(original);
+    }
+
+    // Each border edge must still be an edge of one sewn face, between the images of its ends. That
+    // face runs along it against the rest's face, or with it where the sewing turned the patch over.
+    struct Link {
+        std::size_t piece, item;
+        bool turned;
+    };
+    TopTools_MapOfShape edgeImages;
+    std::unordered_map<std::uint64_t, TopoDS_Edge> edgeChanged;  // lower -> higher index
+    std::vector<Link> links;
+    for (const Border& b : border) {
+        const TopoDS_Edge original = faceBuilder.BuiltEdge(b.from, b.to);
+        if (original.IsNull()) return false;
+        const TopoDS_Shape modified = sewing.ModifiedSubShape(original);
+        if (modified.IsNull() || modified.ShapeType() != TopAbs_EDGE) return false;
+        const int index = edgeIndex.FindIndex(modified);
+        if (index == 0 || uses[static_cast<std::size_t>(index) - 1].size() != 1) return false;
+        if (!edgeImages.Add(modified)) return false;
+        const std::uint32_t lo = std::min(b.from, b.to), hi = std::max(b.from, b.to);
+        TopoDS_Edge edge = TopoDS::Edge(modified.Oriented(TopAbs_FORWARD));
+        TopoDS_Vertex start, end;
+        TopExp::Vertices(edge, start, end);
+        if (start.IsSame(image[hi]) && end.IsSame(image[lo]))
+            edge.Reverse();
+        else if (!(start.IsSame(image[lo]) && end.IsSame(image[hi])))
+            return false;
+        const Use& use = uses[static_cast<std::size_t>(index) - 1].front();
+        const bool turned = use.start.IsSame(image[b.from]);
+        if (!turned && !use.start.IsSame(image[b.to])) return false;
+        if (!modified.IsSame(original)) edgeChanged.emplace(EdgeKey(lo, hi), edge);
+        links.push_back({set.piece[b.kept], use.item, turned});
+    }
+
+    // Faces of the rest that use a vertex or a border edge the sewing rebuilt are built again.
+    std::vector<std::uint32_t> rebuild;
+    std::vector<char> marked(count, 0);
+    auto mark = [&](std::uint32_t t) {
+        const std::uint32_t o = set.owner[t];
+        if (inPatch[o] || marked[o]) return;
+        marked[o] = 1;
+        rebuild.push_back(o);
+    };
+    for (std::uint32_t v = 0; v < vertexCount; ++v)
+        if (vertexChanged[v])
+            for (std::uint32_t i = first[v]; i < first[v + 1]; ++i)
+                if (set.covered[around[i]]) mark(around[i]);
+    for (const Border& b : border)
+        if (edgeChanged.count(EdgeKey(std::min(b.from, b.to), std::max(b.from, b.to)))) mark(b.kept);
+    for (std::uint32_t v = 0; v < vertexCount; ++v)
+        if (vertexChanged[v]) faceBuilder.SetVertex(v, image[v]);
+    for (const std::uint32_t o : rebuild)
+        set.ForEachMember(o, [&](std::uint32_t t) {
+            for (int k = 0; k < 3; ++k) {
+                const std::uint32_t a = triangles[t].v[k], b = triangles[t].v[(k + 1) % 3];
+                const auto it = edgeChanged.find(EdgeKey(std::min(a, b), std::max(a, b)));
+                if (it != edgeChanged.end())
+                    faceBuilder.SetEdge(a, b, it->second);
+                else if (vertexChanged[a] || vertexChanged[b])
+                    faceBuilder.ForgetEdge(a, b);
+            }
+        });
+    std::unordered_map<std::uint32_t, TopoDS_Face> rebuilt;
+    for (const std::uint32_t o : rebuild) {
+        const TopoDS_Face face = set.Rebuild(faceBuilder, o);
+        if (face.IsNull()) return false;
+        rebuilt.emplace(o, face);
+    }
+
+    // One shell for each group of pieces of the rest and sewn shells joined along border edges,
+    // every member turned so that all run against each other along the edges that join them (the
+    // solid's outside is settled later); sewn shells that meet no rest stay as the sewing returned
+    // them. A group that cannot be turned consistently is not joined here.
+    std::unordered_map<std::size_t, std::size_t> nodeOfPiece;
+    for (std::size_t t = 0; t < count; ++t)
+        if (set.toSew[t] && set.owner[t] == t && !inPatch[t] && !set.faces[t].IsNull())
+            nodeOfPiece.emplace(set.piece[t], nodeOfPiece.size());
+    const std::size_t itemBase = nodeOfPiece.size();
+    const std::size_t nodes = itemBase + items.size();
+    std::vector<std::vector<std::pair<std::size_t, bool>>> next(nodes);
+    for (const Link& link : links) {
+        const std::size_t a = nodeOfPiece.at(link.piece), b = itemBase + link.item;
+        next[a].emplace_back(b, link.turned);
+        next[b].emplace_back(a, link.turned);
+    }
+    constexpr std::size_t kNone = ~std::size_t(0);
+    std::vector<std::size_t> group(nodes, kNone);
+    std::vector<char> turn(nodes, 0);
+    std::vector<std::size_t> stack;
+    for (std::size_t seed = 0; seed < nodes; ++seed) {
+        if (group[seed] != kNone) continue;
+        group[seed] = seed;
+        stack.assign(1, seed);
+        while (!stack.empty()) {
+            const std::size_t n = stack.back();
+            stack.pop_back();
+            for (const auto& [m, turned] : next[n]) {
+                const char want = static_cast<char>(turn[n] ^ static_cast<char>(turned));
+                if (group[m] == kNone) {
+                    group[m] = seed;
+                    turn[m] = want;
+                    stack.push_back(m);
+                } else if (turn[m] != want) {
+                    return false;
+                }
+            }
+        }
+    }
+    BRep_Builder builder;
+    std::unordered_map<std::size_t, std::size_t> shellOfGroup;
+    std::vector<TopoDS_Shell> shells;
+    auto add = [&](std::size_t node, const TopoDS_Shape& face) {
+        auto it = shellOfGroup.find(group[node]);
+        if (it == shellOfGroup.end()) {
+            it = shellOfGroup.emplace(group[node], shells.size()).first;
+            shells.emplace_back();
+            builder.MakeShell(shells.back());
+        }
+        builder.Add(shells[it->second], turn[node] ? face.Reversed() : face);
+    };
+    for (std::size_t t = 0; t < count; ++t) {
+        if (!set.toSew[t] || set.owner[t] != t || inPatch[t] || set.faces[t].IsNull()) continue;
+        const auto it = rebuilt.find(static_cast<std::uint32_t>(t));
+        add(nodeOfPiece.at(set.piece[t]), it != rebuilt.end() ? it->second : set.faces[t]);
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (next[itemBase + i].empty()) {
+            pieces.push_back(items[i]);
+            continue;
+        }
+        for (TopExp_Explorer f(items[i], TopAbs_FACE); f.More(); f.Next()) add(itemBase + i, f.Current());
+    }
+    pieces.insert(pieces.end(), shells.begin(), shells.end());
+    return true;
+}
+
 }  // namespace
 
 TopoDS_Shape MeshToSolid(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
@@ -509,13 +888,16 @@ TopoDS_Shape MeshToSolid(const std::vector<float>& positions, const std::vector<
     // covered[t] tells that t is part of a built face.
     std::vector<TopoDS_Face> faces(triangles.size());
     std::vector<char> covered(triangles.size(), 0);
+    FaceSet set{triangles, faces, covered, edges, {}, {}, {}, {}, {}, {}};
+    set.owner.resize(triangles.size());
+    for (std::size_t t = 0; t < triangles.size(); ++t) set.owner[t] = static_cast<std::uint32_t>(t);
     std::size_t built = 0;
     int merged = 0;
     if (options.mergeCoplanarFaces) {
         float largest = 0.0f;
         for (int k = 0; k < 3; ++k) largest = std::max(largest, boundsMax[k] - boundsMin[k]);
-        std::vector<std::int32_t> regionOf;
-        const std::vector<PlanarRegion> regions =
+        std::vector<std::int32_t>& regionOf = set.regionOf;
+        const std::vector<PlanarRegion>& regions = set.regions =
             FindPlanarRegions(faceBuilder, triangles, edges, static_cast<double>(largest), regionOf);
         for (std::size_t r = 0; r < regions.size(); ++r) {
             const PlanarRegion& region = regions[r];
@@ -528,7 +910,11 @@ TopoDS_Shape MeshToSolid(const std::vector<float>& positions, const std::vector<
             }
             if (face.IsNull()) continue;  // the region stays as its triangles
             faces[region.members.front()] = face;
-            for (const std::uint32_t t : region.members) covered[t] = 1;
+            set.regionOfOwner.emplace(region.members.front(), static_cast<std::uint32_t>(r));
+            for (const std::uint32_t t : region.members) {
+                covered[t] = 1;
+                set.owner[t] = region.members.front();
+            }
             ++built;
             ++merged;
             if (progress && (r & 0xFF) == 0xFF && progress->Cancelled()) return TopoDS_Shape();
@@ -576,23 +962,27 @@ TopoDS_Shape MeshToSolid(const std::vector<float>& positions, const std::vector<
     }
     // Only pieces with free edges that another free edge runs along go to the sewing; the rest
     // are complete as they are (closed, or open around real holes).
-    const std::vector<bool> sewable = SewableFreeEdges(positions, free, SewingTolerance(boundsMin, boundsMax));
+    const double tolerance = SewingTolerance(boundsMin, boundsMax);
+    const std::vector<bool> sewable = SewableFreeEdges(positions, free, tolerance);
+    set.piece.resize(triangles.size());
+    for (std::size_t t = 0; t < triangles.size(); ++t) set.piece[t] = root(t);
     std::unordered_map<std::size_t, bool> pieceToSew;
+    std::vector<std::uint32_t> defects;  // triangles with an edge the sewing can join
     for (std::size_t i = 0; i < free.size(); ++i)
-        if (sewable[i]) pieceToSew[root(free[i].triangle)] = true;
+        if (sewable[i]) {
+            pieceToSew[set.piece[free[i].triangle]] = true;
+            defects.push_back(static_cast<std::uint32_t>(free[i].triangle));
+        }
+    set.toSew.assign(triangles.size(), 0);
+    for (std::size_t t = 0; t < triangles.size(); ++t) set.toSew[t] = covered[t] && pieceToSew.count(set.piece[t]);
 
     BRep_Builder builder;
     std::vector<TopoDS_Shape> pieces;  // shells, and what the sewing returned
     std::unordered_map<std::size_t, std::size_t> shellOfRoot;
     std::vector<TopoDS_Shell> shells;
-    std::vector<TopoDS_Face> toSew;
     for (std::size_t t = 0; t < triangles.size(); ++t) {
-        if (faces[t].IsNull()) continue;
-        const std::size_t r = root(t);
-        if (pieceToSew.count(r)) {
-            toSew.push_back(faces[t]);
-            continue;
-        }
+        if (faces[t].IsNull() || set.toSew[t]) continue;
+        const std::size_t r = set.piece[t];
         auto it = shellOfRoot.find(r);
         if (it == shellOfRoot.end()) {
             it = shellOfRoot.emplace(r, shells.size()).first;
@@ -603,20 +993,33 @@ TopoDS_Shape MeshToSolid(const std::vector<float>& positions, const std::vector<
     }
     for (TopoDS_Shell& shell : shells) pieces.push_back(shell);
 
-    if (!toSew.empty()) {
-        BRepBuilderAPI_Sewing sewing(SewingTolerance(boundsMin, boundsMax), true, true, true, false);
-        for (const TopoDS_Face& face : toSew) sewing.Add(face);
+    if (!defects.empty()) {
         ProgressRange range(progress, 0.6, 1.0);
-        Handle(KernelProgressIndicator) indicator;
-        sewing.Perform(KernelProgressRange(progress, indicator));
-        if (Cancelled(progress)) return TopoDS_Shape();
-        const TopoDS_Shape sewn = sewing.SewedShape();
-        if (!sewn.IsNull()) {
-            if (sewn.ShapeType() == TopAbs_COMPOUND) {
-                for (TopoDS_Iterator it(sewn); it.More(); it.Next()) pieces.push_back(it.Value());
-            } else {
-                pieces.push_back(sewn);
+        SewingStats stats;
+        bool joined = false;
+        if (!options.sewWholePieces) {
+            // A kernel failure in the patch leaves the whole pieces to the sewing, as before.
+            try {
+                joined = SewAroundDefects(set, defects, options.sewingRings, faceBuilder, tolerance, progress, pieces,
+                                          stats);
+            } catch (const Standard_Failure&) {
+                joined = false;
             }
+            if (Cancelled(progress)) return TopoDS_Shape();
+        }
+        if (!joined) {
+            std::vector<TopoDS_Face> toSew;
+            for (std::size_t t = 0; t < triangles.size(); ++t)
+                if (set.toSew[t] && !faces[t].IsNull()) toSew.push_back(faces[t]);
+            stats.faces += static_cast<int>(toSew.size());
+            stats.wholePieces = true;
+            const TopoDS_Shape sewn = Sew(toSew, tolerance, progress);
+            if (Cancelled(progress)) return TopoDS_Shape();
+            AddTopLevel(sewn, pieces);
+        }
+        if (timings) {
+            timings->facesSewn = stats.faces;
+            timings->sewedWholePieces = stats.wholePieces;
         }
     }
 

@@ -1,10 +1,11 @@
 #pragma once
 // Turns a triangle mesh into a solid-modelling shape: one planar face per triangle, or per flat
 // region of coplanar triangles, joined into shells, and each closed shell made into a solid that
-// encloses a positive volume. Triangles that
-// share an edge by their indices are joined while the faces are built; only pieces with free edges
-// that run along other free edges (cracks, non-manifold or inconsistently wound edges) go to the
-// kernel's sewing, which is by far the costliest step. Repeated triangles are dropped first.
+// encloses a positive volume. Triangles that share an edge by their indices are joined while the
+// faces are built. Only the faces around free edges that run along other free edges (cracks,
+// T-junctions, non-manifold or inconsistently wound edges) go to the kernel's sewing, which is by
+// far the costliest step; the sewn patch is then joined with the rest of its piece along the
+// edges they share. Repeated triangles are dropped first.
 #include <TopoDS_Shape.hxx>
 
 #include <cstdint>
@@ -37,6 +38,8 @@ struct MeshToSolidTimings {
     double sewingSeconds = 0.0;
     int faceCount = 0;
     int mergedRegions = 0;  // planar faces built from several coplanar triangles
+    int facesSewn = 0;      // faces given to the kernel's sewing
+    bool sewedWholePieces = false;  // whole pieces went to the sewing, not only the faces around their defects
 };
 
 struct MeshToSolidOptions {
@@ -44,6 +47,12 @@ struct MeshToSolidOptions {
     // region has them): far fewer faces for the booleans and the STEP files. A region whose face
     // cannot be built or fails the kernel's check stays as its triangles.
     bool mergeCoplanarFaces = true;
+    // Every piece with an edge the sewing can join goes to the sewing whole, instead of only the
+    // faces around such edges: far slower on large meshes, kept to compare the two.
+    bool sewWholePieces = false;
+    // How far the faces sent to the sewing reach beyond those with an edge it can join: rings of
+    // neighbours through shared vertices.
+    int sewingRings = 2;
 };
 TopoDS_Shape MeshToSolid(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
                          const float boundsMin[3], const float boundsMax[3], MeshToSolidTimings* timings,

@@ -1,20 +1,15 @@
 // Runs `tessavy-cli check` and `tessavy-cli generate --stl [--chord MM]` black-box on small projects.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
-#include <IFSelect_ReturnStatus.hxx>
-#include <STEPControl_Reader.hxx>
 #include <gp_Ax2.hxx>
 
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -22,44 +17,26 @@
 #include <string>
 #include <vector>
 
+#include "CliSupport.h"
 #include "TestSupport.h"
 #include "mould/Export.h"
-#include "mould/PlaceShape.h"
 #include "mould/StlExport.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-struct CliResult {
-    std::string output;
-    int status = -1;
-};
-
-CliResult RunCli(const std::string& arguments) {
-    const std::string command = std::string("'") + TESSAVY_BIN_DIR + "/tessavy-cli' " + arguments + " 2>&1";
-    CliResult run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-std::string Q(const std::string& s) { return "'" + s + "'"; }
-
-const std::string kFixture = std::string(TESSAVY_BIN_DIR) + "/fixtures/default/Standard Block 120x40x120.fixture";
+using testsupport::CliRun;
+using testsupport::Quote;
+using testsupport::ReadStepVolume;
+using testsupport::RunCli;
 
 TopoDS_Shape Box(double x0, double y0, double z0, double x1, double y1, double z1) {
     return BRepPrimAPI_MakeBox(gp_Pnt(x0, y0, z0), gp_Pnt(x1, y1, z1)).Shape();
 }
 
 std::string Project(const std::string& part, const std::string& mould) {
-    return "[project]\nversion = 2\nfixture = " + kFixture + "\n\n[mould]\n" + mould + "\n[object.0]\npath = " + part +
-           "\n";
+    return testsupport::DefaultFixtureProject("\n[mould]\n" + mould + "\n[object.0]\npath = " + part + "\n");
 }
 
 double Field(const std::string& output, const std::string& key) {
@@ -113,13 +90,6 @@ double SignedVolume(const std::vector<std::array<float, 9>>& triangles) {
     return sum;
 }
 
-double ReadStepVolume(const std::string& path) {
-    STEPControl_Reader reader;
-    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return -1;
-    reader.TransferRoots();
-    return ShapeVolume(reader.OneShape());
-}
-
 }  // namespace
 
 TEST(CliCheck, HandComputedFigures) {
@@ -153,7 +123,7 @@ TEST(CliCheck, HandComputedFigures) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         testsupport::WriteTextFile(dir.File("p.tvp"), Project(dir.File(k.part), k.mould));
-        const CliResult run = RunCli("check " + Q(dir.File("p.tvp")) + " " + k.extra);
+        const CliRun run = RunCli("check " + Quote(dir.File("p.tvp")) + " " + k.extra);
         ASSERT_EQ(run.status, 0) << run.output;
         const std::string head = "part: 1\npath: " + dir.File(k.part) + "\nvolume: ";
         EXPECT_EQ(run.output.rfind(head, 0), 0u) << run.output;
@@ -194,19 +164,20 @@ TEST(CliCheck, FailuresAndUsage) {
         std::string text;
     };
     const Case cases[] = {
-        {"check " + Q(dir.File("missing.tvp")), 1, "error: Could not open file: " + dir.File("missing.tvp")},
-        {"check " + Q(dir.File("empty.tvp")), 0, "shot_volume: none (no parts)\n"},
+        {"check " + Quote(dir.File("missing.tvp")), 1, "error: Could not open file: " + dir.File("missing.tvp")},
+        {"check " + Quote(dir.File("empty.tvp")), 0, "shot_volume: none (no parts)\n"},
         {"check", 2, "usage: tessavy-cli check PROJECT.tvp [--draft DEG]"},
-        {"check " + Q(dir.File("empty.tvp")) + " --draft", 2, "--draft needs a value"},
-        {"check " + Q(dir.File("empty.tvp")) + " --draft abc", 2, "--draft needs an angle"},
-        {"check " + Q(dir.File("empty.tvp")) + " --draft -1", 2, "--draft needs an angle"},
-        {"check " + Q(dir.File("empty.tvp")) + " --draft 90", 2, "--draft needs an angle"},
-        {"check " + Q(dir.File("empty.tvp")) + " --draft 1,5", 2, "--draft needs an angle"},
-        {"check " + Q(dir.File("empty.tvp")) + " --fast", 2, "unknown option '--fast'"},
-        {"check " + Q(dir.File("empty.tvp")) + " " + Q(dir.File("empty.tvp")), 2, "more than one project given"},
+        {"check " + Quote(dir.File("empty.tvp")) + " --draft", 2, "--draft needs a value"},
+        {"check " + Quote(dir.File("empty.tvp")) + " --draft abc", 2, "--draft needs an angle"},
+        {"check " + Quote(dir.File("empty.tvp")) + " --draft -1", 2, "--draft needs an angle"},
+        {"check " + Quote(dir.File("empty.tvp")) + " --draft 90", 2, "--draft needs an angle"},
+        {"check " + Quote(dir.File("empty.tvp")) + " --draft 1,5", 2, "--draft needs an angle"},
+        {"check " + Quote(dir.File("empty.tvp")) + " --fast", 2, "unknown option '--fast'"},
+        {"check " + Quote(dir.File("empty.tvp")) + " " + Quote(dir.File("empty.tvp")), 2,
+         "more than one project given"},
     };
     for (const Case& c : cases) {
-        const CliResult run = RunCli(c.arguments);
+        const CliRun run = RunCli(c.arguments);
         EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
         EXPECT_NE(run.output.find(c.text), std::string::npos) << c.arguments << "\n" << run.output;
     }
@@ -217,7 +188,7 @@ TEST(CliGenerateStl, HalvesReadBackClosedWithTheStepVolumes) {
     ASSERT_TRUE(WriteStlFile(BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(0, -8, 0), gp_Dir(0, 1, 0)), 12.0, 9.0, 20.0).Shape(),
                              dir.File("cone.stl")));
     testsupport::WriteTextFile(dir.File("p.tvp"), Project(dir.File("cone.stl"), "material = PP\n"));
-    const CliResult run = RunCli("generate " + Q(dir.File("p.tvp")) + " --out " + Q(dir.File("mould")) + " --stl");
+    const CliRun run = RunCli("generate " + Quote(dir.File("p.tvp")) + " --out " + Quote(dir.File("mould")) + " --stl");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("warning:"), std::string::npos) << run.output;
     for (const char* half : {"a", "b"}) {
@@ -243,8 +214,8 @@ TEST(CliGenerateStl, ChordOptionSetsTheTessellation) {
     for (const char* chord : {"0.005", "0.1"}) {
         SCOPED_TRACE(chord);
         const std::string base = dir.File(chord == std::string("0.1") ? "coarse" : "fine");
-        const CliResult run =
-            RunCli("generate " + Q(dir.File("p.tvp")) + " --out " + Q(base) + " --stl --chord " + chord);
+        const CliRun run =
+            RunCli("generate " + Quote(dir.File("p.tvp")) + " --out " + Quote(base) + " --stl --chord " + chord);
         ASSERT_EQ(run.status, 0) << run.output;
         for (int h = 0; h < 2; ++h) {
             const std::string half = base + (h == 0 ? "_a" : "_b");

@@ -1,56 +1,29 @@
 // Runs `tessavy-cli generate` on small projects as a shop's script would.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <BRepCheck_Analyzer.hxx>
-#include <IFSelect_ReturnStatus.hxx>
-#include <STEPControl_Reader.hxx>
-#include <TopExp_Explorer.hxx>
-
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "CliSupport.h"
 #include "TestSupport.h"
-#include "mould/PlaceShape.h"
 
 namespace {
 
-struct CliResult {
-    std::string output;
-    int status = -1;
-};
+using testsupport::CliRun;
+using testsupport::Quote;
+using testsupport::ReadStepSolids;
+using testsupport::ReadStepVolume;
 
-CliResult Generate(const std::string& arguments) {
-    const std::string command = std::string("'") + TESSAVY_BIN_DIR + "/tessavy-cli' generate " + arguments + " 2>&1";
-    CliResult run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+CliRun Generate(const std::string& arguments) { return testsupport::RunCli("generate " + arguments); }
 
-std::string Q(const std::string& s) { return "'" + s + "'"; }
-
-const std::string kFixture = std::string(TESSAVY_BIN_DIR) + "/fixtures/default/Standard Block 120x40x120.fixture";
+const std::string kFixture = testsupport::DefaultFixturePath();
 // The cube moved to straddle the parting plane (12 mm above, 8 mm below), with an ejector pin
 // and a sprue from the fixture's top injection point down onto the cube.
 std::string CubeProject(const std::string& cube) {
-    return "[project]\nversion = 2\nfixture = " + kFixture + "\n\n[object.0]\npath  = " + cube +
-           "\nposX  = -10\nposY  = -8\nposZ  = -10\n\n[sprue]\npathStartY = 40\npathEndY = 12\n"
-           "hasPartingPoint = true\nipLabel = Top\nipY = 40\n\n[ejector.0]\nposX = 45\nposY = 0\nposZ = 45\n";
-}
-
-double ReadVolume(const std::string& path) {
-    STEPControl_Reader reader;
-    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return -1;
-    reader.TransferRoots();
-    return ShapeVolume(reader.OneShape());
+    return testsupport::DefaultFixtureProject(
+        "\n[object.0]\npath  = " + cube +
+        "\nposX  = -10\nposY  = -8\nposZ  = -10\n\n[sprue]\npathStartY = 40\npathEndY = 12\n"
+        "hasPartingPoint = true\nipLabel = Top\nipY = 40\n\n[ejector.0]\nposX = 45\nposY = 0\nposZ = 45\n");
 }
 
 double Field(const std::string& output, const std::string& key, size_t from = 0) {
@@ -63,9 +36,9 @@ double Field(const std::string& output, const std::string& key, size_t from = 0)
 
 TEST(CliGenerate, CutsAndWritesBothHalves) {
     testsupport::TempDir dir;
-    testsupport::WriteTextFile(dir.File("cube.stl"), testsupport::CubeStlText(0, 0, 0, 20));
-    testsupport::WriteTextFile(dir.File("gear.tvp"), CubeProject(dir.File("cube.stl")));
-    const CliResult run = Generate(Q(dir.File("gear.tvp")) + " --out " + Q(dir.File("out/mould")) + " --quality off");
+    testsupport::WriteTextFile(dir.File("gear.tvp"), CubeProject(testsupport::WriteCubeStl(dir)));
+    const CliRun run =
+        Generate(Quote(dir.File("gear.tvp")) + " --out " + Quote(dir.File("out/mould")) + " --quality off");
     // A base in a folder that does not exist cannot be written: both halves are reported, the run
     // ends with a warning and fails.
     EXPECT_EQ(run.status, 1) << run.output;
@@ -75,7 +48,7 @@ TEST(CliGenerate, CutsAndWritesBothHalves) {
         << run.output;
     EXPECT_NE(run.output.find("warning: The mould is incomplete"), std::string::npos) << run.output;
 
-    const CliResult ok = Generate(Q(dir.File("gear.tvp")) + " --out " + Q(dir.File("mould")));
+    const CliRun ok = Generate(Quote(dir.File("gear.tvp")) + " --out " + Quote(dir.File("mould")));
     ASSERT_EQ(ok.status, 0) << ok.output;
     for (const char* text :
          {"progress: Fixture 1: loading source geometry...", "progress: Fixture 1: applying transform...",
@@ -96,11 +69,12 @@ TEST(CliGenerate, CutsAndWritesBothHalves) {
     const double sprue = 3.14159 * 28.1 / 3.0 * (2.5 * 2.5 + 2.5 * 2.99 + 2.99 * 2.99);
     EXPECT_NEAR(volumeA, block - 20 * 20 * 12 - sprue, 10.0);
     EXPECT_NEAR(volumeB, block - 20 * 20 * 8 - 3.14159 * 1.5 * 1.5 * 25.0, 1.0);
-    EXPECT_NEAR(ReadVolume(dir.File("mould_a.step")), volumeA, 1e-3 * block);
-    EXPECT_NEAR(ReadVolume(dir.File("mould_b.step")), volumeB, 1e-3 * block);
+    EXPECT_NEAR(ReadStepVolume(dir.File("mould_a.step")), volumeA, 1e-3 * block);
+    EXPECT_NEAR(ReadStepVolume(dir.File("mould_b.step")), volumeB, 1e-3 * block);
 
     // The reference path gives the same solids.
-    const CliResult sequential = Generate(Q(dir.File("gear.tvp")) + " --out " + Q(dir.File("ref")) + " --sequential");
+    const CliRun sequential =
+        Generate(Quote(dir.File("gear.tvp")) + " --out " + Quote(dir.File("ref")) + " --sequential");
     ASSERT_EQ(sequential.status, 0) << sequential.output;
     EXPECT_NEAR(Field(sequential.output, "volume", sequential.output.find("half: A")), volumeA, 1e-6 * block);
     EXPECT_NEAR(Field(sequential.output, "volume", sequential.output.find("half: B")), volumeB, 1e-6 * block);
@@ -109,7 +83,7 @@ TEST(CliGenerate, CutsAndWritesBothHalves) {
 TEST(CliGenerate, FailuresAndUsage) {
     testsupport::TempDir dir;
     testsupport::WriteTextFile(dir.File("empty.tvp"), "[project]\nfixture = " + kFixture + "\n");
-    testsupport::WriteTextFile(dir.File("cube.stl"), testsupport::CubeStlText(0, 0, 0, 20));
+    testsupport::WriteCubeStl(dir);
     testsupport::WriteTextFile(dir.File("nofixture.tvp"), "[object.0]\npath = cube.stl\n");
     testsupport::WriteTextFile(dir.File("gone.tvp"),
                                "[project]\nfixture = gone.fixture\n[object.0]\npath = cube.stl\n");
@@ -119,27 +93,27 @@ TEST(CliGenerate, FailuresAndUsage) {
         std::string text;
     };
     const Case cases[] = {
-        {Q(dir.File("missing.tvp")) + " --out x", 1, "error: Could not open file: " + dir.File("missing.tvp")},
-        {Q(dir.File("empty.tvp")) + " --out x", 1, "error: No imported objects to subtract."},
-        {Q(dir.File("nofixture.tvp")) + " --out x", 1, "error: No fixtures loaded."},
-        {Q(dir.File("nofixture.tvp")) + " --out x", 1, "warning: This project names no fixture"},
-        {Q(dir.File("gone.tvp")) + " --out x", 1, "warning: Could not load fixture:\n"},
+        {Quote(dir.File("missing.tvp")) + " --out x", 1, "error: Could not open file: " + dir.File("missing.tvp")},
+        {Quote(dir.File("empty.tvp")) + " --out x", 1, "error: No imported objects to subtract."},
+        {Quote(dir.File("nofixture.tvp")) + " --out x", 1, "error: No fixtures loaded."},
+        {Quote(dir.File("nofixture.tvp")) + " --out x", 1, "warning: This project names no fixture"},
+        {Quote(dir.File("gone.tvp")) + " --out x", 1, "warning: Could not load fixture:\n"},
         {"", 2, "usage: tessavy-cli generate"},
-        {Q(dir.File("empty.tvp")), 2, "--out BASE is required"},
-        {Q(dir.File("empty.tvp")) + " --out x --quality best", 2, "unknown quality 'best'"},
-        {Q(dir.File("empty.tvp")) + " --out x --fast", 2, "unknown option '--fast'"},
-        {Q(dir.File("empty.tvp")) + " --out x --stl --chord", 2, "--chord needs a value"},
-        {Q(dir.File("empty.tvp")) + " --out x --stl --chord abc", 2,
+        {Quote(dir.File("empty.tvp")), 2, "--out BASE is required"},
+        {Quote(dir.File("empty.tvp")) + " --out x --quality best", 2, "unknown quality 'best'"},
+        {Quote(dir.File("empty.tvp")) + " --out x --fast", 2, "unknown option '--fast'"},
+        {Quote(dir.File("empty.tvp")) + " --out x --stl --chord", 2, "--chord needs a value"},
+        {Quote(dir.File("empty.tvp")) + " --out x --stl --chord abc", 2,
          "--chord needs a chord error from 0.005 to 0.1 mm"},
-        {Q(dir.File("empty.tvp")) + " --out x --stl --chord 0.2", 2,
+        {Quote(dir.File("empty.tvp")) + " --out x --stl --chord 0.2", 2,
          "--chord needs a chord error from 0.005 to 0.1 mm"},
-        {Q(dir.File("empty.tvp")) + " --out x --stl --chord nan", 2,
+        {Quote(dir.File("empty.tvp")) + " --out x --stl --chord nan", 2,
          "--chord needs a chord error from 0.005 to 0.1 mm"},
-        {Q(dir.File("empty.tvp")) + " --out x --chord 0.05", 2, "--chord applies to --stl only"},
-        {Q(dir.File("empty.tvp")) + " --out x --stl --chord 0.05", 1, "error: No imported objects to subtract."},
+        {Quote(dir.File("empty.tvp")) + " --out x --chord 0.05", 2, "--chord applies to --stl only"},
+        {Quote(dir.File("empty.tvp")) + " --out x --stl --chord 0.05", 1, "error: No imported objects to subtract."},
     };
     for (const Case& c : cases) {
-        const CliResult run = Generate(c.arguments);
+        const CliRun run = Generate(c.arguments);
         EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
         EXPECT_NE(run.output.find(c.text), std::string::npos) << c.arguments << "\n" << run.output;
     }
@@ -150,24 +124,11 @@ namespace {
 // The screw from the shared models at (48, 0, 38), the Top sprue (axial, parting point at the
 // origin) and one runner in the parting plane, 4 mm across, with its 5 mm cold plug.
 std::string ScrewProject(const std::string& screw) {
-    return "[project]\nversion = 2\nfixture = " + kFixture +
-           "\n\n[parameters]\nrunnerDiameter = 4\n\n[object.0]\npath = " + screw +
-           "\nposX = 48\nposY = 0\nposZ = 38\n\n[sprue]\nipLabel = Top\nipType = axial\npathStartY = 40\n"
-           "pathEndY = 0\nhasPartingPoint = true\nipY = 40\n\n[runner.0]\npointX = 12.35945\npointY = 0\n"
-           "pointZ = 10.10078\n";
-}
-
-// The solids of a STEP file and whether the whole reads back valid.
-int ReadSolids(const std::string& path, bool& valid) {
-    STEPControl_Reader reader;
-    valid = false;
-    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return -1;
-    reader.TransferRoots();
-    const TopoDS_Shape shape = reader.OneShape();
-    int solids = 0;
-    for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next()) ++solids;
-    valid = BRepCheck_Analyzer(shape).IsValid();
-    return solids;
+    return testsupport::DefaultFixtureProject(
+        "\n[parameters]\nrunnerDiameter = 4\n\n[object.0]\npath = " + screw +
+        "\nposX = 48\nposY = 0\nposZ = 38\n\n[sprue]\nipLabel = Top\nipType = axial\npathStartY = 40\n"
+        "pathEndY = 0\nhasPartingPoint = true\nipY = 40\n\n[runner.0]\npointX = 12.35945\npointY = 0\n"
+        "pointZ = 10.10078\n");
 }
 
 }  // namespace
@@ -182,16 +143,16 @@ TEST(CliGenerate, ARunnerInThePartingPlaneLeavesOneSolidPerHalf) {
     double volumes[2][2] = {};
     for (int path = 0; path < 2; ++path) {
         const std::string base = dir.File(path == 0 ? "fast" : "ref");
-        const CliResult run =
-            Generate(Q(dir.File("screw.tvp")) + " --out " + Q(base) + (path == 1 ? " --sequential" : ""));
+        const CliRun run =
+            Generate(Quote(dir.File("screw.tvp")) + " --out " + Quote(base) + (path == 1 ? " --sequential" : ""));
         ASSERT_EQ(run.status, 0) << run.output;
         EXPECT_EQ(run.output.find("warning:"), std::string::npos) << run.output;
         for (int h = 0; h < 2; ++h) {
             const std::string file = base + (h == 0 ? "_a.step" : "_b.step");
             bool valid = false;
-            EXPECT_EQ(ReadSolids(file, valid), 1) << file;
+            EXPECT_EQ(ReadStepSolids(file, valid), 1) << file;
             EXPECT_TRUE(valid) << file;
-            volumes[path][h] = ReadVolume(file);
+            volumes[path][h] = ReadStepVolume(file);
         }
     }
     for (int h = 0; h < 2; ++h) EXPECT_NEAR(volumes[0][h], volumes[1][h], 1e-6 * volumes[1][h]) << "half " << h;
@@ -212,11 +173,11 @@ TEST(CliGenerate, OpenAndOutsidePartsAreNamed) {
     for (int k = 0; k < 2; ++k)
         open.erase(open.rfind("facet normal"), open.rfind("endsolid") - open.rfind("facet normal"));
     testsupport::WriteTextFile(dir.File("open.stl"), open);
-    testsupport::WriteTextFile(dir.File("cube.stl"), testsupport::CubeStlText(0, 0, 0, 20));
+    const std::string cube = testsupport::WriteCubeStl(dir);
     auto project = [&](const std::string& part, float x) {
-        return "[project]\nversion = 2\nfixture = " + kFixture + "\n\n[object.0]\npath = " + dir.File("cube.stl") +
-               "\nposX = -30\nposY = -8\nposZ = -10\n\n[object.1]\npath = " + dir.File(part) +
-               "\nposX = " + std::to_string(x) + "\nposY = -8\nposZ = -10\n";
+        return testsupport::DefaultFixtureProject(
+            "\n[object.0]\npath = " + cube + "\nposX = -30\nposY = -8\nposZ = -10\n\n[object.1]\npath = " +
+            dir.File(part) + "\nposX = " + std::to_string(x) + "\nposY = -8\nposZ = -10\n");
     };
     struct Case {
         const char* name;
@@ -232,7 +193,7 @@ TEST(CliGenerate, OpenAndOutsidePartsAreNamed) {
     };
     for (const Case& c : cases) {
         testsupport::WriteTextFile(dir.File("p.tvp"), project(c.part, c.x));
-        const CliResult run = Generate(Q(dir.File("p.tvp")) + " --out " + Q(dir.File("m")) + " --quality off");
+        const CliRun run = Generate(Quote(dir.File("p.tvp")) + " --out " + Quote(dir.File("m")) + " --quality off");
         EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.output;
         const size_t warning = run.output.find(c.warning);
         ASSERT_NE(warning, std::string::npos) << c.name << "\n" << run.output;

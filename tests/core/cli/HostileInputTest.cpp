@@ -5,45 +5,29 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 
+#include "CliSupport.h"
 #include "TestSupport.h"
 
 namespace {
 
-struct CliRun {
-    std::string output;
-    int status = -1;
-    double seconds = 0.0;
-};
+using testsupport::CliRun;
+using testsupport::Quote;
 
 // A hard limit of 60 s (the process is killed after it) guards the test run; the assertion asks
 // for far less.
 CliRun Generate(const std::string& project, const std::string& base) {
-    const std::string command = "timeout -s KILL 60 '" + std::string(TESSAVY_BIN_DIR) + "/tessavy-cli' generate '" +
-                                project + "' --out '" + base + "' --quality off 2>&1";
-    const auto start = std::chrono::steady_clock::now();
-    CliRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return run;
+    return testsupport::RunShell("timeout -s KILL 60 " + testsupport::CliExecutable() + " generate " + Quote(project) +
+                                 " --out " + Quote(base) + " --quality off 2>&1");
 }
 
-const std::string kHalves = std::string(TESSAVY_BIN_DIR) + "/fixtures/default/";
+const std::string kHalves = testsupport::DefaultFixtureFolder() + "/";
 
 // The default fixture's block halves with the given lines in half A's transform section.
 std::string FixtureText(const std::string& halfA) {
@@ -73,8 +57,7 @@ bool SupportsFifo(const std::string& path) { return ::mkfifo(path.c_str(), 0600)
 
 TEST(CliHostileInput, EveryHostileProjectEndsWithinSecondsWithAMessage) {
     testsupport::TempDir dir;
-    const std::string cube = dir.File("cube.stl");
-    testsupport::WriteTextFile(cube, testsupport::CubeStlText(0, 0, 0, 20));
+    const std::string cube = testsupport::WriteCubeStl(dir);
     const std::string fixture = dir.File("block.fixture");
     testsupport::WriteTextFile(fixture, FixtureText(""));
     const std::string refused = "a number in it is not finite or beyond 100000.";
@@ -160,8 +143,7 @@ TEST(CliHostileInput, EveryHostileProjectEndsWithinSecondsWithAMessage) {
 
 TEST(CliHostileInput, HostileFixturesAndFilesEndWithinSecondsWithAMessage) {
     testsupport::TempDir dir;
-    const std::string cube = dir.File("cube.stl");
-    testsupport::WriteTextFile(cube, testsupport::CubeStlText(0, 0, 0, 20));
+    const std::string cube = testsupport::WriteCubeStl(dir);
     const std::string fifo = dir.File("pipe");
     const bool haveFifo = SupportsFifo(fifo);
     // Oversized files are sparse: made in no time and taking no disk.

@@ -11,31 +11,20 @@
 #include <fstream>
 #include <string>
 
+#include "CliSupport.h"
 #include "TestSupport.h"
 #include "settings/Version.h"
 
 namespace {
 
-struct CliRun {
-    std::string output;
-    int status = -1;
-};
+using testsupport::CliRun;
+using testsupport::Quote;
 
+// Standard error is left out of the output unless asked for.
 CliRun Cli(const std::string& arguments, bool withStderr = false) {
-    const std::string command =
-        std::string("'") + TESSAVY_BIN_DIR + "/tessavy-cli' " + arguments + (withStderr ? " 2>&1" : " 2>/dev/null");
-    CliRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return testsupport::RunShell(testsupport::CliExecutable() + " " + arguments +
+                                 (withStderr ? " 2>&1" : " 2>/dev/null"));
 }
-
-std::string Quote(const std::string& path) { return "'" + path + "'"; }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
@@ -120,7 +109,8 @@ TEST(CliHelp, HelpAndVersionPrintToStandardOutputAndSucceed) {
         while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
         const int status = pclose(pipe);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << option;
-        EXPECT_NE(output.find(std::string("Tessavy ") + TessavyVersion()), std::string::npos) << option << ": " << output;
+        EXPECT_NE(output.find(std::string("Tessavy ") + TessavyVersion()), std::string::npos)
+            << option << ": " << output;
     }
 }
 

@@ -53,7 +53,8 @@ TEST(FirstRun, NewcomerChoosesTheBundledFixtureAndTheNextStartOpensWithIt) {
             if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
         });
     };
-    guitest::Pump(300);
+    // Reading the chosen fixture's halves may take a while on a loaded machine.
+    guitest::PumpUntil([&] { return chooserRuns > 0 && frame->GetViewport()->halves.size() == 2u; });
 
     EXPECT_EQ(chooserRuns, 1);
     EXPECT_TRUE(listed) << "the chooser lists the bundled fixture";
@@ -72,6 +73,7 @@ TEST(FirstRun, NewcomerChoosesTheBundledFixtureAndTheNextStartOpensWithIt) {
         ++chooserRuns;
         return static_cast<int>(wxID_CANCEL);
     };
+    guitest::PumpUntil([&] { return frame->GetViewport()->halves.size() == 2u; });
     guitest::Pump(150);
     EXPECT_EQ(chooserRuns, 0);
     EXPECT_EQ(frame->GetViewport()->halves.size(), 2u);
