@@ -1,6 +1,8 @@
 // Timed run of the mesh import stages on a generated 1,000,000-triangle closed binary STL:
 //   tessavy-bench-import [--parse] [folder]   (the STL is written into the folder, default /tmp;
 //                                             --parse times only the parse against RWStl)
+// or of the parse alone against RWStl on given STL files:
+//   tessavy-bench-import --parse-files FILE...
 // or of the planar-face merge on given mesh files, against one face per triangle and against the
 // kernel's same-domain unification:
 //   tessavy-bench-import --merge off|draft|normal|high FILE...
@@ -100,6 +102,76 @@ double BestOf(int runs, F&& f, double* cpu = nullptr) {
     return best;
 }
 
+long MinorFaults() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+struct ParseTiming {
+    double wall = 1e30, cpu = 1e30;
+    long faults = 0;  // page faults of the run with the best processor time
+};
+
+struct ParseComparison {
+    ParseTiming ours, kernel;
+    std::size_t kernelTriangles = 0;
+    std::string error;
+};
+
+template <typename F>
+void TimeOnce(ParseTiming& timing, F&& f) {
+    const long faults = MinorFaults();
+    const auto start = Clock::now();
+    const std::clock_t startCpu = std::clock();
+    f();
+    const double cpu = static_cast<double>(std::clock() - startCpu) / CLOCKS_PER_SEC;
+    timing.wall = std::min(timing.wall, Since(start));
+    if (cpu < timing.cpu) {
+        timing.cpu = cpu;
+        timing.faults = MinorFaults() - faults;
+    }
+}
+
+// Our parse and the kernel's, taking turns so that both meet the same load on a shared machine;
+// the best of `runs` turns each (the first also warms the file cache).
+ParseComparison CompareParse(const std::string& path, int runs, MeshData& mesh) {
+    ParseComparison result;
+    for (int i = 0; i < runs; ++i) {
+        TimeOnce(result.ours, [&] { result.error = ParseStlFile(path, mesh); });
+        TimeOnce(result.kernel, [&] {
+            Handle(Poly_Triangulation) t = RWStl::ReadFile(path.c_str());
+            result.kernelTriangles = t.IsNull() ? 0 : std::size_t(t->NbTriangles());
+        });
+    }
+    return result;
+}
+
+// Each file's parse against the kernel's, repeated until each side has run for about a second.
+int CompareParseFiles(int count, char** files) {
+    int status = 0;
+    for (int i = 0; i < count; ++i) {
+        MeshData mesh;
+        const ParseComparison first = CompareParse(files[i], 1, mesh);
+        const double each = std::max(first.ours.wall + first.kernel.wall, 1e-4);
+        const int runs = static_cast<int>(std::clamp(2.0 / each, 3.0, 500.0));
+        const ParseComparison c = CompareParse(files[i], runs, mesh);
+        if (!c.error.empty()) {
+            std::printf("%s: %s\n", files[i], c.error.c_str());
+            status = 1;
+            continue;
+        }
+        std::printf(
+            "%s: %zu triangles, %zu vertices (kernel %zu triangles), best of %d: ours %.4f s (processor %.4f s, %ld "
+            "page faults), RWStl %.4f s (processor %.4f s, %ld page faults); ratio ours/kernel = %.2f (processor "
+            "%.2f)\n",
+            files[i], mesh.indices.size() / 3, mesh.positions.size() / 3, c.kernelTriangles, runs, c.ours.wall,
+            c.ours.cpu, c.ours.faults, c.kernel.wall, c.kernel.cpu, c.kernel.faults, c.ours.wall / c.kernel.wall,
+            c.ours.cpu / c.kernel.cpu);
+    }
+    return status;
+}
+
 int ChildImport(const std::string& path) {
     const auto start = Clock::now();
     const ModelLoadResult result = LoadModelFile(path, ImportOptions{});  // Normal, millimetres
@@ -191,6 +263,7 @@ int MeasureMerge(const char* quality, const std::string& path) {
 int main(int argc, char** argv) {
     Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
     if (argc == 3 && std::strcmp(argv[1], "--child-import") == 0) return ChildImport(argv[2]);
+    if (argc >= 3 && std::strcmp(argv[1], "--parse-files") == 0) return CompareParseFiles(argc - 2, argv + 2);
     if (argc >= 4 && std::strcmp(argv[1], "--merge") == 0) {
         int status = 0;
         for (int i = 3; i < argc; ++i) status = std::max(status, MeasureMerge(argv[2], argv[i]));
@@ -232,29 +305,16 @@ int main(int argc, char** argv) {
 
     // (a) our parse + weld against the kernel's reader.
     MeshData mesh;
-    double oursCpu = 0.0, kernelCpu = 0.0;
-    const double ours = BestOf(
-        3,
-        [&] {
-            if (!ParseStlFile(path, mesh).empty()) std::printf("parse failed\n");
-        },
-        &oursCpu);
-    std::size_t kernelTriangles = 0;
-    const double kernel = BestOf(
-        3,
-        [&] {
-            Handle(Poly_Triangulation) t = RWStl::ReadFile(path.c_str());
-            kernelTriangles = t.IsNull() ? 0 : std::size_t(t->NbTriangles());
-        },
-        &kernelCpu);
+    const ParseComparison parse = CompareParse(path, 3, mesh);
     std::printf(
-        "(a) ReadStlFile parse+weld (quality Off, no sewing): %.3f s (processor %.3f s), %zu vertices, %zu "
-        "triangles\n",
-        ours, oursCpu, mesh.positions.size() / 3, mesh.indices.size() / 3);
+        "(a) ReadStlFile parse+weld (quality Off, no sewing): %.3f s (processor %.3f s, %ld page faults), %zu "
+        "vertices, %zu triangles\n",
+        parse.ours.wall, parse.ours.cpu, parse.ours.faults, mesh.positions.size() / 3, mesh.indices.size() / 3);
     std::printf(
-        "(a) RWStl::ReadFile: %.3f s (processor %.3f s), %zu triangles; ratio ours/kernel = %.2f (processor "
-        "%.2f)\n",
-        kernel, kernelCpu, kernelTriangles, ours / kernel, oursCpu / kernelCpu);
+        "(a) RWStl::ReadFile: %.3f s (processor %.3f s, %ld page faults), %zu triangles; ratio ours/kernel = %.2f "
+        "(processor %.2f)\n",
+        parse.kernel.wall, parse.kernel.cpu, parse.kernel.faults, parse.kernelTriangles,
+        parse.ours.wall / parse.kernel.wall, parse.ours.cpu / parse.kernel.cpu);
     if (parseOnly) {
         std::remove(path.c_str());
         return 0;

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "import/StlReader.h"
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <tuple>
@@ -166,12 +167,22 @@ TEST(StlReader, WeldMapGrowsFromAnyStartSizeAndKeepsEveryKey) {
     }
 }
 
-// The reader's caches of recent corners must give exactly the weld of the quantised keys: facets
-// in file order and shuffled, with corners repeated bit for bit, within the weld distance but not
-// bit-equal, as -0 and +0, and far more distinct corners than the caches hold.
+// The reader's caches of recent corners and its batched look-ups must give exactly the weld of the
+// quantised keys: facets in file order and shuffled, with corners repeated bit for bit, within the
+// weld distance but not bit-equal, as -0 and +0, far more distinct corners than the caches hold,
+// a second copy 30 m away (keys beyond 32 bits, held apart from the near ones), and facets with a
+// corner that is not a number among them (dropped whole, numbering nothing).
 TEST(StlReader, WeldingMatchesTheQuantisedKeysWhateverTheOrder) {
     std::mt19937 random(7);
-    const auto grid = testmeshes::Welded(testmeshes::GridBox(-30, -20, -0.5f, 30, 20, 0.5f, 60));
+    const auto near = testmeshes::Welded(testmeshes::GridBox(-30, -20, -0.5f, 30, 20, 0.5f, 60));
+    auto grid = near;
+    for (std::size_t v = 0; v < near.VertexCount(); ++v) {
+        const float far[3] = {near.positions[3 * v] + 30000.0f, near.positions[3 * v + 1] - 25000.0f,
+                              near.positions[3 * v + 2]};
+        grid.positions.insert(grid.positions.end(), far, far + 3);
+    }
+    for (const std::uint32_t i : near.indices)
+        grid.indices.push_back(i + static_cast<std::uint32_t>(near.VertexCount()));
     for (const bool shuffled : {false, true}) {
         SCOPED_TRACE(shuffled);
         testmeshes::Mesh soup;
@@ -179,20 +190,28 @@ TEST(StlReader, WeldingMatchesTheQuantisedKeysWhateverTheOrder) {
         for (std::size_t t = 0; t < order.size(); ++t) order[t] = t;
         if (shuffled) std::shuffle(order.begin(), order.end(), random);
         std::uniform_int_distribution<int> pick(0, 3);
-        for (const std::size_t t : order)
+        std::uniform_int_distribution<int> spoil(0, 40);
+        std::vector<bool> dropped;
+        for (const std::size_t t : order) {
+            const bool notANumber = spoil(random) == 0;
+            dropped.push_back(notANumber);
             for (int k = 0; k < 3; ++k) {
                 const float* p = &grid.positions[3 * grid.indices[3 * t + k]];
                 float q[3] = {p[0], p[1], p[2]};
                 const int variant = pick(random);
-                if (variant == 1) q[0] = std::nextafter(q[0], 1e9f);  // same key, other bits
+                // Same key, other bits (far out, the next float is a key of its own).
+                if (variant == 1 && std::fabs(q[0]) < 1000.0f) q[0] = std::nextafter(q[0], 1e9f);
                 if (variant == 2 && q[2] == 0.0f) q[2] = -0.0f;
+                if (notANumber && k == 2) q[1] = std::nanf("");
                 soup.indices.push_back(static_cast<std::uint32_t>(soup.VertexCount()));
                 soup.positions.insert(soup.positions.end(), q, q + 3);
             }
+        }
         // The reference: a vertex per quantised key, numbered in order of first use.
         std::map<std::tuple<std::int64_t, std::int64_t, std::int64_t>, std::uint32_t> keys;
         std::vector<std::uint32_t> expected;
         for (std::size_t v = 0; v < soup.VertexCount(); ++v) {
+            if (dropped[v / 3]) continue;
             const float* q = &soup.positions[3 * v];
             const auto key = std::make_tuple(QuantiseWeldCoordinate(q[0]), QuantiseWeldCoordinate(q[1]),
                                              QuantiseWeldCoordinate(q[2]));
@@ -203,6 +222,7 @@ TEST(StlReader, WeldingMatchesTheQuantisedKeysWhateverTheOrder) {
         WriteBytes(path, BinaryStl(soup));
         MeshData mesh;
         ASSERT_EQ(ParseStlFile(path, mesh), "");
+        ASSERT_GT(std::count(dropped.begin(), dropped.end(), true), 10);
         ASSERT_EQ(keys.size(), grid.VertexCount());
         EXPECT_EQ(mesh.positions.size() / 3, keys.size());
         EXPECT_EQ(mesh.indices, expected);
