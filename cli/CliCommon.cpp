@@ -11,7 +11,8 @@
 const char* const kInspectSynopsis =
     "tessavy-cli inspect [--quality off|draft|normal|high] [--unit mm|cm|m|in] FILE...";
 const char* const kGenerateSynopsis =
-    "tessavy-cli generate PROJECT.tvp --out BASE [--sequential] [--stl] [--quality off|draft|normal|high]";
+    "tessavy-cli generate PROJECT.tvp --out BASE [--sequential] [--stl [--chord MM]] "
+    "[--quality off|draft|normal|high]";
 const char* const kArrangeSynopsis =
     "tessavy-cli arrange PROJECT.tvp --out NEW.tvp [--feed] [--ejectors] [--injection LABEL]";
 const char* const kCheckSynopsis = "tessavy-cli check PROJECT.tvp [--draft DEG]";

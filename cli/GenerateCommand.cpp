@@ -1,6 +1,7 @@
 #include "GenerateCommand.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "CliCommon.h"
@@ -23,7 +24,8 @@ int Usage(const std::string& problem) { return UsageError(problem, CommandUsage(
 int RunGenerateCommand(int argc, char** argv) {
     std::string project, base;
     bool sequential = false;
-    bool stl = false;  // binary STL halves beside the STEP ones
+    bool stl = false;                  // binary STL halves beside the STEP ones
+    std::optional<double> chordError;  // of the STL halves, in millimetres
     ImportOptions options = ImportOptionsFromSettings();
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -31,6 +33,12 @@ int RunGenerateCommand(int argc, char** argv) {
             sequential = true;
         } else if (arg == "--stl") {
             stl = true;
+        } else if (arg == "--chord") {
+            if (i + 1 >= argc) return Usage(arg + " needs a value");
+            chordError = ParseStlChordError(argv[++i]);
+            if (!chordError)
+                return Usage("--chord needs a chord error from " + StlChordErrorText(kMinStlChordError) + " to " +
+                             StlChordErrorText(kMaxStlChordError) + " mm");
         } else if (arg == "--out" || arg == "--quality") {
             if (i + 1 >= argc) return Usage(arg + " needs a value");
             const std::string value = argv[++i];
@@ -47,6 +55,7 @@ int RunGenerateCommand(int argc, char** argv) {
     }
     if (project.empty()) return Usage("no project given");
     if (base.empty()) return Usage("--out BASE is required");
+    if (chordError && !stl) return Usage("--chord applies to --stl only");
 
     SceneDocument document;
     MouldParameters parameters;
@@ -109,7 +118,9 @@ int RunGenerateCommand(int argc, char** argv) {
         }
         if (stl && !solid.IsNull()) {
             const std::string stlPath = slot == kHalfA ? targets.stlPathA : targets.stlPathB;
-            if (const std::string reason = WriteStlFileReason(solid, stlPath); reason.empty())
+            if (const std::string reason =
+                    WriteStlFileReason(solid, stlPath, chordError.value_or(kDefaultStlChordError));
+                reason.empty())
                 PrintLine("stl", stlPath);
             else {
                 PrintLine("warning", "Failed to write: " + stlPath + WriteFailureDetail(stlPath, reason));

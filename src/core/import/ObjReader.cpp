@@ -1,18 +1,24 @@
 #include "import/ObjReader.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <limits>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 #include "settings/Progress.h"
 #include "import/MeshImport.h"
 #include "import/ModelLoader.h"
+#include "import/TextChunks.h"
 #include "import/TextNumbers.h"
 
 namespace {
 
 const char* const kNoGeometry = "OBJ: no geometry found (need at least 'v' and 'f' records).";
+const char* const kCannotOpen = "OBJ: cannot open file.";
 
 // A face token's vertex number: an optional sign and the digits after it; the rest of a
 // v/vt/vn triple is ignored. Returns false for a token without digits.
@@ -31,84 +37,172 @@ bool FaceNumber(const char* p, const char* end, long long& number) {
     return true;
 }
 
-void ParseFace(const char* p, const char* end, MeshData& mesh, std::vector<std::uint32_t>& corners) {
-    const long long vertexCount = static_cast<long long>(mesh.positions.size() / 3);
-    corners.clear();
-    while (true) {
-        p = textnumbers::SkipSpace(p, end);
-        if (p >= end) break;
-        const char* tokenEnd = p;
-        while (tokenEnd < end && !textnumbers::IsSpace(*tokenEnd)) ++tokenEnd;
-        long long n = 0;
-        if (FaceNumber(p, tokenEnd, n) && n != 0) {
-            const long long index = n > 0 ? n - 1 : n + vertexCount;
-            if (index >= 0 && index < vertexCount) corners.push_back(static_cast<std::uint32_t>(index));
-        }
-        p = tokenEnd;
-    }
-    for (std::size_t j = 1; j + 1 < corners.size(); ++j) {
-        const std::uint32_t a = corners[0], b = corners[j], c = corners[j + 1];
-        if (a == b || b == c || a == c) continue;
-        mesh.indices.push_back(a);
-        mesh.indices.push_back(b);
-        mesh.indices.push_back(c);
-    }
+bool IsInlineSpace(char c) { return c != '\n' && textnumbers::IsSpace(c); }
+
+const char* WordEnd(const char* p, const char* end) {
+    while (p < end && !textnumbers::IsSpace(*p)) ++p;
+    return p;
 }
+
+// The statements an OBJ file is made of (and comments): a start with no line beginning with one
+// (or with a NUL byte) is not an OBJ file, and the file is not read further.
+bool LooksLikeObj(std::string_view start, bool whole) {
+    if (!textchunks::LooksLikeText(start)) return false;
+    if (start.substr(0, 3) == "\xEF\xBB\xBF") start.remove_prefix(3);
+    static const std::string_view kStatements[] = {"v", "vt", "vn", "vp", "f",      "l",     "p",
+                                                   "g", "o",  "s",  "mg", "usemtl", "mtllib"};
+    const char* p = start.data();
+    const char* const end = p + start.size();
+    while (p < end) {
+        while (p < end && IsInlineSpace(*p)) ++p;
+        const char* wordEnd = WordEnd(p, end);
+        if (wordEnd == end && !whole) return false;
+        const std::string_view word(p, static_cast<std::size_t>(wordEnd - p));
+        if (!word.empty() && word[0] == '#') return true;
+        for (const std::string_view statement : kStatements)
+            if (word == statement) return true;
+        const void* lineEnd = std::memchr(wordEnd, '\n', static_cast<std::size_t>(end - wordEnd));
+        if (!lineEnd) return false;
+        p = static_cast<const char*>(lineEnd) + 1;
+    }
+    return false;
+}
+
+// The records of an OBJ file, read a chunk at a time; a line may run over several chunks.
+class ObjParser {
+public:
+    explicit ObjParser(MeshData& mesh) : mesh(mesh) {}
+
+    void Parse(const char* p, const char* const end) {
+        while (true) {
+            while (p < end && IsInlineSpace(*p)) ++p;
+            if (p >= end) return;
+            if (*p == '\n') {
+                EndLine();
+                ++p;
+                continue;
+            }
+            switch (record) {
+                case Record::LineStart: {
+                    const char* wordEnd = WordEnd(p, end);
+                    const std::size_t length = static_cast<std::size_t>(wordEnd - p);
+                    if (length == 1 && *p == 'v') {
+                        record = Record::Vertex;
+                        numbers = 0;
+                    } else if (length == 1 && *p == 'f') {
+                        record = Record::Face;
+                        corners.clear();
+                    } else {
+                        record = Record::Skip;  // comments and everything else
+                    }
+                    p = wordEnd;
+                    break;
+                }
+                case Record::Vertex: {
+                    // A vertex with fewer than three numbers is passed over; more are ignored.
+                    const char* next = textnumbers::ReadFloat(p, end, vertex[numbers]);
+                    if (!next) {
+                        record = Record::Skip;
+                        break;
+                    }
+                    p = next;
+                    if (++numbers == 3) {
+                        mesh.positions.insert(mesh.positions.end(), vertex, vertex + 3);
+                        for (int k = 0; k < 3; ++k) {
+                            if (vertex[k] < mesh.boundsMin[k]) mesh.boundsMin[k] = vertex[k];
+                            if (vertex[k] > mesh.boundsMax[k]) mesh.boundsMax[k] = vertex[k];
+                        }
+                        record = Record::Skip;
+                    }
+                    break;
+                }
+                case Record::Face: {
+                    const char* wordEnd = WordEnd(p, end);
+                    long long n = 0;
+                    if (FaceNumber(p, wordEnd, n) && n != 0) {
+                        const long long vertexCount = static_cast<long long>(mesh.positions.size() / 3);
+                        const long long index = n > 0 ? n - 1 : n + vertexCount;
+                        if (index >= 0 && index < vertexCount) corners.push_back(static_cast<std::uint32_t>(index));
+                    }
+                    p = wordEnd;
+                    break;
+                }
+                case Record::Skip: {
+                    const void* lineEnd = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+                    p = lineEnd ? static_cast<const char*>(lineEnd) : end;
+                    break;
+                }
+            }
+        }
+    }
+
+    // The end of a line (or of the file): a face is fanned into triangles.
+    void EndLine() {
+        if (record == Record::Face) {
+            for (std::size_t j = 1; j + 1 < corners.size(); ++j) {
+                const std::uint32_t a = corners[0], b = corners[j], c = corners[j + 1];
+                if (a == b || b == c || a == c) continue;
+                const std::uint32_t t[3] = {a, b, c};
+                mesh.indices.insert(mesh.indices.end(), t, t + 3);
+            }
+        }
+        record = Record::LineStart;
+    }
+
+private:
+    enum class Record { LineStart, Vertex, Face, Skip };
+    MeshData& mesh;
+    Record record = Record::LineStart;
+    float vertex[3] = {};
+    int numbers = 0;
+    std::vector<std::uint32_t> corners;
+};
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
 
 }  // namespace
 
 std::string ParseObjFile(const std::string& path, MeshData& mesh, Progress* progress) {
+    return ParseObjFileInChunks(path, mesh, progress, textchunks::kChunkBytes);
+}
+
+std::string ParseObjFileInChunks(const std::string& path, MeshData& mesh, Progress* progress, std::size_t chunkBytes) {
     mesh = MeshData();
-    std::error_code ec;
     // Only a regular file is read: opening a pipe or a device could wait forever for data.
-    if (!std::filesystem::is_regular_file(path, ec)) return "OBJ: cannot open file.";
-    std::ifstream in(path);
-    if (!in.is_open()) return "OBJ: cannot open file.";
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return kCannotOpen;
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) return kCannotOpen;
+    if (fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) return kCannotOpen;
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (!LooksLikeObj(textchunks::ReadStart(file.get()), size <= textchunks::kSniffBytes)) return kNoGeometry;
+
     mesh.positions.reserve(32768);
-    std::string line;
-    std::vector<std::uint32_t> corners;
-    std::uintmax_t fileSize = 0;
-    if (progress) fileSize = std::filesystem::file_size(path, ec);
-    std::size_t lines = 0;
+    ObjParser parser(mesh);
+    textchunks::Reader chunks(file.get(), chunkBytes);
+    const char* begin = nullptr;
+    const char* end = nullptr;
     bool first = true;
-    while (std::getline(in, line)) {
+    while (chunks.Next(begin, end)) {
         // A UTF-8 byte-order mark before the first record is not part of it.
-        if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+        if (first && end - begin >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0) begin += 3;
         first = false;
-        if (progress && (++lines & 0x3FFF) == 0) {
+        parser.Parse(begin, end);
+        if (progress) {
             if (progress->Cancelled()) {
                 mesh = MeshData();
                 return kImportCancelledMessage;
             }
-            const std::streamoff at = in.tellg();
-            if (fileSize > 0 && at > 0) progress->Report(static_cast<double>(at) / static_cast<double>(fileSize));
-        }
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const char* p = textnumbers::SkipSpace(line.data(), line.data() + line.size());
-        const char* const end = line.data() + line.size();
-        if (p >= end || *p == '#') continue;
-        const char* tokenEnd = p;
-        while (tokenEnd < end && !textnumbers::IsSpace(*tokenEnd)) ++tokenEnd;
-        const std::size_t length = static_cast<std::size_t>(tokenEnd - p);
-        if (length == 1 && *p == 'v') {
-            float v[3];
-            const char* q = tokenEnd;
-            bool ok = true;
-            for (int k = 0; k < 3 && ok; ++k) {
-                q = textnumbers::ReadFloat(q, end, v[k]);
-                ok = q != nullptr;
-            }
-            if (!ok) continue;
-            mesh.positions.insert(mesh.positions.end(), v, v + 3);
-            for (int k = 0; k < 3; ++k) {
-                if (v[k] < mesh.boundsMin[k]) mesh.boundsMin[k] = v[k];
-                if (v[k] > mesh.boundsMax[k]) mesh.boundsMax[k] = v[k];
-            }
-        } else if (length == 1 && *p == 'f') {
-            ParseFace(tokenEnd, end, mesh, corners);
+            if (size > 0) progress->Report(static_cast<double>(chunks.BytesRead()) / static_cast<double>(size));
         }
     }
-    if (in.bad()) return "OBJ: cannot open file.";
+    parser.EndLine();
+    if (chunks.Failed()) {
+        mesh = MeshData();
+        return kCannotOpen;
+    }
     if (mesh.positions.empty() || mesh.indices.empty()) {
         mesh = MeshData();
         return kNoGeometry;

@@ -13,11 +13,13 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <string_view>
 #include <utility>
 
 #include "settings/Progress.h"
 #include "import/MeshImport.h"
 #include "import/ModelLoader.h"
+#include "import/TextChunks.h"
 #include "import/TextNumbers.h"
 
 namespace {
@@ -379,45 +381,76 @@ std::string ParseBinary(std::FILE* file, std::uint64_t size, MeshData& mesh, Pro
     return {};
 }
 
-std::string ParseAscii(std::FILE* file, std::uint64_t size, MeshData& mesh, Progress* progress) {
-    std::string text(static_cast<std::size_t>(size), '\0');
-    const std::size_t got = std::fread(text.data(), 1, text.size(), file);
-    text.resize(got);
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    WeldMap map(got / 256 + 16);
-    float corners[9];
-    int cornerCount = 0;
-    std::size_t tokens = 0;
+// A text STL is made of the words solid, facet and vertex among others; a start without any of
+// them (or with a NUL byte) is not one, and the file is not read further.
+// `whole`: the start is the whole file, so its last word is not cut.
+bool LooksLikeTextStl(std::string_view start, bool whole) {
+    if (!textchunks::LooksLikeText(start)) return false;
+    const char* p = start.data();
+    const char* const end = p + start.size();
     while (true) {
         p = textnumbers::SkipSpace(p, end);
-        if (p >= end) break;
-        if (progress && (++tokens & 0xFFFF) == 0) {
-            if (progress->Cancelled()) return kImportCancelledMessage;
-            progress->Report(static_cast<double>(p - text.data()) / static_cast<double>(text.size()));
-        }
+        if (p >= end) return false;
         const char* tokenEnd = p;
         while (tokenEnd < end && !textnumbers::IsSpace(*tokenEnd)) ++tokenEnd;
-        if (tokenEnd - p == 6 && std::memcmp(p, "vertex", 6) == 0) {
-            p = tokenEnd;
-            for (int k = 0; k < 3; ++k) {
-                p = textnumbers::ReadFloat(p, end, corners[3 * cornerCount + k]);
+        if (tokenEnd == end && !whole) return false;
+        const std::string_view word(p, static_cast<std::size_t>(tokenEnd - p));
+        if (word == "solid" || word == "facet" || word == "vertex") return true;
+        p = tokenEnd;
+    }
+}
+
+// The words of a text STL, read a chunk at a time: every `vertex` is followed by three numbers,
+// and every three vertices make a facet; all other words are passed over.
+std::string ParseAscii(std::FILE* file, std::uint64_t size, MeshData& mesh, Progress* progress,
+                       std::size_t chunkBytes) {
+    if (!LooksLikeTextStl(textchunks::ReadStart(file), size <= textchunks::kSniffBytes)) return kNoTriangles;
+    // A facet takes about 250 bytes of text; the map grows when the mesh has more vertices.
+    WeldMap map(static_cast<std::size_t>(std::min<std::uint64_t>(size / 256, std::uint64_t(1) << 20)) + 16);
+    textchunks::Reader chunks(file, chunkBytes);
+    float corners[9];
+    int cornerCount = 0;
+    int numbers = -1;  // numbers read of the current vertex; -1: not within a vertex
+    const char* p = nullptr;
+    const char* end = nullptr;
+    while (chunks.Next(p, end)) {
+        while (true) {
+            p = textnumbers::SkipSpace(p, end);
+            if (p >= end) break;
+            if (numbers >= 0) {
+                p = textnumbers::ReadFloat(p, end, corners[3 * cornerCount + numbers]);
                 if (!p) return "STL (ascii): malformed vertex.";
+                if (++numbers == 3) {
+                    numbers = -1;
+                    if (++cornerCount == 3) {
+                        AddFacet(map, mesh, corners);
+                        cornerCount = 0;
+                    }
+                }
+                continue;
             }
-            if (++cornerCount == 3) {
-                AddFacet(map, mesh, corners);
-                cornerCount = 0;
-            }
-        } else {
+            const char* tokenEnd = p;
+            while (tokenEnd < end && !textnumbers::IsSpace(*tokenEnd)) ++tokenEnd;
+            if (tokenEnd - p == 6 && std::memcmp(p, "vertex", 6) == 0) numbers = 0;
             p = tokenEnd;
         }
+        if (progress) {
+            if (progress->Cancelled()) return kImportCancelledMessage;
+            progress->Report(static_cast<double>(chunks.BytesRead()) / static_cast<double>(size));
+        }
     }
+    if (numbers >= 0) return "STL (ascii): malformed vertex.";
     return {};
 }
 
 }  // namespace
 
 std::string ParseStlFile(const std::string& path, MeshData& mesh, Progress* progress) {
+    return ParseStlFileInChunks(path, mesh, progress, textchunks::kChunkBytes);
+}
+
+std::string ParseStlFileInChunks(const std::string& path, MeshData& mesh, Progress* progress,
+                                 std::size_t textChunkBytes) {
     mesh = MeshData();
     // Only a regular file is read: opening a pipe or a device could wait forever for data.
     struct stat info {};
@@ -439,8 +472,8 @@ std::string ParseStlFile(const std::string& path, MeshData& mesh, Progress* prog
         std::rewind(file.get());
     }
 
-    std::string error =
-        binary ? ParseBinary(file.get(), size, mesh, progress) : ParseAscii(file.get(), size, mesh, progress);
+    std::string error = binary ? ParseBinary(file.get(), size, mesh, progress)
+                               : ParseAscii(file.get(), size, mesh, progress, textChunkBytes);
     if (error.empty() && Cancelled(progress)) error = kImportCancelledMessage;
     if (error.empty() && (mesh.positions.empty() || mesh.indices.empty())) error = kNoTriangles;
     if (!error.empty()) mesh = MeshData();

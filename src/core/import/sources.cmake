@@ -15,6 +15,7 @@ list(APPEND TESSAVY_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Simplify.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StepReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StlReader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TextChunks.cpp
 )
 
 # Mesh simplification libraries (Debian: libmeshoptimizer-dev, libopenmesh-dev). Both ship CMake

@@ -1,9 +1,11 @@
 #include "mould/StlExport.h"
 
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -17,8 +19,12 @@
 #include "import/MeshData.h"
 #include "import/ShapeTriangles.h"
 #include "settings/AtomicFile.h"
+#include "settings/FieldNumbers.h"
+#include "settings/Settings.h"
 
 namespace {
+
+const char* const kStlChordErrorKey = "stlChordError";
 
 void PutU32(std::vector<char>& out, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
@@ -36,6 +42,29 @@ double ClampedStlChordError(double millimetres) {
     return std::clamp(millimetres, kMinStlChordError, kMaxStlChordError);
 }
 
+std::optional<double> ParseStlChordError(std::string_view text) {
+    const std::optional<double> value = ParseNumberText(text);
+    if (!value || *value < kMinStlChordError || *value > kMaxStlChordError) return std::nullopt;
+    return value;
+}
+
+std::string StlChordErrorText(double millimetres) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, millimetres);
+    if (result.ec != std::errc()) return {};
+    return std::string(buffer, result.ptr);
+}
+
+double GetStlChordError() {
+    return ParseStlChordError(GetSetting(kStlChordErrorKey, "")).value_or(kDefaultStlChordError);
+}
+
+std::string SetStlChordError(double millimetres) {
+    SettingsMap settings = LoadSettings();
+    settings[kStlChordErrorKey] = StlChordErrorText(millimetres);
+    return SaveSettings(settings);
+}
+
 bool WriteStlFile(const TopoDS_Shape& shape, const std::string& path, double chordError) {
     return WriteStlFileReason(shape, path, chordError).empty();
 }
@@ -45,9 +74,14 @@ std::string WriteStlFileReason(const TopoDS_Shape& shape, const std::string& pat
     if (shape.IsNull()) return nothing;
     MeshData mesh;
     const bool meshed = RunGuarded([&] {
+        // The mesher keeps a triangulation already on the faces when it is finer than asked, so
+        // an earlier, finer export (or any other meshing of the same faces) would decide the file.
+        // New faces on the same surfaces, without triangulation, are meshed instead; the caller's
+        // shape is left untouched.
+        const TopoDS_Shape bare = BRepBuilderAPI_Copy(shape, false, false).Shape();
         // Relative off: the chord error is in millimetres whatever the size of the half.
-        BRepMesh_IncrementalMesh mesher(shape, ClampedStlChordError(chordError), false, 0.5, false);
-        AppendShapeTriangles(shape, mesh);
+        BRepMesh_IncrementalMesh mesher(bare, ClampedStlChordError(chordError), false, 0.5, false);
+        AppendShapeTriangles(bare, mesh);
         return true;
     });
     if (!meshed || mesh.indices.empty()) return nothing;

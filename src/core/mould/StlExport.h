@@ -3,7 +3,9 @@
 // into a closed, outward-facing triangle mesh.
 #include <TopoDS_Shape.hxx>
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 constexpr double kDefaultStlChordError = 0.01;  // mm
 constexpr double kMinStlChordError = 0.005;
@@ -11,6 +13,18 @@ constexpr double kMaxStlChordError = 0.1;
 
 // The chord error in its range; the default for a value that is not finite.
 double ClampedStlChordError(double millimetres);
+
+// The chord error typed into the STL export dialog, in millimetres, by the rule of every number
+// field (settings/FieldNumbers.h); none for text that is not a number or lies outside 0.005 to 0.1.
+std::optional<double> ParseStlChordError(std::string_view text);
+// The dialog field's text for a chord error: the shortest C-locale text that reads back as the
+// same value ("0.01", "0.005").
+std::string StlChordErrorText(double millimetres);
+// The chord error the last STL export used, kept in the settings file under `stlChordError`; no
+// key, or text the dialog would refuse, reads as the default. Read from the file on every call.
+double GetStlChordError();
+// Stores it (the whole settings file is rewritten); the error text of a failed write, or empty.
+std::string SetStlChordError(double millimetres);
 
 // Tessellates `shape` with the chord error (clamped) and writes it as binary STL through a
 // temporary file beside `path` that replaces it only when complete. False when there is nothing

@@ -129,8 +129,9 @@ public:
     std::array<wxTextCtrl*, kParamCount> parameterFields{};
     std::map<std::string, wxChoice*> typeChoices;
 
-    // The Export command once the user chose a path (the file dialog's answer).
-    void ExportTo(const std::string& chosenPath);
+    // The Export command once the user chose a path (the file dialog's answer) and, for STL, the
+    // chord error in millimetres (none: the default 0.01 mm).
+    void ExportTo(const std::string& chosenPath, std::optional<double> stlChordError = std::nullopt);
     // Shows the export file dialog in `folder` with `name`; returns the chosen path, empty on
     // Cancel. The real dialog unless replaced (tests answer it).
     std::function<std::string(const std::string& folder, const std::string& name)> runExportDialog;
@@ -220,7 +221,7 @@ public:
     // Runs the fixture chooser and returns its result; shows it modally unless replaced
     // (tests answer it without a modal loop).
     std::function<int(StartupDialog&)> runFixtureChooser;
-    // Runs the Move, Rotate, Scale or Pattern dialog and returns its result; shows it modally
+    // Runs the Move, Rotate, Scale, Pattern or STL Export dialog and returns its result; shows it modally
     // unless replaced (tests fill in its fields and answer without a modal loop).
     std::function<int(wxDialog&)> runToolDialog;
     // Imports one model file as a part, an STL or OBJ file in the given unit (none: the

@@ -7,8 +7,10 @@
 #include <filesystem>
 
 #include "mould/Export.h"
+#include "mould/StlExport.h"
 #include "shell/MainFrame.h"
 #include "widgets/Messages.h"
+#include "widgets/StlExportDialog.h"
 #include "viewport/GLCanvas.h"
 
 namespace {
@@ -125,10 +127,19 @@ void MainFrame::OnExport(wxCommandEvent&) {
         if (dialog.GetFilterIndex() == 1 && !IsStlExportPath(chosen)) chosen += ".stl";
     }
     if (chosen.empty()) return;
-    ExportTo(chosen);
+    // STL asks for the chord error next, starting from the one used last; a path without a name
+    // is refused by ExportTo first.
+    std::optional<double> chordError;
+    if (IsStlExportPath(chosen) && !ExportTargetsFor(chosen).name.empty()) {
+        StlExportDialog dialog(this, GetStlChordError());
+        if (RunToolDialog(dialog) != wxID_OK) return;
+        chordError = dialog.GetChordError();
+        ReportSettingsError(SetStlChordError(*chordError), this);
+    }
+    ExportTo(chosen, chordError);
 }
 
-void MainFrame::ExportTo(const std::string& chosenPath) {
+void MainFrame::ExportTo(const std::string& chosenPath, std::optional<double> stlChordError) {
     const ExportTargets targets = ExportTargetsFor(chosenPath);
     if (targets.name.empty()) {
         ShowMessage("Please enter a filename for the export.", "Export", wxOK | wxICON_INFORMATION, this);
@@ -141,7 +152,8 @@ void MainFrame::ExportTo(const std::string& chosenPath) {
         return;
     if (viewport) {
         if (stl)
-            viewport->ExportHalvesStl(targets.stlPathA, targets.stlPathB);
+            viewport->ExportHalvesStl(targets.stlPathA, targets.stlPathB,
+                                      stlChordError.value_or(kDefaultStlChordError));
         else
             viewport->ExportHalves(targets.pathA, targets.pathB);
     }

@@ -112,7 +112,8 @@ public:
     std::function<bool(const std::string& text)> cancelGenerationAt;
     // Writes half A to `pathA` and half B to `pathB`.
     void ExportHalves(const std::string& pathA, const std::string& pathB);
-    void ExportHalvesStl(const std::string& pathA, const std::string& pathB);
+    // The same as binary STL tessellated with `chordError` millimetres.
+    void ExportHalvesStl(const std::string& pathA, const std::string& pathB, double chordError);
 
     // Gates and vents attached to model `modelIndex` follow its current placement; every tool
     // that moves a part calls this once per moved part.

@@ -164,8 +164,8 @@ GenerationRun GLCanvas::Generate() {
     return GenerationRun::Generated;
 }
 
-void GLCanvas::ExportHalvesStl(const std::string& pathA, const std::string& pathB) {
-    ::ExportHalvesStl(document, pathA, pathB, kDefaultStlChordError, [this](const ExportMessage& message) {
+void GLCanvas::ExportHalvesStl(const std::string& pathA, const std::string& pathB, double chordError) {
+    ::ExportHalvesStl(document, pathA, pathB, chordError, [this](const ExportMessage& message) {
         ShowMessage(message.text, message.caption, wxOK | IconOf(message.severity), this);
     });
 }

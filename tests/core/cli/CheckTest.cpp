@@ -1,9 +1,10 @@
-// Runs `tessavy-cli check` and `tessavy-cli generate --stl` black-box on small projects.
+// Runs `tessavy-cli check` and `tessavy-cli generate --stl [--chord MM]` black-box on small projects.
 #include <gtest/gtest.h>
 
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <gp_Ax2.hxx>
 
 #include <array>
@@ -18,6 +19,7 @@
 
 #include "CliSupport.h"
 #include "TestSupport.h"
+#include "mould/Export.h"
 #include "mould/StlExport.h"
 
 namespace {
@@ -199,4 +201,30 @@ TEST(CliGenerateStl, HalvesReadBackClosedWithTheStepVolumes) {
         ASSERT_GT(step, 0.0);
         EXPECT_NEAR(SignedVolume(triangles), step, 0.002 * step);  // positive: outward-facing
     }
+}
+
+// A STEP cylinder keeps its round face, so its cavity in the halves shows the chord error: the
+// coarser one gives fewer triangles, and both read back closed with the STEP volumes.
+TEST(CliGenerateStl, ChordOptionSetsTheTessellation) {
+    testsupport::TempDir dir;
+    ASSERT_TRUE(WriteStepFile(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, -10, 0), gp::DY()), 8.0, 20.0).Shape(),
+                              dir.File("cylinder.step")));
+    testsupport::WriteTextFile(dir.File("p.tvp"), Project(dir.File("cylinder.step"), "material = PP\n"));
+    std::map<std::string, std::array<size_t, 2>> counts;
+    for (const char* chord : {"0.005", "0.1"}) {
+        SCOPED_TRACE(chord);
+        const std::string base = dir.File(chord == std::string("0.1") ? "coarse" : "fine");
+        const CliRun run =
+            RunCli("generate " + Quote(dir.File("p.tvp")) + " --out " + Quote(base) + " --stl --chord " + chord);
+        ASSERT_EQ(run.status, 0) << run.output;
+        for (int h = 0; h < 2; ++h) {
+            const std::string half = base + (h == 0 ? "_a" : "_b");
+            const auto triangles = ReadBinaryStl(half + ".stl");
+            EXPECT_TRUE(ClosedAndConsistent(triangles));
+            const double step = ReadStepVolume(half + ".step");
+            EXPECT_NEAR(SignedVolume(triangles), step, 0.002 * step);
+            counts[chord][h] = triangles.size();
+        }
+    }
+    for (int h = 0; h < 2; ++h) EXPECT_GT(counts["0.005"][h], counts["0.1"][h] + counts["0.1"][h] / 2) << h;
 }

@@ -102,6 +102,15 @@ TEST(CliGenerate, FailuresAndUsage) {
         {Quote(dir.File("empty.tvp")), 2, "--out BASE is required"},
         {Quote(dir.File("empty.tvp")) + " --out x --quality best", 2, "unknown quality 'best'"},
         {Quote(dir.File("empty.tvp")) + " --out x --fast", 2, "unknown option '--fast'"},
+        {Quote(dir.File("empty.tvp")) + " --out x --stl --chord", 2, "--chord needs a value"},
+        {Quote(dir.File("empty.tvp")) + " --out x --stl --chord abc", 2,
+         "--chord needs a chord error from 0.005 to 0.1 mm"},
+        {Quote(dir.File("empty.tvp")) + " --out x --stl --chord 0.2", 2,
+         "--chord needs a chord error from 0.005 to 0.1 mm"},
+        {Quote(dir.File("empty.tvp")) + " --out x --stl --chord nan", 2,
+         "--chord needs a chord error from 0.005 to 0.1 mm"},
+        {Quote(dir.File("empty.tvp")) + " --out x --chord 0.05", 2, "--chord applies to --stl only"},
+        {Quote(dir.File("empty.tvp")) + " --out x --stl --chord 0.05", 1, "error: No imported objects to subtract."},
     };
     for (const Case& c : cases) {
         const CliRun run = Generate(c.arguments);

@@ -1,15 +1,25 @@
 // Generate Mould and Export in the main window, on the bundled fixture's real halves.
 #include <gtest/gtest.h>
 
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <wx/textctrl.h>
+
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "GuiTestSupport.h"
 #include "TestSupport.h"
 #include "fixture/FixtureFile.h"
+#include "mould/Export.h"
 #include "mould/Generation.h"
 #include "mould/PlaceShape.h"
 #include "shell/MainFrame.h"
+#include "settings/Settings.h"
 #include "viewport/GLCanvas.h"
+#include "widgets/StlExportDialog.h"
+#include "widgets/TransformDialogs.h"
 
 namespace fs = std::filesystem;
 
@@ -59,6 +69,16 @@ protected:
         std::vector<guitest::RecordedMessage> messages;
     } messages{answer};
 };
+
+// The triangle count a binary STL file states in its header; 0 when there is no such file.
+std::uint32_t StlTriangleCount(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char header[84] = {};
+    if (!in.read(header, sizeof header)) return 0;
+    std::uint32_t count = 0;
+    std::memcpy(&count, header + 80, 4);
+    return count;
+}
 
 }  // namespace
 
@@ -154,8 +174,8 @@ TEST_F(MouldCommandsTest, ExportFollowsTheGenerationState) {
         messages.messages.clear();
         answer = wxYES;
         frame->ExportTo(dir.File(name));
-        EXPECT_EQ(Texts().back(), "Fixtures exported successfully.\n\nFiles written:\n" + dir.File("print_a.stl") + "\n" +
-                                      dir.File("print_b.stl"))
+        EXPECT_EQ(Texts().back(), "Fixtures exported successfully.\n\nFiles written:\n" + dir.File("print_a.stl") +
+                                      "\n" + dir.File("print_b.stl"))
             << name;
     }
     EXPECT_EQ(messages.messages.front().text, "The following file(s) already exist:\n\n" + dir.File("print_a.stl") +
@@ -226,4 +246,84 @@ TEST_F(MouldCommandsTest, CancelLeavesEverythingAndFailuresAreNotSuccess) {
     EXPECT_EQ(Texts(), std::vector<std::string>{kExportAfterFailuresQuestion});
     EXPECT_FALSE(dialogShown);
     EXPECT_FALSE(fs::exists(dir.File("failed_a.step")));
+}
+
+// The STL file type asks for the chord error in its own dialog (OK refuses text that is not a
+// number from 0.005 to 0.1 and keeps the dialog open with the field marked), remembers it for the
+// next export, and writes the halves with it: a cylinder's round cavity comes out in fewer
+// triangles at 0.1 mm than at 0.005 mm. STEP and Cancel write without it.
+TEST_F(MouldCommandsTest, StlExportAsksForTheChordErrorAndWritesWithIt) {
+    ASSERT_TRUE(WriteStepFile(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, -10, 0), gp::DY()), 8.0, 20.0).Shape(),
+                              dir.File("cylinder.step")));
+    frame->ImportPath(dir.File("cylinder.step"));
+    ASSERT_EQ(frame->GetViewport()->models.size(), 1u);
+    Button(mainid::GenerateMould);
+    ASSERT_EQ(frame->GetGenerationState(), GenerationState::Generated);
+
+    std::string chosen;
+    frame->runExportDialog = [&](const std::string&, const std::string&) { return chosen; };
+    struct Step {
+        const char* text;
+        bool accepted;
+        const char* tip;  // the field's tool tip after OK
+    };
+    std::vector<Step> steps;
+    int dialogAnswer = wxID_OK;
+    std::vector<std::string> titles, shownTexts;
+    frame->runToolDialog = [&](wxDialog& dialog) {
+        titles.push_back(dialog.GetTitle().ToStdString());
+        auto* stl = dynamic_cast<StlExportDialog*>(&dialog);
+        if (!stl) return static_cast<int>(wxID_ABORT);
+        shownTexts.push_back(stl->Field()->GetValue().ToStdString());
+        dialog.Show();
+        for (const Step& step : steps) {
+            stl->Field()->SetValue(step.text);
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            ok.SetEventObject(dialog.FindWindow(wxID_OK));
+            dialog.GetEventHandler()->ProcessEvent(ok);
+            // A dialog that accepted OK has ended and is hidden; one with a bad field stays open.
+            EXPECT_EQ(dialog.IsShown(), !step.accepted) << step.text;
+            EXPECT_EQ(stl->Field()->GetBackgroundColour() == kNotANumberColour, !step.accepted) << step.text;
+            EXPECT_EQ(stl->Field()->GetToolTipText().ToStdString(), step.tip) << step.text;
+        }
+        dialog.Hide();
+        return dialogAnswer;
+    };
+
+    const auto exportAs = [&](const std::string& name, std::vector<Step> answers) {
+        chosen = dir.File(name + ".stl");
+        steps = std::move(answers);
+        messages.messages.clear();
+        Button(mainid::Export);
+        EXPECT_EQ(Texts(), std::vector<std::string>{"Fixtures exported successfully.\n\nFiles written:\n" +
+                                                    dir.File(name + "_a.stl") + "\n" + dir.File(name + "_b.stl")});
+    };
+    exportAs("fine", {{"abc", false, "Not a number"},
+                      {"0.2", false, "From 0.005 to 0.1 mm"},
+                      {"0.004", false, "From 0.005 to 0.1 mm"},
+                      {" 0.005", true, ""}});
+    exportAs("coarse", {{"0.1", true, ""}});
+    EXPECT_EQ(titles, (std::vector<std::string>{"STL Export", "STL Export"}));
+    EXPECT_EQ(shownTexts, (std::vector<std::string>{"0.01", "0.005"})) << "the default, then the last one used";
+    for (const char* half : {"_a.stl", "_b.stl"}) {
+        const std::uint32_t fine = StlTriangleCount(dir.File(std::string("fine") + half));
+        const std::uint32_t coarse = StlTriangleCount(dir.File(std::string("coarse") + half));
+        EXPECT_GT(coarse, 12u) << half;
+        EXPECT_GT(fine, coarse + coarse / 2) << half;
+    }
+    EXPECT_EQ(GetSetting("stlChordError", ""), "0.1");
+
+    // Cancel writes nothing and keeps the remembered value; STEP does not ask.
+    messages.messages.clear();
+    chosen = dir.File("cancelled.stl");
+    steps.clear();
+    dialogAnswer = wxID_CANCEL;
+    Button(mainid::Export);
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_FALSE(fs::exists(dir.File("cancelled_a.stl")));
+    EXPECT_EQ(GetSetting("stlChordError", ""), "0.1");
+    chosen = dir.File("solid.step");
+    Button(mainid::Export);
+    EXPECT_EQ(titles.size(), 3u);
+    EXPECT_TRUE(fs::exists(dir.File("solid_a.step")));
 }
