@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <variant>
+#include <vector>
 
 #include "mould/Export.h"
 #include "mould/StlExport.h"
@@ -70,8 +72,18 @@ GenerationRun GLCanvas::Generate() {
     if (MakeCurrent()) InitGLOnce();
 
     const int total = GenerationStepTotal(document);
-    wxProgressDialog dialog("Generating Mould", "Initialising...", total, nullptr,
-                            wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH | wxPD_CAN_ABORT);
+    // The messages of the run are shown once the progress dialog is closed, so none of them
+    // opens under it or leaves it standing at "Done.".
+    auto dialog = std::make_unique<wxProgressDialog>(
+        "Generating Mould", "Initialising...", total, nullptr,
+        wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH | wxPD_CAN_ABORT);
+    std::vector<GenerationMessage> messages;
+    auto closeDialogAndShowMessages = [&] {
+        dialog.reset();
+        for (const GenerationMessage& message : messages)
+            ShowMessage(message.text, kGenerateCaption, wxOK | IconOf(message.severity), this);
+        messages.clear();
+    };
 
     EventQueue queue;
     GenerationCallbacks callbacks;
@@ -109,7 +121,7 @@ GenerationRun GLCanvas::Generate() {
     // maximum, which would hide the dialog early.
     auto update = [&] {
         const int kernel = static_cast<int>(progress.Fraction() * total);
-        if (!dialog.Update(std::min(std::max(count, kernel), total - 1), text)) progress.Cancel();
+        if (!dialog->Update(std::min(std::max(count, kernel), total - 1), text)) progress.Cancel();
     };
     auto drain = [&] {
         std::variant<ProgressEvent, GenerationMessage> event;
@@ -119,8 +131,7 @@ GenerationRun GLCanvas::Generate() {
                 text = wxString::FromUTF8(step->text);
                 update();
             } else if (!progress.Cancelled()) {
-                const auto& message = std::get<GenerationMessage>(event);
-                ShowMessage(message.text, kGenerateCaption, wxOK | IconOf(message.severity), this);
+                messages.push_back(std::get<GenerationMessage>(event));
             }
         }
     };
@@ -133,12 +144,12 @@ GenerationRun GLCanvas::Generate() {
     drain();
 
     if (outcome.cancelled) {
-        dialog.Update(total, "Done.");
+        closeDialogAndShowMessages();
         ShowMessage(kGenerationCancelled, kGenerateCaption, wxOK | wxICON_INFORMATION, this);
         return GenerationRun::NotRun;
     }
     if (!outcome.reachedEnd) {
-        dialog.Update(total, "Done.");
+        closeDialogAndShowMessages();
         return GenerationRun::NotRun;
     }
     // The results enter the scene as one step that can be undone like any edit. The halves that
@@ -157,7 +168,7 @@ GenerationRun GLCanvas::Generate() {
     sceneHistory.SetGeneration(outcome.failures > 0 ? GenerationState::GeneratedWithFailures
                                                     : GenerationState::Generated);
     if (onDocumentChanged) onDocumentChanged();
-    dialog.Update(total, "Done.");
+    closeDialogAndShowMessages();
     Refresh();
     if (outcome.failures > 0) return GenerationRun::WithFailures;
     ShowMessage(kGenerationDone, kGenerateCaption, wxOK | wxICON_INFORMATION, this);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <wx/progdlg.h>
 #include <wx/textctrl.h>
 
 #include <cstdint>
@@ -62,11 +63,15 @@ protected:
         explicit Recorder(int& answer) {
             SetMessageHandler([this, &answer](const std::string& t, const std::string& c, long s, wxWindow*) {
                 messages.push_back({t, c, s});
+                // A message must never open under a progress dialog that is still on screen.
+                for (wxWindow* window : wxTopLevelWindows)
+                    if (dynamic_cast<wxProgressDialog*>(window) && window->IsShown()) ++underProgressDialog;
                 return (s & wxYES_NO) ? answer : static_cast<int>(wxOK);
             });
         }
         ~Recorder() { SetMessageHandler({}); }
         std::vector<guitest::RecordedMessage> messages;
+        int underProgressDialog = 0;
     } messages{answer};
 };
 
@@ -97,6 +102,7 @@ TEST_F(MouldCommandsTest, GenerateCutsBothHalvesAndShowsTheResults) {
     const int blankTriangles = viewport->MeshOf(viewport->halves[0]).indexCount;
     Button(mainid::GenerateMould);
     ASSERT_EQ(Texts(), std::vector<std::string>{"Mould generated successfully."});
+    EXPECT_EQ(messages.underProgressDialog, 0) << "the progress dialog is closed before the closing message";
     EXPECT_EQ(messages.messages[0].caption, "Generate Mould");
     EXPECT_NE(messages.messages[0].style & wxICON_INFORMATION, 0);
     EXPECT_EQ(frame->GetGenerationState(), GenerationState::Generated);
@@ -233,6 +239,7 @@ TEST_F(MouldCommandsTest, CancelLeavesEverythingAndFailuresAreNotSuccess) {
     EXPECT_EQ(frame->GetGenerationState(), GenerationState::GeneratedWithFailures);
     EXPECT_NEAR(ShapeVolume(viewport->halves[1].resultShape), volumes[1] - 10 * 10 * 5, 1.0)
         << "the closed parts were cut";
+    EXPECT_EQ(messages.underProgressDialog, 0) << "the run's messages come after its progress dialog closed";
 
     // Export asks first; No writes nothing.
     bool dialogShown = false;
