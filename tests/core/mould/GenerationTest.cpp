@@ -2,7 +2,6 @@
 
 #include <BRepBndLib.hxx>
 #include <BRepCheck_Analyzer.hxx>
-#include <BRepPrimAPI_MakeBox.hxx>
 #include <Bnd_Box.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <STEPControl_Reader.hxx>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "MouldTestScene.h"
 #include "TestSupport.h"
 #include "mould/Export.h"
 #include "mould/Generation.h"
@@ -23,29 +23,13 @@
 
 namespace {
 
+using mouldscene::FullScene;
+using mouldscene::kBlock;
+using mouldscene::MakeBox;
+using mouldscene::Solid;
+using mouldscene::TwoHalves;
+
 constexpr double kPi = 3.14159265358979323846;
-
-TopoDS_Shape MakeBox(double x0, double y0, double z0, double x1, double y1, double z1) {
-    return BRepPrimAPI_MakeBox(gp_Pnt(x0, y0, z0), gp_Pnt(x1, y1, z1)).Shape();
-}
-
-ModelObject Solid(const TopoDS_Shape& shape, const std::string& path) {
-    ModelObject object;
-    object.path = path;
-    object.sourceShape = shape;
-    object.hasSolid = true;
-    return object;
-}
-
-// The bundled fixture's shape: two 120 x 40 x 120 blocks meeting at the parting plane.
-SceneDocument TwoHalves() {
-    SceneDocument doc;
-    doc.halves.push_back(Solid(MakeBox(-60, 0, -60, 60, 40, 60), "half_a.step"));
-    doc.halves.push_back(Solid(MakeBox(-60, -40, -60, 60, 0, 60), "half_b.step"));
-    return doc;
-}
-
-constexpr double kBlock = 120.0 * 40.0 * 120.0;
 
 struct Recorder {
     std::vector<std::string> progress;
@@ -189,32 +173,9 @@ TEST(Generation, AHalfThatCannotBeReReadIsReportedAndTheOtherIsStillCut) {
 }
 
 TEST(Generation, FeatureCuttersReachBothHalvesAndAgreeOnBothPaths) {
-    SceneDocument doc = TwoHalves();
-    doc.models.push_back(Solid(MakeBox(-10, -5, -10, 10, 5, 10), "part.step"));
-    FeatureSet& f = doc.features;
-    f.sprue.hasSprue = true;
-    f.sprue.pathStartY = 40;
-    f.sprue.pathEndX = 30;  // a sprue through half A onto the parting plane beside the part
-    f.sprue.pathStartX = 30;
-    f.sprue.hasPartingPoint = true;
-    f.sprue.partingPosX = 30;
-    f.runnerPoints.push_back({30, 0, 40});
-    Gate gate;
-    gate.posX = 10;
-    gate.hasAttachPoint = true;
-    gate.attachPoint = {30, 0, 0};
-    f.gates.push_back(gate);
-    f.ejectors.push_back({-40, 0, -40});
-    Vent vent;
-    vent.hasPath = vent.hasCorners = true;
-    vent.pathStart = {0, 0, 10};
-    vent.pathEnd = {0, 0, 60};
-    vent.overrunStart = vent.overrunEnd = 0.5f;
-    vent.corners[0] = {1, -0.5f, 10};
-    vent.corners[1] = {-1, -0.5f, 10};
-    vent.corners[2] = {-1, 0.5f, 10};
-    vent.corners[3] = {1, 0.5f, 10};
-    f.vents.push_back(vent);
+    // A sprue through half A onto the parting plane beside the part, a runner, gate, ejector and
+    // vent.
+    const SceneDocument doc = FullScene();
 
     Recorder sequentialRun, batchedRun;
     GenerationOptions sequential;

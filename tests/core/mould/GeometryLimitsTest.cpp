@@ -3,8 +3,6 @@
 // reference and the batched path, and everything else is still cut.
 #include <gtest/gtest.h>
 
-#include <BRepPrimAPI_MakeBox.hxx>
-
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "MouldTestScene.h"
 #include "TestSupport.h"
 #include "mould/Generation.h"
 #include "mould/GeometryLimits.h"
@@ -20,45 +19,9 @@
 
 namespace {
 
-ModelObject Solid(double x0, double y0, double z0, double x1, double y1, double z1, const std::string& path) {
-    ModelObject object;
-    object.path = path;
-    object.sourceShape = BRepPrimAPI_MakeBox(gp_Pnt(x0, y0, z0), gp_Pnt(x1, y1, z1)).Shape();
-    object.hasSolid = true;
-    return object;
-}
-
-// Two blocks meeting at the parting plane, a part across it, and one feature of every kind.
-SceneDocument FullScene() {
-    SceneDocument doc;
-    doc.halves.push_back(Solid(-60, 0, -60, 60, 40, 60, "half_a.step"));
-    doc.halves.push_back(Solid(-60, -40, -60, 60, 0, 60, "half_b.step"));
-    doc.models.push_back(Solid(-10, -5, -10, 10, 5, 10, "part.step"));
-    FeatureSet& f = doc.features;
-    f.sprue.hasSprue = true;
-    f.sprue.pathStartX = f.sprue.pathEndX = 30;
-    f.sprue.pathStartY = 40;
-    f.sprue.hasPartingPoint = true;
-    f.sprue.partingPosX = 30;
-    f.runnerPoints.push_back({30, 0, 40});
-    Gate gate;
-    gate.posX = 10;
-    gate.hasAttachPoint = true;
-    gate.attachPoint = {30, 0, 0};
-    f.gates.push_back(gate);
-    f.ejectors.push_back({-40, 0, -40});
-    Vent vent;
-    vent.hasPath = vent.hasCorners = true;
-    vent.pathStart = {0, 0, 10};
-    vent.pathEnd = {0, 0, 60};
-    vent.overrunStart = vent.overrunEnd = 0.5f;
-    vent.corners[0] = {1, -0.5f, 10};
-    vent.corners[1] = {-1, -0.5f, 10};
-    vent.corners[2] = {-1, 0.5f, 10};
-    vent.corners[3] = {1, 0.5f, 10};
-    f.vents.push_back(vent);
-    return doc;
-}
+using mouldscene::FullScene;
+using mouldscene::MakeBox;
+using mouldscene::Solid;
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
@@ -81,7 +44,9 @@ TEST(GeometryLimits, EveryOutOfRangeItemIsRefusedWithItsMessageAndTheRestIsCut) 
         {"part rotation infinite", [](SceneDocument& d, MouldParameters&) { d.models[0].placement.roll = -kInf; },
          "Boolean subtract failed for object 1" + number, "Object 1" + number},
         {"part solid far away",
-         [](SceneDocument& d, MouldParameters&) { d.models[0] = Solid(1e6, 0, 0, 1e6 + 10, 10, 10, "far.step"); },
+         [](SceneDocument& d, MouldParameters&) {
+             d.models[0] = Solid(MakeBox(1e6, 0, 0, 1e6 + 10, 10, 10), "far.step");
+         },
          "Boolean subtract failed for object 1: it reaches beyond 100000 mm from the origin.", ""},
         {"vent corner nan", [](SceneDocument& d, MouldParameters&) { d.features.vents[0].corners[2].y = kNaN; },
          "Vent cut failed for vent 1" + number, "Vent 1" + number},

@@ -1,13 +1,13 @@
 // Part and shot volumes, shot weight, projected area and clamp force, and shrinkage in generation.
 #include <gtest/gtest.h>
 
-#include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepBndLib.hxx>
 #include <Bnd_Box.hxx>
 
 #include <cmath>
 #include <string>
 
+#include "MouldTestScene.h"
 #include "mould/Generation.h"
 #include "mould/PlaceShape.h"
 #include "mould/ShotReport.h"
@@ -16,27 +16,10 @@
 
 namespace {
 
-TopoDS_Shape Box(double x0, double y0, double z0, double x1, double y1, double z1) {
-    return BRepPrimAPI_MakeBox(gp_Pnt(x0, y0, z0), gp_Pnt(x1, y1, z1)).Shape();
-}
-
-ModelObject Solid(const TopoDS_Shape& shape, const std::string& path) {
-    ModelObject object;
-    object.path = path;
-    object.sourceShape = shape;
-    object.hasSolid = true;
-    return object;
-}
-
-// Two 120 x 40 x 120 blocks meeting at the parting plane.
-SceneDocument TwoHalves() {
-    SceneDocument doc;
-    doc.halves.push_back(Solid(Box(-60, 0, -60, 60, 40, 60), "half_a.step"));
-    doc.halves.push_back(Solid(Box(-60, -40, -60, 60, 0, 60), "half_b.step"));
-    return doc;
-}
-
-constexpr double kBlock = 120.0 * 40.0 * 120.0;
+using mouldscene::kBlock;
+using mouldscene::MakeBox;
+using mouldscene::Solid;
+using mouldscene::TwoHalves;
 
 }  // namespace
 
@@ -50,12 +33,12 @@ TEST(ShotReport, HandComputedFigures) {
     };
     const Case cases[] = {
         // 20 x 10 x 20 across the plane: 4,000 mm3, a 400 mm2 shadow, 16 kN at 40 MPa.
-        {"box", {Box(-10, -5, -10, 10, 5, 10)}, "ABS", 40.0f, 4000, 4000, 400, 4.2},
+        {"box", {MakeBox(-10, -5, -10, 10, 5, 10)}, "ABS", 40.0f, 4000, 4000, 400, 4.2},
         // Overlapping parts fill their common volume once; their shadows overlap once.
-        {"overlap", {Box(0, -5, 0, 20, 5, 20), Box(10, -5, 10, 30, 5, 30)}, "PP", 40.0f, 8000, 7000, 700, 6.3},
+        {"overlap", {MakeBox(0, -5, 0, 20, 5, 20), MakeBox(10, -5, 10, 30, 5, 30)}, "PP", 40.0f, 8000, 7000, 700, 6.3},
         // A part sticking out of the blocks fills only what lies inside them.
-        {"beyond the blocks", {Box(50, -5, -10, 70, 5, 10)}, "PC", 25.0f, 4000, 2000, 200, 2.4},
-        {"custom density", {Box(-10, -5, -10, 10, 5, 10)}, "Custom", 100.0f, 4000, 4000, 400, 4.0},
+        {"beyond the blocks", {MakeBox(50, -5, -10, 70, 5, 10)}, "PC", 25.0f, 4000, 2000, 200, 2.4},
+        {"custom density", {MakeBox(-10, -5, -10, 10, 5, 10)}, "Custom", 100.0f, 4000, 4000, 400, 4.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,13 +60,13 @@ TEST(ShotReport, HandComputedFigures) {
     }
     // The box's force in whole numbers.
     SceneDocument doc = TwoHalves();
-    doc.models.push_back(Solid(Box(-10, -5, -10, 10, 5, 10), "box.step"));
+    doc.models.push_back(Solid(MakeBox(-10, -5, -10, 10, 5, 10), "box.step"));
     EXPECT_NEAR(*ComputeShotReport(doc, MouldParameters{}).clampForceKn, 16.0, 1e-6);
 }
 
 TEST(ShotReport, PartWithoutSolidIsNamedNotMeasured) {
     SceneDocument doc = TwoHalves();
-    doc.models.push_back(Solid(Box(-10, -5, -10, 10, 5, 10), "box.step"));
+    doc.models.push_back(Solid(MakeBox(-10, -5, -10, 10, 5, 10), "box.step"));
     ModelObject mesh;  // a mesh part whose solid could not be built
     mesh.path = "";
     doc.models.push_back(mesh);
@@ -99,7 +82,7 @@ TEST(ShotReport, PartWithoutSolidIsNamedNotMeasured) {
 }
 
 TEST(Shrinkage, ScalesAboutTheBoxCentre) {
-    const TopoDS_Shape part = Box(10, -5, 20, 30, 15, 30);  // 20 x 20 x 10, centre (20, 5, 25)
+    const TopoDS_Shape part = MakeBox(10, -5, 20, 30, 15, 30);  // 20 x 20 x 10, centre (20, 5, 25)
     EXPECT_TRUE(ApplyShrinkage(part, 0.0f).IsEqual(part));
     for (float s : {0.5f, 2.0f, 10.0f}) {
         SCOPED_TRACE(s);
@@ -124,7 +107,7 @@ TEST(Shrinkage, GenerationCutsTheGrownPart) {
         for (const float s : {0.0f, 2.0f}) {
             SCOPED_TRACE(std::to_string(s) + (sequential ? " sequential" : " batched"));
             SceneDocument doc = TwoHalves();
-            doc.models.push_back(Solid(Box(-10, -5, -10, 10, 5, 10), "box.step"));
+            doc.models.push_back(Solid(MakeBox(-10, -5, -10, 10, 5, 10), "box.step"));
             doc.mould.shrinkage = s;
             GenerationOptions options;
             options.sequential = sequential;
