@@ -242,10 +242,11 @@ struct Reader {
                 break;
             }
             case Section::Object: {
-                ObjectPlacement& o = *object;
-                if (key == "path") o.path = ResolvePath(value, base);
+                ObjectPlacement& entry = *object;
+                if (key == "path") entry.path = ResolvePath(value, base);
                 // An unknown unit name leaves the object to the settings' unit, as without the key.
-                if (key == "unit") o.unit = MeshUnitFromName(value);
+                if (key == "unit") entry.unit = MeshUnitFromName(value);
+                Placement& o = entry.placement;
                 const KeySetter keys[] = {
                     {"posX", FloatKey(o.posX, 0.0f)},   {"posY", FloatKey(o.posY, 0.0f)},
                     {"posZ", FloatKey(o.posZ, 0.0f)},   {"yaw", FloatKey(o.yaw, 0.0f)},
@@ -344,9 +345,10 @@ std::string ProjectText(const ProjectData& data, const std::string& baseFolder) 
     out << "density = " << Num(m.customDensity) << "\n";
 
     for (size_t n = 0; n < data.objects.size(); ++n) {
-        const ObjectPlacement& o = data.objects[n];
+        const ObjectPlacement& entry = data.objects[n];
+        const Placement& o = entry.placement;
         out << "\n[object." << n << "]\n";
-        out << "path  = " << RelativePath(o.path, baseFolder) << "\n";
+        out << "path  = " << RelativePath(entry.path, baseFolder) << "\n";
         out << "posX  = " << Num(o.posX) << "\n";
         out << "posY  = " << Num(o.posY) << "\n";
         out << "posZ  = " << Num(o.posZ) << "\n";
@@ -356,7 +358,7 @@ std::string ProjectText(const ProjectData& data, const std::string& baseFolder) 
         out << "scale = " << Num(o.scale) << "\n";
         out << "mirrorX = " << Bool(o.mirrorX) << "\n";
         out << "mirrorZ = " << Bool(o.mirrorZ) << "\n";
-        if (o.unit) out << "unit  = " << MeshUnitName(*o.unit) << "\n";
+        if (entry.unit) out << "unit  = " << MeshUnitName(*entry.unit) << "\n";
     }
 
     if (data.sprue.hasSprue) {

@@ -9,14 +9,11 @@
 #include "mould/Features.h"
 #include "mould/MouldParameters.h"
 #include "mould/MouldSettings.h"
+#include "scene/Placement.h"
 
 struct ObjectPlacement {
     std::string path;
-    float posX = 0.0f, posY = 0.0f, posZ = 0.0f;
-    float yaw = 0.0f, pitch = 0.0f, roll = 0.0f;
-    float scale = 1.0f;
-    bool mirrorX = false;
-    bool mirrorZ = false;
+    Placement placement;
     // The unit an STL or OBJ file is read in ("unit" key: mm, cm, m or in). A project written
     // before the key existed has none and is read in the unit the settings give, as it always was.
     std::optional<MeshUnit> unit;

@@ -98,8 +98,7 @@ bool LoadProjectScene(const std::string& projectPath, const ImportOptions& optio
         std::optional<ModelObject> model = Import(entry.path, OptionsForObject(options, entry), callbacks);
         if (!model) continue;
         document.models.push_back(std::move(*model));
-        document.models.back().placement = {entry.posX, entry.posY,  entry.posZ,    entry.yaw,    entry.pitch,
-                                            entry.roll, entry.scale, entry.mirrorX, entry.mirrorZ};
+        document.models.back().placement = entry.placement;
     }
     RestoreProjectFeatures(project, document);
     document.mould = project.mould;

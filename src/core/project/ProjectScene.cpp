@@ -9,15 +9,7 @@ ProjectData ProjectFromScene(const SceneDocument& document, const std::string& f
     for (const ModelObject& model : document.models) {
         ObjectPlacement entry;
         entry.path = model.path;
-        entry.posX = model.placement.posX;
-        entry.posY = model.placement.posY;
-        entry.posZ = model.placement.posZ;
-        entry.yaw = model.placement.yaw;
-        entry.pitch = model.placement.pitch;
-        entry.roll = model.placement.roll;
-        entry.scale = model.placement.scale;
-        entry.mirrorX = model.placement.mirrorX;
-        entry.mirrorZ = model.placement.mirrorZ;
+        entry.placement = model.placement;
         entry.unit = model.meshUnit;
         data.objects.push_back(entry);
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "import/ImportOptions.h"
+#include "scene/Placement.h"
 #include "scene/SharedArray.h"
 
 struct GpuMesh {
@@ -20,15 +21,6 @@ struct GpuMesh {
     std::int32_t indexCount = 0;
 
     bool Drawable() const { return vertexArray != 0 && indexCount != 0; }
-};
-
-// Where an object sits: T(pos) * Ry(yaw) * Rx(pitch) * Rz(roll) * S(scale, mirrored X or Z).
-struct Placement {
-    float posX = 0.0f, posY = 0.0f, posZ = 0.0f;
-    float yaw = 0.0f, pitch = 0.0f, roll = 0.0f;  // degrees about +Y, +X, +Z
-    float scale = 1.0f;
-    bool mirrorX = false;
-    bool mirrorZ = false;
 };
 
 struct MeshData;

@@ -132,8 +132,7 @@ bool MainFrame::OpenProjectFrom(const std::string& path, bool askToSave) {
         if (modelImporter) modelImporter(entry.path, entry.unit);
         if (viewport->models.size() <= before) continue;  // the import reported its failure
         ModelObject& model = viewport->models.back();
-        model.placement = {entry.posX, entry.posY,  entry.posZ,    entry.yaw,    entry.pitch,
-                           entry.roll, entry.scale, entry.mirrorX, entry.mirrorZ};
+        model.placement = entry.placement;
     }
 
     RestoreProjectFeatures(project, viewport->Document());

@@ -42,9 +42,9 @@ TEST(CliArrange, ArrangesFeedsEjectsAndGeneratesOneSolidPerHalf) {
     ASSERT_TRUE(ReadProjectFile(dir.File("ready.tvp"), data, error)) << error;
     EXPECT_EQ(data.fixture, kFixture);
     ASSERT_EQ(data.objects.size(), 2u);
-    for (const ObjectPlacement& o : data.objects) EXPECT_FLOAT_EQ(o.posY, -10.0f) << "cube centred on the plane";
+    for (const ObjectPlacement& o : data.objects) EXPECT_FLOAT_EQ(o.placement.posY, -10.0f) << "cube centred on the plane";
     const float gap =
-        std::hypot(data.objects[0].posX - data.objects[1].posX, data.objects[0].posZ - data.objects[1].posZ);
+        std::hypot(data.objects[0].placement.posX - data.objects[1].placement.posX, data.objects[0].placement.posZ - data.objects[1].placement.posZ);
     EXPECT_GE(gap, 20.0f + data.parameters.runnerDiameter - 1e-3f) << "the cubes no longer overlap";
     EXPECT_TRUE(data.sprue.hasSprue);
     EXPECT_EQ(data.sprue.ipLabel, "Top");

@@ -30,8 +30,8 @@ TEST(HostileProject, NonFiniteWordsTakeEachFieldsFallback) {
                              "/nowhere");
         EXPECT_EQ(p.parameters.ventWidth, 7.0f) << word;  // keeps the earlier value
         ASSERT_EQ(p.objects.size(), 1u) << word;
-        EXPECT_EQ(p.objects[0].posX, 0.0f) << word;
-        EXPECT_EQ(p.objects[0].scale, 1.0f) << word;
+        EXPECT_EQ(p.objects[0].placement.posX, 0.0f) << word;
+        EXPECT_EQ(p.objects[0].placement.scale, 1.0f) << word;
         EXPECT_EQ(p.sprue.radius, 2.5f) << word;
         EXPECT_EQ(p.sprue.ipY, 0.0f) << word;
         EXPECT_EQ(p.sprue.ipType, InjectionType::Radial) << word;

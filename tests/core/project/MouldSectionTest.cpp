@@ -47,7 +47,7 @@ TEST(MouldSection, ReaderFallsBackAndClamps) {
         // The section does not disturb its neighbours.
         EXPECT_FLOAT_EQ(data.parameters.sprueDiameter, 6.0f);
         ASSERT_EQ(data.objects.size(), 1u);
-        EXPECT_FLOAT_EQ(data.objects[0].posX, 3.0f);
+        EXPECT_FLOAT_EQ(data.objects[0].placement.posX, 3.0f);
     }
 }
 

@@ -17,18 +17,18 @@ ProjectData FullProject(const std::string& folder) {
     p.fixture = folder + "/fixtures/block.fixture";
     ObjectPlacement a;
     a.path = folder + "/parts/gear.stl";
-    a.posX = 1.5f;
-    a.posY = -2.25f;
-    a.posZ = 123456.0f;
-    a.yaw = 90;
-    a.pitch = 180;
-    a.roll = -45;
-    a.scale = 0.1f;
-    a.mirrorX = true;
+    a.placement.posX = 1.5f;
+    a.placement.posY = -2.25f;
+    a.placement.posZ = 123456.0f;
+    a.placement.yaw = 90;
+    a.placement.pitch = 180;
+    a.placement.roll = -45;
+    a.placement.scale = 0.1f;
+    a.placement.mirrorX = true;
     p.objects.push_back(a);
     ObjectPlacement b;
     b.path = folder + "/parts/cap.step";
-    b.mirrorZ = true;
+    b.placement.mirrorZ = true;
     p.objects.push_back(b);
     MouldParameters& m = p.parameters;
     m.ventWidth = 2.5f;
@@ -136,15 +136,15 @@ TEST(ProjectFile, WriteThenReadReproducesEveryField) {
     for (size_t i = 0; i < 2; ++i) {
         const ObjectPlacement &a = written.objects[i], &b = read.objects[i];
         EXPECT_EQ(b.path, a.path);
-        EXPECT_EQ(b.posX, a.posX);
-        EXPECT_EQ(b.posY, a.posY);
-        EXPECT_EQ(b.posZ, a.posZ);
-        EXPECT_EQ(b.yaw, a.yaw);
-        EXPECT_EQ(b.pitch, a.pitch);
-        EXPECT_EQ(b.roll, a.roll);
-        EXPECT_EQ(b.scale, a.scale);
-        EXPECT_EQ(b.mirrorX, a.mirrorX);
-        EXPECT_EQ(b.mirrorZ, a.mirrorZ);
+        EXPECT_EQ(b.placement.posX, a.placement.posX);
+        EXPECT_EQ(b.placement.posY, a.placement.posY);
+        EXPECT_EQ(b.placement.posZ, a.placement.posZ);
+        EXPECT_EQ(b.placement.yaw, a.placement.yaw);
+        EXPECT_EQ(b.placement.pitch, a.placement.pitch);
+        EXPECT_EQ(b.placement.roll, a.placement.roll);
+        EXPECT_EQ(b.placement.scale, a.placement.scale);
+        EXPECT_EQ(b.placement.mirrorX, a.placement.mirrorX);
+        EXPECT_EQ(b.placement.mirrorZ, a.placement.mirrorZ);
     }
     for (const ParamInfo& info : ParamTable()) {
         const float expected = info.param == Param::GateOverrun ? 0.0f : ParameterValue(written.parameters, info.param);
@@ -228,8 +228,8 @@ TEST(ProjectFile, ReaderEdgeCases) {
                                {"  posX\t=  -3.5  \r\nscale=", -3.5f, 1}}) {
         const ProjectData p = Parse(std::string("[object.0]\n") + c.text + "\n");
         ASSERT_EQ(p.objects.size(), 1u) << c.text;
-        EXPECT_EQ(p.objects[0].posX, c.posX) << c.text;
-        EXPECT_EQ(p.objects[0].scale, c.scale) << c.text;
+        EXPECT_EQ(p.objects[0].placement.posX, c.posX) << c.text;
+        EXPECT_EQ(p.objects[0].placement.scale, c.scale) << c.text;
     }
     // "[sprue" without its bracket names the section "spru": its keys are ignored.
     {

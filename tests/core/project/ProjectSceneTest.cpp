@@ -46,8 +46,8 @@ TEST(ProjectScene, SceneToFileAndBack) {
     EXPECT_EQ(data.fixture, "/fixtures/a.fixture");
     ASSERT_EQ(data.objects.size(), 1u);
     EXPECT_EQ(data.objects[0].path, "/models/part.stl");
-    EXPECT_FLOAT_EQ(data.objects[0].posX, 12.5f);
-    EXPECT_TRUE(data.objects[0].mirrorZ);
+    EXPECT_FLOAT_EQ(data.objects[0].placement.posX, 12.5f);
+    EXPECT_TRUE(data.objects[0].placement.mirrorZ);
     EXPECT_EQ(data.sprue.ipLabel, "Top");
     EXPECT_EQ(data.sprue.ipType, InjectionType::Axial);
     EXPECT_FLOAT_EQ(data.sprue.ipY, 30.0f);
