@@ -1,5 +1,5 @@
 #pragma once
-// What both commands of tessavy-cli share: numbers printed with fixed decimals in the C locale,
+// What the commands of tessavy-cli share: numbers printed with fixed decimals in the C locale,
 // and the names of the mesh import levels.
 #include <charconv>
 #include <system_error>
