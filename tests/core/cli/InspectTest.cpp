@@ -140,7 +140,7 @@ TEST(CliInspect, FailuresPrintTheErrorAndExitOne) {
          "683."},
         {dir.File("missing.stl"), "STL: cannot open file."},
         {dir.File("part.iges"),
-         "Unsupported file extension: '.iges'. Supported formats: STEP (.step/.stp), STL (.stl), OBJ (.obj)."},
+         "Unsupported file extension: '.iges'. Supported formats: STEP (.step/.stp), STL (.stl), OBJ (.obj), 3MF (.3mf)."},
     };
     for (const auto& c : cases) {
         const CliRun run = Cli("inspect " + Quote(c.path));
