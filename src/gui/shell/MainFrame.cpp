@@ -185,7 +185,8 @@ void MainFrame::BuildMenus() {
     // Every command of the buttons and cards, with the keys that run it. The plain letters go to
     // a focused text field first (the toolkit offers a key to the focused control before the
     // menu), so typing "a" in a field does not arrange.
-    auto* view = new wxMenu;
+    wxMenu* view = BuildViewMenu();
+    view->AppendSeparator();
     view->Append(mainid::FrameAll, "Frame All\tF");
     auto* mould = new wxMenu;
     mould->Append(mainid::Arrange, "Arrange Parts\tA");
@@ -204,11 +205,11 @@ void MainFrame::BuildMenus() {
     auto* bar = new wxMenuBar;
     bar->Append(file, "&File");
     bar->Append(edit, "&Edit");
-    bar->Append(view, "&View");
     bar->Append(mould, "&Mould");
     bar->Append(fixture, "&Fixture");
     bar->Append(unitsMenu, "&Units");
     bar->Append(import, "&Import");
+    bar->Append(view, "&View");
     bar->Append(help, "&Help");
     SetMenuBar(bar);
     RebuildRecentMenu();
@@ -264,6 +265,7 @@ void MainFrame::BindCommands() {
     Bind(wxEVT_MENU, &MainFrame::OnUnits, this, mainid::UnitsMetric, mainid::UnitsImperial);
     Bind(wxEVT_MENU, &MainFrame::OnMeshQuality, this, mainid::QualityOff, mainid::QualityHigh);
     BindAutoLayoutCommands();
+    BindViewCommands();
 }
 
 wxPanel* MainFrame::CreateTopBar(wxWindow* parent) {

@@ -79,6 +79,9 @@ constexpr int SaveProjectAs = 6163;
 constexpr int FrameAll = 6164;
 constexpr int FeatureList = 6165;
 constexpr int ScaleToFit = 6166;
+constexpr int SectionView = 6180;      // View > Section View (check item)
+constexpr int SectionAcrossX = 6181;   // .. 6183: across X, across Z, square to the view
+constexpr int SectionAlongView = 6183;
 }  // namespace mainid
 
 // Export of halves generated before the last edit of the scene.
@@ -303,6 +306,10 @@ private:
     void RelayoutCard(wxWindow* window);
 
     void BindAutoLayoutCommands();
+    // View menu (SectionViewMenu.cpp): the section view's toggle and its plane's direction.
+    wxMenu* BuildViewMenu();
+    void BindViewCommands();
+    wxMenu* viewMenu = nullptr;
     void ShowAutoLayoutStatus(wxStaticText* label, const std::string& text);
 
     GLCanvas* viewport = nullptr;
