@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <unordered_map>
 
@@ -390,4 +391,14 @@ std::optional<std::string> LooseSteelWarning(const ModelObject& part, const std:
     else
         text += ". No height of it is free of loose steel as it is turned: turn it so that its opening faces up or down.";
     return text;
+}
+
+std::vector<std::string> LooseSteelWarnings(const std::vector<ModelObject>& parts) {
+    std::vector<std::string> warnings;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        std::string name = "object " + std::to_string(i + 1);
+        if (!parts[i].path.empty()) name += " (" + std::filesystem::path(parts[i].path).filename().string() + ")";
+        if (std::optional<std::string> warning = LooseSteelWarning(parts[i], name)) warnings.push_back(std::move(*warning));
+    }
+    return warnings;
 }

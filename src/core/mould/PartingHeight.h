@@ -51,3 +51,7 @@ LooseSteel PartLooseSteel(const ModelObject& part);
 // The warning for a part whose placement leaves loose steel, or nothing when it leaves none.
 // `name` is how the messages call the part ("object 1 (box.stl)").
 std::optional<std::string> LooseSteelWarning(const ModelObject& part, const std::string& name);
+
+// The warnings of every part of the scene as the check report gives them, in part order; the
+// parts are named as generation names them ("object 2 (cup.stl)").
+std::vector<std::string> LooseSteelWarnings(const std::vector<ModelObject>& parts);
