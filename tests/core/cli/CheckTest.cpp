@@ -20,6 +20,8 @@
 #include "CliSupport.h"
 #include "TestSupport.h"
 #include "mould/Export.h"
+#include "import/ModelLoader.h"
+#include "mould/PlaceShape.h"
 #include "mould/StlExport.h"
 
 namespace {
@@ -188,7 +190,8 @@ TEST(CliGenerateStl, HalvesReadBackClosedWithTheStepVolumes) {
     ASSERT_TRUE(WriteStlFile(BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(0, -8, 0), gp_Dir(0, 1, 0)), 12.0, 9.0, 20.0).Shape(),
                              dir.File("cone.stl")));
     testsupport::WriteTextFile(dir.File("p.tvp"), Project(dir.File("cone.stl"), "material = PP\n"));
-    const CliRun run = RunCli("generate " + Quote(dir.File("p.tvp")) + " --out " + Quote(dir.File("mould")) + " --stl");
+    const CliRun run =
+        RunCli("generate " + Quote(dir.File("p.tvp")) + " --out " + Quote(dir.File("mould")) + " --stl --3mf");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("warning:"), std::string::npos) << run.output;
     for (const char* half : {"a", "b"}) {
@@ -200,6 +203,12 @@ TEST(CliGenerateStl, HalvesReadBackClosedWithTheStepVolumes) {
         const double step = ReadStepVolume(dir.File(std::string("mould_") + half + ".step"));
         ASSERT_GT(step, 0.0);
         EXPECT_NEAR(SignedVolume(triangles), step, 0.002 * step);  // positive: outward-facing
+        const std::string threeMf = dir.File(std::string("mould_") + half + ".3mf");
+        EXPECT_NE(run.output.find("3mf: " + threeMf + "\n"), std::string::npos) << run.output;
+        const ModelLoadResult back = LoadModelFile(threeMf, ImportOptions{MeshImportQuality::Off});
+        ASSERT_EQ(back.error, "");
+        EXPECT_TRUE(back.isClosed);
+        EXPECT_NEAR(ShapeVolume(back.shape), step, 0.002 * step);
     }
 }
 
