@@ -292,14 +292,25 @@ bool DecimateClosedMesh(const std::vector<float>& positions, const std::vector<s
     // minute for a million triangles), so the fast simplifier first takes the mesh to a few times
     // the target where that stays closed. Failing that, the checked decimater works on the
     // original when that is of a size it handles in seconds; a bigger mesh is left to the caller.
+    // What the checked decimater could work on is settled before any more work: the mesh itself
+    // when it is small enough, or a pre-pass of the fast simplifier to a few times the target that
+    // is small enough. A pre-pass that would come out too big, and a mesh with no such pre-pass,
+    // are given back at once rather than after passes whose result would be refused.
+    constexpr std::size_t kLargestForCheckedCollapses = 300000;
+    const std::size_t triangles = indices.size() / 3;
+    std::vector<std::size_t> preTargets;
+    for (std::size_t factor : {4u, 10u}) {
+        const std::size_t preTarget = targetTriangles * factor;
+        if (triangles <= preTarget * 2) break;
+        if (preTarget * 6 / 5 <= kLargestForCheckedCollapses) preTargets.push_back(preTarget);
+    }
+    if (triangles > kLargestForCheckedCollapses && preTargets.empty()) return false;
     s.usedCollapseChecks = true;
     const std::vector<float>* source = &positions;
     const std::vector<std::uint32_t>* sourceIndices = &indices;
     std::vector<float> prePositions;
     std::vector<std::uint32_t> preIndices;
-    for (std::size_t factor : {4u, 10u}) {
-        const std::size_t preTarget = targetTriangles * factor;
-        if (indices.size() / 3 <= preTarget * 2) break;
+    for (std::size_t preTarget : preTargets) {
         if (FastSimplifyClosed(positions, indices, preTarget, prePositions, preIndices) &&
             preIndices.size() / 3 > targetTriangles) {
             source = &prePositions;
@@ -308,7 +319,6 @@ bool DecimateClosedMesh(const std::vector<float>& positions, const std::vector<s
         }
         if (Cancelled(progress)) return false;
     }
-    constexpr std::size_t kLargestForCheckedCollapses = 300000;
     if (sourceIndices->size() / 3 > kLargestForCheckedCollapses) return false;
     ProgressRange range(progress, 0.1, 1.0);
     return DecimateWithCollapseChecks(*source, *sourceIndices, targetTriangles, outPositions, outIndices, progress);
