@@ -15,7 +15,8 @@ const char* const kGenerateSynopsis =
     "[--quality off|draft|normal|high]";
 const char* const kArrangeSynopsis =
     "tessavy-cli arrange PROJECT.tvp --out NEW.tvp [--feed] [--ejectors] [--injection LABEL]";
-const char* const kCheckSynopsis = "tessavy-cli check PROJECT.tvp [--draft DEG]";
+const char* const kCheckSynopsis =
+    "tessavy-cli check PROJECT.tvp [--draft DEG] [--quality off|draft|normal|high]";
 
 std::string CommandUsage(const char* synopsis) { return std::string("usage: ") + synopsis + "\n"; }
 
