@@ -300,6 +300,10 @@ struct Reader {
                     {"posX", FloatKey(place, e.posX, 0.0f)},
                     {"posY", FloatKey(place, e.posY, 0.0f)},
                     {"posZ", FloatKey(place, e.posZ, 0.0f)},
+                    {"parentIndex", IntKey(place, e.parentIndex, -1)},
+                    {"localPosX", FloatKey(place, e.localPosX, 0.0f)},
+                    {"localPosY", FloatKey(place, e.localPosY, 0.0f)},
+                    {"localPosZ", FloatKey(place, e.localPosZ, 0.0f)},
                 };
                 Apply(keys, key, value);
                 break;
@@ -425,6 +429,14 @@ std::string ProjectText(const ProjectData& data, const std::string& baseFolder) 
         out << "posX = " << Num(e.posX) << "\n";
         out << "posY = " << Num(e.posY) << "\n";
         out << "posZ = " << Num(e.posZ) << "\n";
+        // The part a pin belongs to; left out for a pin of its own, so files without such pins
+        // stay as they were (readers that do not know the keys ignore them).
+        if (e.parentIndex >= 0) {
+            out << "parentIndex = " << e.parentIndex << "\n";
+            out << "localPosX = " << Num(e.localPosX) << "\n";
+            out << "localPosY = " << Num(e.localPosY) << "\n";
+            out << "localPosZ = " << Num(e.localPosZ) << "\n";
+        }
     }
     return out.str();
 }
