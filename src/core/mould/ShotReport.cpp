@@ -211,10 +211,41 @@ struct ClippedPieces {
     size_t parts = 0;  // the first `parts` shapes are parts
 };
 
+// The blocks' joint box when the blocks fill it (they touch but do not overlap, so their volumes
+// add up to the box's); void otherwise. A piece inside that box lies inside the blocks.
+Bnd_Box FilledBox(const std::vector<TopoDS_Shape>& blocks) {
+    Bnd_Box box;
+    double volume = 0.0;
+    for (const TopoDS_Shape& block : blocks) {
+        BRepBndLib::AddOptimal(block, box, false, false);
+        volume += ShapeVolume(block);
+    }
+    if (box.IsVoid()) return box;
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    if (volume < (x1 - x0) * (y1 - y0) * (z1 - z0) * (1.0 - 1e-9)) box.SetVoid();
+    return box;
+}
+
+bool Inside(const TopoDS_Shape& shape, const Bnd_Box& box) {
+    if (box.IsVoid()) return false;
+    Bnd_Box own;
+    BRepBndLib::AddOptimal(shape, own, false, false);
+    if (own.IsVoid()) return false;
+    double x0, y0, z0, x1, y1, z1, bx0, by0, bz0, bx1, by1, bz1;
+    own.Get(x0, y0, z0, x1, y1, z1);
+    box.Get(bx0, by0, bz0, bx1, by1, bz1);
+    constexpr double slack = 1e-7;
+    return x0 >= bx0 - slack && y0 >= by0 - slack && z0 >= bz0 - slack && x1 <= bx1 + slack && y1 <= by1 + slack &&
+           z1 <= bz1 + slack;
+}
+
 bool ClipPieces(const std::vector<TopoDS_Shape>& parts, const std::vector<TopoDS_Shape>& feed,
                 const std::vector<TopoDS_Shape>& blocks, ClippedPieces& out) {
+    // Clipping a detailed part costs seconds; one that lies wholly inside the blocks needs none.
+    const Bnd_Box filled = FilledBox(blocks);
     auto add = [&](const TopoDS_Shape& piece) {
-        if (blocks.empty()) {
+        if (blocks.empty() || Inside(piece, filled)) {
             out.shapes.push_back(piece);
             return true;
         }
@@ -314,7 +345,7 @@ double ShotWeight(double shotVolume, double grownPartsVolume, float shrinkagePer
     return (grownPartsVolume / (f * f * f) + feed) / 1000.0 * density;
 }
 
-ShotReport ComputeShotReport(const SceneDocument& document, const MouldParameters& p) {
+ShotReport ComputeShotReport(const SceneDocument& document, const MouldParameters& p, ShotMethod method) {
     ShotReport report;
     const float shrinkage = document.mould.shrinkage;
 
@@ -388,7 +419,7 @@ ShotReport ComputeShotReport(const SceneDocument& document, const MouldParameter
 
     std::vector<TopoDS_Shape> inside;
     double volume = 0.0;
-    bool united = UnitedShot(parts, feed, blocks, inside);
+    bool united = method == ShotMethod::Union && UnitedShot(parts, feed, blocks, inside);
     if (united) {
         volume = TotalVolume(inside);
         // A union the kernel got wrong (empty, short, or counting overlaps twice) is not trusted.
@@ -399,6 +430,7 @@ ShotReport ComputeShotReport(const SceneDocument& document, const MouldParameter
         const bool measured = partsMeasured &&
                               DisjointVolume(clipped.shapes, clipped.shapes.size(), volume, &inside) &&
                               ShotVolumePlausible(volume, partsInside, piecesTotal);
+        report.measuredFromPieces = true;
         if (!measured) {
             report.shotProblem = piecesClipped ? "the modelling kernel could not unite the shot"
                                                : "the modelling kernel could not clip the shot to the blocks";

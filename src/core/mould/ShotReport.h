@@ -27,6 +27,12 @@ struct ShotReport {
     std::optional<double> clampForceKn;
     std::optional<double> clampForceTonnes;  // metric tons-force
     std::string shotProblem;
+    bool measuredFromPieces = false;  // the union was not used (it failed, or was not asked for)
+};
+
+enum class ShotMethod {
+    Union,           // the kernel's union of the pieces, checked; disjoint pieces when it fails
+    DisjointPieces,  // the disjoint pieces only
 };
 
 // Whether `shape` holds at least one solid with a positive volume.
@@ -48,7 +54,8 @@ double ShotWeight(double shotVolume, double grownPartsVolume, float shrinkagePer
 // The figures of the shot. The kernel's union is checked against the pieces' bounds; when it
 // fails or is implausible the volume is measured from disjoint pieces instead, and only when that
 // fails too does `shotProblem` take the place of the figures.
-ShotReport ComputeShotReport(const SceneDocument& document, const MouldParameters& parameters);
+ShotReport ComputeShotReport(const SceneDocument& document, const MouldParameters& parameters,
+                             ShotMethod method = ShotMethod::Union);
 
 // Newtons to metric tons-force.
 constexpr double kNewtonsPerTonne = 9806.65;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BundledBlockScene.h"
 #include "CliSupport.h"
 #include "TestSupport.h"
 #include "mould/AutoFeed.h"
@@ -26,27 +27,8 @@
 
 namespace {
 
-// The bundled fixture with one part at scale 1, loaded as the window opens a project.
-bool LoadOnBundledBlock(const testsupport::TempDir& dir, const std::string& part, SceneDocument& doc,
-                        MouldParameters& parameters) {
-    const std::string project = dir.File("part.tvp");
-    testsupport::WriteTextFile(project, testsupport::DefaultFixtureProject("\n[object.0]\npath = " + part + "\n"));
-    std::string error;
-    ImportOptions options;
-    options.quality = MeshImportQuality::Draft;
-    return LoadProjectScene(project, options, doc, parameters, error) && doc.models.size() == 1 &&
-           doc.halves.size() == 2;
-}
-
-// Scales the part so that it fits the block with room for the feed around it: `size` mm across
-// its longest horizontal side and at most 40 mm high.
-void ScaleToFit(ModelObject& part, float size) {
-    part.placement.scale = 1.0f;
-    Vec3 lo, hi;
-    ASSERT_TRUE(ModelWorldBounds(part, lo, hi));
-    const float across = std::max(hi.x - lo.x, hi.z - lo.z), high = hi.y - lo.y;
-    part.placement.scale = std::min(size / across, 40.0f / high);
-}
+using blockscene::LoadOnBundledBlock;
+using blockscene::ScaleToFit;
 
 std::string WriteStep(const testsupport::TempDir& dir, const std::string& name, const TopoDS_Shape& shape) {
     const std::string path = dir.File(name);
