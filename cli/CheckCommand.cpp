@@ -9,6 +9,7 @@
 #include "CliText.h"
 #include "import/ImportSettings.h"
 #include "mould/DraftAnalysis.h"
+#include "mould/PartingHeight.h"
 #include "mould/ShotReport.h"
 #include "scene/SceneDocument.h"
 
@@ -35,9 +36,17 @@ std::string Figure(const std::optional<double>& value, const std::string& proble
 int RunCheckCommand(int argc, char** argv) {
     std::string project;
     float draft = kDefaultRequiredDraft;
+    // The meshes are simplified as generate's are by default, so a mesh part is checked as it is
+    // cut; a STEP part is checked on its exact surfaces at every quality.
+    ImportOptions options = ImportOptionsFromSettings();
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--draft") {
+        if (arg == "--quality") {
+            if (i + 1 >= argc) return Usage("--quality needs a value");
+            const std::optional<MeshImportQuality> level = QualityFromName(argv[++i]);
+            if (!level) return Usage(std::string("unknown quality '") + argv[i] + "'");
+            options.quality = *level;
+        } else if (arg == "--draft") {
             if (i + 1 >= argc) return Usage("--draft needs a value");
             const std::optional<float> value = DraftDegrees(argv[++i]);
             if (!value)
@@ -52,7 +61,7 @@ int RunCheckCommand(int argc, char** argv) {
     SceneDocument document;
     MouldParameters parameters;
     return ReportingFailures([&] {
-        if (!LoadProjectReporting(project, ImportOptionsFromSettings(), document, parameters)) return 1;
+        if (!LoadProjectReporting(project, options, document, parameters)) return 1;
         const ShotReport report = ComputeShotReport(document, parameters);
         for (size_t i = 0; i < document.models.size(); ++i) {
             const ModelObject& part = document.models[i];
@@ -64,6 +73,8 @@ int RunCheckCommand(int argc, char** argv) {
             PrintLine("area_needs_draft", Fixed(draftResult.areas.needsDraft, 3));
             PrintLine("area_undercut", Fixed(draftResult.areas.undercut, 3));
         }
+        // Steel the parting plane would cut loose, before anyone generates.
+        for (const std::string& warning : LooseSteelWarnings(document.models)) PrintLine("warning", warning);
         PrintLine("shot_volume", Figure(report.shotVolume, report.shotProblem));
         PrintLine("shot_weight", Figure(report.shotWeight, report.shotProblem));
         PrintLine("projected_area", Figure(report.projectedArea, report.shotProblem));
