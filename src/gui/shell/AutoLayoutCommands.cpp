@@ -1,4 +1,4 @@
-// Arrange (a model tool, also on the key A), Auto Feed and Auto Ejectors (the Auto Feed card of
+// Arrange (a model tool, also on the key A), Seat on Parting Plane (a model tool), Auto Feed and Auto Ejectors (the Auto Feed card of
 // the feature cards): the core runs them on the viewport's document with the cards' parameters;
 // this file adds the buttons, the status lines and the display refresh.
 #include <wx/panel.h>
@@ -8,6 +8,7 @@
 
 #include "mould/AutoFeed.h"
 #include "scene/Arrange.h"
+#include "scene/SeatParts.h"
 #include "shell/MainFrame.h"
 #include "viewport/GLCanvas.h"
 #include "widgets/Palette.h"
@@ -63,6 +64,8 @@ void MainFrame::BindAutoLayoutCommands() {
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { RunArrange(); }, mainid::Arrange);
     Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { RunSeatOnPartingPlane(); }, mainid::SeatOnPartingPlane);
+    Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { RunAutoFeed(); }, mainid::AutoFeed);
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { RunAutoEjectors(); }, mainid::AutoEjectors);
@@ -97,6 +100,17 @@ void MainFrame::RunArrange() {
         viewport->Refresh();
         viewport->CommitSceneEdit("Arrange");
     }
+    ShowAutoLayoutStatus(arrangeStatus, result.status);
+}
+
+void MainFrame::RunSeatOnPartingPlane() {
+    if (!viewport) return;
+    ReleaseToolsAndIdle();
+    const SeatResult result = SeatParts(viewport->Document(), GetParameters());
+    viewport->RebuildFeatureDisplay(GLCanvas::FeatureAll);
+    viewport->Refresh();
+    // One step, and none when every part already sat at its height.
+    viewport->CommitSceneEdit("Seat on Parting Plane");
     ShowAutoLayoutStatus(arrangeStatus, result.status);
 }
 

@@ -74,6 +74,7 @@ constexpr int RecentLast = 6157;
 constexpr int Arrange = 6160;
 constexpr int AutoFeed = 6161;
 constexpr int AutoEjectors = 6162;
+constexpr int SeatOnPartingPlane = 6163;
 constexpr int SectionView = 6180;      // View > Section View (check item)
 constexpr int SectionAcrossX = 6181;   // .. 6183: across X, across Z, square to the view
 constexpr int SectionAlongView = 6183;
@@ -180,6 +181,7 @@ public:
     // Each runs on the viewport's document with the cards' parameters, rebuilds the display and
     // shows its status line.
     void RunArrange();
+    void RunSeatOnPartingPlane();
     void RunAutoFeed();
     void RunAutoEjectors();
     // The last status line of the three (empty before the first).
