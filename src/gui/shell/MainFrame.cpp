@@ -35,7 +35,7 @@ std::vector<std::string> ChooserFolders(const std::string& only) {
 }
 }  // namespace
 
-MainFrame::MainFrame(const FixtureDefinition& fixture)
+MainFrame::MainFrame(const FixtureDefinition& fixture, bool halvesLater)
     : wxFrame(nullptr, wxID_ANY, "Tessavy - New Project", wxDefaultPosition, wxSize(1200, 800)),
       currentFixture(fixture) {
     modelImporter = [this](const std::string& path, std::optional<MeshUnit> unit) {
@@ -96,7 +96,7 @@ MainFrame::MainFrame(const FixtureDefinition& fixture)
     SetActivePlaceButton(-1);
     viewport->SetMode(InteractionMode::Idle);
 
-    if (currentFixture.IsUsable()) ApplyFixture(currentFixture);
+    if (currentFixture.IsUsable() && !halvesLater) ApplyFixture(currentFixture);
     viewport->Document().fixture = currentFixture;
     viewport->ResetHistory();  // the start-up scene is the clean new project
 
@@ -294,6 +294,13 @@ void MainFrame::ApplyFixture(const FixtureDefinition& fixture) {
 int MainFrame::RunChooser(StartupDialog& dialog) {
     if (runFixtureChooser) return runFixtureChooser(dialog);
     return dialog.ShowModal();
+}
+
+void MainFrame::LoadFixtureHalves() {
+    if (!currentFixture.IsUsable() || !viewport || !viewport->halves.empty()) return;
+    ApplyFixture(currentFixture);
+    viewport->Document().fixture = currentFixture;
+    viewport->ResetHistory();
 }
 
 void MainFrame::EnsureFixture() {

@@ -87,8 +87,14 @@ constexpr const char* kExportOutOfDate =
 
 class MainFrame : public wxFrame {
 public:
-    explicit MainFrame(const FixtureDefinition& fixture);
+    // With `halvesLater` the fixture is the window's from the start but its halves are imported
+    // by LoadFixtureHalves, once the window shows (start-up), so no import dialog comes first.
+    explicit MainFrame(const FixtureDefinition& fixture, bool halvesLater = false);
     ~MainFrame() override;
+
+    // Imports the current fixture's halves into a window made with `halvesLater`; the scene then
+    // is the clean new project.
+    void LoadFixtureHalves();
 
     // Runs once, deferred, when start-up loaded no fixture: asks for one.
     void EnsureFixture();
