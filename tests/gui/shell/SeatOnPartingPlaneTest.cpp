@@ -76,3 +76,26 @@ TEST_F(SeatWindowTest, SeatsAnOpenBoxInOneUndoableStep) {
     EXPECT_EQ(viewport->History().UndoName(), "Move");
     EXPECT_TRUE(messages.messages.empty());
 }
+
+TEST_F(SeatWindowTest, AutoEjectorPinsGoWithTheirPartWhenItIsDeleted) {
+    GLCanvas* viewport = frame->GetViewport();
+    testsupport::WriteTextFile(dir.File("cube.stl"), testsupport::CubeStlText(0, 0, 0, 20));
+    frame->ImportPath(dir.File("cube.stl"));
+    frame->ImportPath(dir.File("cube.stl"));
+    ASSERT_EQ(viewport->models.size(), 2u);
+    Button(mainid::Arrange);
+    Button(mainid::AutoEjectors);
+    size_t ofSecond = 0;
+    for (const Ejector& e : viewport->features.ejectors) ofSecond += e.parentIndex == 1 ? 1 : 0;
+    ASSERT_GT(ofSecond, 0u);
+    const size_t all = viewport->features.ejectors.size();
+    viewport->Document().selection = {0};
+    viewport->DeleteSelection();
+    // The first part's pins went with it; the second part's now belong to part 0.
+    EXPECT_EQ(viewport->features.ejectors.size(), ofSecond);
+    EXPECT_LT(ofSecond, all);
+    for (const Ejector& e : viewport->features.ejectors) EXPECT_EQ(e.parentIndex, 0);
+    EXPECT_EQ(viewport->History().UndoName(), "Delete");
+    ASSERT_TRUE(viewport->Undo());
+    EXPECT_EQ(viewport->features.ejectors.size(), all);
+}
