@@ -18,12 +18,12 @@ CliRun Generate(const std::string& arguments) { return testsupport::RunCli("gene
 
 const std::string kFixture = testsupport::DefaultFixturePath();
 // The cube moved to straddle the parting plane (12 mm above, 8 mm below), with an ejector pin
-// and a sprue from the fixture's top injection point down onto the cube.
+// under its bottom and a sprue from the fixture's top injection point down onto the cube.
 std::string CubeProject(const std::string& cube) {
     return testsupport::DefaultFixtureProject(
         "\n[object.0]\npath  = " + cube +
         "\nposX  = -10\nposY  = -8\nposZ  = -10\n\n[sprue]\npathStartY = 40\npathEndY = 12\n"
-        "hasPartingPoint = true\nipLabel = Top\nipY = 40\n\n[ejector.0]\nposX = 45\nposY = 0\nposZ = 45\n");
+        "hasPartingPoint = true\nipLabel = Top\nipY = 40\n\n[ejector.0]\nposX = 0\nposY = -8\nposZ = 0\n");
 }
 
 double Field(const std::string& output, const std::string& key, size_t from = 0) {
@@ -65,10 +65,11 @@ TEST(CliGenerate, CutsAndWritesBothHalves) {
     const double volumeA = Field(ok.output, "volume", a), volumeB = Field(ok.output, "volume", b);
     const double block = 120.0 * 40.0 * 120.0;
     // Half A lost the cube's upper 12 mm and the sprue (radius 2.5 widening by 1 degree over 28 mm);
-    // half B the lower 8 mm and the ejector pin (radius 1.5, 25 mm below the plane).
+    // half B the lower 8 mm and the ejector hole (radius 1.5) from the cube's bottom through the
+    // back face, 32 mm.
     const double sprue = 3.14159 * 28.1 / 3.0 * (2.5 * 2.5 + 2.5 * 2.99 + 2.99 * 2.99);
     EXPECT_NEAR(volumeA, block - 20 * 20 * 12 - sprue, 10.0);
-    EXPECT_NEAR(volumeB, block - 20 * 20 * 8 - 3.14159 * 1.5 * 1.5 * 25.0, 1.0);
+    EXPECT_NEAR(volumeB, block - 20 * 20 * 8 - 3.14159 * 1.5 * 1.5 * 32.0, 1.0);
     EXPECT_NEAR(ReadStepVolume(dir.File("mould_a.step")), volumeA, 1e-3 * block);
     EXPECT_NEAR(ReadStepVolume(dir.File("mould_b.step")), volumeB, 1e-3 * block);
 
