@@ -133,7 +133,7 @@ std::string VoidCause(const std::string& kind, const std::vector<int>& numbers, 
             if (!text.empty()) text += "; ";
             text += "object " + std::to_string(n) +
                     (count > 1 ? " is made of " + std::to_string(count) + " bodies that do not touch"
-                               : " encloses steel or lies where nothing opens its cavity");
+                               : " reaches neither the parting plane nor the outside of the block");
         }
         return text;
     }
