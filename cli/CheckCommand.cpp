@@ -1,6 +1,7 @@
 #include "CheckCommand.h"
 
 #include <charconv>
+#include <filesystem>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -9,6 +10,8 @@
 #include "CliText.h"
 #include "import/ImportSettings.h"
 #include "mould/DraftAnalysis.h"
+#include "mould/Generation.h"
+#include "mould/Soundness.h"
 #include "mould/ShotReport.h"
 #include "scene/SceneDocument.h"
 
@@ -63,6 +66,13 @@ int RunCheckCommand(int argc, char** argv) {
             PrintLine("area_drafted", Fixed(draftResult.areas.drafted, 3));
             PrintLine("area_needs_draft", Fixed(draftResult.areas.needsDraft, 3));
             PrintLine("area_undercut", Fixed(draftResult.areas.undercut, 3));
+            bool readFailed = false;
+            const TopoDS_Shape placed = PlacedSolidOf(part, readFailed);
+            if (const std::string text = DisjointBodiesWarning(
+                    "Object " + std::to_string(i + 1) + " (" + std::filesystem::path(part.path).filename().string() + ")",
+                    placed);
+                !text.empty())
+                PrintLine("warning", text);
         }
         PrintLine("shot_volume", Figure(report.shotVolume, report.shotProblem));
         PrintLine("shot_weight", Figure(report.shotWeight, report.shotProblem));

@@ -165,8 +165,9 @@ TEST(CliGenerate, ARunnerInThePartingPlaneLeavesOneSolidPerHalf) {
     }
 }
 
-// A part that is not a closed solid is named before the cut and left out, one that sticks out of
-// the block is named and cut; the first makes the run fail, the second does not.
+// A part that is not a closed solid, cannot be read or lies wholly outside the block is named
+// before the cut and left out, and the run fails; one that sticks out of the block is named and
+// cut, and the run does not fail.
 TEST(CliGenerate, OpenAndOutsidePartsAreNamed) {
     testsupport::TempDir dir;
     std::string open = testsupport::CubeStlText(0, 0, 0, 20);
@@ -191,6 +192,10 @@ TEST(CliGenerate, OpenAndOutsidePartsAreNamed) {
         {"an open part", "open.stl", 20, 1, "warning: Object 2 (open.stl) is not a closed solid"},
         {"a part sticking out of the block", "cube.stl", 50, 0,
          "warning: Object 2 (cube.stl) sticks out of the mould block"},
+        {"a part wholly outside the block", "cube.stl", 200, 1,
+         "warning: Object 2 (cube.stl) lies entirely outside the mould block, so it would leave no cavity."},
+        {"a part that cannot be read", "gone.stl", 20, 1,
+         "warning: The part " + dir.File("gone.stl") + " could not be read when the project was opened"},
     };
     for (const Case& c : cases) {
         testsupport::WriteTextFile(dir.File("p.tvp"), project(c.part, c.x));

@@ -302,3 +302,41 @@ TEST(Soundness, RandomFeatureProjectsNeverPassWithVoidsOrExtraSolids) {
     EXPECT_GT(failed, 0);
     std::printf("random projects: %d runs succeeded, %d failed with messages\n", succeeded, failed);
 }
+
+// A feature that builds no cutter for a size of 0 is not dropped in silence: the run fails and
+// names it. A gate whose runner passes right where it sits has nothing to cut and is no failure.
+TEST(Soundness, AFeatureOfZeroSizeFailsTheRunWithItsName) {
+    struct Case {
+        const char* name;
+        void (*change)(SceneDocument&, MouldParameters&);
+        std::string text;  // empty: the run has no failure
+    };
+    const Case cases[] = {
+        {"runner diameter 0", [](SceneDocument&, MouldParameters& p) { p.runnerDiameter = 0; },
+         "Runner cut failed for runner 1: it has a zero or invalid size"},
+        {"gate diameter 0", [](SceneDocument&, MouldParameters& p) { p.gateDiameter = 0; },
+         "Gate cut failed for gate 1: it has a zero or invalid size"},
+        {"ejector diameter 0", [](SceneDocument&, MouldParameters& p) { p.ejectorDiameter = 0; },
+         "Ejector cut failed for ejector 1: it has a zero or invalid size"},
+        {"vent of no width",
+         [](SceneDocument& d, MouldParameters&) {
+             for (Point3& c : d.features.vents[0].corners) c = {0, 0, 10};
+         },
+         "Vent cut failed for vent 1: it has a zero or invalid size"},
+        {"gate on its runner's line",
+         [](SceneDocument& d, MouldParameters&) { d.features.gates[0].attachPoint = {10, 0, 0}; }, ""},
+    };
+    for (const Case& c : cases) {
+        SceneDocument doc = mouldscene::FullScene();
+        MouldParameters p;
+        c.change(doc, p);
+        const RunResult run = Generate(doc, false, p);
+        ASSERT_TRUE(run.outcome.reachedEnd) << c.name;
+        if (c.text.empty()) {
+            EXPECT_EQ(run.outcome.failures, 0) << c.name << "\n" << run.All();
+            continue;
+        }
+        EXPECT_GT(run.outcome.failures, 0) << c.name;
+        EXPECT_NE(run.All().find(c.text), std::string::npos) << c.name << "\n" << run.All();
+    }
+}
