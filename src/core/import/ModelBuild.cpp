@@ -47,7 +47,7 @@ ImportedModel BuildImportedModel(const std::string& path, const ImportOptions& o
     MeshData& mesh = result.meshes.front();
     ModelObject& object = model.object;
     object.path = path;
-    if (model.isMesh) object.meshUnit = options.meshUnit;
+    if (UsesMeshUnit(ModelFileExtension(path))) object.meshUnit = options.meshUnit;
     object.positions = mesh.positions;
     object.indices = mesh.indices;
 

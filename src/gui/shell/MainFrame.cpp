@@ -185,6 +185,7 @@ void MainFrame::BuildMenus() {
     bar->Append(fixture, "&Fixture");
     bar->Append(unitsMenu, "&Units");
     bar->Append(import, "&Import");
+    bar->Append(BuildViewMenu(), "&View");
     bar->Append(help, "&Help");
     SetMenuBar(bar);
     RebuildRecentMenu();
@@ -231,6 +232,7 @@ void MainFrame::BindCommands() {
     Bind(wxEVT_MENU, &MainFrame::OnUnits, this, mainid::UnitsMetric, mainid::UnitsImperial);
     Bind(wxEVT_MENU, &MainFrame::OnMeshQuality, this, mainid::QualityOff, mainid::QualityHigh);
     BindAutoLayoutCommands();
+    BindViewCommands();
 }
 
 wxPanel* MainFrame::CreateTopBar(wxWindow* parent) {

@@ -74,6 +74,9 @@ constexpr int RecentLast = 6157;
 constexpr int Arrange = 6160;
 constexpr int AutoFeed = 6161;
 constexpr int AutoEjectors = 6162;
+constexpr int SectionView = 6180;      // View > Section View (check item)
+constexpr int SectionAcrossX = 6181;   // .. 6183: across X, across Z, square to the view
+constexpr int SectionAlongView = 6183;
 }  // namespace mainid
 
 // Export of halves generated before the last edit of the scene.
@@ -282,6 +285,10 @@ private:
     void RelayoutCard(wxWindow* window);
 
     void BindAutoLayoutCommands();
+    // View menu (SectionViewMenu.cpp): the section view's toggle and its plane's direction.
+    wxMenu* BuildViewMenu();
+    void BindViewCommands();
+    wxMenu* viewMenu = nullptr;
     void ShowAutoLayoutStatus(wxStaticText* label, const std::string& text);
 
     GLCanvas* viewport = nullptr;
