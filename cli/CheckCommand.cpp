@@ -11,6 +11,7 @@
 #include "import/ImportSettings.h"
 #include "mould/DraftAnalysis.h"
 #include "mould/Generation.h"
+#include "mould/PartingHeight.h"
 #include "mould/Soundness.h"
 #include "mould/ShotReport.h"
 #include "scene/SceneDocument.h"
@@ -82,6 +83,8 @@ int RunCheckCommand(int argc, char** argv) {
                 !text.empty())
                 PrintLine("warning", text);
         }
+        // Steel the parting plane would cut loose, before anyone generates.
+        for (const std::string& warning : LooseSteelWarnings(document.models)) PrintLine("warning", warning);
         PrintLine("shot_volume", Figure(report.shotVolume, report.shotProblem));
         PrintLine("shot_weight", Figure(report.shotWeight, report.shotProblem));
         PrintLine("projected_area", Figure(report.projectedArea, report.shotProblem));

@@ -279,6 +279,10 @@ struct Reader {
                     {"posX", FloatKey(e.posX, 0.0f)},
                     {"posY", FloatKey(e.posY, 0.0f)},
                     {"posZ", FloatKey(e.posZ, 0.0f)},
+                    {"parentIndex", IntKey(e.parentIndex, -1)},
+                    {"localPosX", FloatKey(e.localPosX, 0.0f)},
+                    {"localPosY", FloatKey(e.localPosY, 0.0f)},
+                    {"localPosZ", FloatKey(e.localPosZ, 0.0f)},
                 };
                 Apply(keys, key, value);
                 break;
@@ -403,6 +407,14 @@ std::string ProjectText(const ProjectData& data, const std::string& baseFolder) 
         out << "posX = " << Num(e.posX) << "\n";
         out << "posY = " << Num(e.posY) << "\n";
         out << "posZ = " << Num(e.posZ) << "\n";
+        // The part a pin belongs to; left out for a pin of its own, so files without such pins
+        // stay as they were (readers that do not know the keys ignore them).
+        if (e.parentIndex >= 0) {
+            out << "parentIndex = " << e.parentIndex << "\n";
+            out << "localPosX = " << Num(e.localPosX) << "\n";
+            out << "localPosY = " << Num(e.localPosY) << "\n";
+            out << "localPosZ = " << Num(e.localPosZ) << "\n";
+        }
     }
     return out.str();
 }
