@@ -195,8 +195,8 @@ int SolidCount(const TopoDS_Shape& shape) {
     return n;
 }
 
-// A part the cuts can use: at least one solid, every solid closed, and no faces outside a solid
-// (an open mesh sews into a shell that would cut a wrong cavity).
+}  // namespace
+
 bool IsClosedPart(const TopoDS_Shape& shape) {
     if (shape.IsNull() || SolidCount(shape) == 0) return false;
     if (TopExp_Explorer(shape, TopAbs_FACE, TopAbs_SOLID).More()) return false;
@@ -204,6 +204,8 @@ bool IsClosedPart(const TopoDS_Shape& shape) {
         if (!IsWatertight(it.Current())) return false;
     return true;
 }
+
+namespace {
 
 // The kernel's progress inside one boolean, reported as a fraction of the half's current step;
 // it asks the run's Progress whether to stop.
@@ -415,8 +417,7 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number, double backFaceY) 
             steps.push_back(std::move(step));
             continue;
         }
-        const GatePlan plan =
-            PlanGate(f.gates[i], p.gateDiameter / 2.0f, p.subRunnerDiameter / 2.0f, p.gateOverrun, p.gateDraftAngle);
+        const GatePlan plan = PlanGate(f.gates[i], f, p);
         const GateCutters g = BuildGateCutters(plan);
         const int k = static_cast<int>(i + 1);
         // A gate without its attach point, or one whose runner passes right where it sits, has
