@@ -12,6 +12,7 @@
 #include "settings/Progress.h"
 #include "import/MeshImport.h"
 #include "import/ModelLoader.h"
+#include "import/PolygonTriangulation.h"
 #include "import/TextChunks.h"
 #include "import/TextNumbers.h"
 
@@ -78,10 +79,13 @@ public:
             while (p < end && IsInlineSpace(*p)) ++p;
             if (p >= end) return;
             if (*p == '\n') {
-                EndLine();
+                // A face continued with a backslash at the end of its line goes on in the next.
+                if (!continued) EndLine();
+                continued = false;
                 ++p;
                 continue;
             }
+            continued = false;
             switch (record) {
                 case Record::LineStart: {
                     const char* wordEnd = WordEnd(p, end);
@@ -118,6 +122,11 @@ public:
                 }
                 case Record::Face: {
                     const char* wordEnd = WordEnd(p, end);
+                    if (wordEnd == p + 1 && *p == '\\') {
+                        continued = true;
+                        p = wordEnd;
+                        break;
+                    }
                     long long n = 0;
                     if (FaceNumber(p, wordEnd, n) && n != 0) {
                         const long long vertexCount = static_cast<long long>(mesh.positions.size() / 3);
@@ -136,17 +145,11 @@ public:
         }
     }
 
-    // The end of a line (or of the file): a face is fanned into triangles.
+    // The end of a line (or of the file): a face is cut into triangles in its own plane.
     void EndLine() {
-        if (record == Record::Face) {
-            for (std::size_t j = 1; j + 1 < corners.size(); ++j) {
-                const std::uint32_t a = corners[0], b = corners[j], c = corners[j + 1];
-                if (a == b || b == c || a == c) continue;
-                const std::uint32_t t[3] = {a, b, c};
-                mesh.indices.insert(mesh.indices.end(), t, t + 3);
-            }
-        }
+        if (record == Record::Face) TriangulatePolygon(mesh.positions, corners, mesh.indices);
         record = Record::LineStart;
+        continued = false;
     }
 
 private:
@@ -156,6 +159,7 @@ private:
     float vertex[3] = {};
     int numbers = 0;
     std::vector<std::uint32_t> corners;
+    bool continued = false;  // the last word of the line so far is a lone backslash
 };
 
 struct FileCloser {

@@ -11,6 +11,8 @@ list(APPEND TESSAVY_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ModelFormats.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModelLoader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ObjReader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PolygonTriangulation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShapeClosure.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShapeTriangles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Simplify.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StepReader.cpp

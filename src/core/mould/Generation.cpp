@@ -26,6 +26,7 @@
 #include "import/CreaseSplit.h"
 #include "import/KernelGuard.h"
 #include "import/MeshToSolid.h"
+#include "import/ShapeClosure.h"
 #include "import/ShapeTriangles.h"
 #include "mould/Cutters.h"
 #include "mould/GeometryLimits.h"
@@ -174,16 +175,6 @@ int SolidCount(const TopoDS_Shape& shape) {
     int n = 0;
     for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next()) ++n;
     return n;
-}
-
-// A part the cuts can use: at least one solid, every solid closed, and no faces outside a solid
-// (an open mesh sews into a shell that would cut a wrong cavity).
-bool IsClosedPart(const TopoDS_Shape& shape) {
-    if (shape.IsNull() || SolidCount(shape) == 0) return false;
-    if (TopExp_Explorer(shape, TopAbs_FACE, TopAbs_SOLID).More()) return false;
-    for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next())
-        if (!IsWatertight(it.Current())) return false;
-    return true;
 }
 
 // The kernel's progress inside one boolean, reported as a fraction of the half's current step;
@@ -648,12 +639,13 @@ GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParame
         SourceSolid& part = models[i];
         if (part.shape.IsNull()) continue;
         const std::string name = ObjectName(document.models[i], i);
-        if (!IsClosedPart(part.shape)) {
+        // A part the cuts can use: closed solids only (an open mesh sews into a shell that would
+        // cut a wrong cavity). The message says what keeps it open.
+        if (const std::string problem = ClosureProblem(part.shape); !problem.empty()) {
             part.leftOut = true;
             ++outcome.failures;
-            warn(name +
-                 " is not a closed solid (its surface has openings), so it was left out of the mould. "
-                 "Repair the model so that it is closed and import it again.");
+            warn(name + " is not a closed solid (" + problem +
+                 "), so it was left out of the mould. Repair the model so that it is closed and import it again.");
             continue;
         }
         // A placement that cannot be used is refused with its own message at the cut.

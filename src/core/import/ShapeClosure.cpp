@@ -1,0 +1,36 @@
+#include "import/ShapeClosure.h"
+
+#include <BRep_Tool.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+
+std::string ClosureProblem(const TopoDS_Shape& shape) {
+    if (shape.IsNull() || !TopExp_Explorer(shape, TopAbs_SOLID).More()) return "it holds no solid";
+    bool openings = false, oddEdges = false;
+    for (TopExp_Explorer solid(shape, TopAbs_SOLID); solid.More(); solid.Next()) {
+        TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+        TopExp::MapShapesAndAncestors(solid.Current(), TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+        if (edgeFaces.Extent() == 0) openings = true;
+        for (int e = 1; e <= edgeFaces.Extent(); ++e) {
+            const TopoDS_Edge& edge = TopoDS::Edge(edgeFaces.FindKey(e));
+            if (BRep_Tool::Degenerated(edge)) continue;
+            // A seam of a closed surface borders its one face on both sides.
+            TopTools_IndexedMapOfShape faces;
+            int sides = 0;
+            for (const TopoDS_Shape& f : edgeFaces(e)) {
+                if (faces.Contains(f)) continue;
+                faces.Add(f);
+                sides += BRep_Tool::IsClosed(edge, TopoDS::Face(f)) ? 2 : 1;
+            }
+            if (sides == 1) openings = true;
+            else if (sides % 2 != 0) oddEdges = true;
+        }
+    }
+    if (openings) return "its surface has openings";
+    if (oddEdges) return "its surface has edges where an odd number of faces meet";
+    if (TopExp_Explorer(shape, TopAbs_FACE, TopAbs_SOLID).More()) return "it holds faces outside its solids";
+    return {};
+}
