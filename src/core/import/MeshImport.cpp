@@ -25,6 +25,7 @@ void ScaleMesh(MeshData& mesh, double factor) {
 
 ModelLoadResult SimplifyAndSew(MeshData mesh, const ImportOptions& options, Progress* progress) {
     ModelLoadResult result;
+    result.trianglesRead = mesh.indices.size() / 3;
     const std::size_t target = TargetTrianglesForQuality(options.quality);
     if (target > 0 && mesh.indices.size() / 3 > target) {
         ProgressRange range(progress, 0.0, 0.3);

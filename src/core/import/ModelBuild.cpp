@@ -47,7 +47,11 @@ ImportedModel BuildImportedModel(const std::string& path, const ImportOptions& o
     MeshData& mesh = result.meshes.front();
     ModelObject& object = model.object;
     object.path = path;
-    if (model.isMesh) object.meshUnit = options.meshUnit;
+    if (model.isMesh) {
+        object.meshUnit = options.meshUnit;
+        object.meshQuality = options.quality;
+        object.trianglesRead = result.trianglesRead;
+    }
     object.positions = mesh.positions;
     object.indices = mesh.indices;
 

@@ -5,6 +5,7 @@ list(APPEND TESSAVY_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/KernelGuard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KernelProgress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MeshImport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MeshResolution.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MeshToSolid.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MeshTopology.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModelBuild.cpp

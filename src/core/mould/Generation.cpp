@@ -25,6 +25,7 @@
 
 #include "import/CreaseSplit.h"
 #include "import/KernelGuard.h"
+#include "import/MeshResolution.h"
 #include "import/MeshToSolid.h"
 #include "import/ShapeClosure.h"
 #include "import/ShapeTriangles.h"
@@ -598,6 +599,7 @@ const char* GenerationPrecondition(const SceneDocument& document) {
 GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParameters& parameters,
                                 const GenerationCallbacks& callbacks, const GenerationOptions& options) {
     GenerationOutcome outcome;
+    outcome.cutResolution = CutResolutionText(document.models);
     auto precondition = [&](const char* text) {
         if (callbacks.onMessage) callbacks.onMessage({text, MessageSeverity::Warning});
         return outcome;
@@ -700,6 +702,11 @@ GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParame
     if (callbacks.onProgress) callbacks.onProgress(total, total, "Done.");
     outcome.reachedEnd = true;
     return outcome;
+}
+
+std::string GenerationClosingText(const GenerationOutcome& outcome) {
+    if (outcome.cutResolution.empty()) return kGenerationDone;
+    return std::string(kGenerationDone) + "\n\n" + outcome.cutResolution;
 }
 
 std::string GenerationFailureSummary(int failures) {
