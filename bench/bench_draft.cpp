@@ -1,6 +1,6 @@
 // Timed draft and undercut analysis of a 100,000-triangle part: a torus lying on the parting
 // plane (its outer bulge hangs over the lower half, so the ray test has work to do), and any
-// model files given on the command line.
+// model files given on the command line (a STEP file also on its exact surfaces).
 //   tessavy-bench-draft [MODEL...]
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
@@ -16,6 +16,7 @@
 
 #include "import/ModelBuild.h"
 #include "mould/DraftAnalysis.h"
+#include "mould/Generation.h"
 
 namespace {
 
@@ -39,12 +40,13 @@ void Torus(int around, int across, std::vector<float>& positions, std::vector<st
         }
 }
 
-void Time(const char* name, const std::vector<float>& positions, const std::vector<std::uint32_t>& indices) {
+void Time(const char* name, const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
+          const std::vector<float>& normals = {}) {
     std::vector<double> runs;
     DraftResult result;
     for (int run = 0; run < 5; ++run) {
         const auto start = std::chrono::steady_clock::now();
-        result = AnalyseDraft(positions, indices, 1.0f);
+        result = AnalyseDraft(positions, indices, normals, 1.0f);
         runs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(runs.begin(), runs.end());
@@ -68,9 +70,19 @@ int main(int argc, char** argv) {
             continue;
         }
         std::vector<float> world;
+        bool readFailed = false;
         std::vector<std::uint32_t> triangles;
         WorldMesh(model.object, world, triangles);
         Time(argv[i], world, triangles);
+        if (!model.isMesh) {
+            // A STEP part is judged on its exact surfaces: meshing them finely is part of the cost.
+            const auto start = std::chrono::steady_clock::now();
+            std::vector<float> normals;
+            ExactDraftMesh(PlacedSolidOf(model.object, readFailed), world, triangles, normals);
+            const double meshed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            std::printf("%s, exact surfaces: meshed in %.3f s, ", argv[i], meshed);
+            Time("analysed", world, triangles, normals);
+        }
     }
     return 0;
 }

@@ -35,9 +35,17 @@ std::string Figure(const std::optional<double>& value, const std::string& proble
 int RunCheckCommand(int argc, char** argv) {
     std::string project;
     float draft = kDefaultRequiredDraft;
+    // The meshes are simplified as generate's are by default, so a mesh part is checked as it is
+    // cut; a STEP part is checked on its exact surfaces at every quality.
+    ImportOptions options = ImportOptionsFromSettings();
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--draft") {
+        if (arg == "--quality") {
+            if (i + 1 >= argc) return Usage("--quality needs a value");
+            const std::optional<MeshImportQuality> level = QualityFromName(argv[++i]);
+            if (!level) return Usage(std::string("unknown quality '") + argv[i] + "'");
+            options.quality = *level;
+        } else if (arg == "--draft") {
             if (i + 1 >= argc) return Usage("--draft needs a value");
             const std::optional<float> value = DraftDegrees(argv[++i]);
             if (!value)
@@ -52,7 +60,7 @@ int RunCheckCommand(int argc, char** argv) {
     SceneDocument document;
     MouldParameters parameters;
     return ReportingFailures([&] {
-        if (!LoadProjectReporting(project, ImportOptionsFromSettings(), document, parameters)) return 1;
+        if (!LoadProjectReporting(project, options, document, parameters)) return 1;
         const ShotReport report = ComputeShotReport(document, parameters);
         for (size_t i = 0; i < document.models.size(); ++i) {
             const ModelObject& part = document.models[i];

@@ -11,11 +11,12 @@
 const char* const kInspectSynopsis =
     "tessavy-cli inspect [--quality off|draft|normal|high] [--unit mm|cm|m|in] FILE...";
 const char* const kGenerateSynopsis =
-    "tessavy-cli generate PROJECT.tvp --out BASE [--sequential] [--stl [--chord MM]] "
+    "tessavy-cli generate PROJECT.tvp --out BASE [--sequential] [--stl] [--3mf] [--chord MM] "
     "[--quality off|draft|normal|high]";
 const char* const kArrangeSynopsis =
     "tessavy-cli arrange PROJECT.tvp --out NEW.tvp [--feed] [--ejectors] [--injection LABEL]";
-const char* const kCheckSynopsis = "tessavy-cli check PROJECT.tvp [--draft DEG]";
+const char* const kCheckSynopsis =
+    "tessavy-cli check PROJECT.tvp [--draft DEG] [--quality off|draft|normal|high]";
 
 std::string CommandUsage(const char* synopsis) { return std::string("usage: ") + synopsis + "\n"; }
 

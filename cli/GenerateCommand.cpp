@@ -12,6 +12,7 @@
 #include "mould/Generation.h"
 #include "mould/PlaceShape.h"
 #include "mould/StlExport.h"
+#include "mould/ThreeMfExport.h"
 #include "scene/HalfSlots.h"
 #include "scene/SceneDocument.h"
 
@@ -26,7 +27,8 @@ int RunGenerateCommand(int argc, char** argv) {
     bool sequential = false;
     bool qualityGiven = false;  // --quality wins over the quality a project stored for its parts
     bool stl = false;                  // binary STL halves beside the STEP ones
-    std::optional<double> chordError;  // of the STL halves, in millimetres
+    bool threeMf = false;              // 3MF halves beside the STEP ones
+    std::optional<double> chordError;  // of the STL and 3MF halves, in millimetres
     ImportOptions options = ImportOptionsFromSettings();
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -34,6 +36,8 @@ int RunGenerateCommand(int argc, char** argv) {
             sequential = true;
         } else if (arg == "--stl") {
             stl = true;
+        } else if (arg == "--3mf") {
+            threeMf = true;
         } else if (arg == "--chord") {
             if (i + 1 >= argc) return Usage(arg + " needs a value");
             chordError = ParseStlChordError(argv[++i]);
@@ -57,7 +61,7 @@ int RunGenerateCommand(int argc, char** argv) {
     }
     if (project.empty()) return Usage("no project given");
     if (base.empty()) return Usage("--out BASE is required");
-    if (chordError && !stl) return Usage("--chord applies to --stl only");
+    if (chordError && !stl && !threeMf) return Usage("--chord applies to --stl and --3mf only");
 
     SceneDocument document;
     MouldParameters parameters;
@@ -119,16 +123,25 @@ int RunGenerateCommand(int argc, char** argv) {
         } else {
             PrintLine("volume", Fixed(ShapeVolume(solid), 3));
         }
-        if (stl && !solid.IsNull()) {
-            const std::string stlPath = slot == kHalfA ? targets.stlPathA : targets.stlPathB;
-            if (const std::string reason =
-                    WriteStlFileReason(solid, stlPath, chordError.value_or(kDefaultStlChordError));
-                reason.empty())
-                PrintLine("stl", stlPath);
-            else {
-                PrintLine("warning", "Failed to write: " + stlPath + WriteFailureDetail(stlPath, reason));
+        // Mesh files for printing are laid out as a slicer expects; the STEP file keeps the
+        // mould's coordinates for CAM.
+        const double chord = chordError.value_or(kDefaultStlChordError);
+        const auto writeMesh = [&](const char* key, const std::string& meshPath, const std::string& reason) {
+            if (reason.empty()) {
+                PrintLine(key, meshPath);
+            } else {
+                PrintLine("warning", "Failed to write: " + meshPath + WriteFailureDetail(meshPath, reason));
                 failed = true;
             }
+        };
+        if (stl && !solid.IsNull()) {
+            const std::string stlPath = slot == kHalfA ? targets.stlPathA : targets.stlPathB;
+            writeMesh("stl", stlPath, WriteStlFileReason(solid, stlPath, chord, true));
+        }
+        if (threeMf && !solid.IsNull()) {
+            const std::string path3mf = slot == kHalfA ? targets.threeMfPathA : targets.threeMfPathB;
+            writeMesh("3mf", path3mf,
+                      WriteThreeMfFileReason(solid, path3mf, chord, slot == kHalfA ? "Mould Half A" : "Mould Half B"));
         }
         PrintLine("ms", Fixed(outcome.halves[i].seconds * 1000.0, 1));
     }

@@ -10,7 +10,7 @@ PACKAGES=(
   libocct-data-exchange-dev libocct-ocaf-dev libocct-visualization-dev
   libgl-dev libgl1-mesa-dri libglx-mesa0 mesa-utils
   libgtest-dev libgmock-dev libbenchmark-dev
-  libmeshoptimizer-dev libopenmesh-dev
+  libmeshoptimizer-dev libopenmesh-dev lib3mf-dev
   xvfb xauth x11-utils xdotool imagemagick libx11-dev locales-all
   desktop-file-utils dpkg-dev file shared-mime-info
   clang libclang-rt-14-dev

@@ -47,8 +47,9 @@ ImportedModel BuildImportedModel(const std::string& path, const ImportOptions& o
     MeshData& mesh = result.meshes.front();
     ModelObject& object = model.object;
     object.path = path;
-    if (model.isMesh) {
-        object.meshUnit = options.meshUnit;
+    if (UsesMeshUnit(ModelFileExtension(path))) object.meshUnit = options.meshUnit;
+    // A mesh that went through simplification (STL, OBJ, 3MF) keeps what it was read at.
+    if (result.trianglesRead > 0) {
         object.meshQuality = options.quality;
         object.trianglesRead = result.trianglesRead;
     }

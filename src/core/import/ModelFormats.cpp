@@ -2,9 +2,10 @@
 
 const std::vector<ModelFormatInfo>& ModelFormats() {
     static const std::vector<ModelFormatInfo> formats = {
-        {ModelFormat::Step, "STEP", {"step", "stp"}, false},
-        {ModelFormat::Stl, "STL", {"stl"}, true},
-        {ModelFormat::Obj, "OBJ", {"obj"}, true},
+        {ModelFormat::Step, "STEP", {"step", "stp"}, false, true},
+        {ModelFormat::Stl, "STL", {"stl"}, true, false},
+        {ModelFormat::Obj, "OBJ", {"obj"}, true, false},
+        {ModelFormat::ThreeMf, "3MF", {"3mf"}, true, true},
     };
     return formats;
 }
@@ -49,6 +50,11 @@ bool IsSupportedModelExtension(const std::string& extension) { return FindModelF
 bool IsMeshModelExtension(const std::string& extension) {
     const ModelFormatInfo* format = FindModelFormat(extension);
     return format && format->isMesh;
+}
+
+bool UsesMeshUnit(const std::string& extension) {
+    const ModelFormatInfo* format = FindModelFormat(extension);
+    return format && format->isMesh && !format->unitInFile;
 }
 
 std::string UnsupportedExtensionMessage(const std::string& extension) {

@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
-enum class ModelFormat { Step, Stl, Obj };
+enum class ModelFormat { Step, Stl, Obj, ThreeMf };
 
 struct ModelFormatInfo {
     ModelFormat format;
     const char* name;                     // "STEP"
     std::vector<const char*> extensions;  // lower case, without the dot: "step", "stp"
-    bool isMesh;                          // triangles only (simplified, sewn, unit-scaled)
+    bool isMesh;                          // triangles only (simplified, sewn)
+    bool unitInFile;                      // the file names its length unit (no mesh-unit choice)
 };
 
 const std::vector<ModelFormatInfo>& ModelFormats();
@@ -21,8 +22,10 @@ std::string ModelFileExtension(const std::string& path);
 // The format of a lower- or mixed-case extension without its dot; null when none reads it.
 const ModelFormatInfo* FindModelFormat(const std::string& extension);
 bool IsSupportedModelExtension(const std::string& extension);
-// True for the extensions of the mesh formats (STL, OBJ).
+// True for the extensions of the mesh formats (STL, OBJ, 3MF).
 bool IsMeshModelExtension(const std::string& extension);
+// True for mesh formats whose numbers are in the import's mesh unit (STL, OBJ; not 3MF).
+bool UsesMeshUnit(const std::string& extension);
 
 // The loader's message for an extension it does not read.
 std::string UnsupportedExtensionMessage(const std::string& extension);

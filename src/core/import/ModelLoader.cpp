@@ -9,6 +9,7 @@
 #include "import/ObjReader.h"
 #include "import/StepReader.h"
 #include "import/StlReader.h"
+#include "import/ThreeMfReader.h"
 
 const char* const kImportCancelledMessage = "Import cancelled.";
 
@@ -38,6 +39,9 @@ ModelLoadResult Dispatch(const std::string& path, const ImportOptions& options, 
             case ModelFormat::Obj:
                 fallback = "OBJ: no geometry found (need at least 'v' and 'f' records).";
                 return ReadObjFile(path, options, progress);
+            case ModelFormat::ThreeMf:
+                fallback = "3MF: the file could not be read.";
+                return ReadThreeMfFile(path, options, progress);
         }
     } catch (const Standard_Failure&) {
     } catch (const std::exception&) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -38,7 +39,16 @@ bool FaceNumber(const char* p, const char* end, long long& number) {
     return true;
 }
 
-bool IsInlineSpace(char c) { return c != '\n' && textnumbers::IsSpace(c); }
+// Lines end with LF, CR LF or a lone CR (old Mac editors).
+bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+bool IsInlineSpace(char c) { return !IsLineEnd(c) && textnumbers::IsSpace(c); }
+
+const char* FindLineEnd(const char* p, const char* end) {
+    const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+    const char* stop = lf ? static_cast<const char*>(lf) : end;
+    const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(stop - p));
+    return cr ? static_cast<const char*>(cr) : stop;
+}
 
 const char* WordEnd(const char* p, const char* end) {
     while (p < end && !textnumbers::IsSpace(*p)) ++p;
@@ -49,7 +59,7 @@ const char* WordEnd(const char* p, const char* end) {
 // (or with a NUL byte) is not an OBJ file, and the file is not read further.
 bool LooksLikeObj(std::string_view start, bool whole) {
     if (!textchunks::LooksLikeText(start)) return false;
-    if (start.substr(0, 3) == "\xEF\xBB\xBF") start.remove_prefix(3);
+    start = textchunks::WithoutByteOrderMark(start);
     static const std::string_view kStatements[] = {"v", "vt", "vn", "vp", "f",      "l",     "p",
                                                    "g", "o",  "s",  "mg", "usemtl", "mtllib"};
     const char* p = start.data();
@@ -62,9 +72,9 @@ bool LooksLikeObj(std::string_view start, bool whole) {
         if (!word.empty() && word[0] == '#') return true;
         for (const std::string_view statement : kStatements)
             if (word == statement) return true;
-        const void* lineEnd = std::memchr(wordEnd, '\n', static_cast<std::size_t>(end - wordEnd));
-        if (!lineEnd) return false;
-        p = static_cast<const char*>(lineEnd) + 1;
+        const char* lineEnd = FindLineEnd(wordEnd, end);
+        if (lineEnd == end) return false;
+        p = lineEnd + 1;
     }
     return false;
 }
@@ -78,13 +88,19 @@ public:
         while (true) {
             while (p < end && IsInlineSpace(*p)) ++p;
             if (p >= end) return;
-            if (*p == '\n') {
-                // A face continued with a backslash at the end of its line goes on in the next.
-                if (!continued) EndLine();
-                continued = false;
+            if (IsLineEnd(*p)) {
+                // The LF of a CR LF pair ends the line the CR already ended.
+                if (!(*p == '\n' && afterCr)) {
+                    // A face continued with a backslash at the end of its line goes on in the next.
+                    if (!continued) EndLine();
+                    continued = false;
+                    ++line;
+                }
+                afterCr = *p == '\r';
                 ++p;
                 continue;
             }
+            afterCr = false;
             continued = false;
             switch (record) {
                 case Record::LineStart: {
@@ -131,14 +147,19 @@ public:
                     if (FaceNumber(p, wordEnd, n) && n != 0) {
                         const long long vertexCount = static_cast<long long>(mesh.positions.size() / 3);
                         const long long index = n > 0 ? n - 1 : n + vertexCount;
-                        if (index >= 0 && index < vertexCount) corners.push_back(static_cast<std::uint32_t>(index));
+                        if (index >= 0 && index < vertexCount)
+                            corners.push_back(static_cast<std::uint32_t>(index));
+                        else if (firstBadIndexLine == 0) {
+                            firstBadIndexLine = line;
+                            firstBadIndex = n;
+                            verticesAtBadIndex = vertexCount;
+                        }
                     }
                     p = wordEnd;
                     break;
                 }
                 case Record::Skip: {
-                    const void* lineEnd = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-                    p = lineEnd ? static_cast<const char*>(lineEnd) : end;
+                    p = FindLineEnd(p, end);
                     break;
                 }
             }
@@ -152,6 +173,15 @@ public:
         continued = false;
     }
 
+    // What an OBJ that gave no geometry got wrong, for its message.
+    std::string Problem() const {
+        if (firstBadIndexLine != 0 && verticesAtBadIndex > 0)
+            return "OBJ: face index " + std::to_string(firstBadIndex) + " out of range at line " +
+                   std::to_string(firstBadIndexLine) + " (" + std::to_string(verticesAtBadIndex) +
+                   " vertices read by then).";
+        return kNoGeometry;
+    }
+
 private:
     enum class Record { LineStart, Vertex, Face, Skip };
     MeshData& mesh;
@@ -160,6 +190,11 @@ private:
     int numbers = 0;
     std::vector<std::uint32_t> corners;
     bool continued = false;  // the last word of the line so far is a lone backslash
+    std::uint64_t line = 1;
+    bool afterCr = false;
+    std::uint64_t firstBadIndexLine = 0;  // 0: none
+    long long firstBadIndex = 0;
+    long long verticesAtBadIndex = 0;
 };
 
 struct FileCloser {
@@ -208,8 +243,9 @@ std::string ParseObjFileInChunks(const std::string& path, MeshData& mesh, Progre
         return kCannotOpen;
     }
     if (mesh.positions.empty() || mesh.indices.empty()) {
+        const std::string problem = parser.Problem();
         mesh = MeshData();
-        return kNoGeometry;
+        return problem;
     }
     return {};
 }

@@ -21,7 +21,9 @@
 #include <TopoDS.hxx>
 #include <gp_Pnt.hxx>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <utility>
 
@@ -106,6 +108,16 @@ bool ModelHasNonFiniteNumbers(const Handle(StepData_StepModel) & model) {
     return false;
 }
 
+// The kernel's parser refuses a file that starts with a UTF-8 byte-order mark, which some editors
+// write; such a file is read from just after the mark, through a stream.
+bool ReadStepText(STEPControl_Reader& reader, const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    char start[3] = {};
+    if (!file.read(start, 3) || std::memcmp(start, "\xEF\xBB\xBF", 3) != 0)
+        return reader.ReadFile(path.c_str()) == IFSelect_RetDone;
+    return reader.ReadStream(path.c_str(), file) == IFSelect_RetDone;
+}
+
 ModelLoadResult Failure(const char* message) {
     ModelLoadResult result;
     result.error = message;
@@ -123,7 +135,7 @@ ModelLoadResult ReadStepFile(const std::string& path, const ImportOptions& optio
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return Failure(kReadFailed);
     STEPControl_Reader reader;
-    if (!RunGuarded([&] { return reader.ReadFile(path.c_str()) == IFSelect_RetDone; })) return Failure(kReadFailed);
+    if (!RunGuarded([&] { return ReadStepText(reader, path); })) return Failure(kReadFailed);
 
     bool badNumbers = true;
     RunGuarded([&] {

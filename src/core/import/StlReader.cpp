@@ -402,9 +402,36 @@ bool LooksLikeTextStl(std::string_view start, bool whole) {
 
 // The words of a text STL, read a chunk at a time: every `vertex` is followed by three numbers,
 // and every three vertices make a facet; all other words are passed over.
-std::string ParseAscii(std::FILE* file, std::uint64_t size, MeshData& mesh, Progress* progress,
-                       std::size_t chunkBytes) {
-    if (!LooksLikeTextStl(textchunks::ReadStart(file), size <= textchunks::kSniffBytes)) return kNoTriangles;
+// A file that is not text but whose size does not fit its binary header is a binary STL cut
+// short (or with bytes after its records): said so, with the figures, rather than "no triangles".
+std::string BinarySizeMismatch(std::uint64_t size, std::uint64_t triangles) {
+    const std::uint64_t expected = 84 + 50 * triangles;
+    const std::string figures = "its header gives " + std::to_string(triangles) + " triangles, which take " +
+                                std::to_string(expected) + " bytes, but the file has " + std::to_string(size) + ".";
+    return (expected > size ? "STL: the binary file is truncated: " : "STL: the binary file does not match its header: ") +
+           figures;
+}
+
+// Whether a file that is not text reads as a binary STL whose size is wrong: its header counts
+// some triangles, and the first record, when the file holds one, is made of plausible numbers
+// (random bytes or a file of another kind rarely give twelve finite floats of modest size).
+bool LooksLikeBinaryStl(std::string_view start, std::uint64_t size, std::uint64_t headerTriangles) {
+    if (size < 84 || headerTriangles == 0 || textchunks::LooksLikeText(start)) return false;
+    if (start.size() < 84 + 50) return true;
+    for (int k = 0; k < 12; ++k) {
+        const float v = ReadLeFloat(reinterpret_cast<const unsigned char*>(start.data()) + 84 + 4 * k);
+        if (!std::isfinite(v) || std::fabs(v) > 1.0e9f) return false;
+    }
+    return true;
+}
+
+std::string ParseAscii(std::FILE* file, std::uint64_t size, std::uint64_t headerTriangles, MeshData& mesh,
+                       Progress* progress, std::size_t chunkBytes) {
+    const std::string start = textchunks::ReadStart(file);
+    if (!LooksLikeTextStl(textchunks::WithoutByteOrderMark(start), size <= textchunks::kSniffBytes)) {
+        if (LooksLikeBinaryStl(start, size, headerTriangles)) return BinarySizeMismatch(size, headerTriangles);
+        return kNoTriangles;
+    }
     // A facet takes about 250 bytes of text; the map grows when the mesh has more vertices.
     WeldMap map(static_cast<std::size_t>(std::min<std::uint64_t>(size / 256, std::uint64_t(1) << 20)) + 16);
     textchunks::Reader chunks(file, chunkBytes);
@@ -439,7 +466,7 @@ std::string ParseAscii(std::FILE* file, std::uint64_t size, MeshData& mesh, Prog
             progress->Report(static_cast<double>(chunks.BytesRead()) / static_cast<double>(size));
         }
     }
-    if (numbers >= 0) return "STL (ascii): malformed vertex.";
+    if (numbers >= 0) return "STL (ascii): the file ends inside a vertex; it is truncated.";
     return {};
 }
 
@@ -473,7 +500,7 @@ std::string ParseStlFileInChunks(const std::string& path, MeshData& mesh, Progre
     }
 
     std::string error = binary ? ParseBinary(file.get(), size, mesh, progress)
-                               : ParseAscii(file.get(), size, mesh, progress, textChunkBytes);
+                               : ParseAscii(file.get(), size, triangleCount, mesh, progress, textChunkBytes);
     if (error.empty() && Cancelled(progress)) error = kImportCancelledMessage;
     if (error.empty() && (mesh.positions.empty() || mesh.indices.empty())) error = kNoTriangles;
     if (!error.empty()) mesh = MeshData();

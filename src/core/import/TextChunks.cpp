@@ -75,4 +75,9 @@ std::string ReadStart(std::FILE* file) {
 
 bool LooksLikeText(std::string_view start) { return start.find('\0') == std::string_view::npos; }
 
+std::string_view WithoutByteOrderMark(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    return text;
+}
+
 }  // namespace textchunks

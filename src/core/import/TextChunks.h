@@ -45,4 +45,7 @@ std::string ReadStart(std::FILE* file);
 // False for a start that is plainly not text: a NUL byte, which no text holds.
 bool LooksLikeText(std::string_view start);
 
+// The text without a leading UTF-8 byte-order mark.
+std::string_view WithoutByteOrderMark(std::string_view text);
+
 }  // namespace textchunks

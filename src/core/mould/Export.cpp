@@ -9,6 +9,7 @@
 
 #include "import/KernelGuard.h"
 #include "mould/StlExport.h"
+#include "mould/ThreeMfExport.h"
 #include "scene/HalfSlots.h"
 #include "settings/AtomicFile.h"
 #include "scene/SceneDocument.h"
@@ -31,22 +32,44 @@ ExportTargets ExportTargetsFor(const std::string& chosenPath) {
     targets.pathB = base + "_b.step";
     targets.stlPathA = base + "_a.stl";
     targets.stlPathB = base + "_b.stl";
+    targets.threeMfPathA = base + "_a.3mf";
+    targets.threeMfPathB = base + "_b.3mf";
     return targets;
 }
 
-bool IsStlExportPath(const std::string& chosenPath) {
+HalfFileKind HalfFileKindOf(const std::string& chosenPath) {
     std::string extension = fs::path(chosenPath).extension().string();
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension == ".stl";
+    if (extension == ".stl") return HalfFileKind::Stl;
+    if (extension == ".3mf") return HalfFileKind::ThreeMf;
+    return HalfFileKind::Step;
+}
+
+bool IsStlExportPath(const std::string& chosenPath) { return HalfFileKindOf(chosenPath) == HalfFileKind::Stl; }
+
+std::pair<std::string, std::string> TargetsOfKind(const ExportTargets& targets, HalfFileKind kind) {
+    switch (kind) {
+        case HalfFileKind::Stl:
+            return {targets.stlPathA, targets.stlPathB};
+        case HalfFileKind::ThreeMf:
+            return {targets.threeMfPathA, targets.threeMfPathB};
+        case HalfFileKind::Step:
+        default:
+            return {targets.pathA, targets.pathB};
+    }
+}
+
+std::vector<std::string> ExistingTargets(const ExportTargets& targets, HalfFileKind kind) {
+    std::vector<std::string> existing;
+    std::error_code ec;
+    const auto [a, b] = TargetsOfKind(targets, kind);
+    for (const std::string& path : {a, b})
+        if (fs::exists(path, ec)) existing.push_back(path);
+    return existing;
 }
 
 std::vector<std::string> ExistingTargets(const ExportTargets& targets, bool stl) {
-    std::vector<std::string> existing;
-    std::error_code ec;
-    for (const std::string& path : stl ? std::vector<std::string>{targets.stlPathA, targets.stlPathB}
-                                       : std::vector<std::string>{targets.pathA, targets.pathB})
-        if (fs::exists(path, ec)) existing.push_back(path);
-    return existing;
+    return ExistingTargets(targets, stl ? HalfFileKind::Stl : HalfFileKind::Step);
 }
 
 std::string OverwriteQuestion(const std::vector<std::string>& existing) {
@@ -145,7 +168,18 @@ void ExportHalvesStl(const SceneDocument& document, const std::string& pathA, co
     ExportHalvesWith(
         document, pathA, pathB,
         [chordError](const TopoDS_Shape& shape, const std::string& path) {
-            return WriteStlFileReason(shape, path, chordError);
+            return WriteStlFileReason(shape, path, chordError, true);
+        },
+        onMessage);
+}
+
+void ExportHalvesThreeMf(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
+                         double chordError, const std::function<void(const ExportMessage&)>& onMessage) {
+    ExportHalvesWith(
+        document, pathA, pathB,
+        [chordError, &pathA](const TopoDS_Shape& shape, const std::string& path) {
+            return WriteThreeMfFileReason(shape, path, chordError,
+                                          path == pathA ? "Mould Half A" : "Mould Half B");
         },
         onMessage);
 }

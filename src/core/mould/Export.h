@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mould/Generation.h"
@@ -19,13 +20,22 @@ struct ExportTargets {
     std::string pathB;  // folder/name_b.step
     std::string stlPathA;  // folder/name_a.stl
     std::string stlPathB;  // folder/name_b.stl
+    std::string threeMfPathA;  // folder/name_a.3mf
+    std::string threeMfPathB;  // folder/name_b.3mf
 };
 ExportTargets ExportTargetsFor(const std::string& chosenPath);
+// The kind of file the chosen path asks for, by its extension in any case: ".stl" STL, ".3mf"
+// 3MF, anything else STEP.
+enum class HalfFileKind { Step, Stl, ThreeMf };
+HalfFileKind HalfFileKindOf(const std::string& chosenPath);
 // Whether the chosen path asks for STL halves: its extension is ".stl" in any case.
 bool IsStlExportPath(const std::string& chosenPath);
+// The pair of targets of that kind, A then B.
+std::pair<std::string, std::string> TargetsOfKind(const ExportTargets& targets, HalfFileKind kind);
 
 // The targets that already exist, A before B (the STEP pair, or the STL pair with `stl`).
 std::vector<std::string> ExistingTargets(const ExportTargets& targets, bool stl = false);
+std::vector<std::string> ExistingTargets(const ExportTargets& targets, HalfFileKind kind);
 // "The following file(s) already exist:\n\n" + each path and a line feed + "\nOverwrite?".
 std::string OverwriteQuestion(const std::vector<std::string>& existing);
 
@@ -61,6 +71,10 @@ std::string ExportClosingText(const std::vector<std::string>& written, bool fail
 void ExportHalves(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
                   const std::function<void(const ExportMessage&)>& onMessage);
 
-// The same with binary STL files tessellated with `chordError` millimetres (0.005 to 0.1).
+// The same with binary STL files tessellated with `chordError` millimetres (0.005 to 0.1), laid
+// out for printing (mould/PrintLayout.h).
 void ExportHalvesStl(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
                      double chordError, const std::function<void(const ExportMessage&)>& onMessage);
+// The same with 3MF files (millimetres), tessellated and laid out as the STL halves are.
+void ExportHalvesThreeMf(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
+                         double chordError, const std::function<void(const ExportMessage&)>& onMessage);

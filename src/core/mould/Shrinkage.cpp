@@ -8,7 +8,7 @@
 #include "mould/Generation.h"
 #include "mould/MouldSettings.h"
 
-TopoDS_Shape ScaleAboutBoxCentre(const TopoDS_Shape& shape, double factor) {
+TopoDS_Shape ScaleAboutPartingPoint(const TopoDS_Shape& shape, double factor) {
     if (shape.IsNull() || factor == 1.0) return shape;
     Bnd_Box box;
     BRepBndLib::AddOptimal(shape, box, false, false);
@@ -16,13 +16,13 @@ TopoDS_Shape ScaleAboutBoxCentre(const TopoDS_Shape& shape, double factor) {
     double x0, y0, z0, x1, y1, z1;
     box.Get(x0, y0, z0, x1, y1, z1);
     gp_Trsf scale;
-    scale.SetScale(gp_Pnt(0.5 * (x0 + x1), 0.5 * (y0 + y1), 0.5 * (z0 + z1)), factor);
+    scale.SetScale(gp_Pnt(0.5 * (x0 + x1), 0.0, 0.5 * (z0 + z1)), factor);
     BRepBuilderAPI_Transform transform(shape, scale, true);
     return transform.Shape();
 }
 
 TopoDS_Shape ApplyShrinkage(const TopoDS_Shape& placedPart, float shrinkagePercent) {
-    return ScaleAboutBoxCentre(placedPart, ShrinkFactor(shrinkagePercent));
+    return ScaleAboutPartingPoint(placedPart, ShrinkFactor(shrinkagePercent));
 }
 
 TopoDS_Shape ShrunkPartSolid(const ModelObject& part, float shrinkagePercent) {

@@ -1,7 +1,5 @@
 #include "mould/StlExport.h"
 
-#include <BRepBuilderAPI_Copy.hxx>
-#include <BRepMesh_IncrementalMesh.hxx>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,9 +13,8 @@
 #include <system_error>
 #include <vector>
 
-#include "import/KernelGuard.h"
 #include "import/MeshData.h"
-#include "import/ShapeTriangles.h"
+#include "mould/PrintLayout.h"
 #include "settings/AtomicFile.h"
 #include "settings/FieldNumbers.h"
 #include "settings/Settings.h"
@@ -66,25 +63,14 @@ std::string SetStlChordError(double millimetres) {
 }
 
 bool WriteStlFile(const TopoDS_Shape& shape, const std::string& path, double chordError) {
-    return WriteStlFileReason(shape, path, chordError).empty();
+    return WriteStlFileReason(shape, path, chordError, false).empty();
 }
 
-std::string WriteStlFileReason(const TopoDS_Shape& shape, const std::string& path, double chordError) {
-    const char* const nothing = "the half has no triangles to write";
-    if (shape.IsNull()) return nothing;
+std::string WriteStlFileReason(const TopoDS_Shape& shape, const std::string& path, double chordError,
+                               bool forPrinting) {
     MeshData mesh;
-    const bool meshed = RunGuarded([&] {
-        // The mesher keeps a triangulation already on the faces when it is finer than asked, so
-        // an earlier, finer export (or any other meshing of the same faces) would decide the file.
-        // New faces on the same surfaces, without triangulation, are meshed instead; the caller's
-        // shape is left untouched.
-        const TopoDS_Shape bare = BRepBuilderAPI_Copy(shape, false, false).Shape();
-        // Relative off: the chord error is in millimetres whatever the size of the half.
-        BRepMesh_IncrementalMesh mesher(bare, ClampedStlChordError(chordError), false, 0.5, false);
-        AppendShapeTriangles(bare, mesh);
-        return true;
-    });
-    if (!meshed || mesh.indices.empty()) return nothing;
+    if (!TessellateForExport(shape, chordError, mesh)) return "the half has no triangles to write";
+    if (forPrinting) LayOutForPrinting(mesh);
 
     const std::uint32_t count = static_cast<std::uint32_t>(mesh.indices.size() / 3);
     std::vector<char> bytes;

@@ -31,6 +31,7 @@ std::string SetStlChordError(double millimetres);
 // to write or the file cannot be written.
 bool WriteStlFile(const TopoDS_Shape& shape, const std::string& path, double chordError = kDefaultStlChordError);
 // The same through WriteFileAtomically (settings/AtomicFile.h), giving the reason of a failure
-// (empty on success) for WriteFailureDetail.
+// (empty on success) for WriteFailureDetail. With `forPrinting` the mesh is laid out as a slicer
+// expects a mould half (mould/PrintLayout.h); without it, it keeps the mould's coordinates.
 std::string WriteStlFileReason(const TopoDS_Shape& shape, const std::string& path,
-                               double chordError = kDefaultStlChordError);
+                               double chordError = kDefaultStlChordError, bool forPrinting = false);

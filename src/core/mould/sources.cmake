@@ -12,8 +12,10 @@ list(APPEND TESSAVY_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/MouldParameters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MouldSettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlaceShape.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PrintLayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShotReport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Shrinkage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StlExport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ThreeMfExport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ToolHints.cpp
 )

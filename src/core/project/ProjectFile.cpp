@@ -290,7 +290,7 @@ struct Reader {
         }
     }
 
-    void Line(const std::string& raw) {
+    void Line(std::string_view raw) {
         const std::string line = TrimBlanks(raw);
         if (line.empty() || line[0] == '#') return;
         if (line[0] == '[') {
@@ -412,9 +412,7 @@ std::string ProjectText(const ProjectData& data, const std::string& baseFolder) 
 ProjectData ParseProjectText(const std::string& text, const std::string& baseFolder) {
     Reader reader;
     reader.base = fs::path(baseFolder);
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) reader.Line(line);
+    ForEachTextLine(text, [&](std::string_view line) { reader.Line(line); });
     reader.Finish();
     return reader.data;
 }

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <system_error>
 
 #include "settings/AtomicFile.h"
@@ -42,18 +41,16 @@ SettingsMap LoadSettingsFrom(const std::string& path) {
     // A FIFO, a device or an oversized file reads as no settings: start-up must not wait on it.
     std::string text;
     if (!ReadTextFileBounded(path, text)) return settings;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        // Line ends of any kind (\r\n, and stray carriage returns before them) are not part of a value:
-        // a value kept with one would lose it on every rewrite.
-        while (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line.front() == '#') continue;
+    // A byte-order mark and the line ends (LF, CR LF or CR alone) are not part of any key or
+    // value: a mark kept on the first key would hide its setting, and a value kept with a CR
+    // would lose it on every rewrite.
+    ForEachTextLine(text, [&](std::string_view line) {
+        if (line.empty() || line.front() == '#') return;
         const auto eq = line.find('=');
-        if (eq == std::string::npos) continue;
+        if (eq == std::string_view::npos) return;
         // Keys and values are verbatim: no trimming, and the first occurrence of a key wins.
-        settings.emplace(line.substr(0, eq), line.substr(eq + 1));
-    }
+        settings.emplace(std::string(line.substr(0, eq)), std::string(line.substr(eq + 1)));
+    });
     return settings;
 }
 

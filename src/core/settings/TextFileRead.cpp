@@ -51,3 +51,27 @@ bool ReadTextFileBounded(const std::string& path, std::string& text, std::uintma
     }
     return true;
 }
+
+std::string_view WithoutByteOrderMark(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    return text;
+}
+
+void ForEachTextLine(std::string_view text, const std::function<void(std::string_view line)>& line) {
+    text = WithoutByteOrderMark(text);
+    // A file with any LF uses LF (or CR LF) line ends, and a CR elsewhere in a line is text; only a
+    // file without a single LF ends its lines with CR alone.
+    const char end = text.find('\n') != std::string_view::npos ? '\n' : '\r';
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t stop = text.find(end, start);
+        const std::size_t next = stop == std::string_view::npos ? text.size() : stop + 1;
+        if (stop == std::string_view::npos) stop = text.size();
+        std::string_view current = text.substr(start, stop - start);
+        // The CRs of a CR LF end (and stray ones before it) are not part of the line.
+        if (end == '\n')
+            while (!current.empty() && current.back() == '\r') current.remove_suffix(1);
+        line(current);
+        start = next;
+    }
+}

@@ -119,12 +119,14 @@ void MainFrame::OnExport(wxCommandEvent&) {
         chosen = runExportDialog(folder, name);
     } else {
         wxFileDialog dialog(this, "Export Mould Halves", wxString::FromUTF8(folder), wxString::FromUTF8(name),
-                            "STEP files (*.step;*.stp)|*.step;*.stp|STL files (*.stl)|*.stl|All files (*.*)|*.*",
+                            "STEP files (*.step;*.stp)|*.step;*.stp|STL files (*.stl)|*.stl|"
+                            "3MF files (*.3mf)|*.3mf|All files (*.*)|*.*",
                             wxFD_SAVE);
         if (dialog.ShowModal() != wxID_OK) return;
         chosen = dialog.GetPath().ToStdString(wxConvUTF8);
-        // The STL file type exports STL whatever extension was typed.
+        // The STL and 3MF file types export that kind whatever extension was typed.
         if (dialog.GetFilterIndex() == 1 && !IsStlExportPath(chosen)) chosen += ".stl";
+        if (dialog.GetFilterIndex() == 2 && HalfFileKindOf(chosen) != HalfFileKind::ThreeMf) chosen += ".3mf";
     }
     if (chosen.empty()) return;
     // STL asks for the chord error next, starting from the one used last; a path without a name
@@ -145,16 +147,23 @@ void MainFrame::ExportTo(const std::string& chosenPath, std::optional<double> st
         ShowMessage("Please enter a filename for the export.", "Export", wxOK | wxICON_INFORMATION, this);
         return;
     }
-    const bool stl = IsStlExportPath(chosenPath);
-    const std::vector<std::string> existing = ExistingTargets(targets, stl);
+    const HalfFileKind kind = HalfFileKindOf(chosenPath);
+    const std::vector<std::string> existing = ExistingTargets(targets, kind);
     if (!existing.empty() &&
         ShowMessage(OverwriteQuestion(existing), "Export", wxYES_NO | wxICON_QUESTION, this) != wxYES)
         return;
     if (viewport) {
-        if (stl)
-            viewport->ExportHalvesStl(targets.stlPathA, targets.stlPathB,
-                                      stlChordError.value_or(kDefaultStlChordError));
-        else
-            viewport->ExportHalves(targets.pathA, targets.pathB);
+        const auto [pathA, pathB] = TargetsOfKind(targets, kind);
+        switch (kind) {
+            case HalfFileKind::Stl:
+                viewport->ExportHalvesStl(pathA, pathB, stlChordError.value_or(kDefaultStlChordError));
+                break;
+            case HalfFileKind::ThreeMf:
+                viewport->ExportHalvesThreeMf(pathA, pathB, stlChordError.value_or(GetStlChordError()));
+                break;
+            case HalfFileKind::Step:
+                viewport->ExportHalves(pathA, pathB);
+                break;
+        }
     }
 }

@@ -114,6 +114,8 @@ public:
     void ExportHalves(const std::string& pathA, const std::string& pathB);
     // The same as binary STL tessellated with `chordError` millimetres.
     void ExportHalvesStl(const std::string& pathA, const std::string& pathB, double chordError);
+    // 3MF halves for printing, tessellated with the chord error last used for STL.
+    void ExportHalvesThreeMf(const std::string& pathA, const std::string& pathB, double chordError);
 
     // Gates and vents attached to model `modelIndex` follow its current placement; every tool
     // that moves a part calls this once per moved part.

@@ -181,6 +181,12 @@ void GLCanvas::ExportHalvesStl(const std::string& pathA, const std::string& path
     });
 }
 
+void GLCanvas::ExportHalvesThreeMf(const std::string& pathA, const std::string& pathB, double chordError) {
+    ::ExportHalvesThreeMf(document, pathA, pathB, chordError, [this](const ExportMessage& message) {
+        ShowMessage(message.text, message.caption, wxOK | IconOf(message.severity), this);
+    });
+}
+
 void GLCanvas::ExportHalves(const std::string& pathA, const std::string& pathB) {
     // The STEP writer takes seconds on a cut half: it runs on a worker behind a progress dialog
     // and its messages are shown once it is done.

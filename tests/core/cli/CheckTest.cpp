@@ -5,6 +5,7 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
 #include <gp_Ax2.hxx>
 
 #include <array>
@@ -20,6 +21,8 @@
 #include "CliSupport.h"
 #include "TestSupport.h"
 #include "mould/Export.h"
+#include "import/ModelLoader.h"
+#include "mould/PlaceShape.h"
 #include "mould/StlExport.h"
 
 namespace {
@@ -134,7 +137,9 @@ TEST(CliCheck, HandComputedFigures) {
         for (const auto& [key, expected] : figures) {
             const double value = Field("\n" + run.output, key);
             EXPECT_GE(value, 0.0) << key << "\n" << run.output;
-            if (expected >= 0.0) EXPECT_NEAR(value, expected, k.tolerance * std::max(1.0, expected)) << key;
+            if (expected >= 0.0) {
+                EXPECT_NEAR(value, expected, k.tolerance * std::max(1.0, expected)) << key;
+            }
         }
         // One "key: value" line each, three decimals.
         size_t lines = 0, start = 0;
@@ -149,6 +154,26 @@ TEST(CliCheck, HandComputedFigures) {
         }
         EXPECT_EQ(lines, 10u) << run.output;
     }
+}
+
+// A STEP part is checked on its exact surfaces whatever the mesh quality: a sphere's band of
+// "needs draft" is 4 pi R^2 sin(theta), its two caps the rest.
+TEST(CliCheck, StepPartsOnTheirExactSurfaces) {
+    testsupport::TempDir dir;
+    const std::string step = dir.File("sphere.step");
+    ASSERT_TRUE(WriteStepFile(BRepPrimAPI_MakeSphere(gp_Pnt(0, 0, 0), 10.0).Shape(), step));
+    testsupport::WriteTextFile(dir.File("p.tvp"), Project(step, ""));
+    for (const char* quality : {"off", "draft", "high"})
+        for (const double theta : {1.0, 3.0}) {
+            SCOPED_TRACE(std::string(quality) + " at " + std::to_string(theta));
+            const CliRun run = RunCli("check " + Quote(dir.File("p.tvp")) + " --quality " + quality + " --draft " +
+                                      std::to_string(theta).substr(0, 3));
+            ASSERT_EQ(run.status, 0) << run.output;
+            const double band = 4.0 * kPi * 100.0 * std::sin(theta * kPi / 180.0);
+            EXPECT_NEAR(Field("\n" + run.output, "area_needs_draft"), band, 0.01 * band) << run.output;
+            EXPECT_NEAR(Field("\n" + run.output, "area_drafted"), 4.0 * kPi * 100.0 - band, 2e-3 * 4.0 * kPi * 100.0);
+            EXPECT_NEAR(Field("\n" + run.output, "area_undercut"), 0.0, 1e-9);
+        }
 }
 
 TEST(CliCheck, FailuresAndUsage) {
@@ -166,7 +191,10 @@ TEST(CliCheck, FailuresAndUsage) {
     const Case cases[] = {
         {"check " + Quote(dir.File("missing.tvp")), 1, "error: Could not open file: " + dir.File("missing.tvp")},
         {"check " + Quote(dir.File("empty.tvp")), 0, "shot_volume: none (no parts)\n"},
-        {"check", 2, "usage: tessavy-cli check PROJECT.tvp [--draft DEG]"},
+        {"check", 2, "usage: tessavy-cli check PROJECT.tvp [--draft DEG] [--quality off|draft|normal|high]"},
+        {"check " + Quote(dir.File("empty.tvp")) + " --quality", 2, "--quality needs a value"},
+        {"check " + Quote(dir.File("empty.tvp")) + " --quality best", 2, "unknown quality 'best'"},
+        {"check " + Quote(dir.File("empty.tvp")) + " --quality off", 0, "shot_volume: none (no parts)\n"},
         {"check " + Quote(dir.File("empty.tvp")) + " --draft", 2, "--draft needs a value"},
         {"check " + Quote(dir.File("empty.tvp")) + " --draft abc", 2, "--draft needs an angle"},
         {"check " + Quote(dir.File("empty.tvp")) + " --draft -1", 2, "--draft needs an angle"},
@@ -188,7 +216,8 @@ TEST(CliGenerateStl, HalvesReadBackClosedWithTheStepVolumes) {
     ASSERT_TRUE(WriteStlFile(BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(0, -8, 0), gp_Dir(0, 1, 0)), 12.0, 9.0, 20.0).Shape(),
                              dir.File("cone.stl")));
     testsupport::WriteTextFile(dir.File("p.tvp"), Project(dir.File("cone.stl"), "material = PP\n"));
-    const CliRun run = RunCli("generate " + Quote(dir.File("p.tvp")) + " --out " + Quote(dir.File("mould")) + " --stl");
+    const CliRun run =
+        RunCli("generate " + Quote(dir.File("p.tvp")) + " --out " + Quote(dir.File("mould")) + " --stl --3mf");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("warning:"), std::string::npos) << run.output;
     for (const char* half : {"a", "b"}) {
@@ -200,6 +229,12 @@ TEST(CliGenerateStl, HalvesReadBackClosedWithTheStepVolumes) {
         const double step = ReadStepVolume(dir.File(std::string("mould_") + half + ".step"));
         ASSERT_GT(step, 0.0);
         EXPECT_NEAR(SignedVolume(triangles), step, 0.002 * step);  // positive: outward-facing
+        const std::string threeMf = dir.File(std::string("mould_") + half + ".3mf");
+        EXPECT_NE(run.output.find("3mf: " + threeMf + "\n"), std::string::npos) << run.output;
+        const ModelLoadResult back = LoadModelFile(threeMf, ImportOptions{MeshImportQuality::Off});
+        ASSERT_EQ(back.error, "");
+        EXPECT_TRUE(back.isClosed);
+        EXPECT_NEAR(ShapeVolume(back.shape), step, 0.002 * step);
     }
 }
 

@@ -109,7 +109,7 @@ TEST(CliGenerate, FailuresAndUsage) {
          "--chord needs a chord error from 0.005 to 0.1 mm"},
         {Quote(dir.File("empty.tvp")) + " --out x --stl --chord nan", 2,
          "--chord needs a chord error from 0.005 to 0.1 mm"},
-        {Quote(dir.File("empty.tvp")) + " --out x --chord 0.05", 2, "--chord applies to --stl only"},
+        {Quote(dir.File("empty.tvp")) + " --out x --chord 0.05", 2, "--chord applies to --stl and --3mf only"},
         {Quote(dir.File("empty.tvp")) + " --out x --stl --chord 0.05", 1, "error: No imported objects to subtract."},
     };
     for (const Case& c : cases) {

@@ -135,10 +135,12 @@ TEST(CliInspect, FailuresPrintTheErrorAndExitOne) {
         std::string path;
         std::string error;
     } cases[] = {
-        {cut, "STL: no triangles found."},
+        {cut,
+         "STL: the binary file is truncated: its header gives 12 triangles, which take 684 bytes, but the file has "
+         "683."},
         {dir.File("missing.stl"), "STL: cannot open file."},
         {dir.File("part.iges"),
-         "Unsupported file extension: '.iges'. Supported formats: STEP (.step/.stp), STL (.stl), OBJ (.obj)."},
+         "Unsupported file extension: '.iges'. Supported formats: STEP (.step/.stp), STL (.stl), OBJ (.obj), 3MF (.3mf)."},
     };
     for (const auto& c : cases) {
         const CliRun run = Cli("inspect " + Quote(c.path));

@@ -48,8 +48,7 @@ TEST(MeshResolution, ImportKeepsTheTrianglesReadAndSaysWhenItSimplified) {
         if (c.simplified) {
             EXPECT_EQ(text.rfind("Simplified from ", 0), 0u) << text;
             EXPECT_NE(text.find(" triangles (import quality Draft)."), std::string::npos) << text;
-        }
-        else
+        } else
             EXPECT_EQ(text, "");
     }
     EXPECT_EQ(SimplifiedMeshText(26966, 10000, MeshImportQuality::Normal),
@@ -92,10 +91,12 @@ TEST(MeshResolution, CutResolutionNamesEverySimplifiedPart) {
     } cases[] = {
         {"no parts", {}, ""},
         {"STEP and a mesh as read", {step, asRead}, ""},
-        {"one simplified", {step, big},
+        {"one simplified",
+         {step, big},
          "The cavity was cut from simplified meshes: Object 2 (TR12J_OCC.stl) as 10,000 of its 26,966 triangles "
          "(import quality Normal). To cut a part as given, set the mesh import quality to Off and import it again."},
-        {"two simplified", {bunny, asRead, big},
+        {"two simplified",
+         {bunny, asRead, big},
          "The cavity was cut from simplified meshes: Object 1 (bunny.obj) as 1,998 of its 69,451 triangles (import "
          "quality Draft), Object 3 (TR12J_OCC.stl) as 10,000 of its 26,966 triangles (import quality Normal). To cut "
          "a part as given, set the mesh import quality to Off and import it again."},

@@ -17,21 +17,25 @@
 
 TEST(ModelFormats, OneTableForLoaderDialogAndDrop) {
     EXPECT_EQ(ModelFileWildcard(),
-              "All supported (*.step;*.stp;*.stl;*.obj)|*.step;*.stp;*.stl;*.obj|"
+              "All supported (*.step;*.stp;*.stl;*.obj;*.3mf)|*.step;*.stp;*.stl;*.obj;*.3mf|"
               "STEP files (*.step;*.stp)|*.step;*.stp|STL files (*.stl)|*.stl|"
-              "OBJ files (*.obj)|*.obj|All files (*.*)|*.*");
+              "OBJ files (*.obj)|*.obj|3MF files (*.3mf)|*.3mf|All files (*.*)|*.*");
     EXPECT_EQ(UnsupportedExtensionMessage("igs"),
-              "Unsupported file extension: '.igs'. Supported formats: STEP (.step/.stp), STL (.stl), OBJ (.obj).");
+              "Unsupported file extension: '.igs'. Supported formats: STEP (.step/.stp), STL (.stl), OBJ (.obj), "
+              "3MF (.3mf).");
     const struct {
         const char* ext;
         bool supported;
         bool mesh;
-    } cases[] = {{"step", true, false},  {"STP", true, false}, {"Stl", true, true},  {"obj", true, true},
-                 {"iges", false, false}, {"", false, false},   {"st", false, false}, {"objx", false, false}};
+        bool meshUnit;  // read in the import's mesh unit
+    } cases[] = {{"step", true, false, false}, {"STP", true, false, false}, {"Stl", true, true, true},
+                 {"obj", true, true, true},    {"3MF", true, true, false},  {"iges", false, false, false},
+                 {"", false, false, false},    {"st", false, false, false}, {"objx", false, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ext);
         EXPECT_EQ(IsSupportedModelExtension(c.ext), c.supported);
         EXPECT_EQ(IsMeshModelExtension(c.ext), c.mesh);
+        EXPECT_EQ(UsesMeshUnit(c.ext), c.meshUnit);
     }
     EXPECT_EQ(ModelFileExtension("/a.b/part.v2.STL"), "stl");
     EXPECT_EQ(ModelFileExtension("part"), "");

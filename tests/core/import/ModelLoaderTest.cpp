@@ -7,7 +7,7 @@
 namespace {
 
 std::string Unsupported(const std::string& ext) {
-    return "Unsupported file extension: '." + ext + "'. Supported formats: STEP (.step/.stp), STL (.stl), OBJ (.obj).";
+    return "Unsupported file extension: '." + ext + "'. Supported formats: STEP (.step/.stp), STL (.stl), OBJ (.obj), 3MF (.3mf).";
 }
 
 }  // namespace

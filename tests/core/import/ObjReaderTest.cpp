@@ -87,6 +87,25 @@ TEST(ObjReader, FailuresCarryTheirMessages) {
         EXPECT_TRUE(result.meshes.empty());
         EXPECT_TRUE(result.shape.IsNull());
     }
+    // An index past the vertices names itself and its line, whatever the line ends.
+    const struct {
+        const char* text;
+        const char* error;
+    } outOfRange[] = {
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\n\nf 1 2 9\n", "OBJ: face index 9 out of range at line 5 (3 vertices read by then)."},
+        {"v 0 0 0\r\nv 1 0 0\r\nv 0 1 0\r\nf -4 1 2\r\n",
+         "OBJ: face index -4 out of range at line 4 (3 vertices read by then)."},
+        {"# cut\rv 0 0 0\rv 1 0 0\rf 1 2 3\rv 0 1 0\r",
+         "OBJ: face index 3 out of range at line 4 (2 vertices read by then)."},
+    };
+    for (const auto& c : outOfRange) {
+        SCOPED_TRACE(c.text);
+        const std::string path = dir.File("model.obj");
+        testsupport::WriteTextFile(path, c.text);
+        const ModelLoadResult result = ReadObjFile(path, testmeshes::AtQuality(0));
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_TRUE(result.meshes.empty());
+    }
     EXPECT_EQ(ReadObjFile(dir.File("absent.obj"), testmeshes::AtQuality(0)).error, "OBJ: cannot open file.");
     EXPECT_EQ(ReadObjFile(dir.Path().string(), testmeshes::AtQuality(0)).error, "OBJ: cannot open file.");
 }

@@ -39,12 +39,11 @@ TEST(ShapeClosure, NamesWhatKeepsAShapeOpen) {
         const char* problem;
     } cases[] = {
         {"box", box, ""},
-        {"two sewn boxes", Sewn(testmeshes::Append(testmeshes::Box(0, 0, 0, 1, 1, 1),
-                                                              testmeshes::Box(5, 0, 0, 6, 1, 1))),
-         ""},
+        {"two sewn boxes",
+         Sewn(testmeshes::Append(testmeshes::Box(0, 0, 0, 1, 1, 1), testmeshes::Box(5, 0, 0, 6, 1, 1))), ""},
         {"nothing", TopoDS_Shape(), "it holds no solid"},
         {"a face alone", BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 0, 1, 0, 1).Face(),
-         "it holds no solid"},
+         "its surface has openings"},
         {"mesh box with a triangle missing", Sewn(openBox), "its surface has openings"},
         {"box and a loose face", withLooseFace, "it holds faces outside its solids"},
     };

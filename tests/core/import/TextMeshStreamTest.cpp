@@ -150,7 +150,7 @@ TEST(TextMeshStream, WordsCutByAChunkBoundaryStillRead) {
         std::string error;
     } cases[] = {
         {"stl", stl, false, 2, ""},
-        {"stl with a short last vertex", badStl, false, 0, "STL (ascii): malformed vertex."},
+        {"stl with a short last vertex", badStl, false, 0, "STL (ascii): the file ends inside a vertex; it is truncated."},
         {"obj", obj, true, 5, ""},
     };
     testsupport::TempDir dir;

@@ -4,6 +4,7 @@
 #include <BRepBndLib.hxx>
 #include <Bnd_Box.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -81,7 +82,9 @@ TEST(ShotReport, PartWithoutSolidIsNamedNotMeasured) {
     EXPECT_EQ(r.shotProblem, "a part has no closed solid");
 }
 
-TEST(Shrinkage, ScalesAboutTheBoxCentre) {
+// The part grows about the point of the parting plane under its box centre: across the plane its
+// centre in X and Z stays, its top and bottom move away from y = 0 in proportion.
+TEST(Shrinkage, ScalesAboutThePartingPlane) {
     const TopoDS_Shape part = MakeBox(10, -5, 20, 30, 15, 30);  // 20 x 20 x 10, centre (20, 5, 25)
     EXPECT_TRUE(ApplyShrinkage(part, 0.0f).IsEqual(part));
     for (float s : {0.5f, 2.0f, 10.0f}) {
@@ -94,9 +97,43 @@ TEST(Shrinkage, ScalesAboutTheBoxCentre) {
         double x0, y0, z0, x1, y1, z1;
         box.Get(x0, y0, z0, x1, y1, z1);
         EXPECT_NEAR(0.5 * (x0 + x1), 20.0, 1e-6);
-        EXPECT_NEAR(0.5 * (y0 + y1), 5.0, 1e-6);
         EXPECT_NEAR(0.5 * (z0 + z1), 25.0, 1e-6);
+        EXPECT_NEAR(y0, -5.0 * f, 1e-6);
+        EXPECT_NEAR(y1, 15.0 * f, 1e-6);
         EXPECT_NEAR(x1 - x0, 20.0 * f, 1e-6);
+    }
+}
+
+// Each half's cavity is its own share of the part grown by the cube of the factor: a part resting
+// on the plane cuts nothing into the other half, a part across it grows on both sides in proportion.
+TEST(Shrinkage, EachHalfCutsItsOwnShareGrown) {
+    struct Case {
+        const char* name;
+        double y0, y1;  // the 20 x 20 box's bottom and top
+    };
+    const Case cases[] = {
+        {"top on the plane", -10, 0},
+        {"bottom on the plane", 0, 10},
+        {"from y -6 to 10", -6, 10},
+        {"centred on the plane", -5, 5},
+    };
+    const float s = 2.0f;
+    const double f = 1.0 + s / 100.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneDocument doc = TwoHalves();
+        doc.models.push_back(Solid(MakeBox(-10, c.y0, -10, 10, c.y1, 10), "box.step"));
+        doc.mould.shrinkage = s;
+        const GenerationOutcome outcome = GenerateMould(doc, MouldParameters{}, {}, GenerationOptions{});
+        ASSERT_TRUE(outcome.reachedEnd);
+        ASSERT_EQ(outcome.halves.size(), 2u);
+        const double above = 400.0 * std::max(0.0, c.y1), below = 400.0 * std::max(0.0, -c.y0);
+        for (size_t h = 0; h < 2; ++h) {
+            SCOPED_TRACE(h == 0 ? "half A" : "half B");
+            ASSERT_TRUE(outcome.halves[h].processed);
+            const double removed = kBlock - ShapeVolume(outcome.halves[h].result);
+            EXPECT_NEAR(removed, (h == 0 ? above : below) * f * f * f, 1e-6 * kBlock);
+        }
     }
 }
 

@@ -144,6 +144,11 @@ TEST(StlExport, FileTypeFromTheChosenExtension) {
         {"/m/mould.stl", true}, {"/m/mould.STL", true},  {"mould.Stl", true}, {"/m/mould.step", false},
         {"/m/mould", false},    {"/m.stl/mould", false}, {"/m/stl", false}};
     for (const auto& [path, stl] : cases) EXPECT_EQ(IsStlExportPath(path), stl) << path;
+    const std::pair<const char*, HalfFileKind> kinds[] = {
+        {"/m/mould.stl", HalfFileKind::Stl},   {"/m/mould.3MF", HalfFileKind::ThreeMf},
+        {"/m/mould.3mf", HalfFileKind::ThreeMf}, {"/m/mould.step", HalfFileKind::Step},
+        {"/m/mould", HalfFileKind::Step},      {"/m.3mf/mould", HalfFileKind::Step}};
+    for (const auto& [path, kind] : kinds) EXPECT_EQ(HalfFileKindOf(path), kind) << path;
 }
 
 TEST(StlExport, HalvesNamedLikeTheStepOnesWithTheSameMessages) {

@@ -189,6 +189,13 @@ TEST_F(MouldCommandsTest, ExportFollowsTheGenerationState) {
     EXPECT_GT(fs::file_size(dir.File("print_a.stl")), 84u);
     EXPECT_GT(fs::file_size(dir.File("print_b.stl")), 84u);
     EXPECT_FALSE(fs::exists(dir.File("print_a.step")));
+
+    // The 3MF file type writes 3MF halves, with the chord error last used for STL.
+    messages.messages.clear();
+    frame->ExportTo(dir.File("print.3mf"));
+    EXPECT_EQ(Texts(), std::vector<std::string>{
+                           ExportClosingText({dir.File("print_a.3mf"), dir.File("print_b.3mf")}, false)});
+    EXPECT_FALSE(fs::exists(dir.File("print_a.step")));
 }
 
 // Cancel during a run leaves both halves (shape, display mesh, placement) and the state as they
