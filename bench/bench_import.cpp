@@ -3,6 +3,9 @@
 //                                             --parse times only the parse against RWStl)
 // or of the parse alone against RWStl on given STL files:
 //   tessavy-bench-import --parse-files FILE...
+// or of this build's whole import at Normal against another build of this bench (a sphere and a
+// torus of 1M triangles each, the two taking turns, medians of RUNS, default 5):
+//   tessavy-bench-import --peer OTHER-BENCH [folder [RUNS]]
 // or of the planar-face merge on given mesh files, against one face per triangle and against the
 // kernel's same-domain unification:
 //   tessavy-bench-import --merge off|draft|normal|high FILE...
@@ -29,10 +32,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "import/CreaseSplit.h"
@@ -84,6 +89,98 @@ std::size_t WriteSphereStl(const std::string& path, int slices, int stacks) {
     std::ofstream out(path, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return count;
+}
+
+// Closed torus (radii 40 and 12 mm) of 2 x rings x sides triangles, binary STL: a second closed
+// case without the sphere's pole fans.
+std::size_t WriteTorusStl(const std::string& path, int rings, int sides) {
+    const double pi = 3.14159265358979323846;
+    auto point = [&](int i, int j, float* out) {
+        const double a = 2 * pi * (i % rings) / rings, b = 2 * pi * (j % sides) / sides;
+        const double r = 40.0 + 12.0 * std::cos(b);
+        out[0] = static_cast<float>(r * std::cos(a));
+        out[1] = static_cast<float>(r * std::sin(a));
+        out[2] = static_cast<float>(12.0 * std::sin(b));
+    };
+    std::vector<char> bytes(84, ' ');
+    std::uint32_t count = 0;
+    auto add = [&](int i0, int j0, int i1, int j1, int i2, int j2) {
+        float rec[12] = {};
+        point(i0, j0, rec + 3);
+        point(i1, j1, rec + 6);
+        point(i2, j2, rec + 9);
+        const char* p = reinterpret_cast<const char*>(rec);
+        bytes.insert(bytes.end(), p, p + sizeof rec);
+        bytes.push_back(0);
+        bytes.push_back(0);
+        ++count;
+    };
+    for (int i = 0; i < rings; ++i)
+        for (int j = 0; j < sides; ++j) {
+            add(i, j, i + 1, j, i + 1, j + 1);
+            add(i, j, i + 1, j + 1, i, j + 1);
+        }
+    std::memcpy(bytes.data() + 80, &count, 4);
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return count;
+}
+
+// One whole import in a fresh process of `exe` (this bench or an older build of it, which has the
+// same --child-import mode): wall seconds and peak memory in MB, or a negative time on failure.
+std::pair<double, double> SpawnImport(const std::string& exe, const std::string& path) {
+    char childFlag[] = "--child-import";
+    std::string program = exe;
+    std::vector<char*> args = {program.data(), childFlag, const_cast<char*>(path.c_str()), nullptr};
+    pid_t pid = 0;
+    const auto start = Clock::now();
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, args.data(), environ) != 0) return {-1.0, 0.0};
+    int status = 0;
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    const double wall = Since(start);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {-1.0, 0.0};
+    return {wall, double(usage.ru_maxrss) / 1024.0};
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// This build's whole import at Normal against another build's (`peer`, e.g. one built from an
+// older commit), taking turns so that both meet the same load; medians of `runs` turns per case.
+int ComparePeer(const std::string& peer, const std::string& folder, int runs) {
+    const struct {
+        const char* name;
+        std::string path;
+        std::size_t triangles;
+    } cases[] = {
+        {"sphere 1M", folder + "/tessavy-bench-sphere-1m.stl", 0},
+        {"torus 1M", folder + "/tessavy-bench-torus-1m.stl", 0},
+    };
+    const std::size_t sphere = WriteSphereStl(cases[0].path, 1000, 501);
+    const std::size_t torus = WriteTorusStl(cases[1].path, 1000, 500);
+    const std::size_t triangles[2] = {sphere, torus};
+    std::printf("%-10s %10s %12s %12s %9s %10s %10s\n", "case", "triangles", "peer (s)", "this (s)", "ratio",
+                "peer MB", "this MB");
+    int status = 0;
+    for (int c = 0; c < 2; ++c) {
+        std::vector<double> ours, theirs, oursMb, theirsMb;
+        for (int r = 0; r < runs; ++r) {
+            const auto [t1, m1] = SpawnImport(peer, cases[c].path);
+            const auto [t2, m2] = SpawnImport("/proc/self/exe", cases[c].path);
+            if (t1 < 0 || t2 < 0) status = 1;
+            theirs.push_back(t1);
+            ours.push_back(t2);
+            theirsMb.push_back(m1);
+            oursMb.push_back(m2);
+        }
+        std::printf("%-10s %10zu %12.3f %12.3f %9.2f %10.1f %10.1f\n", cases[c].name, triangles[c], Median(theirs),
+                    Median(ours), Median(ours) / Median(theirs), Median(theirsMb), Median(oursMb));
+        std::remove(cases[c].path.c_str());
+    }
+    return status;
 }
 
 // Best of a few runs: the first run also warms the file cache. `cpu` receives the best processor
@@ -263,6 +360,8 @@ int MeasureMerge(const char* quality, const std::string& path) {
 int main(int argc, char** argv) {
     Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
     if (argc == 3 && std::strcmp(argv[1], "--child-import") == 0) return ChildImport(argv[2]);
+    if (argc >= 3 && std::strcmp(argv[1], "--peer") == 0)
+        return ComparePeer(argv[2], argc > 3 ? argv[3] : "/tmp", argc > 4 ? std::max(1, std::atoi(argv[4])) : 5);
     if (argc >= 3 && std::strcmp(argv[1], "--parse-files") == 0) return CompareParseFiles(argc - 2, argv + 2);
     if (argc >= 4 && std::strcmp(argv[1], "--merge") == 0) {
         int status = 0;

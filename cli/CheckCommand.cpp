@@ -9,6 +9,7 @@
 #include "CliText.h"
 #include "import/ImportSettings.h"
 #include "mould/DraftAnalysis.h"
+#include "mould/PartingHeight.h"
 #include "mould/ShotReport.h"
 #include "scene/SceneDocument.h"
 
@@ -72,6 +73,8 @@ int RunCheckCommand(int argc, char** argv) {
             PrintLine("area_needs_draft", Fixed(draftResult.areas.needsDraft, 3));
             PrintLine("area_undercut", Fixed(draftResult.areas.undercut, 3));
         }
+        // Steel the parting plane would cut loose, before anyone generates.
+        for (const std::string& warning : LooseSteelWarnings(document.models)) PrintLine("warning", warning);
         PrintLine("shot_volume", Figure(report.shotVolume, report.shotProblem));
         PrintLine("shot_weight", Figure(report.shotWeight, report.shotProblem));
         PrintLine("projected_area", Figure(report.projectedArea, report.shotProblem));

@@ -1,6 +1,7 @@
 list(APPEND TESSAVY_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/OrbitCamera.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Rays.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SectionPlane.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TriangleBvh.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ViewMath.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowFit.cpp

@@ -8,6 +8,7 @@
 #include <meshoptimizer.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "settings/Progress.h"
 #include "import/MeshTopology.h"
@@ -21,12 +22,10 @@ bool NearTarget(std::size_t triangles, std::size_t target) {
     return triangles * 5 >= target * 4 && triangles * 5 <= target * 6;
 }
 
-// The fast simplifier: edge collapses on a quadric error with no error limit. It keeps most
-// closed meshes closed, but can pinch thin parts into non-manifold edges, so its result is
-// checked by the caller.
-void FastSimplify(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
+// One run of the fast simplifier: edge collapses on a quadric error with no error limit.
+void SimplifyOnce(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
                   std::size_t targetTriangles, std::vector<float>& outPositions, std::vector<std::uint32_t>& outIndices,
-                  unsigned options = 0) {
+                  unsigned options) {
     outIndices.resize(indices.size());
     const std::size_t count =
         meshopt_simplify(outIndices.data(), indices.data(), indices.size(), positions.data(), positions.size() / 3,
@@ -34,6 +33,120 @@ void FastSimplify(const std::vector<float>& positions, const std::vector<std::ui
     outIndices.resize(count);
     outPositions = positions;
     CompactVertices(outPositions, outIndices);
+}
+
+// Below this many triangles one run on one core is quick enough; above it the mesh is simplified
+// in pieces at the same time.
+constexpr std::size_t kPiecewiseFrom = 200000;
+
+// Splits the triangles into `pieces` spatial groups of equal size by their centroids, halving the
+// longest side of each group's box in turn.
+std::vector<std::vector<std::uint32_t>> SplitByCentroid(const std::vector<float>& positions,
+                                                        const std::vector<std::uint32_t>& indices, int levels) {
+    const std::size_t count = indices.size() / 3;
+    std::vector<float> centroid(count * 3);
+    for (std::size_t t = 0; t < count; ++t)
+        for (int k = 0; k < 3; ++k)
+            centroid[3 * t + k] = (positions[3 * indices[3 * t] + k] + positions[3 * indices[3 * t + 1] + k] +
+                                   positions[3 * indices[3 * t + 2] + k]) /
+                                  3.0f;
+    std::vector<std::uint32_t> order(count);
+    for (std::size_t t = 0; t < count; ++t) order[t] = static_cast<std::uint32_t>(t);
+    std::vector<std::pair<std::size_t, std::size_t>> ranges = {{0, count}};
+    for (int level = 0; level < levels; ++level) {
+        std::vector<std::pair<std::size_t, std::size_t>> next;
+        for (const auto& [begin, end] : ranges) {
+            float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+            for (std::size_t i = begin; i < end; ++i)
+                for (int k = 0; k < 3; ++k) {
+                    lo[k] = std::min(lo[k], centroid[3 * order[i] + k]);
+                    hi[k] = std::max(hi[k], centroid[3 * order[i] + k]);
+                }
+            int axis = 0;
+            for (int k = 1; k < 3; ++k)
+                if (hi[k] - lo[k] > hi[axis] - lo[axis]) axis = k;
+            const std::size_t middle = begin + (end - begin) / 2;
+            std::nth_element(order.begin() + static_cast<std::ptrdiff_t>(begin),
+                             order.begin() + static_cast<std::ptrdiff_t>(middle),
+                             order.begin() + static_cast<std::ptrdiff_t>(end), [&](std::uint32_t a, std::uint32_t b) {
+                                 return centroid[3 * a + axis] < centroid[3 * b + axis];
+                             });
+            next.emplace_back(begin, middle);
+            next.emplace_back(middle, end);
+        }
+        ranges.swap(next);
+    }
+    std::vector<std::vector<std::uint32_t>> groups;
+    for (const auto& [begin, end] : ranges)
+        groups.emplace_back(order.begin() + static_cast<std::ptrdiff_t>(begin),
+                            order.begin() + static_cast<std::ptrdiff_t>(end));
+    return groups;
+}
+
+// A large mesh is cut into pieces along triangle boundaries; each piece is simplified on a core
+// of its own with its cut edges locked, so the pieces still meet vertex for vertex, and one last
+// run over the joined result (a few times the target) takes it to the target with the seams free.
+// The result is what one run gives, in a fraction of the time.
+void SimplifyInPieces(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
+                      std::size_t targetTriangles, std::vector<float>& outPositions,
+                      std::vector<std::uint32_t>& outIndices, unsigned options) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    int levels = 1;
+    while (levels < 4 && (1u << (levels + 1)) <= cores) ++levels;
+    const std::vector<std::vector<std::uint32_t>> groups = SplitByCentroid(positions, indices, levels);
+    const std::size_t total = indices.size() / 3;
+    // Twice the target over all pieces: the last run has room to choose the cheapest collapses.
+    const double share = std::min(1.0, 2.0 * static_cast<double>(targetTriangles) / static_cast<double>(total));
+    std::vector<std::vector<std::uint32_t>> results(groups.size());
+    auto simplifyPiece = [&](std::size_t g) {
+        const std::vector<std::uint32_t>& triangles = groups[g];
+        // The piece's own vertices, numbered in the order its triangles use them.
+        std::vector<std::uint32_t> global;
+        std::vector<std::uint32_t> local;
+        local.reserve(triangles.size() * 3);
+        for (std::uint32_t t : triangles)
+            for (int k = 0; k < 3; ++k) global.push_back(indices[3 * std::size_t(t) + k]);
+        std::vector<std::uint32_t> sorted = global;
+        std::sort(sorted.begin(), sorted.end());
+        sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+        for (std::uint32_t v : global)
+            local.push_back(static_cast<std::uint32_t>(std::lower_bound(sorted.begin(), sorted.end(), v) -
+                                                       sorted.begin()));
+        std::vector<float> piecePositions(sorted.size() * 3);
+        for (std::size_t i = 0; i < sorted.size(); ++i)
+            std::copy_n(&positions[3 * std::size_t(sorted[i])], 3, &piecePositions[3 * i]);
+        const std::size_t pieceTarget =
+            std::max<std::size_t>(1, static_cast<std::size_t>(share * static_cast<double>(triangles.size())));
+        std::vector<std::uint32_t> out(local.size());
+        const std::size_t count =
+            meshopt_simplify(out.data(), local.data(), local.size(), piecePositions.data(), sorted.size(),
+                             3 * sizeof(float), pieceTarget * 3, 1.0f, options | meshopt_SimplifyLockBorder, nullptr);
+        out.resize(count);
+        for (std::uint32_t& i : out) i = sorted[i];
+        results[g] = std::move(out);
+    };
+    std::vector<std::thread> workers;
+    for (std::size_t g = 1; g < groups.size(); ++g) workers.emplace_back(simplifyPiece, g);
+    simplifyPiece(0);
+    for (std::thread& worker : workers) worker.join();
+
+    std::vector<std::uint32_t> joined;
+    for (const std::vector<std::uint32_t>& r : results) joined.insert(joined.end(), r.begin(), r.end());
+    std::vector<float> joinedPositions = positions;
+    CompactVertices(joinedPositions, joined);
+    SimplifyOnce(joinedPositions, joined, targetTriangles, outPositions, outIndices, options);
+}
+
+// The fast simplifier. It keeps most closed meshes closed, but can pinch thin parts into
+// non-manifold edges, so its result is checked by the caller.
+void FastSimplify(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
+                  std::size_t targetTriangles, std::vector<float>& outPositions, std::vector<std::uint32_t>& outIndices,
+                  unsigned options = 0) {
+    if (indices.size() / 3 >= kPiecewiseFrom && targetTriangles * 8 <= indices.size() / 3 &&
+        std::thread::hardware_concurrency() > 1)
+        SimplifyInPieces(positions, indices, targetTriangles, outPositions, outIndices, options);
+    else
+        SimplifyOnce(positions, indices, targetTriangles, outPositions, outIndices, options);
 }
 
 // The fast simplifier sometimes folds a thin spot into two triangles lying back to back on the
@@ -179,14 +292,25 @@ bool DecimateClosedMesh(const std::vector<float>& positions, const std::vector<s
     // minute for a million triangles), so the fast simplifier first takes the mesh to a few times
     // the target where that stays closed. Failing that, the checked decimater works on the
     // original when that is of a size it handles in seconds; a bigger mesh is left to the caller.
+    // What the checked decimater could work on is settled before any more work: the mesh itself
+    // when it is small enough, or a pre-pass of the fast simplifier to a few times the target that
+    // is small enough. A pre-pass that would come out too big, and a mesh with no such pre-pass,
+    // are given back at once rather than after passes whose result would be refused.
+    constexpr std::size_t kLargestForCheckedCollapses = 300000;
+    const std::size_t triangles = indices.size() / 3;
+    std::vector<std::size_t> preTargets;
+    for (std::size_t factor : {4u, 10u}) {
+        const std::size_t preTarget = targetTriangles * factor;
+        if (triangles <= preTarget * 2) break;
+        if (preTarget * 6 / 5 <= kLargestForCheckedCollapses) preTargets.push_back(preTarget);
+    }
+    if (triangles > kLargestForCheckedCollapses && preTargets.empty()) return false;
     s.usedCollapseChecks = true;
     const std::vector<float>* source = &positions;
     const std::vector<std::uint32_t>* sourceIndices = &indices;
     std::vector<float> prePositions;
     std::vector<std::uint32_t> preIndices;
-    for (std::size_t factor : {4u, 10u}) {
-        const std::size_t preTarget = targetTriangles * factor;
-        if (indices.size() / 3 <= preTarget * 2) break;
+    for (std::size_t preTarget : preTargets) {
         if (FastSimplifyClosed(positions, indices, preTarget, prePositions, preIndices) &&
             preIndices.size() / 3 > targetTriangles) {
             source = &prePositions;
@@ -195,7 +319,6 @@ bool DecimateClosedMesh(const std::vector<float>& positions, const std::vector<s
         }
         if (Cancelled(progress)) return false;
     }
-    constexpr std::size_t kLargestForCheckedCollapses = 300000;
     if (sourceIndices->size() / 3 > kLargestForCheckedCollapses) return false;
     ProgressRange range(progress, 0.1, 1.0);
     return DecimateWithCollapseChecks(*source, *sourceIndices, targetTriangles, outPositions, outIndices, progress);

@@ -7,6 +7,11 @@
 #include <BRepGProp.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <ElSLib.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom_Plane.hxx>
+#include <gp_Dir2d.hxx>
+#include <gp_Pnt2d.hxx>
 #include <GProp_GProps.hxx>
 #include <Precision.hxx>
 #include <Standard_Failure.hxx>
@@ -220,7 +225,36 @@ public:
             builder.Add(wire, edge);
         }
         wire.Closed(true);
-        BRepBuilderAPI_MakeFace face(gp_Pln(p[0], gp_Dir(normal)), wire, true);
+        // The face is put together directly: the wire runs counter-clockwise about the normal by
+        // construction, and each edge's curve on the plane is the line through its ends' plane
+        // coordinates, so the general face maker's projections and inside test (most of the time
+        // of a large mesh's import) are not needed. An edge that is not a unit-speed line is left
+        // to the face maker.
+        const gp_Pln plane(p[0], gp_Dir(normal));
+        TopoDS_Face face;
+        builder.MakeFace(face, new Geom_Plane(plane), Precision::Confusion());
+        for (TopoDS_Iterator it(wire); it.More(); it.Next()) {
+            const TopoDS_Edge& edge = TopoDS::Edge(it.Value());
+            double first = 0.0, last = 0.0;
+            const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
+            if (curve.IsNull()) return {};
+            double u0 = 0.0, v0 = 0.0, u1 = 0.0, v1 = 0.0;
+            ElSLib::Parameters(plane, curve->Value(first), u0, v0);
+            ElSLib::Parameters(plane, curve->Value(last), u1, v1);
+            const double length = std::hypot(u1 - u0, v1 - v0);
+            if (!(length > 0.0) || std::abs(length - (last - first)) > 1e-9 * std::max(1.0, length))
+                return MadeFace(plane, wire);
+            const double du = (u1 - u0) / length, dv = (v1 - v0) / length;
+            builder.UpdateEdge(edge,
+                               new Geom2d_Line(gp_Pnt2d(u0 - first * du, v0 - first * dv), gp_Dir2d(du, dv)),
+                               face, Precision::Confusion());
+        }
+        builder.Add(face, wire);
+        return face;
+    }
+
+    static TopoDS_Face MadeFace(const gp_Pln& plane, const TopoDS_Wire& wire) {
+        BRepBuilderAPI_MakeFace face(plane, wire, true);
         if (!face.IsDone()) return {};
         return face.Face();
     }

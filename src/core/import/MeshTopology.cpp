@@ -30,21 +30,34 @@ bool IsDegenerateTriangle(const std::vector<float>& positions, std::uint32_t a, 
 
 bool IsClosedManifold(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices) {
     if (indices.size() < 3 || indices.size() % 3 != 0) return false;
-    std::vector<std::uint64_t> edges;
-    edges.reserve(indices.size());
+    const std::size_t vertexCount = positions.size() / 3;
+    // The edges leaving each vertex, grouped by vertex: every look-up below is into a short run
+    // of a few neighbours instead of a search through all the mesh's edges (a million-triangle
+    // mesh is checked several times faster so).
+    std::vector<std::uint32_t> start(vertexCount + 1, 0);
     for (std::size_t t = 0; t < indices.size(); t += 3) {
         const std::uint32_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
         if (IsDegenerateTriangle(positions, a, b, c)) return false;
-        edges.push_back(EdgeKey(a, b));
-        edges.push_back(EdgeKey(b, c));
-        edges.push_back(EdgeKey(c, a));
+        ++start[a + 1];
+        ++start[b + 1];
+        ++start[c + 1];
     }
-    std::sort(edges.begin(), edges.end());
-    for (std::size_t i = 0; i < edges.size(); ++i) {
-        if (i + 1 < edges.size() && edges[i] == edges[i + 1]) return false;  // an edge used twice one way
-        const std::uint64_t reverse = (edges[i] << 32) | (edges[i] >> 32);
-        if (!std::binary_search(edges.begin(), edges.end(), reverse)) return false;  // an open edge
+    for (std::size_t v = 0; v < vertexCount; ++v) start[v + 1] += start[v];
+    std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+    std::vector<std::uint32_t> to(indices.size());
+    for (std::size_t t = 0; t < indices.size(); t += 3)
+        for (int k = 0; k < 3; ++k) to[fill[indices[t + k]]++] = indices[t + (k + 1) % 3];
+    for (std::size_t v = 0; v < vertexCount; ++v) {
+        const auto first = to.begin() + start[v], last = to.begin() + start[v + 1];
+        std::sort(first, last);
+        if (std::adjacent_find(first, last) != last) return false;  // an edge used twice one way
     }
+    for (std::size_t v = 0; v < vertexCount; ++v)
+        for (std::uint32_t e = start[v]; e < start[v + 1]; ++e) {
+            const std::uint32_t w = to[e];
+            if (!std::binary_search(to.begin() + start[w], to.begin() + start[w + 1], static_cast<std::uint32_t>(v)))
+                return false;  // an open edge
+        }
     return true;
 }
 

@@ -235,7 +235,9 @@ AutoEjectorResult AutoEjectors(SceneDocument& document, const MouldParameters& p
                 const float x = cx + static_cast<float>(i) * spacing, z = cz + static_cast<float>(j) * spacing;
                 Vec3 top;
                 if (!fits(x, z, top)) continue;
-                document.features.ejectors.push_back({top.x, top.y, top.z});
+                Ejector pin{top.x, top.y, top.z};
+                AttachEjectorToPart(pin, document, static_cast<int>(k));
+                document.features.ejectors.push_back(pin);
                 ++placed;
             }
         if (placed == 0 && !hasPins) {
@@ -254,7 +256,9 @@ AutoEjectorResult AutoEjectors(SceneDocument& document, const MouldParameters& p
                     found = true;
                 }
             if (found) {
-                document.features.ejectors.push_back({bestTop.x, bestTop.y, bestTop.z});
+                Ejector pin{bestTop.x, bestTop.y, bestTop.z};
+                AttachEjectorToPart(pin, document, static_cast<int>(k));
+                document.features.ejectors.push_back(pin);
                 placed = 1;
             }
         }

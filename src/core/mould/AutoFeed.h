@@ -41,5 +41,5 @@ struct AutoEjectorResult {
 // Ejector pins for every part: on a square grid of 4 ejector diameters under the part's faces
 // that look down (towards half B), one pin radius inside its parting line, clear of the sprue,
 // runners, gates and earlier pins; at least one per part. Each pin's top is where a ray down
-// the pull direction leaves the part.
+// the pull direction leaves the part. The pins belong to their part and follow it.
 AutoEjectorResult AutoEjectors(SceneDocument& document, const MouldParameters& parameters);

@@ -115,6 +115,25 @@ void UpdateAttachedFeatures(SceneDocument& document, int modelIndex, const VentP
         PlaceFromLocal(vent, matrix);
         RebuildVent(vent, document.partingOutline, ventParameters);
     }
+    for (Ejector& ejector : document.features.ejectors) {
+        if (ejector.parentIndex != modelIndex) continue;
+        const Vec3 top = TransformPoint(matrix, {ejector.localPosX, ejector.localPosY, ejector.localPosZ});
+        ejector.posX = top.x;
+        ejector.posY = top.y;
+        ejector.posZ = top.z;
+    }
+}
+
+void AttachEjectorToPart(Ejector& ejector, const SceneDocument& document, int modelIndex) {
+    ejector.parentIndex = -1;
+    if (modelIndex < 0 || static_cast<size_t>(modelIndex) >= document.models.size()) return;
+    Mat4 inverse;
+    if (!InvertMatrix(ModelMatrix(document.models[static_cast<size_t>(modelIndex)]), inverse)) return;
+    const Vec3 local = TransformPoint(inverse, {ejector.posX, ejector.posY, ejector.posZ});
+    ejector.parentIndex = modelIndex;
+    ejector.localPosX = local.x;
+    ejector.localPosY = local.y;
+    ejector.localPosZ = local.z;
 }
 
 void RebuildDerivedFeatures(SceneDocument& document, const VentParameters& ventParameters) {

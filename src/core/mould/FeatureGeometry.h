@@ -28,10 +28,14 @@ bool NearestOutlinePoint(const std::vector<std::pair<float, float>>& outline, fl
 // current vent parameters (millimetres).
 void RebuildVent(Vent& vent, const std::vector<std::pair<float, float>>& outline, const VentParameters& parameters);
 
-// World position and normal of the gates and vents attached to model `modelIndex`, from their
-// local ones and the model's placement; their attach points and paths are rebuilt, the vents
-// with `ventParameters`.
+// World position and normal of the gates, vents and ejector pins attached to model `modelIndex`,
+// from their local ones and the model's placement; their attach points and paths are rebuilt, the
+// vents with `ventParameters`.
 void UpdateAttachedFeatures(SceneDocument& document, int modelIndex, const VentParameters& ventParameters);
+
+// Makes the pin belong to model `modelIndex` at its present top (its own pin, -1, when the index
+// is not a model or the model's placement cannot be inverted).
+void AttachEjectorToPart(Ejector& ejector, const SceneDocument& document, int modelIndex);
 
 // Every derived field, as after opening a project: gate attach points and every vent.
 void RebuildDerivedFeatures(SceneDocument& document, const VentParameters& ventParameters);

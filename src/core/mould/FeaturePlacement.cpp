@@ -348,6 +348,7 @@ bool MoveGate(SceneDocument& document, int index, const SurfaceHit& hit) {
 
 bool MoveEjector(SceneDocument& document, int index, Vec3 point) {
     if (!ValidIndex(index, document.features.ejectors.size())) return false;
+    // Moved by hand, the pin is the user's own and no longer follows a part.
     document.features.ejectors[static_cast<size_t>(index)] = {point.x, point.y, point.z};
     return true;
 }

@@ -69,6 +69,10 @@ struct Vent : SurfaceAttachment {
 
 struct Ejector {
     float posX = 0.0f, posY = 0.0f, posZ = 0.0f;
+    // A pin Auto Ejectors placed under a part belongs to it and follows it as gates and vents do:
+    // its top in the part's own frame. -1 for a pin of its own (placed or moved by hand).
+    int parentIndex = -1;
+    float localPosX = 0.0f, localPosY = 0.0f, localPosZ = 0.0f;
     bool operator==(const Ejector&) const = default;
 };
 

@@ -31,6 +31,7 @@
 #include "import/ShapeTriangles.h"
 #include "mould/Cutters.h"
 #include "mould/GeometryLimits.h"
+#include "mould/PartingHeight.h"
 #include "mould/PlaceShape.h"
 #include "mould/Shrinkage.h"
 #include "scene/HalfSlots.h"
@@ -573,6 +574,17 @@ std::string ObjectName(const ModelObject& object, size_t i) {
     return name;
 }
 
+// A part the parting plane cuts between its floor and its rim would leave a piece of one half's
+// steel walled in by the part: named before any cut and left out, as its cut would only give a
+// half in pieces.
+template <class Warn>
+bool LeavesLooseSteel(const ModelObject& model, std::string name, Warn&& warn) {
+    if (!name.empty()) name[0] = 'o';  // "object 1" inside the sentence
+    const std::optional<std::string> warning = LooseSteelWarning(model, name);
+    if (warning) warn(*warning);
+    return warning.has_value();
+}
+
 }  // namespace
 
 TopoDS_Shape PlacedSolidOf(const ModelObject& object, bool& readFailed) {
@@ -648,6 +660,11 @@ GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParame
             ++outcome.failures;
             warn(name + " is not a closed solid (" + problem +
                  "), so it was left out of the mould. Repair the model so that it is closed and import it again.");
+            continue;
+        }
+        if (LeavesLooseSteel(document.models[i], name, warn)) {
+            part.leftOut = true;
+            ++outcome.failures;
             continue;
         }
         // A placement that cannot be used is refused with its own message at the cut.

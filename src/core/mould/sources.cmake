@@ -11,6 +11,7 @@ list(APPEND TESSAVY_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/GeometryLimits.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MouldParameters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MouldSettings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PartingHeight.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlaceShape.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PrintLayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShotReport.cpp

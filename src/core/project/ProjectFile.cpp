@@ -60,22 +60,40 @@ enum class Section { None, Project, Parameters, Mould, Sprue, Object, Runner, Ga
 using Setter = std::function<void(const std::string& value)>;
 using KeySetter = std::pair<const char*, Setter>;
 
-Setter FloatKey(float& target, float fallback) {
-    return [&target, fallback](const std::string& value) { target = ParseLeadingFloat(value).value_or(fallback); };
+// Where the entry being read is, so that a number that is not finite or out of range is told with
+// its section and key.
+struct EntryPlace {
+    std::string section;
+    std::string key;
+    OutOfRangeNumbers numbers;
+    void Note(const std::string& value, const std::string& used) { numbers.Add(section, key, value, used); }
+};
+
+Setter FloatKey(EntryPlace& place, float& target, float fallback) {
+    return [&place, &target, fallback](const std::string& value) {
+        bool outOfRange = false;
+        target = ParseLeadingFloat(value, &outOfRange).value_or(fallback);
+        if (outOfRange) place.Note(value, FormatGeneral(fallback));
+    };
 }
 // Parameters fall back to what the record holds at that moment.
-Setter KeepFloatKey(float& target) {
-    return [&target](const std::string& value) {
-        if (const auto v = ParseLeadingFloat(value)) target = *v;
+Setter KeepFloatKey(EntryPlace& place, float& target) {
+    return [&place, &target](const std::string& value) {
+        bool outOfRange = false;
+        if (const auto v = ParseLeadingFloat(value, &outOfRange)) target = *v;
+        if (outOfRange) place.Note(value, FormatGeneral(target));
     };
 }
 Setter BoolKey(bool& target) {
     return [&target](const std::string& value) { target = value == "true" || value == "1" || value == "yes"; };
 }
-Setter IntKey(int& target, int fallback) {
-    return [&target, fallback](const std::string& value) {
-        const auto v = ParseLeadingLong(value);
-        target = (v && *v >= INT32_MIN && *v <= INT32_MAX) ? static_cast<int>(*v) : fallback;
+Setter IntKey(EntryPlace& place, int& target, int fallback) {
+    return [&place, &target, fallback](const std::string& value) {
+        bool outOfRange = false;
+        const auto v = ParseLeadingLong(value, &outOfRange);
+        const bool fits = v && *v >= INT32_MIN && *v <= INT32_MAX;
+        target = fits ? static_cast<int>(*v) : fallback;
+        if (outOfRange || (v && !fits)) place.Note(value, std::to_string(fallback));
     };
 }
 
@@ -96,6 +114,7 @@ struct Reader {
     std::optional<Vent> vent;
     std::optional<Ejector> ejector;
     bool shrinkageRead = false;
+    EntryPlace place;
 
     // Lists stop growing one past their limit: that is enough to refuse the project, and a file of
     // a million empty headers does not fill the memory first.
@@ -120,6 +139,7 @@ struct Reader {
     void Header(const std::string& line) {
         Flush();
         const std::string name = TrimBlanks(line.size() >= 2 ? line.substr(1, line.size() - 2) : std::string());
+        place.section = name;
         auto starts = [&](const char* prefix) { return name.rfind(prefix, 0) == 0; };
         if (name == "project")
             section = Section::Project;
@@ -150,21 +170,21 @@ struct Reader {
         }
     }
 
-    static void Attachment(SurfaceAttachment& a, const std::string& key, const std::string& value) {
+    void Attachment(SurfaceAttachment& a, const std::string& key, const std::string& value) {
         const KeySetter keys[] = {
-            {"posX", FloatKey(a.posX, 0.0f)},
-            {"posY", FloatKey(a.posY, 0.0f)},
-            {"posZ", FloatKey(a.posZ, 0.0f)},
-            {"normalX", FloatKey(a.normalX, 0.0f)},
-            {"normalY", FloatKey(a.normalY, 1.0f)},
-            {"normalZ", FloatKey(a.normalZ, 0.0f)},
-            {"parentIndex", IntKey(a.parentIndex, -1)},
-            {"localPosX", FloatKey(a.localPosX, 0.0f)},
-            {"localPosY", FloatKey(a.localPosY, 0.0f)},
-            {"localPosZ", FloatKey(a.localPosZ, 0.0f)},
-            {"localNormalX", FloatKey(a.localNormalX, 0.0f)},
-            {"localNormalY", FloatKey(a.localNormalY, 0.0f)},
-            {"localNormalZ", FloatKey(a.localNormalZ, 1.0f)},
+            {"posX", FloatKey(place, a.posX, 0.0f)},
+            {"posY", FloatKey(place, a.posY, 0.0f)},
+            {"posZ", FloatKey(place, a.posZ, 0.0f)},
+            {"normalX", FloatKey(place, a.normalX, 0.0f)},
+            {"normalY", FloatKey(place, a.normalY, 1.0f)},
+            {"normalZ", FloatKey(place, a.normalZ, 0.0f)},
+            {"parentIndex", IntKey(place, a.parentIndex, -1)},
+            {"localPosX", FloatKey(place, a.localPosX, 0.0f)},
+            {"localPosY", FloatKey(place, a.localPosY, 0.0f)},
+            {"localPosZ", FloatKey(place, a.localPosZ, 0.0f)},
+            {"localNormalX", FloatKey(place, a.localNormalX, 0.0f)},
+            {"localNormalY", FloatKey(place, a.localNormalY, 0.0f)},
+            {"localNormalZ", FloatKey(place, a.localNormalZ, 1.0f)},
         };
         Apply(keys, key, value);
     }
@@ -179,10 +199,11 @@ struct Reader {
     }
 
     void Entry(const std::string& key, const std::string& value) {
+        place.key = key;
         switch (section) {
             case Section::Project: {
                 if (key == "version")
-                    IntKey(data.version, 1)(value);
+                    IntKey(place, data.version, 1)(value);
                 else if (key == "fixture")
                     data.fixture = ResolvePath(value, base);
                 break;
@@ -191,7 +212,7 @@ struct Reader {
                 // Every card parameter but the gate overrun, which a project does not keep.
                 for (const ParamInfo& info : ParamTable())
                     if (info.param != Param::GateOverrun && key == info.key) {
-                        KeepFloatKey(ParameterRef(data.parameters, info.param))(value);
+                        KeepFloatKey(place, ParameterRef(data.parameters, info.param))(value);
                         break;
                     }
                 break;
@@ -202,11 +223,11 @@ struct Reader {
                     m.material = FindMaterial(value) ? value : kCustomMaterial;
                 } else if (key == "shrinkage") {
                     shrinkageRead = true;
-                    FloatKey(m.shrinkage, 0.0f)(value);
+                    FloatKey(place, m.shrinkage, 0.0f)(value);
                 } else if (key == "cavityPressure") {
-                    FloatKey(m.cavityPressure, kDefaultCavityPressure)(value);
+                    FloatKey(place, m.cavityPressure, kDefaultCavityPressure)(value);
                 } else if (key == "density") {
-                    FloatKey(m.customDensity, kDefaultCustomDensity)(value);
+                    FloatKey(place, m.customDensity, kDefaultCustomDensity)(value);
                 }
                 break;
             }
@@ -217,26 +238,26 @@ struct Reader {
                 else if (key == "ipType")
                     s.ipType = value == "axial" ? InjectionType::Axial : InjectionType::Radial;
                 const KeySetter keys[] = {
-                    {"worldPosX", FloatKey(s.worldPosX, 0.0f)},
-                    {"worldPosY", FloatKey(s.worldPosY, 0.0f)},
-                    {"worldPosZ", FloatKey(s.worldPosZ, 0.0f)},
-                    {"pathStartX", FloatKey(s.pathStartX, 0.0f)},
-                    {"pathStartY", FloatKey(s.pathStartY, 0.0f)},
-                    {"pathStartZ", FloatKey(s.pathStartZ, 0.0f)},
-                    {"pathEndX", FloatKey(s.pathEndX, 0.0f)},
-                    {"pathEndY", FloatKey(s.pathEndY, 0.0f)},
-                    {"pathEndZ", FloatKey(s.pathEndZ, 0.0f)},
-                    {"partingPosX", FloatKey(s.partingPosX, 0.0f)},
-                    {"partingPosY", FloatKey(s.partingPosY, 0.0f)},
-                    {"partingPosZ", FloatKey(s.partingPosZ, 0.0f)},
+                    {"worldPosX", FloatKey(place, s.worldPosX, 0.0f)},
+                    {"worldPosY", FloatKey(place, s.worldPosY, 0.0f)},
+                    {"worldPosZ", FloatKey(place, s.worldPosZ, 0.0f)},
+                    {"pathStartX", FloatKey(place, s.pathStartX, 0.0f)},
+                    {"pathStartY", FloatKey(place, s.pathStartY, 0.0f)},
+                    {"pathStartZ", FloatKey(place, s.pathStartZ, 0.0f)},
+                    {"pathEndX", FloatKey(place, s.pathEndX, 0.0f)},
+                    {"pathEndY", FloatKey(place, s.pathEndY, 0.0f)},
+                    {"pathEndZ", FloatKey(place, s.pathEndZ, 0.0f)},
+                    {"partingPosX", FloatKey(place, s.partingPosX, 0.0f)},
+                    {"partingPosY", FloatKey(place, s.partingPosY, 0.0f)},
+                    {"partingPosZ", FloatKey(place, s.partingPosZ, 0.0f)},
                     {"hasPartingPoint", BoolKey(s.hasPartingPoint)},
                     {"isDirectInjection", BoolKey(s.isDirectInjection)},
-                    {"radius", FloatKey(s.radius, 2.5f)},
-                    {"draftAngleDeg", FloatKey(s.draftAngleDeg, 1.0f)},
-                    {"coldSlugDepth", FloatKey(s.coldSlugDepth, 5.0f)},
-                    {"ipX", FloatKey(s.ipX, 0.0f)},
-                    {"ipY", FloatKey(s.ipY, 0.0f)},
-                    {"ipZ", FloatKey(s.ipZ, 0.0f)},
+                    {"radius", FloatKey(place, s.radius, 2.5f)},
+                    {"draftAngleDeg", FloatKey(place, s.draftAngleDeg, 1.0f)},
+                    {"coldSlugDepth", FloatKey(place, s.coldSlugDepth, 5.0f)},
+                    {"ipX", FloatKey(place, s.ipX, 0.0f)},
+                    {"ipY", FloatKey(place, s.ipY, 0.0f)},
+                    {"ipZ", FloatKey(place, s.ipZ, 0.0f)},
                 };
                 Apply(keys, key, value);
                 break;
@@ -249,10 +270,10 @@ struct Reader {
                 if (key == "quality") entry.quality = MeshImportQualityFromName(value);
                 Placement& o = entry.placement;
                 const KeySetter keys[] = {
-                    {"posX", FloatKey(o.posX, 0.0f)},   {"posY", FloatKey(o.posY, 0.0f)},
-                    {"posZ", FloatKey(o.posZ, 0.0f)},   {"yaw", FloatKey(o.yaw, 0.0f)},
-                    {"pitch", FloatKey(o.pitch, 0.0f)}, {"roll", FloatKey(o.roll, 0.0f)},
-                    {"scale", FloatKey(o.scale, 1.0f)}, {"mirrorX", BoolKey(o.mirrorX)},
+                    {"posX", FloatKey(place, o.posX, 0.0f)},   {"posY", FloatKey(place, o.posY, 0.0f)},
+                    {"posZ", FloatKey(place, o.posZ, 0.0f)},   {"yaw", FloatKey(place, o.yaw, 0.0f)},
+                    {"pitch", FloatKey(place, o.pitch, 0.0f)}, {"roll", FloatKey(place, o.roll, 0.0f)},
+                    {"scale", FloatKey(place, o.scale, 1.0f)}, {"mirrorX", BoolKey(o.mirrorX)},
                     {"mirrorZ", BoolKey(o.mirrorZ)},
                 };
                 Apply(keys, key, value);
@@ -261,9 +282,9 @@ struct Reader {
             case Section::Runner: {
                 RunnerPoint& r = *runner;
                 const KeySetter keys[] = {
-                    {"pointX", FloatKey(r.pointX, 0.0f)},
-                    {"pointY", FloatKey(r.pointY, 0.0f)},
-                    {"pointZ", FloatKey(r.pointZ, 0.0f)},
+                    {"pointX", FloatKey(place, r.pointX, 0.0f)},
+                    {"pointY", FloatKey(place, r.pointY, 0.0f)},
+                    {"pointZ", FloatKey(place, r.pointZ, 0.0f)},
                 };
                 Apply(keys, key, value);
                 break;
@@ -277,9 +298,13 @@ struct Reader {
             case Section::Ejector: {
                 Ejector& e = *ejector;
                 const KeySetter keys[] = {
-                    {"posX", FloatKey(e.posX, 0.0f)},
-                    {"posY", FloatKey(e.posY, 0.0f)},
-                    {"posZ", FloatKey(e.posZ, 0.0f)},
+                    {"posX", FloatKey(place, e.posX, 0.0f)},
+                    {"posY", FloatKey(place, e.posY, 0.0f)},
+                    {"posZ", FloatKey(place, e.posZ, 0.0f)},
+                    {"parentIndex", IntKey(place, e.parentIndex, -1)},
+                    {"localPosX", FloatKey(place, e.localPosX, 0.0f)},
+                    {"localPosY", FloatKey(place, e.localPosY, 0.0f)},
+                    {"localPosZ", FloatKey(place, e.localPosZ, 0.0f)},
                 };
                 Apply(keys, key, value);
                 break;
@@ -309,6 +334,7 @@ struct Reader {
         // A material without a shrinkage of its own fills it, as choosing it does.
         if (!shrinkageRead) ChooseMaterial(data.mould, data.mould.material);
         data.mould = ClampedMouldSettings(data.mould);
+        if (!place.numbers.Empty()) data.warnings.push_back(place.numbers.Message("project file"));
     }
 };
 
@@ -405,6 +431,14 @@ std::string ProjectText(const ProjectData& data, const std::string& baseFolder) 
         out << "posX = " << Num(e.posX) << "\n";
         out << "posY = " << Num(e.posY) << "\n";
         out << "posZ = " << Num(e.posZ) << "\n";
+        // The part a pin belongs to; left out for a pin of its own, so files without such pins
+        // stay as they were (readers that do not know the keys ignore them).
+        if (e.parentIndex >= 0) {
+            out << "parentIndex = " << e.parentIndex << "\n";
+            out << "localPosX = " << Num(e.localPosX) << "\n";
+            out << "localPosY = " << Num(e.localPosY) << "\n";
+            out << "localPosZ = " << Num(e.localPosZ) << "\n";
+        }
     }
     return out.str();
 }

@@ -34,6 +34,9 @@ struct ProjectData {
     std::vector<Vent> vents;  // stored fields only
     std::vector<Ejector> ejectors;
     MouldSettings mould;  // the [mould] section; defaults when the file has none
+    // What reading the file noticed without refusing it (numbers that are not finite or out of
+    // range, told once for the file with their sections and keys); never written.
+    std::vector<std::string> warnings;
 };
 
 // Writes the whole file into a temporary file beside `path` and renames it over `path` only when

@@ -67,6 +67,11 @@ bool LoadProjectScene(const std::string& projectPath, const ImportOptions& optio
                       MouldParameters& parameters, std::string& error, const ProjectLoadCallbacks& callbacks) {
     ProjectData project;
     if (!ReadProjectFile(projectPath, project, error)) return false;
+    auto warn = [&](const std::vector<std::string>& texts) {
+        if (callbacks.onWarning)
+            for (const std::string& text : texts) callbacks.onWarning(text);
+    };
+    warn(project.warnings);
     document = SceneDocument{};
     parameters = project.parameters;
     parameters.gateOverrun = 0.0f;  // not part of the file
@@ -75,6 +80,7 @@ bool LoadProjectScene(const std::string& projectPath, const ImportOptions& optio
         FixtureDefinition fixture;
         std::string fixtureError;
         if (ReadFixtureFile(project.fixture, fixture, fixtureError)) {
+            warn(fixture.readWarnings);
             ImportHalf(document, fixture.modelA, fixture.halfATransform, kHalfA, options, callbacks);
             ImportHalf(document, fixture.modelB, fixture.halfBTransform, kHalfB, options, callbacks);
             document.partingOutline = BuildPartingOutline(document.halves);

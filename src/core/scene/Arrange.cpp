@@ -8,6 +8,7 @@
 #include "mould/Cutters.h"
 #include "mould/FeatureGeometry.h"
 #include "mould/FeaturePlacement.h"
+#include "mould/PartingHeight.h"
 #include "scene/ObjectTransforms.h"
 #include "scene/PartingOutline.h"
 #include "scene/SceneOps.h"
@@ -41,6 +42,18 @@ bool TooClose(const PlanRect& a, const PlanRect& b, float gap) {
 }
 
 std::string PartCount(size_t n) { return std::to_string(n) + (n == 1 ? " part" : " parts"); }
+
+// "part 2 has no parting height free of loose steel and is centred on the plane" (1-based).
+std::string CentredText(const std::vector<int>& parts) {
+    std::string names = parts.size() == 1 ? "part " : "parts ";
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) names += i + 1 == parts.size() ? " and " : ", ";
+        names += std::to_string(parts[i] + 1);
+    }
+    return names + (parts.size() == 1 ? " has" : " have") +
+           " no parting height free of loose steel and " + (parts.size() == 1 ? "is" : "are") +
+           " centred on the plane";
+}
 
 }  // namespace
 
@@ -247,12 +260,17 @@ ArrangeResult ArrangeParts(SceneDocument& document, const MouldParameters& param
         ModelObject& model = document.models[static_cast<size_t>(item.index)];
         model.placement.posX += (best.x0 + best.x1) / 2.0f - (item.lo.x + item.hi.x) / 2.0f;
         model.placement.posZ += (best.z0 + best.z1) / 2.0f - (item.lo.z + item.hi.z) / 2.0f;
-        model.placement.posY -= (item.lo.y + item.hi.y) / 2.0f;
+        // The part's level where neither half traps steel goes onto the plane; a part with no such
+        // level is centred on it as before, and the status says so.
+        const PartingChoice seat = ChoosePartingHeight(model);
+        model.placement.posY -= seat.found ? seat.height : (item.lo.y + item.hi.y) / 2.0f;
+        if (!seat.found) result.centred.push_back(item.index);
         UpdateAttachedFeatures(document, item.index, ventParameters);
         result.placed.push_back(item.index);
     }
     std::sort(result.placed.begin(), result.placed.end());
     std::sort(result.notFitted.begin(), result.notFitted.end());
+    std::sort(result.centred.begin(), result.centred.end());
     if (result.notFitted.empty()) {
         result.status = "Arranged " + PartCount(result.placed.size());
     } else {
@@ -261,5 +279,6 @@ ArrangeResult ArrangeParts(SceneDocument& document, const MouldParameters& param
                         " not fit on the block";
         if (sprueInTheWay) result.status += " clear of the sprue (choose another injection point)";
     }
+    if (!result.centred.empty()) result.status += "; " + CentredText(result.centred);
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Arrange: the parts (or the selected ones) laid out on the mould block without a window. Each
-// part keeps its orientation; its bounding-box centre goes onto the parting plane and it takes
+// part keeps its orientation; it is seated on the parting plane at the height where neither half
+// traps steel with the least undercut (mould/PartingHeight.h), else centred on it, and it takes
 // the free place nearest the sprue, so that runners stay short. Between parts, and between a
 // part and the block's edge, at least the runner diameter stays free; from the sprue also the
 // gate length, so that Auto Feed finds room for a runner and a gate.
@@ -34,6 +35,7 @@ std::optional<SprueFootprint> SprueFootprintOf(const SceneDocument& document, co
 struct ArrangeResult {
     std::vector<int> placed;     // parts that were moved, in index order
     std::vector<int> notFitted;  // parts that found no place and stayed where they were
+    std::vector<int> centred;    // placed parts with no height free of loose steel: centred on the plane
     std::string error;           // nothing could be arranged (no parts, no block)
     std::string status;          // the status line
 };

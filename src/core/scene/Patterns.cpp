@@ -195,7 +195,14 @@ std::vector<int> ApplyPatternLayout(SceneDocument& document, int source, const P
         record.localNormalY = from.localNormalY;
         record.localNormalZ = from.localNormalZ;
     };
+    std::vector<Ejector> pins;
+    for (const Ejector& e : features.ejectors)
+        if (e.parentIndex == source) pins.push_back(e);
     for (int index : created) {
+        for (Ejector pin : pins) {
+            pin.parentIndex = index;
+            features.ejectors.push_back(pin);
+        }
         for (const SurfaceAttachment& from : vents) {
             Vent vent;
             attach(vent, from, index);

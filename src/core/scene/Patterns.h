@@ -80,9 +80,8 @@ PatternLayout GridPattern(const Placement& source, int countX, int countZ, bool 
                           bool sizeOverride, float length, float width);
 
 // Applies a layout to model `source` of the document: moves the source, appends one part per
-// copy (the source's file, solid and shared mesh), gives every new
-// part a copy of each vent and gate attached to the source (same local position and normal)
-// and lets the features of the source and the copies follow their parts. Returns the new
+// copy (the source's file, solid and shared mesh), gives every new part a copy of each vent, gate
+// and ejector pin attached to the source (same local position and normal) and lets the features of the source and the copies follow their parts. Returns the new
 // parts' indices in creation order; nothing happens for an invalid source or an empty layout.
 std::vector<int> ApplyPatternLayout(SceneDocument& document, int source, const PatternLayout& layout,
                                     const VentParameters& ventParameters);

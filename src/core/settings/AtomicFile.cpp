@@ -1,10 +1,12 @@
 #include "settings/AtomicFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -51,6 +53,50 @@ std::string TemporaryName(const fs::path& target) {
     return target.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
 }
 
+// When this process started, near enough: taken as the library is loaded, less the few
+// milliseconds by which file times (kept by a coarser clock) may lag behind.
+const fs::file_time_type kProcessStart = fs::file_time_type::clock::now() - std::chrono::milliseconds(50);
+
+// The pid in a temporary name of ours ("<target>.tmp-<pid>-<counter>"); 0 when it is not one.
+pid_t TemporaryNamePid(const std::string& name) {
+    const std::size_t mark = name.rfind(".tmp-");
+    if (mark == std::string::npos || mark == 0) return 0;
+    const std::string_view rest = std::string_view(name).substr(mark + 5);
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest.size()) return 0;
+    auto digits = [](std::string_view text) {
+        return !text.empty() && text.size() <= 10 &&
+               text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (!digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1))) return 0;
+    const long long pid = std::stoll(std::string(rest.substr(0, dash)));
+    return pid > 0 && pid <= 0x7FFFFFFF ? static_cast<pid_t>(pid) : 0;
+}
+
+bool ProcessAlive(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+}  // namespace
+
+void RemoveStaleTemporaryFiles(const std::string& folder) {
+    // Only what a write of ours left when its process died: our own name pattern, a writer that is
+    // no longer running (a live one may be in the middle of its write), and a file older than this
+    // process, so that nothing a write started since could still be filling is touched.
+    std::error_code ec;
+    fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec);
+    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const pid_t pid = TemporaryNamePid(name);
+        if (pid == 0 || pid == ::getpid() || ProcessAlive(pid)) continue;
+        std::error_code statError;
+        if (!fs::is_regular_file(fs::symlink_status(it->path(), statError))) continue;
+        const fs::file_time_type written = fs::last_write_time(it->path(), statError);
+        if (statError || written >= kProcessStart) continue;
+        fs::remove(it->path(), statError);
+    }
+}
+
+namespace {
+
 bool WriteAll(int fd, std::string_view content, int& error) {
     const char* p = content.data();
     std::size_t left = content.size();
@@ -72,6 +118,9 @@ std::string Replace(const std::string& path,
     std::string problem;
     const fs::path target = FinalTarget(fs::path(path), problem);
     if (target.empty()) return problem;
+
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    RemoveStaleTemporaryFiles(folder.string());
 
     struct stat old {};
     const bool existed = ::stat(target.c_str(), &old) == 0;
@@ -125,7 +174,6 @@ std::string Replace(const std::string& path,
         return error != 0 ? Reason(error) : std::string("the file could not be written completely");
     }
     // The rename itself reaches the disk with the folder's entry.
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     Descriptor dir;
     dir.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir.fd >= 0) ::fsync(dir.fd);

@@ -13,6 +13,9 @@
 #include <string>
 #include <string_view>
 
+// Before each write, the temporary files that earlier writes in the same folder left when their
+// process was killed are removed (RemoveStaleTemporaryFiles).
+//
 // Writes `content` as the whole file `path`. Returns the reason when it failed (for example "No
 // space left on device"), empty when the file was replaced.
 std::string WriteFileAtomically(const std::string& path, std::string_view content);
@@ -30,3 +33,8 @@ std::string WriteFailureMessage(const std::string& path, const std::string& reas
 // The part after the path: " (reason). The earlier file was left unchanged." or
 // " (reason). No file was written."
 std::string WriteFailureDetail(const std::string& path, const std::string& reason);
+
+// Removes from `folder` the temporary files of writes that never finished: only names of this
+// writer's form ("<name>.tmp-<pid>-<n>") whose process is no longer running and that are older than
+// the running process. Anything else in the folder is left alone.
+void RemoveStaleTemporaryFiles(const std::string& folder);

@@ -65,9 +65,14 @@ MainFrame* OpenMainWindow(const std::string& file) {
     // A fixture that does not read is not reported, and what was partly read is not used: the
     // chooser queued below asks for another one.
     if (!last.empty()) loaded = ReadFixtureFile(last, fixture, error);
-    auto* frame = new MainFrame(loaded ? fixture : FixtureDefinition{});
+    // The halves are imported once the window shows: the window comes first, and their import
+    // (with its progress dialog on a slow load) follows from the event loop.
+    auto* frame = new MainFrame(loaded ? fixture : FixtureDefinition{}, true);
     frame->Show();
-    if (!loaded) frame->CallAfter([frame] { frame->EnsureFixture(); });
+    if (loaded)
+        frame->CallAfter([frame] { frame->LoadFixtureHalves(); });
+    else
+        frame->CallAfter([frame] { frame->EnsureFixture(); });
     if (!file.empty()) frame->CallAfter([frame, file] { OpenCommandLineFile(*frame, file); });
     return frame;
 }

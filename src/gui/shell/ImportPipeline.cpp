@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -31,16 +32,23 @@ struct ImportJob {
 };
 
 // Runs the load on a worker thread while the dialog shows its fraction and text and offers
-// Cancel. Returns the model, or one whose error is the cancel message.
-ImportedModel LoadWithDialog(wxProgressDialog& dialog, const std::string& path, const ImportOptions& options) {
+// Cancel. Returns the model, or one whose error is the cancel message. The dialog is made by
+// `makeDialog` only when the load is still running after `quietMillis`: a quick load shows none.
+ImportedModel LoadWithDialog(std::unique_ptr<wxProgressDialog>& dialogHolder,
+                             const std::function<std::unique_ptr<wxProgressDialog>()>& makeDialog, int quietMillis,
+                             const std::string& path, const ImportOptions& options) {
     auto job = std::make_shared<ImportJob>();
     std::thread worker([job, path, options] {
         job->model = BuildImportedModel(path, options, &job->progress);
         job->done.store(true);
     });
+    const wxLongLong started = wxGetLocalTimeMillis();
+    while (!job->done.load() && wxGetLocalTimeMillis() - started < quietMillis) wxMilliSleep(5);
+    if (!job->done.load() && !dialogHolder) dialogHolder = makeDialog();
     wxLongLong cancelledAt = 0;
     std::string shownText;
     while (!job->done.load()) {
+        wxProgressDialog& dialog = *dialogHolder;
         const int value = std::min(kDialogRange - 1, static_cast<int>(job->progress.Fraction() * kDialogRange));
         const std::string text = job->progress.Text();
         // Update processes the dialog's events; false means the user pressed Cancel.
@@ -83,12 +91,18 @@ void RunImport(GLCanvas* viewport, const std::string& path, const HalfTransform*
         isMesh ? "Parsing mesh and building solid (may take a while)..." : "Reading STEP file...";
     // The progress dialog is gone before any message is shown: a message under a still-open
     // modal dialog is hidden, and the keyboard focus stays in the dialog.
-    auto dialog = std::make_unique<wxProgressDialog>(
-        isHalf ? "Importing Fixture" : "Importing File", firstMessage, kDialogRange, nullptr,
-        wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH | wxPD_CAN_ABORT);
-    dialog->Update(0, firstMessage);
-
-    ImportedModel model = LoadWithDialog(*dialog, path, options);
+    auto makeDialog = [isHalf, firstMessage] {
+        auto made = std::make_unique<wxProgressDialog>(
+            isHalf ? "Importing Fixture" : "Importing File", firstMessage, kDialogRange, nullptr,
+            wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH | wxPD_CAN_ABORT);
+        made->Update(0, firstMessage);
+        return made;
+    };
+    // A fixture's blank halves usually load in a moment: their dialog only shows on a slow load,
+    // so opening a fixture does not flash two dialogs.
+    std::unique_ptr<wxProgressDialog> dialog;
+    if (!isHalf) dialog = makeDialog();
+    ImportedModel model = LoadWithDialog(dialog, makeDialog, isHalf ? 400 : 0, path, options);
     if (model.error == kImportCancelledMessage) return;  // the user's choice: nothing to report
     if (!model.error.empty()) {
         dialog.reset();
@@ -96,7 +110,7 @@ void RunImport(GLCanvas* viewport, const std::string& path, const HalfTransform*
         return;
     }
 
-    dialog->Update(kDialogRange - 2, "Uploading to GPU...");
+    if (dialog) dialog->Update(kDialogRange - 2, "Uploading to GPU...");
     ModelObject* added = nullptr;
     if (isHalf) {
         added = &viewport->halves[AddHalf(viewport->halves, std::move(model.object), slot)];
@@ -110,7 +124,7 @@ void RunImport(GLCanvas* viewport, const std::string& path, const HalfTransform*
     viewport->KeepDisplayMesh(object, model.displayMesh);
     const std::string simplified = SimplifiedMeshText(object);
 
-    dialog->Update(kDialogRange - 1, "Done.");
+    if (dialog) dialog->Update(kDialogRange - 1, "Done.");
     dialog.reset();
 
     if (model.NeedsNotClosedWarning())

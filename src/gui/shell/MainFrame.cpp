@@ -35,7 +35,7 @@ std::vector<std::string> ChooserFolders(const std::string& only) {
 }
 }  // namespace
 
-MainFrame::MainFrame(const FixtureDefinition& fixture)
+MainFrame::MainFrame(const FixtureDefinition& fixture, bool halvesLater)
     : wxFrame(nullptr, wxID_ANY, "Tessavy - New Project", wxDefaultPosition, wxSize(1200, 800)),
       currentFixture(fixture) {
     modelImporter = [this](const std::string& path, std::optional<MeshUnit> unit) {
@@ -97,7 +97,7 @@ MainFrame::MainFrame(const FixtureDefinition& fixture)
     SetActivePlaceButton(-1);
     viewport->SetMode(InteractionMode::Idle);
 
-    if (currentFixture.IsUsable()) ApplyFixture(currentFixture);
+    if (currentFixture.IsUsable() && !halvesLater) ApplyFixture(currentFixture);
     viewport->Document().fixture = currentFixture;
     viewport->ResetHistory();  // the start-up scene is the clean new project
 
@@ -186,6 +186,7 @@ void MainFrame::BuildMenus() {
     bar->Append(fixture, "&Fixture");
     bar->Append(unitsMenu, "&Units");
     bar->Append(import, "&Import");
+    bar->Append(BuildViewMenu(), "&View");
     bar->Append(help, "&Help");
     SetMenuBar(bar);
     RebuildRecentMenu();
@@ -232,6 +233,7 @@ void MainFrame::BindCommands() {
     Bind(wxEVT_MENU, &MainFrame::OnUnits, this, mainid::UnitsMetric, mainid::UnitsImperial);
     Bind(wxEVT_MENU, &MainFrame::OnMeshQuality, this, mainid::QualityOff, mainid::QualityHigh);
     BindAutoLayoutCommands();
+    BindViewCommands();
 }
 
 wxPanel* MainFrame::CreateTopBar(wxWindow* parent) {
@@ -293,6 +295,13 @@ void MainFrame::ApplyFixture(const FixtureDefinition& fixture) {
 int MainFrame::RunChooser(StartupDialog& dialog) {
     if (runFixtureChooser) return runFixtureChooser(dialog);
     return dialog.ShowModal();
+}
+
+void MainFrame::LoadFixtureHalves() {
+    if (!currentFixture.IsUsable() || !viewport || !viewport->halves.empty()) return;
+    ApplyFixture(currentFixture);
+    viewport->Document().fixture = currentFixture;
+    viewport->ResetHistory();
 }
 
 void MainFrame::EnsureFixture() {

@@ -74,6 +74,9 @@ constexpr int RecentLast = 6157;
 constexpr int Arrange = 6160;
 constexpr int AutoFeed = 6161;
 constexpr int AutoEjectors = 6162;
+constexpr int SectionView = 6180;      // View > Section View (check item)
+constexpr int SectionAcrossX = 6181;   // .. 6183: across X, across Z, square to the view
+constexpr int SectionAlongView = 6183;
 }  // namespace mainid
 
 // Export of halves generated before the last edit of the scene.
@@ -83,8 +86,14 @@ constexpr const char* kExportOutOfDate =
 
 class MainFrame : public wxFrame {
 public:
-    explicit MainFrame(const FixtureDefinition& fixture);
+    // With `halvesLater` the fixture is the window's from the start but its halves are imported
+    // by LoadFixtureHalves, once the window shows (start-up), so no import dialog comes first.
+    explicit MainFrame(const FixtureDefinition& fixture, bool halvesLater = false);
     ~MainFrame() override;
+
+    // Imports the current fixture's halves into a window made with `halvesLater`; the scene then
+    // is the clean new project.
+    void LoadFixtureHalves();
 
     // Runs once, deferred, when start-up loaded no fixture: asks for one.
     void EnsureFixture();
@@ -282,6 +291,10 @@ private:
     void RelayoutCard(wxWindow* window);
 
     void BindAutoLayoutCommands();
+    // View menu (SectionViewMenu.cpp): the section view's toggle and its plane's direction.
+    wxMenu* BuildViewMenu();
+    void BindViewCommands();
+    wxMenu* viewMenu = nullptr;
     void ShowAutoLayoutStatus(wxStaticText* label, const std::string& text);
 
     GLCanvas* viewport = nullptr;

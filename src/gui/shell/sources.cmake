@@ -10,5 +10,6 @@ list(APPEND TESSAVY_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameProject.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameTransforms.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MouldChecksCard.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SectionViewMenu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StartupDialog.cpp
 )

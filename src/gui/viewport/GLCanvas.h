@@ -21,6 +21,7 @@
 #include "scene/Alignment.h"
 #include "viewport/GridRenderer.h"
 #include "scene/ModelObject.h"
+#include "geometry/SectionPlane.h"
 #include "geometry/OrbitCamera.h"
 #include "scene/Document.h"
 #include "scene/SceneDocument.h"
@@ -256,6 +257,13 @@ public:
     // changes) when turning it on without generated halves.
     bool SetOpenMould(bool on);
     bool IsOpenMould() const { return openMould; }
+    // Section view (GLCanvasSection.cpp): a plane across X or Z, or square to the view, cuts
+    // away the side of the halves, parts and feature previews nearer the eye, and the cut faces
+    // of the halves and parts are filled. Its position is kept inside the scene's extent.
+    void SetSectionView(const SectionView& view);
+    const SectionView& GetSectionView() const { return section; }
+    // Moves the plane by `steps` hundredths of its range (a wheel notch with Shift is one).
+    void MoveSection(float steps);
     // Whether the halves show a generated result (Open Mould can be turned on).
     bool HasGeneratedHalves() const;
     // The matrix half `index` is drawn with (its placement, or the open-mould transform).
@@ -332,6 +340,12 @@ private:
     std::vector<std::array<GpuMesh, 3>> draftMeshes;  // per part, one mesh per class
     std::vector<float> draftSignature;                // what the draft meshes were built from
     bool openMould = false;
+    SectionView section;
+    std::array<float, 2> SectionRangeNow() const;
+    // Sets the lit program's section plane and turns the clip distance on (with the section
+    // view on and `enable`) or off.
+    void ApplySectionClip(GLuint program, bool enable);
+    void DrawSectionCaps(GLuint lit);
     OrbitCamera cameraBeforeOpen;
 
     wxGLContext* context = nullptr;

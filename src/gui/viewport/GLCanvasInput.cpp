@@ -159,6 +159,11 @@ void GLCanvas::OnMouse(wxMouseEvent& event) {
 }
 
 void GLCanvas::CameraControl(const wxMouseEvent& event, float dx, float dy) {
+    // With the section view on, Ctrl+Shift and a drag up or down moves the plane.
+    if (section.on && event.ShiftDown() && event.ControlDown()) {
+        MoveSection(-dy * 0.25f);
+        return;
+    }
     if (event.ShiftDown())
         camera.Pan(dx, -dy);
     else if (event.ControlDown())
@@ -191,6 +196,10 @@ void GLCanvas::DragSelection(float dx, float dy) {
 void GLCanvas::OnMouseWheel(wxMouseEvent& event) {
     if (!HasFocus()) SetFocus();
     if (event.GetWheelDelta() == 0) return;
+    if (section.on && event.ShiftDown()) {
+        MoveSection(static_cast<float>(event.GetWheelRotation()) / static_cast<float>(event.GetWheelDelta()));
+        return;
+    }
     camera.WheelZoom(event.GetWheelRotation(), event.GetWheelDelta());
     UserMovedCamera();
     Refresh();
@@ -242,6 +251,10 @@ void GLCanvas::OnKeyDown(wxKeyEvent& event) {
     }
     if (key == WXK_DELETE && !selection.empty()) {
         DeleteSelection();
+        return;
+    }
+    if (section.on && (key == '[' || key == ']') && event.GetModifiers() == wxMOD_NONE) {
+        MoveSection(key == ']' ? 1.0f : -1.0f);
         return;
     }
     if (key == 'F' && event.GetModifiers() == wxMOD_NONE) {

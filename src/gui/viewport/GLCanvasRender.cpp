@@ -60,6 +60,7 @@ void GLCanvas::RenderFrame() {
     SetLitFrame(lit, eye, view, proj, kSceneMaterial);
     SetVec3(lit, "uBaseColor", kPartColour);
     SetFloat(lit, "uAlpha", 1.0f);
+    ApplySectionClip(lit, true);
 
     // Parts (hidden while the mould is open; coloured by draft class while Draft Analysis is on).
     if (draftAnalysisOn && !openMould) {
@@ -103,20 +104,24 @@ void GLCanvas::RenderFrame() {
     // Mould halves: the one on the far side of the parting plane is opaque, the other one is
     // see-through so the parts inside stay visible.
     // An open mould shows both halves opaque.
+    // A section view cuts both open, so both are opaque.
     const size_t opaque = eye.y > 0.0f ? 1 : 0;
     const size_t seeThrough = 1 - opaque;
+    const bool allOpaque = openMould || section.on;
     for (size_t i = 0; i < halves.size(); ++i) {
-        if ((i != opaque && !(openMould && i == seeThrough)) || !MeshOf(halves[i]).Drawable()) continue;
+        if ((i != opaque && !(allOpaque && i == seeThrough)) || !MeshOf(halves[i]).Drawable()) continue;
         SetFloat(lit, "uAlpha", 1.0f);
         SetMat4(lit, "uModel", HalfDisplayMatrix(i));
         DrawMesh(MeshOf(halves[i]));
     }
+    DrawSectionCaps(lit);
+    SetVec3(lit, "uBaseColor", kPartColour);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 1.0f);
-    if (!openMould && seeThrough < halves.size() && MeshOf(halves[seeThrough]).Drawable()) {
+    if (!allOpaque && seeThrough < halves.size() && MeshOf(halves[seeThrough]).Drawable()) {
         SetFloat(lit, "uAlpha", 0.1f);
         SetMat4(lit, "uModel", HalfDisplayMatrix(seeThrough));
         DrawMesh(MeshOf(halves[seeThrough]));
@@ -126,6 +131,7 @@ void GLCanvas::RenderFrame() {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     SetFloat(lit, "uAlpha", 1.0f);
+    ApplySectionClip(lit, false);
     glBindVertexArray(0);
     glUseProgram(0);
 
@@ -140,7 +146,17 @@ void GLCanvas::RenderFrame() {
 
     DrawMarkers(view, proj, eye);
     DrawPathOverlays(viewProj);
+    if (section.on && lit) {
+        // Feature previews are cut with the halves; the lit program keeps the plane.
+        glUseProgram(lit);
+        ApplySectionClip(lit, true);
+    }
     DrawFeatureMeshes(view, proj, eye);
+    if (lit) {
+        glUseProgram(lit);
+        ApplySectionClip(lit, false);
+        glUseProgram(0);
+    }
     DrawPartingOutline(viewProj);
 }
 

@@ -147,11 +147,12 @@ void GLCanvas::DeleteSelection(const char* stepName) {
     if (selection.empty()) return;
     MakeCurrent();
     DeleteSelectedModels(models, selection, [this](int k) {
-        // Vents and gates attached to model k go with it, later ones are renumbered.
+        // Vents, gates and pins attached to model k go with it, later ones are renumbered.
         RemoveDependantsOf(features.vents, k, [](Vent&) {});
         RemoveDependantsOf(features.gates, k, [](Gate&) {});
+        RemoveDependantsOf(features.ejectors, k, [](Ejector&) {});
     });
-    RebuildFeatureDisplay(FeatureVents | FeatureGates);
+    RebuildFeatureDisplay(FeatureVents | FeatureGates | FeatureEjectors);
     ForgetAlignmentFaces();  // their model indices may have changed
     CommitSceneEdit(stepName);
     Refresh();
@@ -165,7 +166,7 @@ void GLCanvas::SelectAll() {
 
 void GLCanvas::UpdateAttachedFeatures(int modelIndex) {
     ::UpdateAttachedFeatures(document, modelIndex, VentParametersOf(CurrentParameters()));
-    RebuildFeatureDisplay(FeatureVents | FeatureGates);
+    RebuildFeatureDisplay(FeatureVents | FeatureGates | FeatureEjectors);
     Refresh();
 }
 

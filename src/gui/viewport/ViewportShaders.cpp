@@ -10,10 +10,14 @@ layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
 uniform mat4 uView;
 uniform mat4 uProj;
+// The section view's plane: what lies on its negative side is cut away (when the clip distance
+// is enabled); (0, 0, 0, 1) keeps everything.
+uniform vec4 uClipPlane;
 out vec3 vWorldPos;
 out vec3 vWorldNormal;
 void main() {
     vec4 worldPos = uModel * vec4(aPos, 1.0);
+    gl_ClipDistance[0] = dot(uClipPlane, worldPos);
     vWorldPos = worldPos.xyz;
     vWorldNormal = normalize(transpose(inverse(mat3(uModel))) * aNormal);
     gl_Position = uProj * uView * worldPos;

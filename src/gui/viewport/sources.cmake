@@ -9,6 +9,7 @@ list(APPEND TESSAVY_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/GLCanvasPicking.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GLCanvasRender.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GLCanvasScene.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GLCanvasSection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GLCanvasTools.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GLHelpers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GridRenderer.cpp

@@ -28,6 +28,11 @@ using TessavyGL_DeleteTexturesFn = decltype(&::glDeleteTextures);
     X(PFNGLCLEARPROC, glClear) \
     X(PFNGLDEPTHFUNCPROC, glDepthFunc) \
     X(PFNGLDEPTHMASKPROC, glDepthMask) \
+    X(PFNGLCOLORMASKPROC, glColorMask) \
+    X(PFNGLSTENCILFUNCPROC, glStencilFunc) \
+    X(PFNGLSTENCILOPPROC, glStencilOp) \
+    X(PFNGLSTENCILMASKPROC, glStencilMask) \
+    X(PFNGLCLEARSTENCILPROC, glClearStencil) \
     X(PFNGLBLENDFUNCPROC, glBlendFunc) \
     X(PFNGLLINEWIDTHPROC, glLineWidth) \
     X(PFNGLREADPIXELSPROC, glReadPixels) \
@@ -112,6 +117,11 @@ TESSAVY_GL_FUNCTIONS(TESSAVY_GL_DECLARE)
 #define glClear tessavy_glClear
 #define glDepthFunc tessavy_glDepthFunc
 #define glDepthMask tessavy_glDepthMask
+#define glColorMask tessavy_glColorMask
+#define glStencilFunc tessavy_glStencilFunc
+#define glStencilOp tessavy_glStencilOp
+#define glStencilMask tessavy_glStencilMask
+#define glClearStencil tessavy_glClearStencil
 #define glBlendFunc tessavy_glBlendFunc
 #define glLineWidth tessavy_glLineWidth
 #define glReadPixels tessavy_glReadPixels

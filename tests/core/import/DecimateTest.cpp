@@ -166,3 +166,60 @@ TEST(Decimate, SharedClosedMeshesStayClosedAtEveryLevel) {
         }
     }
 }
+
+namespace {
+
+double MeshVolume(const std::vector<float>& p, const std::vector<std::uint32_t>& idx) {
+    double v = 0.0;
+    for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
+        const float* a = &p[3 * idx[t]];
+        const float* b = &p[3 * idx[t + 1]];
+        const float* c = &p[3 * idx[t + 2]];
+        v += (double(a[0]) * (double(b[1]) * c[2] - double(b[2]) * c[1]) -
+              double(a[1]) * (double(b[0]) * c[2] - double(b[2]) * c[0]) +
+              double(a[2]) * (double(b[0]) * c[1] - double(b[1]) * c[0])) /
+             6.0;
+    }
+    return v;
+}
+
+}  // namespace
+
+// Meshes large enough to be simplified in pieces on several cores: the pieces must meet again
+// vertex for vertex (a seam left open or doubled fails the closedness test), the result lands on
+// the target and keeps the shape's volume. Two shapes, and a piece of a shape (two spheres apart)
+// where some pieces hold nothing of one body.
+TEST(Decimate, LargeMeshesSimplifiedInPiecesStayClosed) {
+    const struct {
+        const char* name;
+        testmeshes::Mesh mesh;
+    } cases[] = {
+        {"sphere", testmeshes::Sphere(50, 600, 300)},
+        {"two spheres", testmeshes::Append(testmeshes::Sphere(30, 420, 210), [] {
+             testmeshes::Mesh m = testmeshes::Sphere(30, 420, 210);
+             for (std::size_t i = 0; i < m.positions.size(); i += 3) m.positions[i] += 100.0f;
+             return m;
+         }())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.mesh.TriangleCount(), 200000u) << "too small to be cut into pieces";
+        ASSERT_TRUE(IsClosedManifold(c.mesh.positions, c.mesh.indices));
+        const double volume = MeshVolume(c.mesh.positions, c.mesh.indices);
+        for (std::size_t target : {2000u, 10000u}) {
+            SCOPED_TRACE(target);
+            std::vector<float> positions;
+            std::vector<std::uint32_t> indices;
+            DecimateStats stats;
+            ASSERT_TRUE(
+                DecimateClosedMesh(c.mesh.positions, c.mesh.indices, target, positions, indices, nullptr, &stats));
+            // At 10,000 the pieces' result itself is kept: seams that did not meet would open it.
+            if (target == 10000u) {
+                EXPECT_TRUE(stats.fastPathClosed);
+            }
+            EXPECT_TRUE(IsClosedManifold(positions, indices));
+            EXPECT_TRUE(Near(indices.size() / 3, target)) << indices.size() / 3;
+            EXPECT_NEAR(MeshVolume(positions, indices), volume, 0.02 * volume);
+        }
+    }
+}

@@ -77,16 +77,26 @@ TEST_F(StartupTest, ValidLastFixtureOpensWithItAndNoChooser) {
     const fs::path fixture = fs::path(TESSAVY_BIN_DIR) / "fixtures" / "default" / "Standard Block 120x40x120.fixture";
     ASSERT_TRUE(fs::exists(fixture)) << fixture << " is missing; build the tessavy_default_fixture target";
     SetLastFixture(fixture.string());
-    Start();
+    frame = OpenMainWindow();
+    ASSERT_NE(frame, nullptr);
+    // The window shows before the halves are imported: their import runs from the event loop.
+    EXPECT_TRUE(frame->IsShown());
+    ASSERT_NE(frame->GetViewport(), nullptr);
+    EXPECT_TRUE(frame->GetViewport()->halves.empty());
+    frame->runFixtureChooser = [this](StartupDialog&) {
+        ++chooserRuns;
+        return static_cast<int>(wxID_CANCEL);
+    };
+    guitest::PumpUntil([&] { return frame->GetViewport()->halves.size() == 2u; });
     EXPECT_EQ(chooserRuns, 0);
     const FixtureDefinition& current = frame->GetCurrentFixture();
     EXPECT_EQ(current.filePath, fixture.string());
     EXPECT_EQ(current.modelA, fs::canonical(fixture.parent_path() / "half_a.step").string());
     EXPECT_EQ(current.modelB, fs::canonical(fixture.parent_path() / "half_b.step").string());
     EXPECT_EQ(current.injectionPoints.size(), 2u);
-    // Both halves were imported by the time the window showed.
-    ASSERT_NE(frame->GetViewport(), nullptr);
     EXPECT_EQ(frame->GetViewport()->halves.size(), 2u);
+    // The halves' import is no step of the new project.
+    EXPECT_FALSE(frame->GetViewport()->History().IsModified());
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_EQ(GetLastFixture(), fixture.string());
 }

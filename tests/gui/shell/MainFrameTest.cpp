@@ -84,9 +84,9 @@ TEST_F(MainFrameTest, MenusCarryTheirLabelsIdentifiersAndKinds) {
     Open();
     wxMenuBar* bar = frame->GetMenuBar();
     ASSERT_NE(bar, nullptr);
-    ASSERT_EQ(bar->GetMenuCount(), 6u);
-    const char* titles[] = {"&File", "&Edit", "&Fixture", "&Units", "&Import", "&Help"};
-    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(bar->GetMenuLabel(i), titles[i]);
+    ASSERT_EQ(bar->GetMenuCount(), 7u);
+    const char* titles[] = {"&File", "&Edit", "&Fixture", "&Units", "&Import", "&View", "&Help"};
+    for (size_t i = 0; i < 7; ++i) EXPECT_EQ(bar->GetMenuLabel(i), titles[i]);
 
     const struct {
         int id;
@@ -114,6 +114,10 @@ TEST_F(MainFrameTest, MenusCarryTheirLabelsIdentifiersAndKinds) {
         {6140, "Draft (~2,000 triangles)", wxITEM_RADIO},
         {6141, "Normal (~10,000 triangles)", wxITEM_RADIO},
         {6142, "High (~50,000 triangles)", wxITEM_RADIO},
+        {6180, "Section View\tCtrl+Shift+X", wxITEM_CHECK},
+        {6181, "Section Across X", wxITEM_RADIO},
+        {6182, "Section Across Z", wxITEM_RADIO},
+        {6183, "Section Square to the View", wxITEM_RADIO},
     };
     for (const auto& item : items) {
         wxMenuItem* found = bar->FindItem(item.id);
@@ -123,6 +127,8 @@ TEST_F(MainFrameTest, MenusCarryTheirLabelsIdentifiersAndKinds) {
     }
     EXPECT_TRUE(bar->IsChecked(6137));
     EXPECT_FALSE(bar->IsChecked(6138));
+    EXPECT_FALSE(bar->IsChecked(6180));
+    EXPECT_TRUE(bar->IsChecked(6181));
 
     wxMenu* import = bar->GetMenu(4);
     // Import, the simplification levels, then the unit of mesh files.
@@ -554,3 +560,20 @@ TEST_F(MainFrameTest, ExitClosesTheWindow) {
 }
 
 }  // namespace
+
+TEST_F(MainFrameTest, ViewMenuTurnsTheSectionViewOnAndChoosesItsPlane) {
+    Open();
+    GLCanvas* view = frame->GetViewport();
+    EXPECT_FALSE(view->GetSectionView().on);
+    Command(wxEVT_MENU, mainid::SectionView, true);
+    EXPECT_TRUE(view->GetSectionView().on);
+    EXPECT_EQ(view->GetSectionView().axis, SectionAxis::X);
+    Command(wxEVT_MENU, mainid::SectionAcrossX + 1);
+    EXPECT_EQ(view->GetSectionView().axis, SectionAxis::Z);
+    EXPECT_TRUE(frame->GetMenuBar()->IsChecked(mainid::SectionAcrossX + 1));
+    Command(wxEVT_MENU, mainid::SectionAlongView);
+    EXPECT_EQ(view->GetSectionView().axis, SectionAxis::ViewDepth);
+    Command(wxEVT_MENU, mainid::SectionView, false);
+    EXPECT_FALSE(view->GetSectionView().on);
+    EXPECT_FALSE(frame->GetMenuBar()->IsChecked(mainid::SectionView));
+}

@@ -5,17 +5,6 @@
 namespace {
 using namespace vptest;
 
-// Blinn-Phong of the lit program with the scene material for one pixel.
-Pixel ExpectedLit(Vec3 normal, Vec3 worldPos, Vec3 eye, Vec3 base) {
-    const Vec3 n = Normalize(normal);
-    const Vec3 l = Normalize({0.4f, 0.8f, 0.2f});
-    const Vec3 v = Normalize(eye - worldPos);
-    const float ndotl = std::max(Dot(n, l), 0.0f);
-    const float spec = std::pow(std::max(Dot(n, Normalize(l + v)), 0.0f), 64.0f);
-    auto channel = [&](float b) { return std::min(1.0f, b * (0.25f + 0.85f * ndotl) + 0.2f * spec); };
-    return {channel(base.x), channel(base.y), channel(base.z)};
-}
-
 TEST_F(ViewportTest, FrameShowsBackgroundAndTheLitPart) {
     AddBox(canvas, canvas->models, -20, 0, -20, 20, 20, 20);
     canvas->camera.target = {0, 20, 0};  // the centre pixel is the middle of the top face

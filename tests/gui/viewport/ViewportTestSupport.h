@@ -6,7 +6,9 @@
 #include <wx/log.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,17 @@ inline float Difference(Pixel a, Pixel b) {
 }
 
 constexpr Pixel kBackground{0.12f, 0.14f, 0.18f};
+
+// Blinn-Phong of the lit program with the scene material for one pixel.
+inline Pixel ExpectedLit(Vec3 normal, Vec3 worldPos, Vec3 eye, Vec3 base) {
+    const Vec3 n = Normalize(normal);
+    const Vec3 l = Normalize({0.4f, 0.8f, 0.2f});
+    const Vec3 v = Normalize(eye - worldPos);
+    const float ndotl = std::max(Dot(n, l), 0.0f);
+    const float spec = std::pow(std::max(Dot(n, Normalize(l + v)), 0.0f), 64.0f);
+    auto channel = [&](float b) { return std::min(1.0f, b * (0.25f + 0.85f * ndotl) + 0.2f * spec); };
+    return {channel(base.x), channel(base.y), channel(base.z)};
+}
 
 // Window position (origin top-left) of a world point for the canvas's camera.
 inline wxPoint Project(GLCanvas* canvas, Vec3 world) {

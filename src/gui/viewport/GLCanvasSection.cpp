@@ -1,0 +1,116 @@
+// The section view: the lit passes clip at the section plane, and each cut solid gets its cut
+// face filled (the stencil counts the surfaces left behind the plane; an odd count means the
+// plane runs through the solid there).
+#include "viewport/GLCanvas.h"
+
+#include "scene/SceneOps.h"
+
+#include "platform/gl/GLFunctions.h"
+#include "viewport/LitUniforms.h"
+
+namespace {
+
+using namespace lit;
+
+const Vec3 kHalfCutColour{0.78f, 0.32f, 0.26f};
+const Vec3 kPartCutColour{0.30f, 0.55f, 0.85f};
+
+void SetClip(GLuint program, const std::array<float, 4>& c) {
+    glUniform4f(glGetUniformLocation(program, "uClipPlane"), c[0], c[1], c[2], c[3]);
+}
+
+}  // namespace
+
+void GLCanvas::SetSectionView(const SectionView& view) {
+    section = view;
+    const std::array<float, 2> range = SectionRangeNow();
+    section.position = MovedSectionPosition(section.position, 0.0f, range);
+    Refresh();
+}
+
+std::array<float, 2> GLCanvas::SectionRangeNow() const {
+    Vec3 lo{-1, -1, -1}, hi{1, 1, 1};
+    SceneBounds({&models, &halves}, lo, hi);
+    return SectionRange(section.axis, lo, hi);
+}
+
+void GLCanvas::MoveSection(float steps) {
+    if (!section.on) return;
+    section.position = MovedSectionPosition(section.position, steps, SectionRangeNow());
+    Refresh();
+}
+
+void GLCanvas::ApplySectionClip(GLuint program, bool enable) {
+    SetClip(program, SectionClipCoefficients(section, camera.Eye(), camera.target));
+    if (enable && section.on)
+        glEnable(GL_CLIP_DISTANCE0);
+    else
+        glDisable(GL_CLIP_DISTANCE0);
+}
+
+void GLCanvas::DrawSectionCaps(GLuint lit) {
+    if (!section.on) return;
+    Vec3 lo, hi;
+    if (!SceneBounds({&models, &halves}, lo, hi)) return;
+    const SectionPlane plane = SectionPlaneFor(section, camera.Eye(), camera.target);
+    const std::array<Vec3, 4> quad = SectionCapQuad(plane, lo, hi);
+    std::vector<float> vertices;
+    for (int k : {0, 1, 2, 0, 2, 3})
+        vertices.insert(vertices.end(), {quad[k].x, quad[k].y, quad[k].z, plane.normal.x, plane.normal.y,
+                                         plane.normal.z});
+    GLuint vao = 0, vbo = 0;
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STREAM_DRAW);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(12));
+    glEnableVertexAttribArray(1);
+
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(1);
+    const auto capOf = [&](const GpuMesh& mesh, const Mat4& model, Vec3 colour) {
+        if (!mesh.Drawable()) return;
+        // Count the solid's surfaces that are left, front and back, whatever hides them.
+        glClearStencil(0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_DEPTH_TEST);
+        glStencilFunc(GL_ALWAYS, 0, 1);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
+        ApplySectionClip(lit, true);
+        SetMat4(lit, "uModel", model);
+        glBindVertexArray(mesh.vertexArray);
+        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+        // Fill the plane where the count is odd; the plane itself is not clipped.
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glStencilFunc(GL_EQUAL, 1, 1);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        ApplySectionClip(lit, false);
+        SetClip(lit, {0.0f, 0.0f, 0.0f, 1.0f});
+        SetMat4(lit, "uModel", Mat4{});
+        SetVec3(lit, "uBaseColor", colour);
+        glBindVertexArray(vao);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        glDepthFunc(GL_LESS);
+    };
+    for (size_t i = 0; i < halves.size(); ++i) capOf(MeshOf(halves[i]), HalfDisplayMatrix(i), kHalfCutColour);
+    // Parts after the halves: a part inside a blank half shows its own cut over the half's.
+    if (!openMould)
+        for (const ModelObject& model : models) capOf(MeshOf(model), ModelMatrix(model), kPartCutColour);
+    glStencilMask(0xff);
+    glDisable(GL_STENCIL_TEST);
+    ApplySectionClip(lit, true);
+
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDeleteBuffers(1, &vbo);
+    glDeleteVertexArrays(1, &vao);
+}
