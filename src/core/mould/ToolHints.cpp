@@ -34,6 +34,13 @@ std::string ToolTipText(const std::string& label) {
     if (label == "Place Gate") return "Click near a part's parting line to add a gate; it " + PartingSnapText() + esc;
     if (label == "Place Vent") return "Click near a part's parting line to add a vent; it " + PartingSnapText() + esc;
     if (label == "Place Ejector") return "Click on a part to add an ejector pin under it" + esc;
+    if (label == "Arrange") return "Lay the parts out inside the mould block on the parting plane (A)";
+    if (label == "Import Model") return "Add a part from a STEP, STL or OBJ file (Ctrl+I)";
+    if (label == "Generate Mould")
+        return "Cut the parts and features from both mould halves (Ctrl+G; Esc or Cancel stops it)";
+    if (label == "Export") return "Write the generated mould halves as STEP or STL files (Ctrl+E)";
+    if (label == "Auto Feed") return "Place a sprue, runners and a gate for every part";
+    if (label == "Auto Ejectors") return "Place ejector pins under every part";
     return {};
 }
 

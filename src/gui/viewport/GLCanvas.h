@@ -262,7 +262,8 @@ public:
     // of the halves and parts are filled. Its position is kept inside the scene's extent.
     void SetSectionView(const SectionView& view);
     const SectionView& GetSectionView() const { return section; }
-    // Moves the plane by `steps` hundredths of its range (a wheel notch with Shift is one).
+    // Moves the plane by `steps` hundredths of its range away from the eye (towards it when
+    // negative); a wheel notch with Shift is one.
     void MoveSection(float steps);
     // Whether the halves show a generated result (Open Mould can be turned on).
     bool HasGeneratedHalves() const;

@@ -253,7 +253,7 @@ TEST(Export, HalvesAreWrittenAndReadBackAsTheGeneratedSolids) {
     ExportHalves(doc, targets.pathA, targets.pathB, [&](const ExportMessage& m) { messages.push_back(m); });
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text,
-              "Fixtures exported successfully.\n\nFiles written:\n" + targets.pathA + "\n" + targets.pathB);
+              "Mould halves exported successfully.\n\nFiles written:\n" + targets.pathA + "\n" + targets.pathB);
     EXPECT_EQ(messages[0].caption, "Export Complete");
 
     for (size_t h = 0; h < 2; ++h) {
@@ -261,6 +261,30 @@ TEST(Export, HalvesAreWrittenAndReadBackAsTheGeneratedSolids) {
         ASSERT_EQ(reader.ReadFile((h == 0 ? targets.pathA : targets.pathB).c_str()), IFSelect_RetDone);
         reader.TransferRoots();
         EXPECT_NEAR(ShapeVolume(reader.OneShape()), ShapeVolume(doc.halves[h].resultShape), 1e-6 * kBlock);
+    }
+}
+
+TEST(Export, TargetNamesDropEveryExportExtension) {
+    const struct {
+        const char* chosen;
+        const char* name;
+        const char* pathA;
+    } cases[] = {
+        {"/d/mould.step", "mould", "/d/mould_a.step"},
+        {"/d/mould.stp", "mould", "/d/mould_a.step"},
+        {"/d/x.step.step", "x", "/d/x_a.step"},
+        {"/d/x.STEP.stp", "x", "/d/x_a.step"},
+        {"/d/x.stl.stl", "x", "/d/x_a.step"},
+        {"/d/v1.2.step", "v1.2", "/d/v1.2_a.step"},
+        {"/d/x.txt.step", "x.txt", "/d/x.txt_a.step"},  // only export extensions go
+        {"/d/.step.step", "", "/d/_a.step"},
+        {"/d/.step", "", "/d/_a.step"},
+    };
+    for (const auto& c : cases) {
+        const ExportTargets targets = ExportTargetsFor(c.chosen);
+        EXPECT_EQ(targets.name, c.name) << c.chosen;
+        if (targets.name.empty()) continue;
+        EXPECT_EQ(targets.pathA, c.pathA) << c.chosen;
     }
 }
 
@@ -309,7 +333,7 @@ TEST(Export, TargetsPromptsAndFailures) {
         if (i > 0) {
             EXPECT_EQ(messages.back().caption, "Export Failed") << c.name;
             EXPECT_EQ(messages.back().severity, MessageSeverity::Warning) << c.name;
-            EXPECT_EQ(messages.back().text.find("Fixtures exported successfully."), std::string::npos) << c.name;
+            EXPECT_EQ(messages.back().text.find("Mould halves exported successfully."), std::string::npos) << c.name;
         }
     }
     EXPECT_TRUE(std::filesystem::exists(dir.File("x_b.step")));
