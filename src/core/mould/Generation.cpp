@@ -179,6 +179,12 @@ int SolidCount(const TopoDS_Shape& shape) {
     return n;
 }
 
+}  // namespace
+
+bool IsClosedPart(const TopoDS_Shape& shape) { return ClosureProblem(shape).empty(); }
+
+namespace {
+
 // The kernel's progress inside one boolean, reported as a fraction of the half's current step;
 // it asks the run's Progress whether to stop.
 class CutProgress : public Message_ProgressIndicator {
@@ -362,8 +368,7 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number) {
             steps.push_back(std::move(step));
             continue;
         }
-        const GatePlan plan =
-            PlanGate(f.gates[i], p.gateDiameter / 2.0f, p.subRunnerDiameter / 2.0f, p.gateOverrun, p.gateDraftAngle);
+        const GatePlan plan = PlanGate(f.gates[i], f, p);
         const GateCutters g = BuildGateCutters(plan);
         if (g.twoPiece) {
             step.cuts.push_back(CheckedCut("Gate frustum cut failed for gate " + n, {}, [&] { return g.first; }));

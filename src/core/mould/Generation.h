@@ -91,6 +91,11 @@ GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParame
 // the indices of the halves whose display mesh must be uploaded from `outcome.halves[i].display`.
 std::vector<int> ApplyGenerationOutcome(SceneDocument& document, const GenerationOutcome& outcome);
 
+// A part the cuts can use: at least one solid, every solid closed, and no faces outside a solid
+// (an open mesh sews into a shell that would cut a wrong cavity). Generation leaves any other part
+// out, and the shot report gives it no volume.
+bool IsClosedPart(const TopoDS_Shape& shape);
+
 // The solid of a half or a part as generation and export use it: its source solid or its file
 // re-read as STEP, placed with its solid placement. Null when neither is available; `readFailed`
 // tells a failed re-read apart.
