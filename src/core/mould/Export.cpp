@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "import/KernelGuard.h"
+#include "mould/GeometryLimits.h"
 #include "mould/StlExport.h"
 #include "mould/ThreeMfExport.h"
 #include "scene/HalfSlots.h"
@@ -145,6 +146,20 @@ void ExportHalvesWith(const SceneDocument& document, const std::string& pathA, c
         }
         const ModelObject& half = *found;
         if (!half.hasResult && half.path.empty() && !half.hasSolid) continue;
+        // Generation's limits hold for the writer too: a placement of 1e100 or a shape reaching
+        // that far keeps the kernel's writer busy for minutes, so it is refused before it is built.
+        auto refuse = [&](const std::string& problem) {
+            report(RefusedText(std::string("Mould Half ") + HalfSlotName(slot) + " was not written to " + targets[i],
+                               problem),
+                   "Export Failed", MessageSeverity::Error);
+            failed = true;
+        };
+        if (!half.hasResult) {
+            if (const std::string problem = PlacementProblem(SolidPlacement(half)); !problem.empty()) {
+                refuse(problem);
+                continue;
+            }
+        }
         bool readFailed = false;
         const TopoDS_Shape solid = ExportSolidOf(half, readFailed);
         if (readFailed) {
@@ -153,6 +168,10 @@ void ExportHalvesWith(const SceneDocument& document, const std::string& pathA, c
             continue;
         }
         if (solid.IsNull()) continue;
+        if (const std::string problem = ShapeProblem(solid); !problem.empty()) {
+            refuse(problem);
+            continue;
+        }
         const std::string reason = write(solid, targets[i]);
         if (reason.empty()) {
             written.push_back(targets[i]);

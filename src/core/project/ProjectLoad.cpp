@@ -102,8 +102,12 @@ bool LoadProjectScene(const std::string& projectPath, const ImportOptions& optio
             if (callbacks.onWarning) callbacks.onWarning(MissingObjectPathMessage(i));
             continue;
         }
-        std::optional<ModelObject> model = Import(entry.path, OptionsForObject(options, entry, callbacks.givenQualityWins), callbacks);
-        if (!model) continue;
+        std::optional<ModelObject> model =
+            Import(entry.path, OptionsForObject(options, entry, callbacks.givenQualityWins), callbacks);
+        if (!model) {
+            document.unloadedParts.push_back(entry.path);
+            continue;
+        }
         document.models.push_back(std::move(*model));
         document.models.back().placement = entry.placement;
     }
