@@ -244,6 +244,9 @@ public:
     // The pointer moved: where it meets the parting plane (x, z in millimetres), or nothing when
     // it misses the plane; installed by the main window.
     std::function<void(std::optional<std::pair<float, float>>)> onPointerOnPlane;
+    // A note about an import that needs no answer (a mesh simplified to fewer triangles), for the
+    // status bar; installed by the main window.
+    std::function<void(const std::string&)> onImportNote;
 
     OrbitCamera camera;
     GridRenderer grid;
