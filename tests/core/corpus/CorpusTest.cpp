@@ -50,7 +50,9 @@ const CorpusCase kCorpus[] = {
     {"angle_block.STL", "in", "", true},
     {"bm2_ec_lever-A.stp", "", "", false},
     {"bolt.stl", "mm", "", false},
-    {"box_sides.STEP", "", "", false},
+    // An assembly of ten plates that are not one part: they enclose the box's inside and float
+    // apart, so its halves would hold cavities no plastic or tool can reach.
+    {"box_sides.STEP", "", "sealed cavit", false},
     {"bug25169_box-openshell.stp", "", "", true},
     {"ec_soapbox-A.stp", "", "", false},
     {"fandisk.obj", "cm", "", false},
@@ -64,6 +66,31 @@ const CorpusCase kCorpus[] = {
     {"teapot.stl", "mm", kOpen, false},         // 64 open edges: lid, spout and body not joined
     {"wallhole.obj", "mm", "", true},
 };
+
+// Cases left out for faults of ours, not of the part, each named; a row goes once its fault is
+// fixed, and the case runs again. (`sequential`: the row is for the one-at-a-time run only.)
+struct KnownFault {
+    const char* file;
+    bool sequential;
+    const char* fault;
+};
+const std::vector<KnownFault> kKnownFaults = {};
+
+const char* KnownFaultOf(const CorpusCase& c, bool sequential) {
+    for (const KnownFault& k : kKnownFaults)
+        if (std::string(k.file) == c.file && (!k.sequential || sequential)) return k.fault;
+    return nullptr;
+}
+
+// The import quality: the default one; in the sanitizer build, whose checks slow every step of
+// the cuts, the draft one, so that the corpus stays within minutes there too.
+MeshImportQuality CorpusQuality() {
+#ifdef TESSAVY_SANITIZED_BUILD
+    return MeshImportQuality::Draft;
+#else
+    return ImportOptions{}.quality;
+#endif
+}
 
 // The part's largest plan extent and its height once scaled: it sits beside the sprue at the
 // block's centre, with room for the runner and the gate, in half of the 120 mm plan, and it fits
@@ -101,7 +128,9 @@ void MouldPart(const std::string& modelPath, const CorpusCase& c, bool sequentia
     callbacks.onWarning = [&](const std::string& text) { run.messages.push_back(text); };
     MouldParameters parameters;
     std::string error;
-    ASSERT_TRUE(LoadProjectScene(project, ImportOptions{}, run.document, parameters, error, callbacks)) << error;
+    ImportOptions import;
+    import.quality = CorpusQuality();
+    ASSERT_TRUE(LoadProjectScene(project, import, run.document, parameters, error, callbacks)) << error;
     ASSERT_EQ(run.document.halves.size(), 2u) << "the bundled fixture did not load";
     ASSERT_EQ(run.document.models.size(), 1u) << (run.messages.empty() ? "" : run.messages.front());
 
@@ -185,6 +214,8 @@ void ExpectFailureNamed(const Run& run, const std::string& text) {
 
 void MouldAndCheck(const CorpusCase& c, bool sequential) {
     REQUIRE_MODEL(path, c.file);
+    if (const char* fault = KnownFaultOf(c, sequential))
+        GTEST_SKIP() << c.file << " is left out for a known fault of ours: " << fault;
     const auto start = std::chrono::steady_clock::now();
     Run run;
     MouldPart(path, c, sequential, run);
