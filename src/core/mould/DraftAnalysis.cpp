@@ -17,6 +17,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 #include "geometry/TriangleBvh.h"
@@ -394,11 +397,67 @@ bool ExactDraftMesh(const TopoDS_Shape& placed, std::vector<float>& positions, s
     return !indices.empty();
 }
 
+namespace {
+
+// A STEP part's exact mesh in model space, kept for the last few solids: the legend follows a part
+// while it is dragged, and only the placement changes then.
+struct ModelSpaceMesh {
+    TopoDS_Shape shape;
+    std::vector<float> positions, normals;
+    std::vector<std::uint32_t> indices;
+};
+
+std::shared_ptr<const ModelSpaceMesh> ExactMeshOf(const TopoDS_Shape& source) {
+    static std::mutex mutex;
+    static std::deque<std::shared_ptr<const ModelSpaceMesh>> recent;
+    constexpr size_t kKept = 8;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        for (const auto& entry : recent)
+            if (entry->shape.IsEqual(source)) return entry;
+    }
+    auto mesh = std::make_shared<ModelSpaceMesh>();
+    mesh->shape = source;
+    if (!ExactDraftMesh(source, mesh->positions, mesh->indices, mesh->normals)) return nullptr;
+    const std::lock_guard<std::mutex> lock(mutex);
+    recent.push_front(mesh);
+    if (recent.size() > kKept) recent.pop_back();
+    return mesh;
+}
+
+}  // namespace
+
 DraftResult AnalysePartDraft(const ModelObject& part, float requiredDegrees) {
     std::vector<float> positions, normals;
     std::vector<std::uint32_t> indices;
     // A STEP part is cut from its exact solid; an STL or OBJ part's solid is its mesh.
-    if (!part.meshUnit) {
+    if (!part.meshUnit && part.hasSolid && !part.sourceShape.IsNull()) {
+        if (const std::shared_ptr<const ModelSpaceMesh> mesh = ExactMeshOf(part.sourceShape)) {
+            // Placed as generation places the solid: points moved, normals turned (the scale is
+            // uniform), and a mirrored part's triangles turned round to face outwards again.
+            const Mat4 m = PlacementMatrix(SolidPlacement(part));
+            positions.resize(mesh->positions.size());
+            normals.resize(mesh->normals.size());
+            for (size_t v = 0; v + 2 < mesh->positions.size(); v += 3) {
+                const Vec3 p = TransformPoint(m, {mesh->positions[v], mesh->positions[v + 1], mesh->positions[v + 2]});
+                positions[v] = p.x;
+                positions[v + 1] = p.y;
+                positions[v + 2] = p.z;
+                const float* n = &mesh->normals[v];
+                const Vec3 turned =
+                    Normalize({m.at(0, 0) * n[0] + m.at(1, 0) * n[1] + m.at(2, 0) * n[2],
+                               m.at(0, 1) * n[0] + m.at(1, 1) * n[1] + m.at(2, 1) * n[2],
+                               m.at(0, 2) * n[0] + m.at(1, 2) * n[1] + m.at(2, 2) * n[2]});
+                normals[v] = turned.x;
+                normals[v + 1] = turned.y;
+                normals[v + 2] = turned.z;
+            }
+            indices = mesh->indices;
+            if (Determinant3(m) < 0.0f)
+                for (size_t t = 0; t + 2 < indices.size(); t += 3) std::swap(indices[t + 1], indices[t + 2]);
+            return AnalyseDraft(positions, indices, normals, requiredDegrees);
+        }
+    } else if (!part.meshUnit) {
         bool readFailed = false;
         const TopoDS_Shape placed = PlacedSolidOf(part, readFailed);
         if (ExactDraftMesh(placed, positions, indices, normals))

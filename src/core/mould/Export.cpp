@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "import/KernelGuard.h"
+#include "mould/GeometryLimits.h"
 #include "mould/StlExport.h"
 #include "mould/ThreeMfExport.h"
 #include "scene/HalfSlots.h"
@@ -21,10 +22,22 @@ ExportTargets ExportTargetsFor(const std::string& chosenPath) {
     ExportTargets targets;
     targets.folder = chosen.parent_path().string();
     targets.name = chosen.stem().string();
+    // A name typed with its extension over a dialog that adds one again ("x.step.step") must not
+    // give "x.step_a.step": every export extension left at the end of the name goes too.
+    for (;;) {
+        const fs::path rest(targets.name);
+        std::string extension = rest.extension().string();
+        for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (rest.stem().empty() || (extension != ".step" && extension != ".stp" && extension != ".stl")) break;
+        targets.name = rest.stem().string();
+    }
+    std::string lowered = targets.name;
+    for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool onlyAnExtension = lowered == ".step" || lowered == ".stp" || lowered == ".stl";
     // A name made only of an extension (".step", ".stp") has no stem worth the name: it would
     // give hidden files (".step_a.step"), so it is refused like an empty name.
     const std::string filename = chosen.filename().string();
-    if (!chosen.has_filename() ||
+    if (!chosen.has_filename() || onlyAnExtension ||
         (filename.size() > 1 && filename[0] == '.' && filename.find('.', 1) == std::string::npos))
         targets.name.clear();
     const std::string base = targets.folder.empty() ? targets.name : targets.folder + "/" + targets.name;
@@ -135,6 +148,20 @@ void ExportHalvesWith(const SceneDocument& document, const std::string& pathA, c
         }
         const ModelObject& half = *found;
         if (!half.hasResult && half.path.empty() && !half.hasSolid) continue;
+        // Generation's limits hold for the writer too: a placement of 1e100 or a shape reaching
+        // that far keeps the kernel's writer busy for minutes, so it is refused before it is built.
+        auto refuse = [&](const std::string& problem) {
+            report(RefusedText(std::string("Mould Half ") + HalfSlotName(slot) + " was not written to " + targets[i],
+                               problem),
+                   "Export Failed", MessageSeverity::Error);
+            failed = true;
+        };
+        if (!half.hasResult) {
+            if (const std::string problem = PlacementProblem(SolidPlacement(half)); !problem.empty()) {
+                refuse(problem);
+                continue;
+            }
+        }
         bool readFailed = false;
         const TopoDS_Shape solid = ExportSolidOf(half, readFailed);
         if (readFailed) {
@@ -143,6 +170,10 @@ void ExportHalvesWith(const SceneDocument& document, const std::string& pathA, c
             continue;
         }
         if (solid.IsNull()) continue;
+        if (const std::string problem = ShapeProblem(solid); !problem.empty()) {
+            refuse(problem);
+            continue;
+        }
         const std::string reason = write(solid, targets[i]);
         if (reason.empty()) {
             written.push_back(targets[i]);
@@ -189,7 +220,7 @@ void ExportHalvesThreeMf(const SceneDocument& document, const std::string& pathA
 std::string ExportClosingText(const std::vector<std::string>& written, bool failed) {
     std::string files;
     for (const std::string& path : written) files += "\n" + path;
-    if (!failed) return "Fixtures exported successfully.\n\nFiles written:" + files;
+    if (!failed) return "Mould halves exported successfully.\n\nFiles written:" + files;
     return std::string("The export is incomplete: a mould half could not be read or written (see above). ") +
            (written.empty() ? "No file was written." : "Files written:" + files) +
            "\n\nCheck that the folder exists and can be written to, then export again.";

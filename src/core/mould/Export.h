@@ -59,7 +59,7 @@ struct ExportMessage {
 // "Mould Half A is not loaded, so <path> was not written." (B likewise).
 std::string MissingHalfText(int slot, const std::string& path);
 
-// The closing message of an export: "Fixtures exported successfully." and the files written, or,
+// The closing message of an export: "Mould halves exported successfully." and the files written, or,
 // after a failure (a missing half included), what failed, the files that were written and what
 // to do.
 std::string ExportClosingText(const std::vector<std::string>& written, bool failed);

@@ -26,6 +26,9 @@ std::string ToolTipText(const std::string& label) {
     if (label == "Rotate") return "Turn the selected parts about their middle, in degrees (Enter: OK, Esc: Cancel)";
     if (label == "Scale") return "Scale the selected parts about their middle (Enter: OK, Esc: Cancel)";
     if (label == "Center") return "Move the middle of the selected parts to the origin";
+    if (label == "Seat on Parting Plane")
+        return "Move the selected parts (all when none) up or down so that the parting plane meets each where no "
+               "steel comes loose";
     if (label == "Pattern") return "Copy one selected part in a circle or a grid (Enter: OK, Esc: Cancel)";
     if (label == "Align Face") return "Lay a face of one part on a face of another" + esc;
     if (label == "Align Midplane") return "Centre a part on the midplane between two faces of another" + esc;
@@ -34,6 +37,13 @@ std::string ToolTipText(const std::string& label) {
     if (label == "Place Gate") return "Click near a part's parting line to add a gate; it " + PartingSnapText() + esc;
     if (label == "Place Vent") return "Click near a part's parting line to add a vent; it " + PartingSnapText() + esc;
     if (label == "Place Ejector") return "Click on a part to add an ejector pin under it" + esc;
+    if (label == "Arrange") return "Lay the parts out inside the mould block on the parting plane (A)";
+    if (label == "Import Model") return "Add a part from a STEP, STL or OBJ file (Ctrl+I)";
+    if (label == "Generate Mould")
+        return "Cut the parts and features from both mould halves (Ctrl+G; Esc or Cancel stops it)";
+    if (label == "Export") return "Write the generated mould halves as STEP or STL files (Ctrl+E)";
+    if (label == "Auto Feed") return "Place a sprue, runners and a gate for every part";
+    if (label == "Auto Ejectors") return "Place ejector pins under every part";
     return {};
 }
 

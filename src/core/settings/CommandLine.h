@@ -12,3 +12,17 @@ enum class CommandLineFileKind {
 
 // By the extension, without regard to case.
 CommandLineFileKind ClassifyCommandLineFile(const std::string& path);
+
+// What `tessavy [OPTION] [FILE]` asks for. Unknown options are refused before any window opens
+// (a typo like `-v` is not a file name); `--` ends the options, so a file whose name starts with
+// "-" can still be opened. The toolkit's own `--display` option is passed through.
+struct CommandLineRequest {
+    enum class Action { Run, Help, Version, Error };
+    Action action = Action::Run;
+    std::string file;   // Run: the file to open, empty for none
+    std::string error;  // Error: what was wrong ("unknown option: -v")
+};
+CommandLineRequest ParseCommandLine(int argc, const char* const* argv);
+
+// The text --help prints and a refused command line puts after its error.
+std::string CommandLineUsage(const std::string& version);

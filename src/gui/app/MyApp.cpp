@@ -3,11 +3,19 @@
 #include "app/Startup.h"
 #include "fixture_editor/FixtureCommands.h"
 
+namespace {
+std::string& CommandLineFile() {
+    static std::string file;
+    return file;
+}
+}  // namespace
+
+void MyApp::SetCommandLineFile(const std::string& file) { CommandLineFile() = file; }
+
 bool MyApp::OnInit() {
-    // The base class's OnInit is not called: its option parser would reject a file name. The one
-    // argument is a file to open (a project, a model or a fixture).
-    std::string file;
-    if (argc > 1) file = std::string(argv[1].utf8_str());
+    // The base class's OnInit is not called: main has already parsed the command line (and
+    // refused unknown options); what is left is a file to open (a project, a model or a fixture).
+    const std::string file = CommandLineFile();
     // A fixture named on the command line opens in the fixture editor.
     SetCommandLineFixtureOpener([](MainFrame& frame, const std::string& path) { EditFixtureFile(frame, path); });
     OpenMainWindow(file);

@@ -2,30 +2,33 @@
 #include <wx/log.h>
 
 #include <cstdio>
-#include <cstring>
 
 #include "app/MyApp.h"
 #include "app/StderrLog.h"
+#include "settings/CommandLine.h"
 #include "settings/Version.h"
 
 wxIMPLEMENT_APP_NO_MAIN(MyApp);
 
 int main(int argc, char** argv) {
-    // --help and --version answer without opening a window (and without a display).
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::printf("Tessavy %s: design two-part injection moulds.\n\n"
-                    "usage: tessavy [FILE]\n"
-                    "  FILE  a project (.tvp) to open, a model (.step, .stp, .stl, .obj) to import,\n"
-                    "        or a fixture (.fixture) to open in the fixture editor\n"
-                    "  --help, -h     print this text\n"
-                    "  --version      print the version\n",
-                    TessavyVersion());
-        return 0;
+    // --help, --version and a refused command line answer without opening a window (and
+    // without a display).
+    const CommandLineRequest request = ParseCommandLine(argc, argv);
+    switch (request.action) {
+        case CommandLineRequest::Action::Help:
+            std::fputs(CommandLineUsage(TessavyVersion()).c_str(), stdout);
+            return 0;
+        case CommandLineRequest::Action::Version:
+            std::printf("Tessavy %s\n", TessavyVersion());
+            return 0;
+        case CommandLineRequest::Action::Error:
+            std::fprintf(stderr, "tessavy: %s\n\n%s", request.error.c_str(), CommandLineUsage(TessavyVersion()).c_str());
+            return 2;
+        case CommandLineRequest::Action::Run:
+            break;
     }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("Tessavy %s\n", TessavyVersion());
-        return 0;
-    }
+    // The toolkit takes its own options out of argv, so the file is handed over as parsed here.
+    MyApp::SetCommandLineFile(request.file);
     // Failed toolkit assertions are ignored silently; Info and more severe records are logged,
     // to standard error rather than to a dialog.
     wxSetAssertHandler(nullptr);

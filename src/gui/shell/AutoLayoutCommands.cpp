@@ -1,4 +1,4 @@
-// Arrange (a model tool, also on the key A), Auto Feed and Auto Ejectors (the Auto Feed card of
+// Arrange (a model tool, also on the key A), Seat on Parting Plane (a model tool), Auto Feed and Auto Ejectors (the Auto Feed card of
 // the feature cards): the core runs them on the viewport's document with the cards' parameters;
 // this file adds the buttons, the status lines and the display refresh.
 #include <wx/panel.h>
@@ -6,8 +6,15 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <filesystem>
+#include <functional>
+#include <utility>
+
 #include "mould/AutoFeed.h"
+#include "mould/ToolHints.h"
 #include "scene/Arrange.h"
+#include "scene/PartFit.h"
+#include "scene/SeatParts.h"
 #include "shell/MainFrame.h"
 #include "viewport/GLCanvas.h"
 #include "widgets/Palette.h"
@@ -15,10 +22,16 @@
 
 namespace {
 
+// A status line of three lines' height whatever it says: a line that appears or grows must not
+// move the cards below it under a remembered click. A longer text shows whole in its tooltip.
+constexpr int kStatusLines = 3;
+
 wxStaticText* StatusLabel(wxWindow* parent) {
-    auto* label = new wxStaticText(parent, wxID_ANY, "");
+    auto* label = new wxStaticText(parent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
     label->SetForegroundColour(ColourTextMuted);
     label->SetFont(MakeUiFont(8));
+    label->SetMinSize(wxSize(1, kStatusLines * label->GetCharHeight() + 2));
+    label->SetMaxSize(wxSize(-1, kStatusLines * label->GetCharHeight() + 2));
     return label;
 }
 
@@ -28,15 +41,29 @@ RoundedButton* AccentButton(wxWindow* parent, int id, const wxString& label) {
     button->SetBackgroundColour(ColourAccent);
     button->SetForegroundColour(*wxWHITE);
     button->SetFont(MakeUiFont(9, wxFONTWEIGHT_SEMIBOLD));
+    button->SetToolTip(wxString::FromUTF8(ToolTipText(std::string(label.utf8_str()))));
     return button;
 }
 
 }  // namespace
 
-wxStaticText* MainFrame::CreateArrangeStatus(wxWindow* parent) {
-    arrangeStatus = StatusLabel(parent);
-    arrangeStatus->Hide();
-    return arrangeStatus;
+wxWindow* MainFrame::CreateArrangeStatus(wxWindow* parent) {
+    auto* strip = new wxPanel(parent);
+    strip->SetBackgroundColour(parent->GetBackgroundColour());
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    arrangeStatus = StatusLabel(strip);
+    sizer->Add(arrangeStatus, 1, wxALIGN_TOP);
+    auto* fit = new RoundedButton(strip, mainid::ScaleToFit, "Scale to Fit", wxDefaultPosition, wxSize(92, 26));
+    fit->SetMinSize(wxSize(92, 26));
+    fit->SetBackgroundColour(ColourAccent);
+    fit->SetForegroundColour(*wxWHITE);
+    fit->SetFont(MakeUiFont(8, wxFONTWEIGHT_SEMIBOLD));
+    fit->SetToolTip("Scale the part into the mould block and centre it there (one step, Ctrl+Z undoes it)");
+    fit->Hide();
+    scaleToFitButton = fit;
+    sizer->Add(fit, 0, wxALIGN_TOP | wxLEFT, 6);
+    strip->SetSizer(sizer);
+    return strip;
 }
 
 wxPanel* MainFrame::CreateAutoFeedContent(wxWindow* parent) {
@@ -60,12 +87,18 @@ wxPanel* MainFrame::CreateAutoFeedContent(wxWindow* parent) {
 }
 
 void MainFrame::BindAutoLayoutCommands() {
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { RunArrange(); }, mainid::Arrange);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { RunAutoFeed(); }, mainid::AutoFeed);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { RunAutoEjectors(); }, mainid::AutoEjectors);
+    const std::pair<int, std::function<void()>> commands[] = {
+        {mainid::ScaleToFit, [this] { RunScaleToFit(); }},
+        {mainid::Arrange, [this] { RunArrange(); }},
+        {mainid::SeatOnPartingPlane, [this] { RunSeatOnPartingPlane(); }},
+        {mainid::AutoFeed, [this] { RunAutoFeed(); }},
+        {mainid::AutoEjectors, [this] { RunAutoEjectors(); }}};
+    for (const auto& [id, run] : commands) {
+        Bind(
+            wxEVT_BUTTON, [run = run](wxCommandEvent&) { run(); }, id);
+        Bind(
+            wxEVT_MENU, [run = run](wxCommandEvent&) { run(); }, id);
+    }
     // A (no modifier) arranges, unless a text field takes the key.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
         const int key = event.GetKeyCode();
@@ -79,13 +112,60 @@ void MainFrame::BindAutoLayoutCommands() {
 
 void MainFrame::ShowAutoLayoutStatus(wxStaticText* label, const std::string& text) {
     autoLayoutStatus = text;
+    // A new status line ends a Scale to Fit offer; OfferScaleToFit makes it again after its own.
+    scaleToFitModel = 0;
+    if (scaleToFitButton && scaleToFitButton->IsShown()) {
+        scaleToFitButton->Hide();
+        scaleToFitButton->GetParent()->Layout();
+    }
     for (wxStaticText* l : {arrangeStatus, autoFeedStatus}) {
         if (!l) continue;
-        l->SetLabel(l == label ? wxString::FromUTF8(text) : wxString());
-        l->Show(l == label);
+        const wxString shown = l == label ? wxString::FromUTF8(text) : wxString();
+        l->SetLabel(shown);
+        l->SetToolTip(shown);
         l->Wrap(260);
-        RelayoutCard(l);
+        l->Refresh();
     }
+
+}
+
+void MainFrame::OfferScaleToFit(int modelIndex) {
+    if (!viewport || modelIndex < 0 || static_cast<size_t>(modelIndex) >= viewport->models.size()) return;
+    const PartFit fit = CheckPartFit(viewport->Document(), modelIndex);
+    if (fit.status.empty()) return;
+    ShowAutoLayoutStatus(arrangeStatus, fit.status);
+    scaleToFitModel = viewport->models[static_cast<size_t>(modelIndex)].id;
+    if (scaleToFitButton) {
+        scaleToFitButton->Show();
+        scaleToFitButton->GetParent()->Layout();
+    }
+    arrangeStatus->SetLabel(wxString::FromUTF8(fit.status));
+    arrangeStatus->Wrap(170);
+}
+
+void MainFrame::RunScaleToFit() {
+    if (!viewport) return;
+    int index = -1;
+    for (size_t k = 0; k < viewport->models.size() && scaleToFitModel != 0; ++k)
+        if (viewport->models[k].id == scaleToFitModel) index = static_cast<int>(k);
+    // Without a standing offer the menu item fits the one selected part.
+    if (index < 0 && viewport->selection.size() == 1) index = viewport->selection.front();
+    if (index < 0) {
+        ShowAutoLayoutStatus(arrangeStatus, "Select one part to scale it to fit the mould block");
+        return;
+    }
+    ReleaseToolsAndIdle();
+    const std::string name = std::filesystem::path(viewport->models[static_cast<size_t>(index)].path).filename().string();
+    if (!ScaleToFit(viewport->Document(), index)) {
+        ShowAutoLayoutStatus(arrangeStatus, (name.empty() ? std::string("The part") : name) + " fits the mould block");
+        return;
+    }
+    viewport->UpdateAttachedFeatures(index);
+    viewport->Refresh();
+    viewport->CommitSceneEdit("Scale to Fit");
+    const PartFit fit = CheckPartFit(viewport->Document(), index);
+    ShowAutoLayoutStatus(arrangeStatus, (name.empty() ? std::string("The part") : name) + " is now " +
+                                            SizeText(fit.partSize) + ", inside the mould block");
 }
 
 void MainFrame::RunArrange() {
@@ -97,6 +177,17 @@ void MainFrame::RunArrange() {
         viewport->Refresh();
         viewport->CommitSceneEdit("Arrange");
     }
+    ShowAutoLayoutStatus(arrangeStatus, result.status);
+}
+
+void MainFrame::RunSeatOnPartingPlane() {
+    if (!viewport) return;
+    ReleaseToolsAndIdle();
+    const SeatResult result = SeatParts(viewport->Document(), GetParameters());
+    viewport->RebuildFeatureDisplay(GLCanvas::FeatureAll);
+    viewport->Refresh();
+    // One step, and none when every part already sat at its height.
+    viewport->CommitSceneEdit("Seat on Parting Plane");
     ShowAutoLayoutStatus(arrangeStatus, result.status);
 }
 

@@ -88,6 +88,7 @@ MainFrame::MainFrame(const FixtureDefinition& fixture, bool halvesLater)
     const int statusWidths[2] = {-3, -1};
     SetStatusWidths(2, statusWidths);
     viewport->onModeChanged = [this](InteractionMode m) { SetStatusText(wxString::FromUTF8(ToolHintText(m)), 0); };
+    viewport->onImportNote = [this](const std::string& text) { SetStatusText(wxString::FromUTF8(text), 0); };
     viewport->onPointerOnPlane = [this](std::optional<std::pair<float, float>> point) {
         SetStatusText(
             point ? wxString::FromUTF8(PartingPlanePositionText(point->first, point->second, units)) : wxString(), 1);
@@ -95,6 +96,11 @@ MainFrame::MainFrame(const FixtureDefinition& fixture, bool halvesLater)
 
     SetActivePlaceButton(-1);
     viewport->SetMode(InteractionMode::Idle);
+    // Scale needs a selection: its card and menu item follow it.
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        UpdateCommandStates();
+    });
 
     if (currentFixture.IsUsable() && !halvesLater) ApplyFixture(currentFixture);
     viewport->Document().fixture = currentFixture;
@@ -133,7 +139,8 @@ void MainFrame::BuildMenus() {
     auto* file = new wxMenu;
     file->Append(mainid::NewProject, "New Project...\tCtrl+N");
     file->Append(mainid::OpenProject, "Open Project...\tCtrl+O");
-    file->Append(mainid::SaveProject, "Save Project...\tCtrl+S");
+    file->Append(mainid::SaveProject, "Save Project\tCtrl+S");
+    file->Append(mainid::SaveProjectAs, "Save Project As...\tCtrl+Shift+S");
     recentMenu = new wxMenu;
     file->AppendSubMenu(recentMenu, "Open Recent");
     file->AppendSeparator();
@@ -176,16 +183,34 @@ void MainFrame::BuildMenus() {
     auto* edit = new wxMenu;
     BuildEditMenu(edit);
 
+    // Every command of the buttons and cards, with the keys that run it. The plain letters go to
+    // a focused text field first (the toolkit offers a key to the focused control before the
+    // menu), so typing "a" in a field does not arrange.
+    wxMenu* view = BuildViewMenu();
+    view->AppendSeparator();
+    view->Append(mainid::FrameAll, "Frame All\tF");
+    auto* mould = new wxMenu;
+    mould->Append(mainid::Arrange, "Arrange Parts\tA");
+    mould->Append(mainid::ScaleToFit, "Scale to Fit");
+    mould->Append(mainid::AutoFeed, "Auto Feed");
+    mould->Append(mainid::AutoEjectors, "Auto Ejectors");
+    mould->AppendSeparator();
+    mould->Append(mainid::FeatureList, "Feature List...\tCtrl+L");
+    mould->AppendSeparator();
+    mould->Append(mainid::GenerateMould, "Generate Mould\tCtrl+G");
+    mould->Append(mainid::Export, "Export Mould Halves...\tCtrl+E");
+
     auto* help = new wxMenu;
     help->Append(wxID_ABOUT, "About Tessavy...");
 
     auto* bar = new wxMenuBar;
     bar->Append(file, "&File");
     bar->Append(edit, "&Edit");
+    bar->Append(mould, "&Mould");
     bar->Append(fixture, "&Fixture");
     bar->Append(unitsMenu, "&Units");
     bar->Append(import, "&Import");
-    bar->Append(BuildViewMenu(), "&View");
+    bar->Append(view, "&View");
     bar->Append(help, "&Help");
     SetMenuBar(bar);
     RebuildRecentMenu();
@@ -227,6 +252,15 @@ void MainFrame::BindCommands() {
     Bind(wxEVT_MENU, &MainFrame::OnEditFixture, this, mainid::EditFixture);
     Bind(wxEVT_MENU, &MainFrame::OnChangeFixture, this, mainid::ChangeFixture);
     Bind(wxEVT_MENU, &MainFrame::OnSaveProject, this, mainid::SaveProject);
+    Bind(wxEVT_MENU, &MainFrame::OnSaveProject, this, mainid::SaveProjectAs);
+    Bind(wxEVT_MENU, &MainFrame::OnExport, this, mainid::Export);
+    Bind(wxEVT_MENU, &MainFrame::OnGenerateMould, this, mainid::GenerateMould);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            if (viewport) viewport->FrameScene();
+        },
+        mainid::FrameAll);
     Bind(wxEVT_MENU, &MainFrame::OnOpenProject, this, mainid::OpenProject);
     Bind(wxEVT_MENU, &MainFrame::OnNewProject, this, mainid::NewProject);
     Bind(wxEVT_MENU, &MainFrame::OnUnits, this, mainid::UnitsMetric, mainid::UnitsImperial);
@@ -246,6 +280,7 @@ wxPanel* MainFrame::CreateTopBar(wxWindow* parent) {
         b->SetBackgroundColour(colour);
         b->SetForegroundColour(*wxWHITE);
         b->SetFont(MakeUiFont(9, wxFONTWEIGHT_SEMIBOLD));
+        b->SetToolTip(wxString::FromUTF8(ToolTipText(std::string(label.utf8_str()))));
         return b;
     };
     sizer->AddSpacer(12);
@@ -256,6 +291,11 @@ wxPanel* MainFrame::CreateTopBar(wxWindow* parent) {
     sizer->Add(button(mainid::Export, "Export", 90, ColourAccent), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
     bar->SetSizer(sizer);
     return bar;
+}
+
+void MainFrame::UpdateCommandStates() {
+    const bool selected = viewport && !viewport->selection.empty();
+    if (wxWindow* scale = FindWindow(mainid::Scale); scale && scale->IsEnabled() != selected) scale->Enable(selected);
 }
 
 void MainFrame::SetActivePlaceButton(int id) {
@@ -379,7 +419,10 @@ void MainFrame::OnImport(wxCommandEvent&) {
 
 void MainFrame::ImportPath(const std::string& path) {
     // The import is a step of the document, which marks a generated mould out of date.
+    const size_t before = viewport ? viewport->models.size() : 0;
     if (modelImporter) modelImporter(path, std::nullopt);
+    // A part in the wrong unit or far off is told at once, with a one-click fix.
+    if (viewport && viewport->models.size() > before) OfferScaleToFit(static_cast<int>(viewport->models.size()) - 1);
 }
 
 void MainFrame::OnGenerateMould(wxCommandEvent&) {
@@ -431,7 +474,6 @@ bool ModelFileDropTarget::OnDropFiles(wxCoord, wxCoord, const wxArrayString& fil
     }
     if (accepted.empty() || !frame->GetViewport()) return false;
     // A drop imports without touching the generation state.
-    for (const std::string& path : accepted)
-        if (frame->modelImporter) frame->modelImporter(path, std::nullopt);
+    for (const std::string& path : accepted) frame->ImportPath(path);
     return true;
 }

@@ -6,6 +6,7 @@
 #include <wx/frame.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <map>
@@ -74,6 +75,11 @@ constexpr int RecentLast = 6157;
 constexpr int Arrange = 6160;
 constexpr int AutoFeed = 6161;
 constexpr int AutoEjectors = 6162;
+constexpr int SaveProjectAs = 6163;
+constexpr int FrameAll = 6164;
+constexpr int FeatureList = 6165;
+constexpr int ScaleToFit = 6166;
+constexpr int SeatOnPartingPlane = 6167;
 constexpr int SectionView = 6180;      // View > Section View (check item)
 constexpr int SectionAcrossX = 6181;   // .. 6183: across X, across Z, square to the view
 constexpr int SectionAlongView = 6183;
@@ -170,8 +176,11 @@ public:
     bool ConfirmDiscard();
     // The title ("Tessavy - name *" while modified) and the Undo/Redo items follow the document.
     void RefreshDocumentState();
-    // Save Project with its dialog when the project has no file yet; false when nothing was saved.
+    // Save Project: in place when the project has a file, else through the dialog as Save As;
+    // false when nothing was saved.
     bool SaveProject();
+    // Save Project As: always asks for the file.
+    bool SaveProjectAs();
     // File > Open Recent: the list from the settings file, rebuilt after each save and open.
     void RebuildRecentMenu();
     // Opens entry `index` of the list; a missing file is removed from it with a message.
@@ -181,15 +190,25 @@ public:
     // ---- Arrange, Auto Feed and Auto Ejectors (AutoLayoutCommands.cpp) ----
     // The Auto Feed card of the feature cards, with the Auto Feed and Auto Ejectors buttons.
     wxPanel* CreateAutoFeedContent(wxWindow* parent);
-    // The Arrange card's status line, below the model tools.
-    wxStaticText* CreateArrangeStatus(wxWindow* parent);
+    // The Arrange card's status line, below the model tools, with the Scale to Fit offer. It
+    // keeps its height whatever it says, so nothing below it moves.
+    wxWindow* CreateArrangeStatus(wxWindow* parent);
     // Each runs on the viewport's document with the cards' parameters, rebuilds the display and
     // shows its status line.
     void RunArrange();
+    void RunSeatOnPartingPlane();
     void RunAutoFeed();
     void RunAutoEjectors();
     // The last status line of the three (empty before the first).
     std::string GetAutoLayoutStatus() const { return autoLayoutStatus; }
+    // After an import: a part larger than the mould block, or outside it, is named with its size
+    // in the status line and Scale to Fit is offered for it (the button beside the line and the
+    // Mould menu). RunScaleToFit scales and moves that part as one step "Scale to Fit".
+    void OfferScaleToFit(int modelIndex);
+    void RunScaleToFit();
+    // The part the offer stands for (its id; 0 for none) and the offer's button.
+    std::uint64_t GetScaleToFitOffer() const { return scaleToFitModel; }
+    wxWindow* GetScaleToFitButton() const { return scaleToFitButton; }
 
     GLCanvas* GetViewport() const { return viewport; }
     // The MOULD CHECKS section below the feature cards (MouldChecksCard.cpp).
@@ -236,6 +255,10 @@ public:
     // Imports one model file as a part, an STL or OBJ file in the given unit (none: the
     // settings' unit); ImportModel unless replaced.
     std::function<void(const std::string&, std::optional<MeshUnit>)> modelImporter;
+
+    // The commands that need a selection (Scale) are enabled exactly while there is one; run on
+    // idle, and by tests after a change.
+    void UpdateCommandStates();
 
     // Shrinks and moves the window into the work area of its screen.
     void FitIntoWorkArea();
@@ -304,6 +327,8 @@ private:
     std::string autoLayoutStatus;
     wxStaticText* arrangeStatus = nullptr;
     wxStaticText* autoFeedStatus = nullptr;
+    wxWindow* scaleToFitButton = nullptr;
+    std::uint64_t scaleToFitModel = 0;
 };
 
 // Imports model files dropped onto the viewport; other files are named in a warning.

@@ -23,9 +23,20 @@ constexpr const char* kProjectWildcard = "Tessavy Project (*.tvp)|*.tvp|All file
 
 }  // namespace
 
-void MainFrame::OnSaveProject(wxCommandEvent&) { SaveProject(); }
+void MainFrame::OnSaveProject(wxCommandEvent& event) {
+    if (event.GetId() == mainid::SaveProjectAs)
+        SaveProjectAs();
+    else
+        SaveProject();
+}
 
 bool MainFrame::SaveProject() {
+    // A project with a file is saved where it is, as every desktop program does on Ctrl+S.
+    if (!projectPath.empty()) return SaveProjectTo(projectPath);
+    return SaveProjectAs();
+}
+
+bool MainFrame::SaveProjectAs() {
     std::string folder, name;
     if (!projectPath.empty()) {
         const std::filesystem::path current(projectPath);

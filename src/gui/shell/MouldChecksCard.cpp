@@ -6,9 +6,14 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
+#include <wx/progdlg.h>
 #include <wx/utils.h>
 
+#include <atomic>
+#include <exception>
+
 #include "mould/CheckFigures.h"
+#include "scene/SceneDocument.h"
 #include "shell/MainFrame.h"
 #include "viewport/GLCanvas.h"
 #include "widgets/Palette.h"
@@ -63,17 +68,36 @@ void AddRow(wxWindow* parent, wxBoxSizer* sizer, const wxString& label, wxWindow
     sizer->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
 }
 
-// A label on the left and a figure on the right.
-wxStaticText* AddFigure(wxWindow* parent, wxBoxSizer* sizer, const wxString& label) {
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(Label(parent, label), 1, wxALIGN_CENTER_VERTICAL);
-    auto* figure = Label(parent, "-", *wxWHITE);
-    row->Add(figure, 0, wxALIGN_CENTER_VERTICAL);
-    sizer->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
-    return figure;
-}
+constexpr int kMargin = 12;
+constexpr int kNameGap = 8;  // at least this between a name and its figure
 
 }  // namespace
+
+// What a worker computes, on its own copy of the scene; shared with it, so a run abandoned by
+// Cancel can finish after the dialog is gone.
+struct MouldChecksCard::ComputeRun {
+    SceneDocument document;
+    MouldParameters parameters;
+    float requiredDraft = kDefaultRequiredDraft;
+    std::vector<float> areaSignature;
+    std::optional<ShotReport> report;
+    DraftAreas areas;
+    std::string failure;
+    std::atomic<bool> finished{false};
+};
+
+// A name on the left and its figure on the right.
+static wxStaticText* AddFigure(wxWindow* parent, wxBoxSizer* sizer, const wxString& label,
+                               std::vector<wxStaticText*>* names = nullptr) {
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    auto* name = Label(parent, label);
+    row->Add(name, 1, wxALIGN_CENTER_VERTICAL);
+    auto* figure = Label(parent, "-", *wxWHITE);
+    row->Add(figure, 0, wxALIGN_CENTER_VERTICAL);
+    sizer->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kMargin);
+    if (names) names->push_back(name);
+    return figure;
+}
 
 MouldChecksCard::MouldChecksCard(wxWindow* parent, MainFrame* frame)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL), frame(frame) {
@@ -92,10 +116,12 @@ MouldChecksCard::MouldChecksCard(wxWindow* parent, MainFrame* frame)
         auto* swatch = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(12, 12));
         swatch->SetBackgroundColour(ToWx(GLCanvas::DraftColour(draftClass)));
         row->Add(swatch, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-        row->Add(Label(this, name), 1, wxALIGN_CENTER_VERTICAL);
+        auto* nameLabel = Label(this, name);
+        row->Add(nameLabel, 1, wxALIGN_CENTER_VERTICAL);
         auto* area = Label(this, "-", *wxWHITE);
         row->Add(area, 0, wxALIGN_CENTER_VERTICAL);
-        sizer->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
+        sizer->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kMargin);
+        figureRows.push_back({row, nameLabel, area});
         (draftClass == DraftClass::Drafted      ? draftedArea
          : draftClass == DraftClass::NeedsDraft ? needsDraftArea
                                                 : undercutArea) = area;
@@ -117,11 +143,15 @@ MouldChecksCard::MouldChecksCard(wxWindow* parent, MainFrame* frame)
     computeButton->SetForegroundColour(*wxWHITE);
     computeButton->SetFont(MakeUiFont(9));
     sizer->Add(computeButton, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
-    partVolume = AddFigure(this, sizer, "Part volume");
-    shotVolume = AddFigure(this, sizer, "Shot volume");
-    shotWeight = AddFigure(this, sizer, "Shot weight");
-    projectedArea = AddFigure(this, sizer, "Projected area");
-    clampForce = AddFigure(this, sizer, "Clamp force");
+    std::vector<wxStaticText*> names;
+    partVolume = AddFigure(this, sizer, "Part volume", &names);
+    shotVolume = AddFigure(this, sizer, "Shot volume", &names);
+    shotWeight = AddFigure(this, sizer, "Shot weight", &names);
+    projectedArea = AddFigure(this, sizer, "Projected area", &names);
+    clampForce = AddFigure(this, sizer, "Clamp force", &names);
+    wxStaticText* const figures[] = {partVolume, shotVolume, shotWeight, projectedArea, clampForce};
+    for (size_t i = 0; i < names.size(); ++i)
+        figureRows.push_back({static_cast<wxBoxSizer*>(names[i]->GetContainingSizer()), names[i], figures[i]});
     problem = Label(this, "");
     sizer->Add(problem, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
 
@@ -152,7 +182,15 @@ MouldChecksCard::MouldChecksCard(wxWindow* parent, MainFrame* frame)
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
         if (event.GetEventObject() == this) RefreshFigures();
     });
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        if (GetClientSize().x != fittedWidth) CallAfter([this] { FitFigures(); });
+    });
     RefreshFigures();
+}
+
+MouldChecksCard::~MouldChecksCard() {
+    if (worker.joinable()) worker.join();
 }
 
 float MouldChecksCard::RequiredDraft() const { return RequiredDraftFromField(Text(requiredDraftField)); }
@@ -209,26 +247,123 @@ void MouldChecksCard::ShowSettings(const MouldSettings& settings) {
     settingsShown = true;
 }
 
-void MouldChecksCard::Compute() {
-    GLCanvas* viewport = frame->GetViewport();
-    if (!viewport) return;
-    ReadSettingsFields();
-    wxBusyCursor busy;
-    report = ComputeShotReport(viewport->Document(), frame->GetParameters());
-    areaSignature.clear();
-    RefreshFigures();
+bool MouldChecksCard::IsComputing() const { return run != nullptr; }
+
+void MouldChecksCard::FinishAbandonedRun() {
+    if (!run || !run->finished) return;
+    if (worker.joinable()) worker.join();
+    run.reset();
+    computeButton->Enable();
 }
 
-void MouldChecksCard::UpdateDraftAreas() {
+bool MouldChecksCard::Compute() {
     GLCanvas* viewport = frame->GetViewport();
-    if (!viewport) return;
+    if (!viewport) return false;
+    // A cancelled run still finishing: this click is refused, not queued behind it.
+    if (run) return false;
+    ReadSettingsFields();
+    run = std::make_shared<ComputeRun>();
+    run->document = viewport->Document();
+    run->parameters = frame->GetParameters();
+    run->requiredDraft = RequiredDraft();
+    run->areaSignature = AreaSignature();
+    worker = std::thread([this, job = run, start = onWorkerStart] {
+        try {
+            if (start) start();
+            job->report = ComputeShotReport(job->document, job->parameters);
+            job->areas = TotalDraftAreas(job->document.models, job->requiredDraft);
+        } catch (const std::exception& failure) {
+            job->failure = std::string("The checks stopped: ") + failure.what();
+        } catch (...) {
+            job->failure = "The checks stopped: the modelling kernel failed.";
+        }
+        job->finished = true;
+        // A run abandoned by Cancel is collected on the GUI thread (the card outlives the worker:
+        // it waits for it when destroyed); a run waited for has been collected already by then.
+        CallAfter([this, job] {
+            if (run == job) FinishAbandonedRun();
+        });
+    });
+
+    bool cancelled = false;
+    {
+        wxProgressDialog dialog("Mould Checks", "Computing the shot, clamp force and draft areas...", 100, nullptr,
+                                wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_CAN_ABORT);
+        do {
+            if (!dialog.Pulse() || (cancelComputeWhen && cancelComputeWhen())) {
+                cancelled = true;
+                break;
+            }
+            wxMilliSleep(15);
+        } while (!run->finished);
+    }
+    if (cancelled) {
+        // The figures shown stay those of the last run that finished.
+        computeButton->Disable();
+        FinishAbandonedRun();  // at once when it ended meanwhile
+        return false;
+    }
+    worker.join();
+    const std::shared_ptr<ComputeRun> done = std::move(run);
+    if (done->failure.empty()) {
+        report = done->report;
+        areas = done->areas;
+        areaSignature = done->areaSignature;
+        areasValid = true;
+    } else {
+        report.reset();
+        problemText = done->failure;
+        FitFigures();
+    }
+    RefreshFigures();
+    return done->failure.empty();
+}
+
+std::vector<float> MouldChecksCard::AreaSignature() const {
     std::vector<float> signature{RequiredDraft()};
-    for (const ModelObject& part : viewport->models) {
+    for (const ModelObject& part : frame->GetViewport()->models) {
         const Placement& p = part.placement;
         signature.insert(signature.end(),
                          {p.posX, p.posY, p.posZ, p.yaw, p.pitch, p.roll, p.scale, p.mirrorX ? 1.0f : 0.0f,
                           p.mirrorZ ? 1.0f : 0.0f, static_cast<float>(part.indices.size())});
     }
+    return signature;
+}
+
+void MouldChecksCard::FitFigures() {
+    const int width = GetClientSize().x - 2 * kMargin;
+    if (width <= 0) return;
+    bool changed = fittedWidth != GetClientSize().x;
+    fittedWidth = GetClientSize().x;
+    for (const FigureRow& r : figureRows) {
+        const int swatch = r.row->GetItemCount() > 2 ? 18 : 0;
+        const bool fits = swatch + r.name->GetBestSize().x + kNameGap + r.figure->GetBestSize().x <= width;
+        const int orientation = fits ? wxHORIZONTAL : wxVERTICAL;
+        if (r.row->GetOrientation() != orientation) {
+            r.row->SetOrientation(orientation);
+            // Below its name, a figure keeps to the right like the others.
+            if (wxSizerItem* item = r.row->GetItem(r.figure))
+                item->SetFlag(fits ? wxALIGN_CENTER_VERTICAL : wxALIGN_RIGHT);
+            if (wxSizerItem* item = r.row->GetItem(r.name)) item->SetProportion(fits ? 1 : 0);
+            changed = true;
+        }
+    }
+    const wxString text = wxString::FromUTF8(problemText);
+    problem->SetLabel(text);
+    problem->Wrap(width);
+    if (changed || problem->GetLabel() != text) {
+        Layout();
+        if (wxWindow* parent = GetParent()) {
+            parent->Layout();
+            parent->FitInside();
+        }
+    }
+}
+
+void MouldChecksCard::UpdateDraftAreas() {
+    GLCanvas* viewport = frame->GetViewport();
+    if (!viewport) return;
+    const std::vector<float> signature = AreaSignature();
     if (areasValid && signature == areaSignature) return;
     areas = TotalDraftAreas(viewport->models, RequiredDraft());
     areaSignature = signature;
@@ -246,9 +381,12 @@ void MouldChecksCard::RefreshFigures() {
     if (differs) ShowSettings(settings);
 
     const UnitSystem units = frame->units;
-    const auto setLabel = [](wxStaticText* label, const std::string& text) {
+    bool changed = false;
+    const auto setLabel = [&changed](wxStaticText* label, const std::string& text) {
         const wxString value = wxString::FromUTF8(text);
-        if (label->GetLabel() != value) label->SetLabel(value);
+        if (label->GetLabel() == value) return;
+        label->SetLabel(value);
+        changed = true;
     };
     if (draftToggle->GetValue()) {
         UpdateDraftAreas();
@@ -268,8 +406,12 @@ void MouldChecksCard::RefreshFigures() {
         setLabel(projectedArea,
                  report->projectedArea ? FormatCheckArea(*report->projectedArea, units) : std::string(kNoClosedSolid));
         setLabel(clampForce, FormatClampForce(report->clampForceKn, report->clampForceTonnes));
-        setLabel(problem, report->shotProblem);
+        if (report->shotProblem != problemText) {
+            problemText = report->shotProblem;
+            changed = true;
+        }
     }
+    if (changed) FitFigures();
 
     // Open Mould needs generated halves; it closes when they are gone.
     const bool generated = viewport->HasGeneratedHalves();

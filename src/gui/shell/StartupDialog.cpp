@@ -45,7 +45,7 @@ std::string StartupDialog::DefaultFixturesFolder() {
 std::vector<std::string> StartupDialog::DefaultFixtureFolders() { return FixtureFolders(); }
 
 StartupDialog::StartupDialog(wxWindow* parent, const std::vector<std::string>& folders)
-    : wxDialog(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(560, 520), wxBORDER_NONE),
+    : wxDialog(parent, wxID_ANY, "Select Fixture", wxDefaultPosition, wxSize(560, 520), wxBORDER_NONE),
       fixtureFolders(folders) {
     BuildLayout();
     ScanFixtures();
@@ -189,18 +189,20 @@ void StartupDialog::LoadRow(long row) {
 }
 
 void StartupDialog::PreselectFixture(const std::string& path) {
-    if (path.empty() || fixturePaths.empty()) return;
-    for (std::size_t row = 0; row < fixturePaths.size(); ++row) {
-        if (fixturePaths[row] != path) continue;
-        const long item = static_cast<long>(row);
-        fixtureList->SetItemState(item, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                                  wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-        fixtureList->EnsureVisible(item);
-        std::string error;
-        ReadFixtureFile(path, selectedFixture, error);  // a failure shows when the row is chosen
-        UpdateSummary();
-        return;
-    }
+    if (fixturePaths.empty()) return;
+    // Without the last fixture in the list, a list of one fixture has that one chosen already.
+    long found = -1;
+    for (std::size_t row = 0; row < fixturePaths.size() && found < 0 && !path.empty(); ++row)
+        if (fixturePaths[row] == path) found = static_cast<long>(row);
+    if (found < 0 && fixturePaths.size() == 1) found = 0;
+    if (found < 0) return;
+    fixtureList->SetItemState(found, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                              wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    fixtureList->EnsureVisible(found);
+    std::string error;
+    // A failure shows when the row is chosen.
+    ReadFixtureFile(fixturePaths[static_cast<std::size_t>(found)], selectedFixture, error);
+    UpdateSummary();
 }
 
 void StartupDialog::OnNewFixture(wxCommandEvent&) {

@@ -29,7 +29,8 @@ public:
     // The bundled folder, then the user's own when the program is installed.
     static std::vector<std::string> DefaultFixtureFolders();
 
-    // Selects and reveals the row whose fixture file path equals `path` exactly.
+    // Selects and reveals the row whose fixture file path equals `path` exactly; without one,
+    // the only row of a list of one fixture.
     void PreselectFixture(const std::string& path);
     const FixtureDefinition& GetSelectedFixture() const { return selectedFixture; }
 

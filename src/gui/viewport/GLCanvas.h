@@ -238,6 +238,9 @@ public:
     // The pointer moved: where it meets the parting plane (x, z in millimetres), or nothing when
     // it misses the plane; installed by the main window.
     std::function<void(std::optional<std::pair<float, float>>)> onPointerOnPlane;
+    // A note about an import that needs no answer (a mesh simplified to fewer triangles), for the
+    // status bar; installed by the main window.
+    std::function<void(const std::string&)> onImportNote;
 
     OrbitCamera camera;
     GridRenderer grid;
@@ -259,7 +262,8 @@ public:
     // of the halves and parts are filled. Its position is kept inside the scene's extent.
     void SetSectionView(const SectionView& view);
     const SectionView& GetSectionView() const { return section; }
-    // Moves the plane by `steps` hundredths of its range (a wheel notch with Shift is one).
+    // Moves the plane by `steps` hundredths of its range away from the eye (towards it when
+    // negative); a wheel notch with Shift is one.
     void MoveSection(float steps);
     // Whether the halves show a generated result (Open Mould can be turned on).
     bool HasGeneratedHalves() const;

@@ -171,7 +171,7 @@ GenerationRun GLCanvas::Generate() {
     closeDialogAndShowMessages();
     Refresh();
     if (outcome.failures > 0) return GenerationRun::WithFailures;
-    ShowMessage(kGenerationDone, kGenerateCaption, wxOK | wxICON_INFORMATION, this);
+    ShowMessage(GenerationClosingText(outcome), kGenerateCaption, wxOK | wxICON_INFORMATION, this);
     return GenerationRun::Generated;
 }
 

@@ -135,7 +135,8 @@ void GLCanvas::RenderFrame() {
     glBindVertexArray(0);
     glUseProgram(0);
 
-    grid.Draw(view, proj);
+    // The ground grid is not cut: in a section view it would run across the cut faces.
+    if (!section.on) grid.Draw(view, proj);
 
     if (openMould) return;  // no selection, markers or feature previews on an open mould
     if (!selection.empty()) DrawOutlinePass(w, h);

@@ -36,7 +36,12 @@ std::array<float, 2> GLCanvas::SectionRangeNow() const {
 
 void GLCanvas::MoveSection(float steps) {
     if (!section.on) return;
-    section.position = MovedSectionPosition(section.position, steps, SectionRangeNow());
+    // Positive steps take the plane away from the eye, deeper into the scene.
+    const SectionPlane plane = SectionPlaneFor(section, camera.Eye(), camera.target);
+    const float away = section.axis == SectionAxis::X   ? -plane.normal.x
+                       : section.axis == SectionAxis::Z ? -plane.normal.z
+                                                        : 1.0f;
+    section.position = MovedSectionPosition(section.position, steps * away, SectionRangeNow());
     Refresh();
 }
 
@@ -70,6 +75,10 @@ void GLCanvas::DrawSectionCaps(GLuint lit) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(12));
     glEnableVertexAttribArray(1);
 
+    // The cut faces are drawn flat in their colour, whichever way the light falls.
+    SetFloat(lit, "uAmbient", 1.0f);
+    SetFloat(lit, "uDiffuse", 0.0f);
+    SetFloat(lit, "uSpecular", 0.0f);
     glEnable(GL_STENCIL_TEST);
     glStencilMask(1);
     const auto capOf = [&](const GpuMesh& mesh, const Mat4& model, Vec3 colour) {
@@ -107,6 +116,9 @@ void GLCanvas::DrawSectionCaps(GLuint lit) {
         for (const ModelObject& model : models) capOf(MeshOf(model), ModelMatrix(model), kPartCutColour);
     glStencilMask(0xff);
     glDisable(GL_STENCIL_TEST);
+    SetFloat(lit, "uAmbient", kSceneMaterial.ambient);
+    SetFloat(lit, "uDiffuse", kSceneMaterial.diffuse);
+    SetFloat(lit, "uSpecular", kSceneMaterial.specular);
     ApplySectionClip(lit, true);
 
     glBindVertexArray(0);

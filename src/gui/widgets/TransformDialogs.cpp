@@ -5,10 +5,12 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/window/WindowCorners.h"
 #include "scene/ObjectTransforms.h"
+#include "scene/PartFit.h"
 
 namespace {
 
@@ -83,14 +85,41 @@ RotateDialog::RotateDialog(wxWindow* parent)
 
 Vec3 RotateDialog::GetValues() const { return ParseRotation(Text(fields[0]), Text(fields[1]), Text(fields[2])); }
 
-ScaleDialog::ScaleDialog(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Scale Object", wxDefaultPosition, wxSize(280, 160), kDialogStyle) {
+ScaleDialog::ScaleDialog(wxWindow* parent, std::optional<Vec3> currentSize)
+    : wxDialog(parent, wxID_ANY, "Scale Object", wxDefaultPosition, wxSize(280, 160), kDialogStyle),
+      size(currentSize) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     field = AddDialogRow(this, sizer, "Scale:", "1.0", "x");
     auto* hint = new wxStaticText(this, wxID_ANY, "e.g. 2.0 = double size,  0.5 = half size");
     hint->SetForegroundColour(wxColour(136, 136, 136));
     sizer->Add(hint, 0, wxLEFT | wxTOP, 14);
+    if (size) {
+        nowLabel = new wxStaticText(this, wxID_ANY, "Now: " + wxString::FromUTF8(SizeText(*size)));
+        sizer->Add(nowLabel, 0, wxLEFT | wxRIGHT | wxTOP, 14);
+        afterLabel = new wxStaticText(this, wxID_ANY, "");
+        sizer->Add(afterLabel, 0, wxLEFT | wxRIGHT | wxTOP, 14);
+        ShowScaledSize();
+        field->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+            event.Skip();
+            ShowScaledSize();
+        });
+    }
     FinishDialog(this, sizer, field);
 }
+
+void ScaleDialog::ShowScaledSize() {
+    if (!afterLabel || !size) return;
+    float factor = 0.0f;
+    if (!ParseDialogNumber(Text(field), factor)) {
+        afterLabel->SetLabel("After: (not a number)");
+        return;
+    }
+    const float f = std::max(factor, 0.001f);  // the smallest scale the tool applies
+    afterLabel->SetLabel("After: " + wxString::FromUTF8(SizeText({size->x * f, size->y * f, size->z * f})));
+}
+
+wxString ScaleDialog::CurrentSizeText() const { return nowLabel ? nowLabel->GetLabel() : wxString(); }
+
+wxString ScaleDialog::ScaledSizeText() const { return afterLabel ? afterLabel->GetLabel() : wxString(); }
 
 float ScaleDialog::GetValue() const { return ParseScaleFactor(Text(field)); }

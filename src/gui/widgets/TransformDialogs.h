@@ -5,10 +5,13 @@
 #include <wx/colour.h>
 #include <wx/dialog.h>
 
+#include <optional>
+
 #include "geometry/ViewMath.h"
 
 class wxSizer;
 class wxTextCtrl;
+class wxStaticText;
 
 // The pieces the small dialogs are built of. One row: the label (width 60), the text field (width
 // 120) and the unit, added to `sizer` expanding with borders of 14 at the left, right and top.
@@ -54,12 +57,21 @@ private:
 // "Scale Object": one uniform factor.
 class ScaleDialog : public wxDialog {
 public:
-    explicit ScaleDialog(wxWindow* parent);
+    // With the selection's size (X by Y by Z in millimetres) the dialog shows it and, as the
+    // factor is typed, the size after scaling.
+    explicit ScaleDialog(wxWindow* parent, std::optional<Vec3> currentSize = std::nullopt);
+    // "Now: ..." and "After: ..." (empty without a size).
+    wxString CurrentSizeText() const;
+    wxString ScaledSizeText() const;
     bool Validate() override { return CheckNumberFields(&field, 1); }
     // A field that is not a number counts as 1.
     float GetValue() const;
     wxTextCtrl* Field() const { return field; }
 
 private:
+    void ShowScaledSize();
     wxTextCtrl* field = nullptr;
+    std::optional<Vec3> size;
+    wxStaticText* nowLabel = nullptr;
+    wxStaticText* afterLabel = nullptr;
 };

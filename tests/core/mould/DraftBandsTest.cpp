@@ -24,6 +24,7 @@
 #include "import/ModelBuild.h"
 #include "import/ShapeTriangles.h"
 #include "mould/DraftAnalysis.h"
+#include "scene/Placement.h"
 
 namespace {
 
@@ -54,12 +55,14 @@ std::function<DraftResult(float)> AsMesh(const TopoDS_Shape& shape) {
 }
 
 // The shape written as a STEP file, imported, and analysed as the part it becomes.
-std::function<DraftResult(float)> AsStepPart(const TopoDS_Shape& shape, const std::string& path) {
+std::function<DraftResult(float)> AsStepPart(const TopoDS_Shape& shape, const std::string& path,
+                                            const Placement& placement = {}) {
     STEPControl_Writer writer;
     writer.Transfer(shape, STEPControl_AsIs);
     EXPECT_EQ(writer.Write(path.c_str()), IFSelect_RetDone);
-    const ImportedModel model = BuildImportedModel(path, ImportOptions{});
+    ImportedModel model = BuildImportedModel(path, ImportOptions{});
     EXPECT_EQ(model.error, "");
+    model.object.placement = placement;
     return [object = model.object](float required) { return AnalysePartDraft(object, required); };
 }
 
@@ -118,6 +121,16 @@ TEST(DraftBands, PartsJudgedOnEachSideOfThePartingLine) {
                              AsStepPart(cylinder, dir.File("cylinder.step")), theta, cy == 0.0 ? 2 * face : face,
                              band + ends, cy == 0.0 ? 0.0 : face, 0.01 * band});
         }
+    // The same cylinder built along X across the plane and placed in half A by its placement:
+    // turned a quarter about Y, mirrored and raised by 15.
+    {
+        const TopoDS_Shape cylinder =
+            BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(-L / 2, 0, 0), gp_Dir(1, 0, 0)), R, L).Shape();
+        const double band = 4.0 * Rad(1.0) * R * L, face = (kPi - 2.0 * Rad(1.0)) * R * L;
+        cases.push_back({"STEP cylinder placed in half A",
+                         AsStepPart(cylinder, dir.File("placed.step"), {0, 15, 0, 90, 0, 0, 1, true, false}), 1.0f,
+                         face, band + 2.0 * kPi * R * R, face, 0.01 * band});
+    }
     // A sphere of radius 10: the zone |n . y| < sin(theta) has the area 4 pi R^2 sin(theta).
     for (const double cy : {0.0, 20.0})
         for (const float theta : {1.0f, 3.0f}) {

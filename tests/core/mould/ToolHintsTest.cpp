@@ -20,10 +20,13 @@ TEST(ToolHints, EveryToolCardAndPlaceButtonHasATipWithItsKeys) {
         {"Align Midplane", "Esc ends it"}, {"Place Sprue", "injection point"},
         {"Place Runner", "Esc ends it"},   {"Place Gate", "within 8 mm"},
         {"Place Vent", "within 8 mm"},     {"Place Ejector", "Esc ends it"},
+        {"Arrange", "(A)"},                {"Import Model", "Ctrl+I"},
+        {"Generate Mould", "Ctrl+G"},      {"Export", "Ctrl+E"},
+        {"Auto Feed", "sprue"},            {"Auto Ejectors", "ejector"},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(Has(ToolTipText(c.label), c.mustSay)) << c.label << ": " << ToolTipText(c.label);
-    EXPECT_EQ(ToolTipText("Export"), "");
+    EXPECT_EQ(ToolTipText("No Such Tool"), "");
 }
 
 TEST(ToolHints, ThePointerPositionIsShownInTheDisplayUnit) {

@@ -2,6 +2,9 @@
 
 #include "settings/CommandLine.h"
 
+#include <string>
+#include <vector>
+
 TEST(CommandLine, FilesAreClassifiedByTheirExtension) {
     const struct {
         const char* path;
@@ -20,4 +23,49 @@ TEST(CommandLine, FilesAreClassifiedByTheirExtension) {
         {"dir.tvp/file", CommandLineFileKind::Unsupported},
     };
     for (const auto& c : cases) EXPECT_EQ(ClassifyCommandLineFile(c.path), c.kind) << c.path;
+}
+
+TEST(CommandLine, OptionsAreParsedAndUnknownOnesRefused) {
+    using Action = CommandLineRequest::Action;
+    const struct {
+        std::vector<const char*> args;
+        Action action;
+        const char* file;
+        const char* errorPart;
+    } cases[] = {
+        {{}, Action::Run, "", ""},
+        {{"job.tvp"}, Action::Run, "job.tvp", ""},
+        {{"--help"}, Action::Help, "", ""},
+        {{"-h"}, Action::Help, "", ""},
+        {{"--version"}, Action::Version, "", ""},
+        {{"--version", "--help"}, Action::Help, "", ""},
+        {{"-v"}, Action::Error, "", "unknown option: -v"},
+        {{"part.stl", "--verbose"}, Action::Error, "", "unknown option: --verbose"},
+        {{"--", "-v"}, Action::Run, "-v", ""},
+        {{"-"}, Action::Run, "-", ""},
+        {{"a.stl", "b.stl"}, Action::Error, "", "only one file"},
+        {{""}, Action::Error, "", "empty file name"},
+        {{"--display", ":3", "part.stl"}, Action::Run, "part.stl", ""},
+        {{"--display=:3"}, Action::Run, "", ""},
+        {{"--display"}, Action::Error, "", "--display needs a value"},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv{"tessavy"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const CommandLineRequest request = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+        std::string label;
+        for (const char* a : c.args) label += std::string("[") + a + "]";
+        EXPECT_EQ(request.action, c.action) << label;
+        EXPECT_EQ(request.file, c.file) << label;
+        EXPECT_NE(request.error.find(c.errorPart), std::string::npos) << label << ": " << request.error;
+        if (c.action != Action::Error) {
+            EXPECT_TRUE(request.error.empty()) << label;
+        }
+    }
+}
+
+TEST(CommandLine, UsageNamesTheVersionAndTheFileArgument) {
+    const std::string usage = CommandLineUsage("9.8.7");
+    EXPECT_EQ(usage.rfind("Tessavy 9.8.7", 0), 0u) << usage;
+    EXPECT_NE(usage.find("usage: tessavy [FILE]"), std::string::npos) << usage;
 }

@@ -1,6 +1,8 @@
 // Save Project and Open Project in the main window, and files named on the command line.
 #include "FeatureWindowTest.h"
+#include "project/ProjectFile.h"
 #include "project/ProjectLoad.h"
+#include "scene/PartFit.h"
 #include "settings/CommandLine.h"
 
 using namespace featuretest;
@@ -116,9 +118,94 @@ TEST_F(ProjectTest, SaveThenOpenReproducesTheScene) {
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_EQ(frame->GetTitle(), "Tessavy - job");
     EXPECT_EQ(offered, "|");
-    Command(wxEVT_MENU, mainid::SaveProject);  // the dialog now starts at the project
+    Command(wxEVT_MENU, mainid::SaveProjectAs);  // Save As asks, starting at the project
     EXPECT_EQ(offered, dir.Path().string() + "|job.tvp");
     ExpectReopened(path);
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(ProjectTest, SaveOfASavedProjectWritesItInPlaceWithoutAsking) {
+    Build(dir.Path().string());
+    if (HasFatalFailure()) return;
+    const std::string path = dir.File("job.tvp");
+    int dialogs = 0;
+    frame->runSaveProjectDialog = [&](const std::string&, const std::string&) {
+        ++dialogs;
+        return path;
+    };
+    Command(wxEVT_MENU, mainid::SaveProject);  // a new project: Save asks where
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_TRUE(fs::exists(path));
+
+    View()->models[0].placement.posX = 17.0f;
+    ASSERT_TRUE(View()->CommitSceneEdit("Move"));
+    EXPECT_EQ(frame->GetTitle(), "Tessavy - job *");
+    Command(wxEVT_MENU, mainid::SaveProject);  // saved before: in place
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(frame->GetTitle(), "Tessavy - job");
+    ProjectData written;
+    std::string error;
+    ASSERT_TRUE(ReadProjectFile(path, written, error)) << error;
+    ASSERT_EQ(written.objects.size(), 2u);
+    EXPECT_FLOAT_EQ(written.objects[0].placement.posX, 17.0f);
+
+    // A failed write in place says so and leaves the project modified.
+    View()->models[0].placement.posX = 18.0f;
+    ASSERT_TRUE(View()->CommitSceneEdit("Move"));
+    frame->projectWriter = [](const std::string&, const ProjectData&, std::string& why) {
+        why = "disk full";
+        return false;
+    };
+    Command(wxEVT_MENU, mainid::SaveProject);
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_FALSE(messages.messages.empty());
+    EXPECT_EQ(messages.messages.back().caption, "Save Failed");
+    EXPECT_EQ(frame->GetTitle(), "Tessavy - job *");
+    EXPECT_EQ(messages.messages.size(), 1u);
+    messages.messages.clear();
+}
+
+TEST_F(ProjectTest, APartLargerThanTheBlockIsToldAndScaleToFitIsOneUndoableStep) {
+    Open(fixtureDef);  // a 120 x 60 x 120 block
+    const std::string big = dir.File("big.stl");
+    WriteBoxStl(big, -300, -20, -50, 300, 20, 50);  // 600 x 40 x 100: imported in the wrong unit
+    frame->ImportPath(big);
+    ASSERT_EQ(View()->models.size(), 1u);
+    const std::string status = frame->GetAutoLayoutStatus();
+    EXPECT_EQ(status.rfind("big.stl is 600.0 x 40.0 x 100.0 mm, larger than the mould block (120.0 x 60.0 x 120.0 mm)", 0),
+              0u)
+        << status;
+    ASSERT_NE(frame->GetScaleToFitButton(), nullptr);
+    EXPECT_TRUE(frame->GetScaleToFitButton()->IsShown());
+    EXPECT_EQ(frame->GetScaleToFitOffer(), View()->models[0].id);
+
+    // The button's click: scaled, centred, one step.
+    wxCommandEvent click(wxEVT_BUTTON, mainid::ScaleToFit);
+    click.SetEventObject(frame->GetScaleToFitButton());
+    frame->GetScaleToFitButton()->GetEventHandler()->ProcessEvent(click);
+    EXPECT_FLOAT_EQ(View()->models[0].placement.scale, 0.16f);
+    EXPECT_EQ(frame->GetScaleToFitOffer(), 0u);
+    EXPECT_FALSE(frame->GetScaleToFitButton()->IsShown());
+    EXPECT_NE(frame->GetAutoLayoutStatus().find("inside the mould block"), std::string::npos);
+    EXPECT_EQ(View()->History().UndoName(), "Scale to Fit");
+    frame->GetViewport()->Undo();
+    EXPECT_FLOAT_EQ(View()->models[0].placement.scale, 1.0f);
+    EXPECT_EQ(View()->History().UndoName(), "Import");
+
+    // A part that fits gets no offer; one beside the block is offered a move.
+    const std::string small = dir.File("small.stl");
+    WriteBoxStl(small, -5, -5, -5, 5, 5, 5);
+    frame->ImportPath(small);
+    EXPECT_EQ(frame->GetScaleToFitOffer(), 0u);
+    const std::string far = dir.File("far.stl");
+    WriteBoxStl(far, 500, -5, 500, 510, 5, 510);
+    frame->ImportPath(far);
+    ASSERT_EQ(View()->models.size(), 3u);
+    EXPECT_EQ(frame->GetScaleToFitOffer(), View()->models[2].id);
+    EXPECT_NE(frame->GetAutoLayoutStatus().find("lies outside the mould block"), std::string::npos);
+    Command(wxEVT_MENU, mainid::ScaleToFit);
+    EXPECT_FLOAT_EQ(View()->models[2].placement.scale, 1.0f);
+    EXPECT_TRUE(CheckPartFit(View()->Document(), 2).status.empty());
     EXPECT_TRUE(messages.messages.empty());
 }
 
@@ -216,7 +303,7 @@ TEST_F(ProjectTest, SaveAddsTheProjectExtensionAndAsksBeforeReplacingThatFile) {
     // Typing "job" again names the existing job.tvp, which the save dialog never asked about.
     const std::string earlier = testsupport::ReadTextFile(dir.File("job.tvp"));
     View()->features.ejectors.clear();
-    Command(wxEVT_MENU, mainid::SaveProject);  // the recorder answers OK, not Yes: nothing is written
+    Command(wxEVT_MENU, mainid::SaveProjectAs);  // the recorder answers OK, not Yes: nothing is written
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].caption, "Save Project");
     EXPECT_EQ(messages.messages[0].text, dir.File("job.tvp") + " already exists.\nDo you want to replace it?");

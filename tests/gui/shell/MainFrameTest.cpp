@@ -84,9 +84,9 @@ TEST_F(MainFrameTest, MenusCarryTheirLabelsIdentifiersAndKinds) {
     Open();
     wxMenuBar* bar = frame->GetMenuBar();
     ASSERT_NE(bar, nullptr);
-    ASSERT_EQ(bar->GetMenuCount(), 7u);
-    const char* titles[] = {"&File", "&Edit", "&Fixture", "&Units", "&Import", "&View", "&Help"};
-    for (size_t i = 0; i < 7; ++i) EXPECT_EQ(bar->GetMenuLabel(i), titles[i]);
+    ASSERT_EQ(bar->GetMenuCount(), 8u);
+    const char* titles[] = {"&File", "&Edit", "&Mould", "&Fixture", "&Units", "&Import", "&View", "&Help"};
+    for (size_t i = 0; i < 8; ++i) EXPECT_EQ(bar->GetMenuLabel(i), titles[i]);
 
     const struct {
         int id;
@@ -95,7 +95,16 @@ TEST_F(MainFrameTest, MenusCarryTheirLabelsIdentifiersAndKinds) {
     } items[] = {
         {6136, "New Project...\tCtrl+N", wxITEM_NORMAL},
         {6135, "Open Project...\tCtrl+O", wxITEM_NORMAL},
-        {6134, "Save Project...\tCtrl+S", wxITEM_NORMAL},
+        {6134, "Save Project\tCtrl+S", wxITEM_NORMAL},
+        {6163, "Save Project As...\tCtrl+Shift+S", wxITEM_NORMAL},
+        {6164, "Frame All\tF", wxITEM_NORMAL},
+        {6160, "Arrange Parts\tA", wxITEM_NORMAL},
+        {6166, "Scale to Fit", wxITEM_NORMAL},
+        {6161, "Auto Feed", wxITEM_NORMAL},
+        {6162, "Auto Ejectors", wxITEM_NORMAL},
+        {6165, "Feature List...\tCtrl+L", wxITEM_NORMAL},
+        {6112, "Generate Mould\tCtrl+G", wxITEM_NORMAL},
+        {6111, "Export Mould Halves...\tCtrl+E", wxITEM_NORMAL},
         {wxID_EXIT, "Exit\tAlt+F4", wxITEM_NORMAL},
         {wxID_UNDO, "Undo\tCtrl+Z", wxITEM_NORMAL},
         {wxID_REDO, "Redo\tCtrl+Shift+Z", wxITEM_NORMAL},
@@ -130,7 +139,7 @@ TEST_F(MainFrameTest, MenusCarryTheirLabelsIdentifiersAndKinds) {
     EXPECT_FALSE(bar->IsChecked(6180));
     EXPECT_TRUE(bar->IsChecked(6181));
 
-    wxMenu* import = bar->GetMenu(4);
+    wxMenu* import = bar->GetMenu(5);
     // Import, the simplification levels, then the unit of mesh files.
     ASSERT_EQ(import->GetMenuItemCount(), 13u);
     EXPECT_TRUE(import->FindItemByPosition(1)->IsSeparator());
@@ -144,8 +153,8 @@ TEST_F(MainFrameTest, MenusCarryTheirLabelsIdentifiersAndKinds) {
     for (size_t i = 9; i < 13; ++i) EXPECT_EQ(import->FindItemByPosition(i)->GetKind(), wxITEM_RADIO) << i;
     EXPECT_EQ(import->FindItemByPosition(9)->GetItemLabel(), "Millimetres");
     EXPECT_TRUE(import->FindItemByPosition(9)->IsChecked()) << "millimetres by default";
-    EXPECT_EQ(bar->GetMenu(0)->FindItemByPosition(3)->GetItemLabel(), "Open Recent");
-    EXPECT_TRUE(bar->GetMenu(0)->FindItemByPosition(4)->IsSeparator());
+    EXPECT_EQ(bar->GetMenu(0)->FindItemByPosition(4)->GetItemLabel(), "Open Recent");
+    EXPECT_TRUE(bar->GetMenu(0)->FindItemByPosition(5)->IsSeparator());
 }
 
 TEST_F(MainFrameTest, ToolsHaveTipsAndTheStatusBarShowsTheHintAndThePointer) {
@@ -163,6 +172,12 @@ TEST_F(MainFrameTest, ToolsHaveTipsAndTheStatusBarShowsTheHintAndThePointer) {
         {mainid::PlaceGate, "Place Gate"},
         {mainid::PlaceVent, "Place Vent"},
         {mainid::PlaceEjector, "Place Ejector"},
+        {mainid::Arrange, "Arrange"},
+        {mainid::ImportModel, "Import Model"},
+        {mainid::GenerateMould, "Generate Mould"},
+        {mainid::Export, "Export"},
+        {mainid::AutoFeed, "Auto Feed"},
+        {mainid::AutoEjectors, "Auto Ejectors"},
     };
     for (const auto& [id, label] : tools) {
         wxWindow* control = frame->FindWindow(id);

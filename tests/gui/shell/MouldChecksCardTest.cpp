@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include <future>
 #include <string>
 
 #include "GuiTestSupport.h"
@@ -189,6 +190,88 @@ TEST_F(MouldChecksCardTest, OpenMouldWaitsForGeneration) {
     EXPECT_FALSE(viewport->IsOpenMould());
     EXPECT_FALSE(card->openMouldToggle->GetValue());
     EXPECT_FALSE(card->openMouldToggle->IsEnabled());
+}
+
+// Compute runs on a worker behind a progress dialog: Cancel gives the window back at once with the
+// figures as they were, the abandoned run is thrown away when it ends, and a click while it is
+// still finishing is refused rather than queued.
+TEST_F(MouldChecksCardTest, ComputeCancelsAndRefusesRepeatedClicks) {
+    Choose("Custom");
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    int polls = 0;
+    card->onWorkerStart = [released] { released.wait(); };
+    card->cancelComputeWhen = [&polls] { return ++polls == 2; };
+    EXPECT_FALSE(card->Compute());
+    EXPECT_EQ(polls, 2);
+    EXPECT_TRUE(card->IsComputing());
+    EXPECT_FALSE(card->computeButton->IsEnabled());
+    EXPECT_EQ(Label(card->partVolume), "-");
+    // Refused while the cancelled run finishes: no dialog, no second run behind it.
+    card->cancelComputeWhen = [&polls] {
+        ++polls;
+        return false;
+    };
+    EXPECT_FALSE(card->Compute());
+    EXPECT_EQ(polls, 2);
+    release.set_value();
+    ASSERT_TRUE(guitest::PumpUntil([&] { return !card->IsComputing(); }));
+    EXPECT_TRUE(card->computeButton->IsEnabled());
+    EXPECT_EQ(Label(card->partVolume), "-");  // the abandoned run's figures are not shown
+
+    card->onWorkerStart = nullptr;
+    EXPECT_TRUE(card->Compute());
+    EXPECT_GE(polls, 3);
+    EXPECT_FALSE(card->IsComputing());
+    EXPECT_EQ(Label(card->partVolume), "8000.0 mm\xC2\xB3");
+    EXPECT_EQ(Label(card->clampForce), "16.0 kN (1.63 t)");
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+// Every figure shows whole at the smallest window: beside its name when both fit the card, on a
+// line of its own below it when not, and the problem text wrapped to the card.
+TEST_F(MouldChecksCardTest, FiguresAreNotClippedAtTheSmallestWindow) {
+    // A second part that does not close makes the part volume's text long.
+    testsupport::WriteTextFile(dir.File("open.stl"),
+                               "solid o\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
+                               "endloop\nendfacet\nendsolid o\n");
+    frame->ImportPath(dir.File("open.stl"));
+    messages.messages.clear();
+    const wxSize smallest = frame->GetMinSize();
+    frame->SetSize(smallest.x > 0 ? smallest.x : 800, smallest.y > 0 ? smallest.y : 600);
+    guitest::Pump(50);
+    Toggle(card->draftToggle, true);
+    for (const UnitSystem units : {UnitSystem::Metric, UnitSystem::Imperial}) {
+        SCOPED_TRACE(units == UnitSystem::Metric ? "metric" : "imperial");
+        wxCommandEvent choice(wxEVT_MENU, units == UnitSystem::Metric ? mainid::UnitsMetric : mainid::UnitsImperial);
+        frame->GetEventHandler()->ProcessEvent(choice);
+        guitest::Pump(50);
+        // The figures change after the units have been laid out: they must find room themselves.
+        card->Compute();
+        guitest::Pump(50);
+        const wxRect inside(wxPoint(0, 0), card->GetClientSize());
+        ASSERT_GT(inside.width, 0);
+        EXPECT_LE(card->GetSize().x, card->GetParent()->GetClientSize().x);
+        EXPECT_NE(Label(card->partVolume).find("no closed solid in a part"), std::string::npos);
+        for (wxStaticText* figure : {card->draftedArea, card->needsDraftArea, card->undercutArea, card->partVolume,
+                                     card->shotVolume, card->shotWeight, card->projectedArea, card->clampForce}) {
+            SCOPED_TRACE(Label(figure));
+            EXPECT_GT(Label(figure).size(), 3u);
+            const wxRect shown = figure->GetRect();
+            // As wide as its text, and inside the card.
+            EXPECT_GE(shown.width, figure->GetTextExtent(figure->GetLabel()).x);
+            EXPECT_TRUE(inside.Contains(shown)) << shown.x << "," << shown.y << " " << shown.width << "x"
+                                                << shown.height << " in " << inside.width;
+            // Clear of every name beside it.
+            for (wxWindow* sibling : card->GetChildren()) {
+                auto* text = dynamic_cast<wxStaticText*>(sibling);
+                if (!text || text == figure || text == card->problem) continue;
+                EXPECT_FALSE(text->GetRect().Intersects(shown)) << Label(text);
+            }
+        }
+        // The problem text is wrapped to the card's width.
+        EXPECT_LE(card->problem->GetRect().GetRight(), inside.GetRight());
+    }
 }
 
 }  // namespace

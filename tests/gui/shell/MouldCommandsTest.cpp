@@ -144,7 +144,7 @@ TEST_F(MouldCommandsTest, ExportFollowsTheGenerationState) {
     Button(mainid::Export);
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0], std::make_pair(std::string(), std::string())) << "no project yet: empty defaults";
-    EXPECT_EQ(Texts(), std::vector<std::string>{"Fixtures exported successfully.\n\nFiles written:\n" +
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Mould halves exported successfully.\n\nFiles written:\n" +
                                                 dir.File("mould_a.step") + "\n" + dir.File("mould_b.step")});
     EXPECT_TRUE(fs::exists(dir.File("mould_a.step")));
     EXPECT_TRUE(fs::exists(dir.File("mould_b.step")));
@@ -180,7 +180,7 @@ TEST_F(MouldCommandsTest, ExportFollowsTheGenerationState) {
         messages.messages.clear();
         answer = wxYES;
         frame->ExportTo(dir.File(name));
-        EXPECT_EQ(Texts().back(), "Fixtures exported successfully.\n\nFiles written:\n" + dir.File("print_a.stl") +
+        EXPECT_EQ(Texts().back(), "Mould halves exported successfully.\n\nFiles written:\n" + dir.File("print_a.stl") +
                                       "\n" + dir.File("print_b.stl"))
             << name;
     }
@@ -309,7 +309,7 @@ TEST_F(MouldCommandsTest, StlExportAsksForTheChordErrorAndWritesWithIt) {
         steps = std::move(answers);
         messages.messages.clear();
         Button(mainid::Export);
-        EXPECT_EQ(Texts(), std::vector<std::string>{"Fixtures exported successfully.\n\nFiles written:\n" +
+        EXPECT_EQ(Texts(), std::vector<std::string>{"Mould halves exported successfully.\n\nFiles written:\n" +
                                                     dir.File(name + "_a.stl") + "\n" + dir.File(name + "_b.stl")});
     };
     exportAs("fine", {{"abc", false, "Not a number"},

@@ -204,6 +204,24 @@ TEST(StartupDialog, PreselectChoosesOnlyAnExactlyMatchingPath) {
     }
 }
 
+TEST(StartupDialog, TheOnlyFixtureIsPreselectedAndTheWindowHasATitle) {
+    testsupport::TempDir dir;
+    const std::string only = WriteFixture(dir.Path() / "Only.fixture", "a1.step", "b1.step");
+    for (const std::string& last : {std::string(), (dir.Path() / "Deleted.fixture").string(), only}) {
+        StartupDialog dialog(nullptr, dir.Path().string());
+        EXPECT_EQ(dialog.GetTitle(), "Select Fixture");
+        dialog.PreselectFixture(last);
+        EXPECT_EQ(dialog.GetFixtureList()->GetSelectedItemCount(), 1) << last;
+        EXPECT_EQ(dialog.GetSelectedFixture().filePath, only) << last;
+        EXPECT_NE(Text(dialog.GetHalfALabel()), "Mould Half A: " + kDash) << last;
+    }
+    // An empty folder has nothing to choose.
+    testsupport::TempDir empty;
+    StartupDialog none(nullptr, empty.Path().string());
+    none.PreselectFixture("");
+    EXPECT_TRUE(none.GetSelectedFixture().filePath.empty());
+}
+
 TEST(StartupDialog, CancelAndCloseEndWithCancelAndNewFixtureKeepsTheDialogOpen) {
     testsupport::TempDir dir;
     guitest::MessageRecorder messages;

@@ -8,6 +8,8 @@
 #include <wx/textctrl.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "BoxMesh.h"
 #include "GuiTestSupport.h"
@@ -164,6 +166,9 @@ TEST_F(TransformToolsTest, CancelAndAnEmptySelectionChangeNothing) {
     for (int id : {mainid::Move, mainid::Rotate, mainid::Scale, mainid::Pattern}) ClickCard(id);
     EXPECT_EQ(dialogRuns, 4);
     viewport->selection.clear();
+    // Scale without a selection is disabled and opens no dialog that would do nothing.
+    frame->UpdateCommandStates();
+    EXPECT_FALSE(frame->FindWindow(mainid::Scale)->IsEnabled());
     AnswerOk<TranslateDialog>([](TranslateDialog& d) { d.Field(0)->SetValue("100"); });
     ClickCard(mainid::Move);
     AnswerOk<ScaleDialog>([](ScaleDialog& d) { d.Field()->SetValue("3"); });
@@ -171,7 +176,10 @@ TEST_F(TransformToolsTest, CancelAndAnEmptySelectionChangeNothing) {
     AnswerOk<PatternDialog>([](PatternDialog&) {});
     ClickCard(mainid::Pattern);
     ClickCard(mainid::Center);
-    EXPECT_EQ(dialogRuns, 7);
+    EXPECT_EQ(dialogRuns, 6);
+    viewport->selection = {1};
+    frame->UpdateCommandStates();
+    EXPECT_TRUE(frame->FindWindow(mainid::Scale)->IsEnabled());
     ASSERT_EQ(viewport->models.size(), 3u);
     for (int i = 0; i < 3; ++i) {
         EXPECT_FLOAT_EQ(viewport->models[static_cast<size_t>(i)].placement.posX, 20.0f * static_cast<float>(i + 1));
@@ -179,6 +187,32 @@ TEST_F(TransformToolsTest, CancelAndAnEmptySelectionChangeNothing) {
     }
     EXPECT_EQ(frame->GetGenerationState(), GenerationState::Generated);
     EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(TransformToolsTest, TheScaleDialogShowsTheSelectionsSizeNowAndAfterScaling) {
+    // Parts 0 and 1 are 10 x 10 x 10 boxes 20 mm apart: together 30 x 10 x 10.
+    viewport->selection = {0, 1};
+    const struct {
+        const char* factor;
+        const char* after;
+    } cases[] = {{"2", "After: 60.0 x 20.0 x 20.0 mm"}, {"0.5", "After: 15.0 x 5.0 x 5.0 mm"},
+                 {"abc", "After: (not a number)"}, {"0", "After: 0.0 x 0.0 x 0.0 mm"}};
+    std::vector<std::string> now, after;
+    answer = [&](wxDialog& d) {
+        auto* s = dynamic_cast<ScaleDialog*>(&d);
+        if (!s) return static_cast<int>(wxID_ABORT);
+        now.push_back(std::string(s->CurrentSizeText().utf8_str()));
+        for (const auto& c : cases) {
+            s->Field()->SetValue(c.factor);
+            after.push_back(std::string(s->ScaledSizeText().utf8_str()));
+        }
+        return static_cast<int>(wxID_CANCEL);
+    };
+    ClickCard(mainid::Scale);
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_EQ(now[0], "Now: 30.0 x 10.0 x 10.0 mm");
+    ASSERT_EQ(after.size(), std::size(cases));
+    for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i], cases[i].after) << cases[i].factor;
 }
 
 TEST_F(TransformToolsTest, CenterMovesOnePartToTheOriginAndKeepsTheTool) {

@@ -22,16 +22,14 @@ protected:
         canvas->camera.yawDeg = 180.0f;
         canvas->camera.pitchDeg = -20.0f;
     }
-    // The colour of the world point in the frame, against the lit colour expected there.
-    float Off(Vec3 at, Vec3 normal, Vec3 base) {
-        return Difference(At(Project(canvas, at)), ExpectedLit(normal, at, canvas->camera.Eye(), base));
-    }
+    // The colour of the world point in the frame against a cut face's flat colour.
+    float Off(Vec3 at, Vec3 colour) { return Difference(At(Project(canvas, at)), Pixel{colour.x, colour.y, colour.z}); }
 };
 
 TEST_F(SectionViewTest, CutFacesAreFilledWhereThePlaneRunsThroughSolids) {
     // Off: the eye sees the halves' near side (half A see-through over the part), no cut colour.
     Render();
-    EXPECT_GT(Off({0, 20, 20}, {1, 0, 0}, kHalfCut), 0.1f);
+    EXPECT_GT(Off({0, 20, 20}, kHalfCut), 0.1f);
 
     SectionView section;
     section.on = true;
@@ -51,7 +49,7 @@ TEST_F(SectionViewTest, CutFacesAreFilledWhereThePlaneRunsThroughSolids) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_LT(Off(c.at, {1, 0, 0}, c.colour), 4.0f / 255.0f);
+        EXPECT_LT(Off(c.at, c.colour), 2.0f / 255.0f);
     }
 
     // Moved past the part, the plane cuts only steel; past the block, nothing is left on the
@@ -59,7 +57,7 @@ TEST_F(SectionViewTest, CutFacesAreFilledWhereThePlaneRunsThroughSolids) {
     const float distance = canvas->camera.distance;
     for (int notch = 0; notch < 25; ++notch) {
         wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
-        wheel.m_wheelRotation = -120;  // towards -X
+        wheel.m_wheelRotation = 120;  // away from the eye on the +X side: towards -X
         wheel.m_wheelDelta = 120;
         wheel.SetShiftDown(true);
         canvas->GetEventHandler()->ProcessEvent(wheel);
@@ -68,15 +66,15 @@ TEST_F(SectionViewTest, CutFacesAreFilledWhereThePlaneRunsThroughSolids) {
     EXPECT_EQ(canvas->camera.distance, distance);                 // the wheel moved the plane, not the view
     Render();
     const float x = canvas->GetSectionView().position;
-    EXPECT_LT(Off({x, 5, 0}, {1, 0, 0}, kHalfCut), 4.0f / 255.0f);
+    EXPECT_LT(Off({x, 5, 0}, kHalfCut), 4.0f / 255.0f);
 
     // Across Z with the eye on the +Z side.
     canvas->camera.yawDeg = -90.0f;
     section.axis = SectionAxis::Z;
     canvas->SetSectionView(section);
     Render();
-    EXPECT_LT(Off({20, 20, 0}, {0, 0, 1}, kHalfCut), 4.0f / 255.0f);
-    EXPECT_LT(Off({0, 0, 0}, {0, 0, 1}, kPartCut), 4.0f / 255.0f);
+    EXPECT_LT(Off({20, 20, 0}, kHalfCut), 4.0f / 255.0f);
+    EXPECT_LT(Off({0, 0, 0}, kPartCut), 4.0f / 255.0f);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -87,7 +85,7 @@ TEST_F(SectionViewTest, TurnedOffTheSceneDrawsAsBefore) {
     EXPECT_LT(Difference(before, ExpectedLit({1, 0, 0}, {10, 5, 0}, canvas->camera.Eye(), kPartColour)), 4.0f / 255.0f);
     canvas->SetSectionView({true, SectionAxis::X, 0.0f});
     Render();
-    EXPECT_LT(Off({0, 5, 0}, {1, 0, 0}, kPartCut), 4.0f / 255.0f);
+    EXPECT_LT(Off({0, 5, 0}, kPartCut), 4.0f / 255.0f);
     canvas->SetSectionView({false, SectionAxis::X, 0.0f});
     Render();
     EXPECT_LT(Difference(At(Project(canvas, {10, 5, 0})), before), 1.0f / 255.0f);
