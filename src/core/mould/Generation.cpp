@@ -47,6 +47,8 @@ struct Cut {
     // Set when the tool was never built or must not be cut (a number that is not finite or out of
     // all proportion): the message reported instead of cutting.
     std::string refused;
+    FailedItemKind item = FailedItemKind::None;  // what the messages name
+    int itemIndex = -1;
 };
 
 // A cut whose inputs are checked before its tool is built and whose tool is checked before it is
@@ -73,6 +75,14 @@ struct Step {
     std::string text;
     std::vector<Cut> cuts;
 };
+
+// Names the part or feature every cut of the step belongs to.
+void Tag(Step& step, FailedItemKind item, size_t index) {
+    for (Cut& cut : step.cuts) {
+        cut.item = item;
+        cut.itemIndex = static_cast<int>(index);
+    }
+}
 
 // The events of one half, delivered in half order whatever thread produced them: the first
 // unfinished half reports live, later ones are held back until the halves before them finish.
@@ -339,12 +349,15 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number) {
                 return ApplyShrinkage(PlaceShape(source.shape, PlacementMatrix(placement)), doc.mould.shrinkage);
             }));
         }
+        Tag(step, FailedItemKind::Object, i);
         steps.push_back(std::move(step));
     }
-    for (size_t i = 0; i < f.vents.size(); ++i)
+    for (size_t i = 0; i < f.vents.size(); ++i) {
         steps.push_back({Counted(number, "cutting vent", i, f.vents.size()),
                          {CheckedCut("Vent cut failed for vent " + std::to_string(i + 1), VentProblem(f.vents[i]),
                                      [&] { return BuildVentCutter(f.vents[i]); })}});
+        Tag(steps.back(), FailedItemKind::Vent, i);
+    }
     for (size_t i = 0; i < f.runnerPoints.size(); ++i) {
         if (!f.sprue.hasPartingPoint) {
             steps.push_back({});
@@ -361,6 +374,7 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number) {
         step.cuts.push_back(
             CheckedCut("Cold plug cut failed for runner " + std::to_string(i + 1), {}, [&] { return r.coldPlug; }));
         step.cuts.back().after = 0;
+        Tag(step, FailedItemKind::Runner, i);
         steps.push_back(std::move(step));
     }
     for (size_t i = 0; i < f.gates.size(); ++i) {
@@ -369,6 +383,7 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number) {
         const std::string problem = GateProblem(f.gates[i], p);
         if (!problem.empty()) {
             step.cuts.push_back(CheckedCut("Gate cut failed for gate " + n, problem, [] { return TopoDS_Shape(); }));
+            Tag(step, FailedItemKind::Gate, i);
             steps.push_back(std::move(step));
             continue;
         }
@@ -380,6 +395,7 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number) {
         } else {
             step.cuts.push_back(CheckedCut("Gate cut failed for gate " + n, {}, [&] { return g.first; }));
         }
+        Tag(step, FailedItemKind::Gate, i);
         steps.push_back(std::move(step));
     }
     const float ejectorRadius = p.ejectorDiameter / 2.0f;
@@ -393,6 +409,7 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number) {
             {Counted(number, "cutting ejector", i, f.ejectors.size()),
              {CheckedCut("Ejector cut failed for ejector " + std::to_string(i + 1), EjectorProblem(f.ejectors[i], p),
                          [&] { return BuildEjectorCutter(f.ejectors[i], ejectorRadius, p.ejectorLength); })}});
+        Tag(steps.back(), FailedItemKind::Ejector, i);
     }
     const std::string sprueProblem = f.sprue.hasSprue ? SprueProblem(f.sprue) : std::string();
     SprueCutters sprue;
@@ -400,6 +417,7 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number) {
     steps.push_back({"Fixture " + std::to_string(number) + ": cutting sprue...",
                      {CheckedCut("Sprue boolean cut failed.", sprueProblem, [&] { return sprue.sprue; }),
                       CheckedCut("Cold slug boolean cut failed.", {}, [&] { return sprue.coldSlug; })}});
+    Tag(steps.back(), FailedItemKind::Sprue, 0);
     return steps;
 }
 
@@ -460,7 +478,7 @@ struct Runner {
             const Cut& cut = step.cuts[c];
             if (!cut.refused.empty()) {
                 ++failures;
-                events.Message(index, {cut.refused, MessageSeverity::Warning});
+                events.Message(index, {cut.refused, MessageSeverity::Warning, cut.item, cut.itemIndex});
             }
             if (cut.tool.IsNull()) continue;
             if (cut.after >= 0 && !done[static_cast<size_t>(cut.after)]) continue;
@@ -469,7 +487,7 @@ struct Runner {
             done[c] = result == CutResult::Done;
             if (!done[c]) {
                 ++failures;
-                events.Message(index, {cut.failure, MessageSeverity::Warning});
+                events.Message(index, {cut.failure, MessageSeverity::Warning, cut.item, cut.itemIndex});
             }
         }
         return true;
@@ -661,6 +679,10 @@ GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParame
         SourceSolid& part = models[i];
         if (part.shape.IsNull()) continue;
         const std::string name = ObjectName(document.models[i], i);
+        auto warn = [&](const std::string& text) {
+            if (callbacks.onMessage)
+                callbacks.onMessage({text, MessageSeverity::Warning, FailedItemKind::Object, static_cast<int>(i)});
+        };
         if (!IsClosedPart(part.shape)) {
             part.leftOut = true;
             ++outcome.failures;
