@@ -26,6 +26,7 @@
 #include "CliText.h"
 #include "GenerateCommand.h"
 #include "import/ModelLoader.h"
+#include "mould/Soundness.h"
 #include "settings/Version.h"
 
 namespace {
@@ -118,6 +119,13 @@ bool Inspect(const std::string& path, int quality, MeshUnit unit) {
         } catch (const std::exception&) {
         }
         PrintLine("volume", volume);
+        // A solid with inner shells holds cavities sealed inside it; one with several solids is
+        // several pieces. Both read back from a half that could not be machined. (The kernel's
+        // validity check is left to generation: on a large model it takes seconds.)
+        const SolidCensus census = TakeCensus(result.shape, false);
+        PrintLine("solids", Number(static_cast<std::size_t>(census.solids)));
+        PrintLine("shells", Number(static_cast<std::size_t>(census.shells)));
+        PrintLine("sealedVoids", Number(static_cast<std::size_t>(census.sealedVoids)));
     }
     PrintLine("ms", Fixed(ms, 1));
     return true;

@@ -102,7 +102,10 @@ bool LoadProjectScene(const std::string& projectPath, const ImportOptions& optio
             continue;
         }
         std::optional<ModelObject> model = Import(entry.path, OptionsForObject(options, entry), callbacks);
-        if (!model) continue;
+        if (!model) {
+            document.unloadedParts.push_back(entry.path);
+            continue;
+        }
         document.models.push_back(std::move(*model));
         document.models.back().placement = entry.placement;
     }
