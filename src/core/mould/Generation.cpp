@@ -25,7 +25,9 @@
 
 #include "import/CreaseSplit.h"
 #include "import/KernelGuard.h"
+#include "import/MeshResolution.h"
 #include "import/MeshToSolid.h"
+#include "import/ShapeClosure.h"
 #include "import/ShapeTriangles.h"
 #include "mould/Cutters.h"
 #include "mould/GeometryLimits.h"
@@ -207,13 +209,7 @@ int SolidCount(const TopoDS_Shape& shape) {
 
 }  // namespace
 
-bool IsClosedPart(const TopoDS_Shape& shape) {
-    if (shape.IsNull() || SolidCount(shape) == 0) return false;
-    if (TopExp_Explorer(shape, TopAbs_FACE, TopAbs_SOLID).More()) return false;
-    for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next())
-        if (!IsWatertight(it.Current())) return false;
-    return true;
-}
+bool IsClosedPart(const TopoDS_Shape& shape) { return ClosureProblem(shape).empty(); }
 
 namespace {
 
@@ -726,6 +722,7 @@ const char* GenerationPrecondition(const SceneDocument& document) {
 GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParameters& parameters,
                                 const GenerationCallbacks& callbacks, const GenerationOptions& options) {
     GenerationOutcome outcome;
+    outcome.cutResolution = CutResolutionText(document.models);
     auto precondition = [&](const char* text) {
         if (callbacks.onMessage) callbacks.onMessage({text, MessageSeverity::Warning});
         return outcome;
@@ -791,12 +788,13 @@ GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParame
             continue;
         }
         if (part.shape.IsNull()) continue;
-        if (!IsClosedPart(part.shape)) {
+        // A part the cuts can use: closed solids only (an open mesh sews into a shell that would
+        // cut a wrong cavity). The message says what keeps it open.
+        if (const std::string problem = ClosureProblem(part.shape); !problem.empty()) {
             part.leftOut = true;
             ++outcome.failures;
-            warn(name +
-                 " is not a closed solid (its surface has openings), so it was left out of the mould. "
-                 "Repair the model so that it is closed and import it again.");
+            warn(name + " is not a closed solid (" + problem +
+                 "), so it was left out of the mould. Repair the model so that it is closed and import it again.");
             continue;
         }
         if (LeavesLooseSteel(document.models[i], name, warn)) {
@@ -919,6 +917,11 @@ GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParame
     if (callbacks.onProgress) callbacks.onProgress(total, total, "Done.");
     outcome.reachedEnd = true;
     return outcome;
+}
+
+std::string GenerationClosingText(const GenerationOutcome& outcome) {
+    if (outcome.cutResolution.empty()) return kGenerationDone;
+    return std::string(kGenerationDone) + "\n\n" + outcome.cutResolution;
 }
 
 std::string GenerationFailureSummary(int failures) {
