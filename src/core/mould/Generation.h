@@ -15,9 +15,14 @@ struct SceneDocument;
 
 enum class MessageSeverity { Information, Warning, Error };
 
+// What a failure is about, so that the window can show the part or feature and select it.
+enum class FailedItemKind { None, Object, Vent, Runner, Gate, Ejector, Sprue };
+
 struct GenerationMessage {
     std::string text;
     MessageSeverity severity = MessageSeverity::Warning;
+    FailedItemKind item = FailedItemKind::None;
+    int itemIndex = -1;  // 0-based, in the document's models or in the feature's list; 0 for the sprue
 };
 
 struct GenerationCallbacks {
