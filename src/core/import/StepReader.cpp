@@ -33,6 +33,7 @@
 #include "import/ModelLoader.h"
 #include "import/MeshToSolid.h"
 #include "import/ShapeTriangles.h"
+#include "import/StepScan.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ bool ReadStepText(STEPControl_Reader& reader, const std::string& path) {
     return reader.ReadStream(path.c_str(), file) == IFSelect_RetDone;
 }
 
-ModelLoadResult Failure(const char* message) {
+ModelLoadResult Failure(const std::string& message) {
     ModelLoadResult result;
     result.error = message;
     return result;
@@ -133,6 +134,13 @@ ModelLoadResult ReadStepFile(const std::string& path, const ImportOptions& optio
     // Only a regular file is read: opening a pipe or a device could wait forever for data.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return Failure(kReadFailed);
+    // A file whose instances and references are out of all proportion is refused before the
+    // kernel's parser spends minutes and gigabytes on it.
+    StepTextFigures figures;
+    if (!ScanStepFile(path, figures)) return Failure(kReadFailed);
+    if (const std::string problem = StepFiguresProblem(figures); !problem.empty()) return Failure(problem);
+    if (Cancelled(progress)) return Failure(kImportCancelledMessage);
+
     STEPControl_Reader reader;
     if (!RunGuarded([&] { return ReadStepText(reader, path); })) return Failure(kReadFailed);
 
