@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -12,7 +13,21 @@ namespace {
 class Scanner {
 public:
     void Feed(std::string_view text) {
-        for (const char c : text) Step(c);
+        const char* p = text.data();
+        const char* const end = p + text.size();
+        while (p < end) {
+            // Long runs that cannot change anything are passed over without the state machine:
+            // the inside of an instance up to its next reference, string, comment or end, and the
+            // inside of a string or a comment up to the character that may end it.
+            if (state == State::Normal && !atInstanceStart) {
+                while (p < end && !IsSpecial(*p)) ++p;
+            } else if (state == State::String || state == State::Comment) {
+                const void* found = std::memchr(p, state == State::String ? '\'' : '*', static_cast<std::size_t>(end - p));
+                p = found ? static_cast<const char*>(found) : end;
+            }
+            if (p == end) break;
+            Step(*p++);
+        }
     }
 
     // Ends the first pass: the defined numbers are sorted for the second.
@@ -111,6 +126,8 @@ private:
         state = State::Normal;
     }
 
+    static bool IsSpecial(char c) { return c == '#' || c == '\'' || c == '/' || c == ';'; }
+
     static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
     void Digit(char c) {
@@ -170,16 +187,19 @@ StepTextFigures ScanStepText(std::string_view text) {
     Scanner scanner;
     scanner.Feed(text);
     scanner.FinishDefinitions();
-    scanner.StartReferences();
-    scanner.Feed(text);
+    // As for a file: what is refused for its instances needs no look at its references.
+    if (scanner.Figures().entities <= kMaxStepEntities && !scanner.Figures().numberTooLarge) {
+        scanner.StartReferences();
+        scanner.Feed(text);
+    }
     return scanner.Finish();
 }
 
-bool ScanStepFile(const std::string& path, StepTextFigures& figures) {
+bool ScanStepFile(const std::string& path, StepTextFigures& figures, std::size_t chunkBytes) {
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file) return false;
     Scanner scanner;
-    std::vector<char> chunk(std::size_t(1) << 20);
+    std::vector<char> chunk(std::max<std::size_t>(chunkBytes, 1));
     auto pass = [&] {
         while (true) {
             const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get());

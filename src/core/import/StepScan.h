@@ -5,6 +5,7 @@
 // kernel's parser takes kilobytes and time for every instance and reference, and a file whose
 // references name instances it does not define, or far outnumber its instances, takes it seconds
 // to hours and gigabytes; such a file is refused with a message before the kernel sees it.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,8 +24,9 @@ constexpr std::uint64_t kMaxStepEntities = 5000000;
 
 // Counts the text's instances and references.
 StepTextFigures ScanStepText(std::string_view text);
-// The same for a file, read a chunk at a time; false when it cannot be read.
-bool ScanStepFile(const std::string& path, StepTextFigures& figures);
+// The same for a file, read a chunk of the given size at a time; false when it cannot be read.
+// Whatever the chunks, the figures are those of the whole text.
+bool ScanStepFile(const std::string& path, StepTextFigures& figures, std::size_t chunkBytes = std::size_t(1) << 20);
 
 // Why a file with these figures is refused before it is read ("STEP file refused before
 // reading: ..."); empty when the kernel may read it.

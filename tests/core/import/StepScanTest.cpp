@@ -44,7 +44,8 @@ TEST(StepScan, CountsInstancesAndReferencesOutsideStringsAndComments) {
         {"a reference followed by '=' inside a list is no definition", Data("#1=A(#2 = #3);#2=B();#3=C();"),
          {3, 2, 0, 0, false}},
         {"a number defined twice", Data("#1=A();#1=B();#2=C(#1);"), {3, 1, 0, 1, false}},
-        {"a number beyond 32 bits", Data("#1=A(#99999999999);"), {1, 1, 1, 0, true}},
+        // Refused for the number alone, its references are not looked at.
+        {"a number beyond 32 bits", Data("#1=A(#99999999999);"), {1, 1, 0, 0, true}},
         {"a comment before an instance", Data("/* first */ #4=A(#4);"), {1, 1, 0, 0, false}},
         {"a lone hash", Data("#1=A(#,#2);#2=B();"), {2, 1, 0, 0, false}},
         {"text ending inside a number", "DATA;\n#1=A(#2);\n#2", {1, 2, 2, 0, false}},
@@ -92,9 +93,9 @@ TEST(StepScan, DamagedFilesAreRefusedBeforeTheKernelReadsThem) {
     testsupport::TempDir dir;
     std::string dangling, list = "#900000=SET_REPRESENTATION_ITEM((";
     for (int k = 0; k < 100000; ++k) {
-        dangling += "#" + std::to_string(900000 + k) + "=CARTESIAN_POINT('',(#" + std::to_string(5000000 + k) + ",#" +
-                    std::to_string(6000000 + k) + "));\n";
-        list += (k > 0 ? ",#" : "#") + std::to_string(2000000 + k);
+        dangling.append("#").append(std::to_string(900000 + k)).append("=CARTESIAN_POINT('',(#");
+        dangling.append(std::to_string(5000000 + k)).append(",#").append(std::to_string(6000000 + k)).append("));\n");
+        list.append(k > 0 ? ",#" : "#").append(std::to_string(2000000 + k));
     }
     list += "));\n";
     const struct {
@@ -115,13 +116,17 @@ TEST(StepScan, DamagedFilesAreRefusedBeforeTheKernelReadsThem) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.File("model.step");
         testmeshes::WriteBytes(path, c.text);
-        // The file is read in chunks; its figures are those of the whole text.
-        StepTextFigures figures;
-        ASSERT_TRUE(ScanStepFile(path, figures));
+        // The file is read in chunks, which cut numbers, strings and comments anywhere; its
+        // figures are those of the whole text.
         const StepTextFigures whole = ScanStepText(c.text);
-        EXPECT_EQ(figures.entities, whole.entities);
-        EXPECT_EQ(figures.references, whole.references);
-        EXPECT_EQ(figures.dangling, whole.dangling);
+        for (const std::size_t chunk : {std::size_t(1), std::size_t(7), std::size_t(4096), std::size_t(1) << 20}) {
+            SCOPED_TRACE(chunk);
+            StepTextFigures figures;
+            ASSERT_TRUE(ScanStepFile(path, figures, chunk));
+            EXPECT_EQ(figures.entities, whole.entities);
+            EXPECT_EQ(figures.references, whole.references);
+            EXPECT_EQ(figures.dangling, whole.dangling);
+        }
         const auto start = std::chrono::steady_clock::now();
         const ModelLoadResult result = ReadStepFile(path, ImportOptions{});
         EXPECT_EQ(result.error, c.error);
