@@ -88,14 +88,21 @@ SprueCutters BuildSprueCutters(const Sprue& sprue) {
     return cutters;
 }
 
+// The runner's axis: from the sprue's parting point towards the runner point, started the
+// extension before the parting point. The gate and the cold plug that lie on this line are built
+// on this very axis.
+bool RunnerAxis(const Sprue& sprue, const RunnerPoint& point, gp_Ax2& axis, double& length) {
+    const gp_Pnt start(sprue.partingPosX, sprue.partingPosY, sprue.partingPosZ);
+    const gp_Pnt end(point.pointX, point.pointY, point.pointZ);
+    return AxisBetween(start, end, kExtension, axis, length);
+}
+
 RunnerCutters BuildRunnerCutters(const Sprue& sprue, const RunnerPoint& point, float radius, float coldPlugLength) {
     RunnerCutters cutters;
     if (radius < kCutterEpsilon) return cutters;
-    const gp_Pnt start(sprue.partingPosX, sprue.partingPosY, sprue.partingPosZ);
-    const gp_Pnt end(point.pointX, point.pointY, point.pointZ);
     gp_Ax2 axis;
     double length = 0.0;
-    if (!AxisBetween(start, end, kExtension, axis, length)) return cutters;
+    if (!RunnerAxis(sprue, point, axis, length)) return cutters;
     cutters.runner = MakeCylinderCutter(axis, radius, length + 2.0 * kExtension);
     // The plug continues the runner from the runner point outwards.
     if (coldPlugLength > kCutterEpsilon)
@@ -103,17 +110,18 @@ RunnerCutters BuildRunnerCutters(const Sprue& sprue, const RunnerPoint& point, f
     return cutters;
 }
 
-GatePlan PlanGate(const Gate& gate, float gateRadius, float subRunnerRadius, float overrun, float draftDegrees) {
+namespace {
+
+// The gate's plan along `axis`, whose origin lies the overrun plus the extension `q` before the
+// gate's position, `length` from the position to the attach point.
+GatePlan PlanAlong(const gp_Ax2& axis, double length, double q, float gateRadius, float subRunnerRadius,
+                   float draftDegrees) {
     GatePlan plan;
-    if (!gate.hasAttachPoint) return plan;
+    if (length < kEpsilon || gateRadius < kCutterEpsilon) return plan;
     const double g = gateRadius, s = subRunnerRadius;
-    const double q = static_cast<double>(overrun) + kExtension;
-    double length = 0.0;
-    if (!AxisBetween(gp_Pnt(gate.posX, gate.posY, gate.posZ), ToPnt(gate.attachPoint), q, plan.axis, length))
-        return plan;
-    if (gateRadius < kCutterEpsilon) return plan;
     const double m = DraftTangentD(draftDegrees);
     plan.skip = false;
+    plan.axis = axis;
     plan.length = length + q;
     plan.startRadius = std::max(g - m * q, kMinRadius);
     const double taper = (m > kEpsilon && g < s) ? (s - g) / m : std::numeric_limits<double>::max();
@@ -124,6 +132,53 @@ GatePlan PlanGate(const Gate& gate, float gateRadius, float subRunnerRadius, flo
         plan.endRadius = s;
         plan.subRunnerRadius = s;
         plan.frustumLength = q + taper;
+    }
+    return plan;
+}
+
+// Distance of `p` from the line of `axis`, and its parameter along it.
+double LineOffset(const gp_Ax2& axis, const gp_Pnt& p, double& along) {
+    const gp_Vec d(axis.Location(), p);
+    const gp_Vec u(axis.Direction());
+    along = d.Dot(u);
+    return (d - u * along).Magnitude();
+}
+
+}  // namespace
+
+GatePlan PlanGate(const Gate& gate, float gateRadius, float subRunnerRadius, float overrun, float draftDegrees) {
+    if (!gate.hasAttachPoint) return GatePlan();
+    const double q = static_cast<double>(overrun) + kExtension;
+    gp_Ax2 axis;
+    double length = 0.0;
+    if (!AxisBetween(gp_Pnt(gate.posX, gate.posY, gate.posZ), ToPnt(gate.attachPoint), q, axis, length))
+        return GatePlan();
+    return PlanAlong(axis, length, q, gateRadius, subRunnerRadius, draftDegrees);
+}
+
+GatePlan PlanGate(const Gate& gate, const FeatureSet& features, const MouldParameters& p) {
+    const float g = p.gateDiameter / 2.0f, s = p.subRunnerDiameter / 2.0f;
+    GatePlan plan = PlanGate(gate, g, s, p.gateOverrun, p.gateDraftAngle);
+    if (plan.skip || !features.sprue.hasPartingPoint) return plan;
+    const gp_Pnt position(gate.posX, gate.posY, gate.posZ), attach = ToPnt(gate.attachPoint);
+    const double q = static_cast<double>(p.gateOverrun) + kExtension;
+    for (const RunnerPoint& point : features.runnerPoints) {
+        gp_Ax2 runner;
+        double runnerLength = 0.0;
+        if (!RunnerAxis(features.sprue, point, runner, runnerLength)) continue;
+        double atPosition = 0.0, atAttach = 0.0;
+        if (LineOffset(runner, position, atPosition) > kCoaxialSnap ||
+            LineOffset(runner, attach, atAttach) > kCoaxialSnap)
+            continue;
+        // The gate continues this runner: lay it on the runner's own axis, so that the gate, the
+        // runner and its cold plug share one line exactly instead of two lines a rounding apart.
+        const double length = std::fabs(atPosition - atAttach);
+        if (length < kEpsilon) return plan;
+        const gp_Dir direction = atAttach > atPosition ? runner.Direction() : runner.Direction().Reversed();
+        const double sign = atAttach > atPosition ? 1.0 : -1.0;
+        const gp_Pnt origin =
+            runner.Location().Translated(gp_Vec(runner.Direction()) * (atPosition - sign * q));
+        return PlanAlong(gp_Ax2(origin, direction), length, q, g, s, p.gateDraftAngle);
     }
     return plan;
 }
@@ -179,4 +234,14 @@ TopoDS_Shape BuildEjectorCutter(const Ejector& ejector, float radius, float leng
     const gp_Ax2 axis(gp_Pnt(ejector.posX, static_cast<double>(ejector.posY) + kExtension, ejector.posZ),
                       gp_Dir(0.0, -1.0, 0.0));
     return MakeCylinderCutter(axis, radius, static_cast<double>(length) + 2.0 * kExtension);
+}
+
+double EjectorHoleDepth(const Ejector& ejector, float length, double backFaceY) {
+    return std::max(static_cast<double>(length), static_cast<double>(ejector.posY) - backFaceY);
+}
+
+TopoDS_Shape BuildEjectorHole(const Ejector& ejector, float radius, float length, double backFaceY) {
+    const gp_Ax2 axis(gp_Pnt(ejector.posX, static_cast<double>(ejector.posY) + kExtension, ejector.posZ),
+                      gp_Dir(0.0, -1.0, 0.0));
+    return MakeCylinderCutter(axis, radius, EjectorHoleDepth(ejector, length, backFaceY) + 2.0 * kExtension);
 }

@@ -3,10 +3,10 @@
 // extensions that keep a cut from leaving a skin, and the cases where a feature cuts nothing.
 // The feature records are single precision; their values are widened to double first and every
 // length, direction and origin is computed in double. Pieces that continue one another along one
-// axis (runner and cold plug, gate frustum and sub-runner, sprue and cold slug) are built on one
-// axis computed once and moved along itself: two coaxial surfaces of one radius whose axes only
-// nearly coincide make the boolean kernel misclassify the thin sliver between them. A builder
-// that fails gives a null shape.
+// axis (a runner, its cold plug and a gate laid on its line; a gate's frustum and sub-runner; the
+// sprue and its cold slug) are built on one axis computed once and moved along itself: coaxial
+// surfaces and end faces whose axes only nearly coincide make the boolean kernel misclassify the
+// thin sliver between them. A builder that fails gives a null shape.
 #include <TopoDS_Shape.hxx>
 #include <gp_Ax2.hxx>
 
@@ -51,6 +51,12 @@ struct GatePlan {
     double subRunnerRadius = 0.0;
 };
 GatePlan PlanGate(const Gate& gate, float gateRadius, float subRunnerRadius, float overrun, float draftDegrees);
+// How far (mm) a gate's position and attach point may lie off a runner's line for the gate to be
+// taken as that runner's continuation.
+constexpr double kCoaxialSnap = 0.01;
+// The gate as generation and the shot build it, with the current gate parameters: a gate whose
+// position and attach point lie on a runner's line is laid on that runner's axis.
+GatePlan PlanGate(const Gate& gate, const FeatureSet& features, const MouldParameters& parameters);
 
 struct GateCutters {
     bool twoPiece = false;
@@ -64,3 +70,10 @@ TopoDS_Shape BuildVentCutter(const Vent& vent);
 // Ejector pins need a radius and a length above epsilon; the caller checks that condition.
 bool EjectorsCut(float radius, float length);
 TopoDS_Shape BuildEjectorCutter(const Ejector& ejector, float radius, float length);
+// The depth of an ejector's hole below its pin top: the pin length, or down to the back face at
+// y = `backFaceY` when that lies deeper; a pin is fitted from the back of its half, so its hole
+// must come out there.
+double EjectorHoleDepth(const Ejector& ejector, float length, double backFaceY);
+// The hole of a pin whose half's back face lies at y = `backFaceY`: from 0.1 mm above the pin top
+// to 0.1 mm past the hole's depth.
+TopoDS_Shape BuildEjectorHole(const Ejector& ejector, float radius, float length, double backFaceY);

@@ -1,6 +1,7 @@
 #include "mould/ShotReport.h"
 
 #include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
@@ -171,16 +172,190 @@ bool HasClosedSolid(const TopoDS_Shape& shape) {
     return solids.More() && ShapeVolume(shape) > 0.0;
 }
 
-ShotReport ComputeShotReport(const SceneDocument& document, const MouldParameters& p) {
+namespace {
+
+// Volumes below this (mm^3) are nothing: the slivers a clip leaves on a touching face.
+constexpr double kEmptyVolume = 1e-9;
+
+Bnd_Box BoxOf(const TopoDS_Shape& shape) {
+    Bnd_Box box;
+    BRepBndLib::Add(shape, box, false);
+    return box;
+}
+
+// A boolean's result, or null when the kernel failed.
+template <class Operation>
+TopoDS_Shape Result(Operation& operation) {
+    operation.Build();
+    if (!operation.IsDone() || operation.HasErrors()) return TopoDS_Shape();
+    return operation.Shape();
+}
+
+// What of `shape` lies inside `block`; null when the kernel failed, an empty compound when
+// nothing does.
+bool Clip(const TopoDS_Shape& shape, const TopoDS_Shape& block, TopoDS_Shape& inside) {
+    if (BoxOf(shape).IsOut(BoxOf(block))) {
+        inside = TopoDS_Shape();
+        return true;
+    }
+    return Guarded([&] {
+        BRepAlgoAPI_Common common(shape, block);
+        inside = Result(common);
+        return !inside.IsNull();
+    });
+}
+
+// The pieces of the shot, each clipped to each block: the parts first, then the feed.
+struct ClippedPieces {
+    std::vector<TopoDS_Shape> shapes;
+    size_t parts = 0;  // the first `parts` shapes are parts
+};
+
+// The blocks' joint box when the blocks fill it (they touch but do not overlap, so their volumes
+// add up to the box's); void otherwise. A piece inside that box lies inside the blocks.
+Bnd_Box FilledBox(const std::vector<TopoDS_Shape>& blocks) {
+    Bnd_Box box;
+    double volume = 0.0;
+    for (const TopoDS_Shape& block : blocks) {
+        BRepBndLib::AddOptimal(block, box, false, false);
+        volume += ShapeVolume(block);
+    }
+    if (box.IsVoid()) return box;
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    if (volume < (x1 - x0) * (y1 - y0) * (z1 - z0) * (1.0 - 1e-9)) box.SetVoid();
+    return box;
+}
+
+bool Inside(const TopoDS_Shape& shape, const Bnd_Box& box) {
+    if (box.IsVoid()) return false;
+    Bnd_Box own;
+    BRepBndLib::AddOptimal(shape, own, false, false);
+    if (own.IsVoid()) return false;
+    double x0, y0, z0, x1, y1, z1, bx0, by0, bz0, bx1, by1, bz1;
+    own.Get(x0, y0, z0, x1, y1, z1);
+    box.Get(bx0, by0, bz0, bx1, by1, bz1);
+    constexpr double slack = 1e-7;
+    return x0 >= bx0 - slack && y0 >= by0 - slack && z0 >= bz0 - slack && x1 <= bx1 + slack && y1 <= by1 + slack &&
+           z1 <= bz1 + slack;
+}
+
+bool ClipPieces(const std::vector<TopoDS_Shape>& parts, const std::vector<TopoDS_Shape>& feed,
+                const std::vector<TopoDS_Shape>& blocks, ClippedPieces& out) {
+    // Clipping a detailed part costs seconds; one that lies wholly inside the blocks needs none.
+    const Bnd_Box filled = FilledBox(blocks);
+    auto add = [&](const TopoDS_Shape& piece) {
+        if (blocks.empty() || Inside(piece, filled)) {
+            out.shapes.push_back(piece);
+            return true;
+        }
+        for (const TopoDS_Shape& block : blocks) {
+            TopoDS_Shape inside;
+            if (!Clip(piece, block, inside)) return false;
+            if (!inside.IsNull() && ShapeVolume(inside) > kEmptyVolume) out.shapes.push_back(inside);
+        }
+        return true;
+    };
+    for (const TopoDS_Shape& part : parts)
+        if (!add(part)) return false;
+    out.parts = out.shapes.size();
+    for (const TopoDS_Shape& piece : feed)
+        if (!add(piece)) return false;
+    return true;
+}
+
+// The volume of the union of shapes[0, count) without uniting them: each shape less every earlier
+// one it may touch is a piece disjoint from the others, and the volumes of disjoint pieces add up.
+// Each boolean involves two pieces only, never the whole shot. False when the kernel fails.
+bool DisjointVolume(const std::vector<TopoDS_Shape>& shapes, size_t count, double& volume,
+                    std::vector<TopoDS_Shape>* remainders = nullptr) {
+    volume = 0.0;
+    std::vector<Bnd_Box> boxes;
+    for (size_t i = 0; i < count; ++i) boxes.push_back(BoxOf(shapes[i]));
+    for (size_t i = 0; i < count; ++i) {
+        TopoDS_Shape rest = shapes[i];
+        for (size_t j = 0; j < i && !rest.IsNull(); ++j) {
+            if (boxes[i].IsOut(boxes[j])) continue;
+            const bool cut = Guarded([&] {
+                BRepAlgoAPI_Cut less(rest, shapes[j]);
+                rest = Result(less);
+                return !rest.IsNull();
+            });
+            if (!cut) return false;
+            if (ShapeVolume(rest) <= kEmptyVolume) rest.Nullify();
+        }
+        if (rest.IsNull()) continue;
+        volume += ShapeVolume(rest);
+        if (remainders) remainders->push_back(rest);
+    }
+    return true;
+}
+
+// The shot as one union clipped to each block, the kernel's way; false when it fails.
+bool UnitedShot(const std::vector<TopoDS_Shape>& parts, const std::vector<TopoDS_Shape>& feed,
+                const std::vector<TopoDS_Shape>& blocks, std::vector<TopoDS_Shape>& inside) {
+    TopoDS_Shape shot;
+    const bool fused = Guarded([&] {
+        TopTools_ListOfShape arguments, tools;
+        for (const TopoDS_Shape& s : parts) tools.Append(s);
+        for (const TopoDS_Shape& s : feed) tools.Append(s);
+        if (tools.Extent() == 1) {
+            shot = tools.First();
+            return true;
+        }
+        arguments.Append(tools.First());
+        tools.RemoveFirst();
+        BRepAlgoAPI_Fuse fuse;
+        fuse.SetArguments(arguments);
+        fuse.SetTools(tools);
+        shot = Result(fuse);
+        return !shot.IsNull();
+    });
+    if (!fused) return false;
+    // Only what lies inside the blocks is filled; the halves touch but do not overlap.
+    if (blocks.empty()) {
+        inside.push_back(shot);  // no blocks loaded: the whole shot
+        return true;
+    }
+    for (const TopoDS_Shape& block : blocks) {
+        TopoDS_Shape piece;
+        if (!Clip(shot, block, piece)) return false;
+        if (!piece.IsNull()) inside.push_back(piece);
+    }
+    return true;
+}
+
+double TotalVolume(const std::vector<TopoDS_Shape>& shapes) {
+    double total = 0.0;
+    for (const TopoDS_Shape& s : shapes) total += ShapeVolume(s);
+    return total;
+}
+
+}  // namespace
+
+bool ShotVolumePlausible(double shot, double partsInside, double piecesTotal) {
+    const double slack = 1e-6 * std::max(1.0, piecesTotal);
+    return shot > 0.0 && shot >= partsInside * (1.0 - 1e-5) - slack && shot <= piecesTotal + slack;
+}
+
+double ShotWeight(double shotVolume, double grownPartsVolume, float shrinkagePercent, double density) {
+    const double f = 1.0 + static_cast<double>(shrinkagePercent) / 100.0;
+    const double feed = std::max(0.0, shotVolume - grownPartsVolume);
+    // The moulded part has shrunk back to its nominal size; the feed's solid is cut unscaled.
+    return (grownPartsVolume / (f * f * f) + feed) / 1000.0 * density;
+}
+
+ShotReport ComputeShotReport(const SceneDocument& document, const MouldParameters& p, ShotMethod method) {
     ShotReport report;
     const float shrinkage = document.mould.shrinkage;
 
-    TopTools_ListOfShape pieces;
+    std::vector<TopoDS_Shape> parts;
     for (const ModelObject& part : document.models) {
         TopoDS_Shape solid;
+        // The same test as generation's: a part it would leave out gets no volume here either.
         const bool ok = Guarded([&] {
             solid = ShrunkPartSolid(part, shrinkage);
-            return HasClosedSolid(solid);
+            return IsClosedPart(solid) && ShapeVolume(solid) > 0.0;
         });
         if (!ok) {
             report.partVolumes.push_back(std::nullopt);
@@ -190,63 +365,40 @@ ShotReport ComputeShotReport(const SceneDocument& document, const MouldParameter
         const double volume = ShapeVolume(solid);
         report.partVolumes.push_back(volume);
         report.totalPartVolume += volume;
-        pieces.Append(solid);
+        parts.push_back(solid);
     }
     if (!report.allPartsClosed) {
         report.shotProblem = "a part has no closed solid";
         return report;
     }
-    if (pieces.IsEmpty()) {
+    if (parts.empty()) {
         report.shotProblem = "no parts";
         return report;
     }
 
+    // The feed from the very cutters generation subtracts, on the same axes.
     const FeatureSet& f = document.features;
+    std::vector<TopoDS_Shape> feed;
     Guarded([&] {
         const SprueCutters sprue = BuildSprueCutters(f.sprue);
         for (const TopoDS_Shape& s : {sprue.sprue, sprue.coldSlug})
-            if (!s.IsNull()) pieces.Append(s);
+            if (!s.IsNull()) feed.push_back(s);
         if (f.sprue.hasPartingPoint)
             for (const RunnerPoint& point : f.runnerPoints) {
                 const RunnerCutters r =
                     BuildRunnerCutters(f.sprue, point, p.runnerDiameter / 2.0f, p.runnerColdPlugDist);
                 for (const TopoDS_Shape& s : {r.runner, r.coldPlug})
-                    if (!s.IsNull()) pieces.Append(s);
+                    if (!s.IsNull()) feed.push_back(s);
             }
         for (const Gate& gate : f.gates) {
-            const GateCutters g = BuildGateCutters(
-                PlanGate(gate, p.gateDiameter / 2.0f, p.subRunnerDiameter / 2.0f, p.gateOverrun, p.gateDraftAngle));
+            const GateCutters g = BuildGateCutters(PlanGate(gate, f, p));
             for (const TopoDS_Shape& s : {g.first, g.subRunner})
-                if (!s.IsNull()) pieces.Append(s);
+                if (!s.IsNull()) feed.push_back(s);
         }
         return true;
     });
 
-    TopoDS_Shape shot;
-    const bool fused = Guarded([&] {
-        if (pieces.Extent() == 1) {
-            shot = pieces.First();
-            return true;
-        }
-        TopTools_ListOfShape arguments, tools = pieces;
-        arguments.Append(tools.First());
-        tools.RemoveFirst();
-        BRepAlgoAPI_Fuse fuse;
-        fuse.SetArguments(arguments);
-        fuse.SetTools(tools);
-        fuse.Build();
-        if (!fuse.IsDone() || fuse.HasErrors()) return false;
-        shot = fuse.Shape();
-        return !shot.IsNull();
-    });
-    if (!fused) {
-        report.shotProblem = "the modelling kernel could not unite the shot";
-        return report;
-    }
-
-    // Only what lies inside the blocks is filled; the halves touch but do not overlap.
-    std::vector<TopoDS_Shape> inside;
-    bool clipped = true;
+    std::vector<TopoDS_Shape> blocks;
     for (const ModelObject& half : document.halves) {
         bool readFailed = false;
         TopoDS_Shape block;
@@ -254,41 +406,58 @@ ShotReport ComputeShotReport(const SceneDocument& document, const MouldParameter
             block = PlacedSolidOf(half, readFailed);
             return true;
         });
-        if (block.IsNull()) continue;
-        clipped = clipped && Guarded([&] {
-                      BRepAlgoAPI_Common common(shot, block);
-                      if (!common.IsDone() || common.HasErrors()) return false;
-                      inside.push_back(common.Shape());
-                      return true;
-                  });
+        if (!block.IsNull()) blocks.push_back(block);
     }
-    if (!clipped) {
-        report.shotProblem = "the modelling kernel could not clip the shot to the blocks";
-        return report;
-    }
-    if (inside.empty()) inside.push_back(shot);  // no blocks loaded: the whole shot
 
-    double volume = 0.0, area = 0.0;
-    const bool measured = Guarded([&] {
+    // Every piece on its own inside the blocks: the bounds a true union lies between, and the
+    // pieces of the second way.
+    ClippedPieces clipped;
+    const bool piecesClipped = ClipPieces(parts, feed, blocks, clipped);
+    double partsInside = 0.0;
+    const bool partsMeasured = piecesClipped && DisjointVolume(clipped.shapes, clipped.parts, partsInside);
+    const double piecesTotal = piecesClipped ? TotalVolume(clipped.shapes) : 0.0;
+
+    std::vector<TopoDS_Shape> inside;
+    double volume = 0.0;
+    bool united = method == ShotMethod::Union && UnitedShot(parts, feed, blocks, inside);
+    if (united) {
+        volume = TotalVolume(inside);
+        // A union the kernel got wrong (empty, short, or counting overlaps twice) is not trusted.
+        united = partsMeasured && ShotVolumePlausible(volume, partsInside, piecesTotal);
+    }
+    if (!united) {
+        inside.clear();
+        const bool measured = partsMeasured &&
+                              DisjointVolume(clipped.shapes, clipped.shapes.size(), volume, &inside) &&
+                              ShotVolumePlausible(volume, partsInside, piecesTotal);
+        report.measuredFromPieces = true;
+        if (!measured) {
+            report.shotProblem = piecesClipped ? "the modelling kernel could not unite the shot"
+                                               : "the modelling kernel could not clip the shot to the blocks";
+            return report;
+        }
+    }
+
+    double area = 0.0;
+    const bool meshed = Guarded([&] {
         MeshData mesh;
         for (const TopoDS_Shape& piece : inside) {
-            volume += ShapeVolume(piece);
-            Bnd_Box box;
-            BRepBndLib::Add(piece, box, false);
+            Bnd_Box box = BoxOf(piece);
             if (box.IsVoid()) continue;
             const double size = std::sqrt(box.SquareExtent());
             BRepMesh_IncrementalMesh mesher(piece, std::min(0.01, 1e-4 * size), false, 0.1, false);
             AppendShapeTriangles(piece, mesh);
         }
         area = ProjectedArea(mesh.positions, mesh.indices);
-        return true;
+        return area > 0.0;
     });
-    if (!measured) {
+    if (!meshed) {
         report.shotProblem = "the modelling kernel could not measure the shot";
         return report;
     }
     report.shotVolume = volume;
-    report.shotWeight = volume / 1000.0 * MaterialDensity(document.mould);
+    report.feedVolume = std::max(0.0, volume - partsInside);
+    report.shotWeight = ShotWeight(volume, partsInside, shrinkage, MaterialDensity(document.mould));
     report.projectedArea = area;
     const double newtons = area * document.mould.cavityPressure;  // mm^2 x N/mm^2
     report.clampForceKn = newtons / 1000.0;

@@ -26,6 +26,9 @@ std::string ToolTipText(const std::string& label) {
     if (label == "Rotate") return "Turn the selected parts about their middle, in degrees (Enter: OK, Esc: Cancel)";
     if (label == "Scale") return "Scale the selected parts about their middle (Enter: OK, Esc: Cancel)";
     if (label == "Center") return "Move the middle of the selected parts to the origin";
+    if (label == "Seat on Parting Plane")
+        return "Move the selected parts (all when none) up or down so that the parting plane meets each where no "
+               "steel comes loose";
     if (label == "Pattern") return "Copy one selected part in a circle or a grid (Enter: OK, Esc: Cancel)";
     if (label == "Align Face") return "Lay a face of one part on a face of another" + esc;
     if (label == "Align Midplane") return "Centre a part on the midplane between two faces of another" + esc;

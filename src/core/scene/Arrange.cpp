@@ -11,6 +11,7 @@
 #include "mould/PartingHeight.h"
 #include "scene/ObjectTransforms.h"
 #include "scene/PartingOutline.h"
+#include "scene/SeatParts.h"
 #include "scene/SceneOps.h"
 
 namespace {
@@ -42,18 +43,6 @@ bool TooClose(const PlanRect& a, const PlanRect& b, float gap) {
 }
 
 std::string PartCount(size_t n) { return std::to_string(n) + (n == 1 ? " part" : " parts"); }
-
-// "part 2 has no parting height free of loose steel and is centred on the plane" (1-based).
-std::string CentredText(const std::vector<int>& parts) {
-    std::string names = parts.size() == 1 ? "part " : "parts ";
-    for (size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) names += i + 1 == parts.size() ? " and " : ", ";
-        names += std::to_string(parts[i] + 1);
-    }
-    return names + (parts.size() == 1 ? " has" : " have") +
-           " no parting height free of loose steel and " + (parts.size() == 1 ? "is" : "are") +
-           " centred on the plane";
-}
 
 }  // namespace
 
@@ -279,6 +268,6 @@ ArrangeResult ArrangeParts(SceneDocument& document, const MouldParameters& param
                         " not fit on the block";
         if (sprueInTheWay) result.status += " clear of the sprue (choose another injection point)";
     }
-    if (!result.centred.empty()) result.status += "; " + CentredText(result.centred);
+    if (!result.centred.empty()) result.status += "; " + CentredOnPlaneText(result.centred);
     return result;
 }

@@ -9,4 +9,5 @@ list(APPEND TESSAVY_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Patterns.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SceneCompare.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SceneOps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SeatParts.cpp
 )

@@ -1,4 +1,4 @@
-// Arrange (a model tool, also on the key A), Auto Feed and Auto Ejectors (the Auto Feed card of
+// Arrange (a model tool, also on the key A), Seat on Parting Plane (a model tool), Auto Feed and Auto Ejectors (the Auto Feed card of
 // the feature cards): the core runs them on the viewport's document with the cards' parameters;
 // this file adds the buttons, the status lines and the display refresh.
 #include <wx/panel.h>
@@ -14,6 +14,7 @@
 #include "mould/ToolHints.h"
 #include "scene/Arrange.h"
 #include "scene/PartFit.h"
+#include "scene/SeatParts.h"
 #include "shell/MainFrame.h"
 #include "viewport/GLCanvas.h"
 #include "widgets/Palette.h"
@@ -86,10 +87,12 @@ wxPanel* MainFrame::CreateAutoFeedContent(wxWindow* parent) {
 }
 
 void MainFrame::BindAutoLayoutCommands() {
-    const std::pair<int, std::function<void()>> commands[] = {{mainid::ScaleToFit, [this] { RunScaleToFit(); }},
-                                                              {mainid::Arrange, [this] { RunArrange(); }},
-                                                              {mainid::AutoFeed, [this] { RunAutoFeed(); }},
-                                                              {mainid::AutoEjectors, [this] { RunAutoEjectors(); }}};
+    const std::pair<int, std::function<void()>> commands[] = {
+        {mainid::ScaleToFit, [this] { RunScaleToFit(); }},
+        {mainid::Arrange, [this] { RunArrange(); }},
+        {mainid::SeatOnPartingPlane, [this] { RunSeatOnPartingPlane(); }},
+        {mainid::AutoFeed, [this] { RunAutoFeed(); }},
+        {mainid::AutoEjectors, [this] { RunAutoEjectors(); }}};
     for (const auto& [id, run] : commands) {
         Bind(
             wxEVT_BUTTON, [run = run](wxCommandEvent&) { run(); }, id);
@@ -174,6 +177,17 @@ void MainFrame::RunArrange() {
         viewport->Refresh();
         viewport->CommitSceneEdit("Arrange");
     }
+    ShowAutoLayoutStatus(arrangeStatus, result.status);
+}
+
+void MainFrame::RunSeatOnPartingPlane() {
+    if (!viewport) return;
+    ReleaseToolsAndIdle();
+    const SeatResult result = SeatParts(viewport->Document(), GetParameters());
+    viewport->RebuildFeatureDisplay(GLCanvas::FeatureAll);
+    viewport->Refresh();
+    // One step, and none when every part already sat at its height.
+    viewport->CommitSceneEdit("Seat on Parting Plane");
     ShowAutoLayoutStatus(arrangeStatus, result.status);
 }
 

@@ -54,6 +54,13 @@ wxWindow* MainFrame::CreateLeftPanel(wxWindow* parent) {
     placeGrid->Add(CreateToolCard(tools, mainid::Arrange, "Arrange", false, "res/icons/layout-arrange.svg"), 0,
                    wxEXPAND);
     toolsSizer->Add(placeGrid, 0, wxEXPAND | wxLEFT | wxRIGHT, 12);
+    toolsSizer->AddSpacer(4);
+    // Beside Arrange: the same seating without moving the parts across the block.
+    auto* seatGrid = new wxGridSizer(1, 1, 0, 4);
+    seatGrid->Add(CreateToolCard(tools, mainid::SeatOnPartingPlane, "Seat on Parting Plane", false,
+                                 "res/icons/seat-parting-plane.svg"),
+                  0, wxEXPAND);
+    toolsSizer->Add(seatGrid, 0, wxEXPAND | wxLEFT | wxRIGHT, 12);
     toolsSizer->Add(CreateArrangeStatus(tools), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
     toolsSizer->AddSpacer(14);
 

@@ -79,6 +79,7 @@ constexpr int SaveProjectAs = 6163;
 constexpr int FrameAll = 6164;
 constexpr int FeatureList = 6165;
 constexpr int ScaleToFit = 6166;
+constexpr int SeatOnPartingPlane = 6167;
 constexpr int SectionView = 6180;      // View > Section View (check item)
 constexpr int SectionAcrossX = 6181;   // .. 6183: across X, across Z, square to the view
 constexpr int SectionAlongView = 6183;
@@ -195,6 +196,7 @@ public:
     // Each runs on the viewport's document with the cards' parameters, rebuilds the display and
     // shows its status line.
     void RunArrange();
+    void RunSeatOnPartingPlane();
     void RunAutoFeed();
     void RunAutoEjectors();
     // The last status line of the three (empty before the first).

@@ -114,11 +114,12 @@ TEST(CliCheck, HandComputedFigures) {
         // expected figures; a negative value is not checked
         double volume, drafted, needsDraft, undercut, shot, weight, area, force, tolerance;
     };
+    // The cavity is cut grown by the shrinkage; the moulded part weighs its nominal volume.
     const double grown = 4000.0 * 1.02 * 1.02 * 1.02;
     const Case cases[] = {
         {"box", "box.stl", "material = ABS\nshrinkage = 0\n", "", 4000, 800, 800, 0, 4000, 4.2, 400, 16, 1e-3},
         {"box, 2 % shrinkage, 50 MPa", "box.stl", "material = POM\nshrinkage = 2\ncavityPressure = 50\n", "", grown,
-         800, 800, 0, grown, grown * 1.41e-3, 400 * 1.02 * 1.02, 400 * 1.02 * 1.02 * 50 / 1000.0, 1e-3},
+         800, 800, 0, grown, 4000 * 1.41e-3, 400 * 1.02 * 1.02, 400 * 1.02 * 1.02 * 50 / 1000.0, 1e-3},
         {"C shape", "c.stl", "", "", 40 * 20 * 20 - 30 * 10 * 20, -1, -1, 1400, 10000, 10, 800, 32, 1e-3},
         {"frustum at 1 degree", "frustum.stl", "", "", -1, wall + discs, 0, 0, -1, -1, -1, -1, 0.01},
         {"frustum at 10 degrees", "frustum.stl", "", "--draft 10", -1, discs, wall, 0, -1, -1, -1, -1, 0.01},
