@@ -72,6 +72,14 @@ int RunArrangeCommand(int argc, char** argv) {
             return 1;
         }
         PrintLine("arrange", arranged.status);
+        // A part left where it was is no finished arrangement: like every failure, nothing is
+        // written.
+        if (const size_t notFitted = arranged.notFitted.size(); notFitted > 0) {
+            PrintLine("error", std::to_string(notFitted) + (notFitted == 1 ? " part does" : " parts do") +
+                                   " not fit in the mould block. Scale them down, arrange fewer parts or choose a "
+                                   "larger fixture.");
+            return 1;
+        }
         if (feed) {
             const AutoFeedResult result = AutoFeed(document, parameters);
             if (!result.error.empty()) {

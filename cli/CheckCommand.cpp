@@ -1,6 +1,7 @@
 #include "CheckCommand.h"
 
 #include <charconv>
+#include <filesystem>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -9,7 +10,9 @@
 #include "CliText.h"
 #include "import/ImportSettings.h"
 #include "mould/DraftAnalysis.h"
+#include "mould/Generation.h"
 #include "mould/PartingHeight.h"
+#include "mould/Soundness.h"
 #include "mould/ShotReport.h"
 #include "scene/SceneDocument.h"
 
@@ -72,6 +75,13 @@ int RunCheckCommand(int argc, char** argv) {
             PrintLine("area_drafted", Fixed(draftResult.areas.drafted, 3));
             PrintLine("area_needs_draft", Fixed(draftResult.areas.needsDraft, 3));
             PrintLine("area_undercut", Fixed(draftResult.areas.undercut, 3));
+            bool readFailed = false;
+            const TopoDS_Shape placed = PlacedSolidOf(part, readFailed);
+            if (const std::string text = DisjointBodiesWarning(
+                    "Object " + std::to_string(i + 1) + " (" + std::filesystem::path(part.path).filename().string() + ")",
+                    placed);
+                !text.empty())
+                PrintLine("warning", text);
         }
         // Steel the parting plane would cut loose, before anyone generates.
         for (const std::string& warning : LooseSteelWarnings(document.models)) PrintLine("warning", warning);

@@ -20,12 +20,14 @@
 #include <string>
 #include <vector>
 
+#include "import/MeshResolution.h"
 #include "ArrangeCommand.h"
 #include "CheckCommand.h"
 #include "CliCommon.h"
 #include "CliText.h"
 #include "GenerateCommand.h"
 #include "import/ModelLoader.h"
+#include "mould/Soundness.h"
 #include "settings/Version.h"
 
 namespace {
@@ -103,6 +105,8 @@ bool Inspect(const std::string& path, int quality, MeshUnit unit) {
     }
     PrintLine("vertices", Number(vertices));
     PrintLine("triangles", Number(triangles));
+    if (const std::string note = SimplifiedMeshText(result.trianglesRead, triangles, options.quality); !note.empty())
+        PrintLine("simplified", note);
     PrintLine("bounds", Number(lo[0]) + " " + Number(lo[1]) + " " + Number(lo[2]) + " " + Number(hi[0]) + " " +
                             Number(hi[1]) + " " + Number(hi[2]));
     PrintLine("hasShape", result.hasShape ? "true" : "false");
@@ -118,6 +122,13 @@ bool Inspect(const std::string& path, int quality, MeshUnit unit) {
         } catch (const std::exception&) {
         }
         PrintLine("volume", volume);
+        // A solid with inner shells holds cavities sealed inside it; one with several solids is
+        // several pieces. Both read back from a half that could not be machined. (The kernel's
+        // validity check is left to generation: on a large model it takes seconds.)
+        const SolidCensus census = TakeCensus(result.shape, false);
+        PrintLine("solids", Number(static_cast<std::size_t>(census.solids)));
+        PrintLine("shells", Number(static_cast<std::size_t>(census.shells)));
+        PrintLine("sealedVoids", Number(static_cast<std::size_t>(census.sealedVoids)));
     }
     PrintLine("ms", Fixed(ms, 1));
     return true;

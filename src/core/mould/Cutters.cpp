@@ -235,3 +235,13 @@ TopoDS_Shape BuildEjectorCutter(const Ejector& ejector, float radius, float leng
                       gp_Dir(0.0, -1.0, 0.0));
     return MakeCylinderCutter(axis, radius, static_cast<double>(length) + 2.0 * kExtension);
 }
+
+double EjectorHoleDepth(const Ejector& ejector, float length, double backFaceY) {
+    return std::max(static_cast<double>(length), static_cast<double>(ejector.posY) - backFaceY);
+}
+
+TopoDS_Shape BuildEjectorHole(const Ejector& ejector, float radius, float length, double backFaceY) {
+    const gp_Ax2 axis(gp_Pnt(ejector.posX, static_cast<double>(ejector.posY) + kExtension, ejector.posZ),
+                      gp_Dir(0.0, -1.0, 0.0));
+    return MakeCylinderCutter(axis, radius, EjectorHoleDepth(ejector, length, backFaceY) + 2.0 * kExtension);
+}

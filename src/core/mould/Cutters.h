@@ -70,3 +70,10 @@ TopoDS_Shape BuildVentCutter(const Vent& vent);
 // Ejector pins need a radius and a length above epsilon; the caller checks that condition.
 bool EjectorsCut(float radius, float length);
 TopoDS_Shape BuildEjectorCutter(const Ejector& ejector, float radius, float length);
+// The depth of an ejector's hole below its pin top: the pin length, or down to the back face at
+// y = `backFaceY` when that lies deeper; a pin is fitted from the back of its half, so its hole
+// must come out there.
+double EjectorHoleDepth(const Ejector& ejector, float length, double backFaceY);
+// The hole of a pin whose half's back face lies at y = `backFaceY`: from 0.1 mm above the pin top
+// to 0.1 mm past the hole's depth.
+TopoDS_Shape BuildEjectorHole(const Ejector& ejector, float radius, float length, double backFaceY);

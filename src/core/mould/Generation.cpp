@@ -25,13 +25,16 @@
 
 #include "import/CreaseSplit.h"
 #include "import/KernelGuard.h"
+#include "import/MeshResolution.h"
 #include "import/MeshToSolid.h"
+#include "import/ShapeClosure.h"
 #include "import/ShapeTriangles.h"
 #include "mould/Cutters.h"
 #include "mould/GeometryLimits.h"
 #include "mould/PartingHeight.h"
 #include "mould/PlaceShape.h"
 #include "mould/Shrinkage.h"
+#include "mould/Soundness.h"
 #include "scene/HalfSlots.h"
 #include "scene/SceneDocument.h"
 #include "settings/Progress.h"
@@ -47,13 +50,32 @@ struct Cut {
     // Set when the tool was never built or must not be cut (a number that is not finite or out of
     // all proportion): the message reported instead of cutting.
     std::string refused;
+    // How messages about the finished half name this tool ("ejector", 2); empty for none.
+    std::string kind;
+    int number = 0;
+    // A tool that must exist: a null tool without a refusal is a feature dropped for its size.
+    bool required = false;
+    FailedItemKind item = FailedItemKind::None;  // what the messages of this cut are about
+    int itemIndex = -1;
 };
+
+// The reason a required tool that could not be built is refused.
+constexpr const char* kNoSize = "it has a zero or invalid size (a length, diameter or outline of 0), so nothing "
+                                "could be cut; give it a size and generate again";
+
+Cut Named(Cut cut, const std::string& kind, int number, bool required = true) {
+    cut.kind = kind;
+    cut.number = number;
+    cut.required = required;
+    if (required && cut.tool.IsNull() && cut.refused.empty()) cut.refused = RefusedText(cut.failure, kNoSize);
+    return cut;
+}
 
 // A cut whose inputs are checked before its tool is built and whose tool is checked before it is
 // cut: an infinite or astronomically large input could keep the kernel busy for minutes.
 template <class Build>
 Cut CheckedCut(const std::string& failure, const std::string& inputProblem, Build&& build) {
-    Cut cut{{}, failure, -1, {}};
+    Cut cut{{}, failure, -1, {}, {}, 0, false};
     if (!inputProblem.empty()) {
         cut.refused = RefusedText(failure, inputProblem);
         return cut;
@@ -73,6 +95,14 @@ struct Step {
     std::string text;
     std::vector<Cut> cuts;
 };
+
+// Names the part or feature every cut of the step belongs to.
+void Tag(Step& step, FailedItemKind item, size_t index) {
+    for (Cut& cut : step.cuts) {
+        cut.item = item;
+        cut.itemIndex = static_cast<int>(index);
+    }
+}
 
 // The events of one half, delivered in half order whatever thread produced them: the first
 // unfinished half reports live, later ones are held back until the halves before them finish.
@@ -179,13 +209,7 @@ int SolidCount(const TopoDS_Shape& shape) {
 
 }  // namespace
 
-bool IsClosedPart(const TopoDS_Shape& shape) {
-    if (shape.IsNull() || SolidCount(shape) == 0) return false;
-    if (TopExp_Explorer(shape, TopAbs_FACE, TopAbs_SOLID).More()) return false;
-    for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next())
-        if (!IsWatertight(it.Current())) return false;
-    return true;
-}
+bool IsClosedPart(const TopoDS_Shape& shape) { return ClosureProblem(shape).empty(); }
 
 namespace {
 
@@ -205,7 +229,7 @@ private:
     std::function<void(double)> onFraction;
 };
 
-enum class CutResult { Done, Failed, Cancelled };
+enum class CutResult { Done, Failed, Pieces, Cancelled };
 
 // A half being cut: the shape, how many solids its blank had, and its volume.
 struct HalfShape {
@@ -262,9 +286,20 @@ double SharedVolume(const TopoDS_Shape& shape, const TopoDS_Shape& tool) {
 // Whether `result` is a right cut of `tool` from `before`: as many solids as the blank had, no
 // material added, material removed wherever the tool reaches into the half, and a valid shape.
 // Cheap checks first; the shared volume is only computed when the volume did not change.
+// `pieces` is set to the result's solid count when the cut is valid but splits the half.
 bool VerifiedResult(const HalfShape& before, const TopoDS_Shape& tool, double toolVolume, const TopoDS_Shape& result,
-                    double& resultVolume) {
-    if (result.IsNull() || SolidCount(result) != before.solids) return false;
+                    double& resultVolume, int& pieces) {
+    pieces = 0;
+    if (result.IsNull()) return false;
+    if (const int solids = SolidCount(result); solids != before.solids) {
+        if (solids > before.solids) {
+            try {
+                if (BRepCheck_Analyzer(result).IsValid()) pieces = solids;
+            } catch (const Standard_Failure&) {
+            }
+        }
+        return false;
+    }
     resultVolume = ShapeVolume(result);
     const double tolerance = 1e-6 * std::fabs(toolVolume) + 1e-9 * std::fabs(before.volume);
     const double removed = before.volume - resultVolume;
@@ -287,7 +322,8 @@ constexpr double kRetryFuzzy = 1e-5;
 // Subtracts `tool` from `half`, verified; a result that fails the checks is tried once more with a
 // small fuzzy value, and the half changes only when one of the two passed. A tool whose box
 // misses the half cannot change it and is not cut.
-CutResult VerifiedCut(HalfShape& half, const TopoDS_Shape& tool, const CutContext& context) {
+CutResult VerifiedCut(HalfShape& half, const TopoDS_Shape& tool, const CutContext& context, int& pieces) {
+    pieces = 0;
     if (Cancelled(context.progress)) return CutResult::Cancelled;
     if (BoxOf(tool).IsOut(BoxOf(half.shape))) return CutResult::Done;
     const double toolVolume = ShapeVolume(tool);
@@ -296,14 +332,16 @@ CutResult VerifiedCut(HalfShape& half, const TopoDS_Shape& tool, const CutContex
         const TopoDS_Shape result = KernelCut(half.shape, tool, fuzzy, context, stopped);
         if (stopped) return CutResult::Cancelled;
         double volume = 0.0;
-        if (VerifiedResult(half, tool, toolVolume, result, volume)) {
+        int split = 0;
+        if (VerifiedResult(half, tool, toolVolume, result, volume, split)) {
             half.shape = result;
             half.volume = volume;
             return CutResult::Done;
         }
         if (Cancelled(context.progress)) return CutResult::Cancelled;
+        pieces = std::max(pieces, split);
     }
-    return CutResult::Failed;
+    return pieces > 0 ? CutResult::Pieces : CutResult::Failed;
 }
 
 struct HalfInputs {
@@ -312,6 +350,10 @@ struct HalfInputs {
     const std::vector<SourceSolid>* models;
     int itemsPerHalf;  // v
     int total;
+    // Per ejector: refused before any cut (its pin touches no part), so not cut in either half.
+    const std::vector<char>* ejectorRefused;
+    // Per part, the bodies it is made of (0 when it is not cut), to name a part of several.
+    const std::vector<int>* bodies;
 };
 
 std::string Counted(int half, const char* what, size_t i, size_t n) {
@@ -320,7 +362,8 @@ std::string Counted(int half, const char* what, size_t i, size_t n) {
 }
 
 // The counted item steps of one half, in cutting order, with freshly built tools.
-std::vector<Step> PlanSteps(const HalfInputs& in, int number) {
+// `backFaceY` is the lowest y of the half: ejector holes run down through it.
+std::vector<Step> PlanSteps(const HalfInputs& in, int number, double backFaceY) {
     const SceneDocument& doc = *in.document;
     const FeatureSet& f = doc.features;
     const MouldParameters& p = *in.parameters;
@@ -335,16 +378,24 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number) {
             // The shrinkage percentage scales the part like its placement does.
             std::string problem = PlacementProblem(placement);
             if (problem.empty() && !WithinLimits(doc.mould.shrinkage)) problem = kNumberOutOfLimits;
-            step.cuts.push_back(CheckedCut("Boolean subtract failed for object " + std::to_string(i + 1), problem, [&] {
-                return ApplyShrinkage(PlaceShape(source.shape, PlacementMatrix(placement)), doc.mould.shrinkage);
-            }));
+            step.cuts.push_back(Named(
+                CheckedCut("Boolean subtract failed for object " + std::to_string(i + 1), problem,
+                           [&] {
+                               return ApplyShrinkage(PlaceShape(source.shape, PlacementMatrix(placement)),
+                                                     doc.mould.shrinkage);
+                           }),
+                "object", static_cast<int>(i + 1), false));
         }
+        Tag(step, FailedItemKind::Object, i);
         steps.push_back(std::move(step));
     }
-    for (size_t i = 0; i < f.vents.size(); ++i)
+    for (size_t i = 0; i < f.vents.size(); ++i) {
         steps.push_back({Counted(number, "cutting vent", i, f.vents.size()),
-                         {CheckedCut("Vent cut failed for vent " + std::to_string(i + 1), VentProblem(f.vents[i]),
-                                     [&] { return BuildVentCutter(f.vents[i]); })}});
+                         {Named(CheckedCut("Vent cut failed for vent " + std::to_string(i + 1), VentProblem(f.vents[i]),
+                                           [&] { return BuildVentCutter(f.vents[i]); }),
+                                "vent", static_cast<int>(i + 1), f.vents[i].hasPath && f.vents[i].hasCorners)}});
+        Tag(steps.back(), FailedItemKind::Vent, i);
+    }
     for (size_t i = 0; i < f.runnerPoints.size(); ++i) {
         if (!f.sprue.hasPartingPoint) {
             steps.push_back({});
@@ -356,11 +407,15 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number) {
         if (problem.empty())
             r = BuildRunnerCutters(f.sprue, f.runnerPoints[i], p.runnerDiameter / 2.0f, p.runnerColdPlugDist);
         // The cold plug follows its runner: refused with it, without a message of its own.
-        step.cuts.push_back(
-            CheckedCut("Runner cut failed for runner " + std::to_string(i + 1), problem, [&] { return r.runner; }));
-        step.cuts.push_back(
-            CheckedCut("Cold plug cut failed for runner " + std::to_string(i + 1), {}, [&] { return r.coldPlug; }));
+        const int n = static_cast<int>(i + 1);
+        step.cuts.push_back(Named(
+            CheckedCut("Runner cut failed for runner " + std::to_string(n), problem, [&] { return r.runner; }),
+            "runner", n));
+        step.cuts.push_back(Named(
+            CheckedCut("Cold plug cut failed for runner " + std::to_string(n), {}, [&] { return r.coldPlug; }),
+            "runner", n, false));
         step.cuts.back().after = 0;
+        Tag(step, FailedItemKind::Runner, i);
         steps.push_back(std::move(step));
     }
     for (size_t i = 0; i < f.gates.size(); ++i) {
@@ -369,37 +424,58 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number) {
         const std::string problem = GateProblem(f.gates[i], p);
         if (!problem.empty()) {
             step.cuts.push_back(CheckedCut("Gate cut failed for gate " + n, problem, [] { return TopoDS_Shape(); }));
+            Tag(step, FailedItemKind::Gate, i);
             steps.push_back(std::move(step));
             continue;
         }
         const GatePlan plan = PlanGate(f.gates[i], f, p);
         const GateCutters g = BuildGateCutters(plan);
+        const int k = static_cast<int>(i + 1);
+        // A gate without its attach point, or one whose runner passes right where it sits, has
+        // nothing to cut; any other gate that builds no cutter has a zero size.
+        const Gate& gate = f.gates[i];
+        const bool placed = gate.hasAttachPoint && gp_Pnt(gate.posX, gate.posY, gate.posZ)
+                                                           .Distance(gp_Pnt(gate.attachPoint.x, gate.attachPoint.y,
+                                                                            gate.attachPoint.z)) >= kCutterEpsilon;
         if (g.twoPiece) {
-            step.cuts.push_back(CheckedCut("Gate frustum cut failed for gate " + n, {}, [&] { return g.first; }));
-            step.cuts.push_back(CheckedCut("Sub-runner cut failed for gate " + n, {}, [&] { return g.subRunner; }));
+            step.cuts.push_back(
+                Named(CheckedCut("Gate frustum cut failed for gate " + n, {}, [&] { return g.first; }), "gate", k));
+            step.cuts.push_back(
+                Named(CheckedCut("Sub-runner cut failed for gate " + n, {}, [&] { return g.subRunner; }), "gate", k));
         } else {
-            step.cuts.push_back(CheckedCut("Gate cut failed for gate " + n, {}, [&] { return g.first; }));
+            step.cuts.push_back(
+                Named(CheckedCut("Gate cut failed for gate " + n, {}, [&] { return g.first; }), "gate", k, placed));
         }
+        Tag(step, FailedItemKind::Gate, i);
         steps.push_back(std::move(step));
     }
     const float ejectorRadius = p.ejectorDiameter / 2.0f;
     const bool ejectorsCut = EjectorsCut(ejectorRadius, p.ejectorLength);
     for (size_t i = 0; i < f.ejectors.size(); ++i) {
-        if (!ejectorsCut) {
+        if ((*in.ejectorRefused)[i]) {
             steps.push_back({});
             continue;
         }
-        steps.push_back(
-            {Counted(number, "cutting ejector", i, f.ejectors.size()),
-             {CheckedCut("Ejector cut failed for ejector " + std::to_string(i + 1), EjectorProblem(f.ejectors[i], p),
-                         [&] { return BuildEjectorCutter(f.ejectors[i], ejectorRadius, p.ejectorLength); })}});
+        const std::string failure = "Ejector cut failed for ejector " + std::to_string(i + 1);
+        const std::string problem = ejectorsCut ? EjectorProblem(f.ejectors[i], p) : std::string(kNoSize);
+        steps.push_back({Counted(number, "cutting ejector", i, f.ejectors.size()),
+                         {Named(CheckedCut(failure, problem,
+                                           [&] {
+                                               return BuildEjectorHole(f.ejectors[i], ejectorRadius, p.ejectorLength,
+                                                                       backFaceY);
+                                           }),
+                                "ejector", static_cast<int>(i + 1))}});
+        Tag(steps.back(), FailedItemKind::Ejector, i);
     }
     const std::string sprueProblem = f.sprue.hasSprue ? SprueProblem(f.sprue) : std::string();
     SprueCutters sprue;
     if (sprueProblem.empty()) sprue = BuildSprueCutters(f.sprue);
     steps.push_back({"Fixture " + std::to_string(number) + ": cutting sprue...",
-                     {CheckedCut("Sprue boolean cut failed.", sprueProblem, [&] { return sprue.sprue; }),
-                      CheckedCut("Cold slug boolean cut failed.", {}, [&] { return sprue.coldSlug; })}});
+                     {Named(CheckedCut("Sprue boolean cut failed.", sprueProblem, [&] { return sprue.sprue; }), "sprue",
+                            0, f.sprue.hasSprue),
+                      Named(CheckedCut("Cold slug boolean cut failed.", {}, [&] { return sprue.coldSlug; }), "sprue", 0,
+                            false)}});
+    Tag(steps.back(), FailedItemKind::Sprue, 0);
     return steps;
 }
 
@@ -432,8 +508,10 @@ struct Runner {
     OrderedEvents& events;
     RunFraction& fraction;
     Progress* progress;
+    std::string halfName;  // "Half A", "Half B"
     int failures = 0;
     int count = 0;  // this half's steps done, counted from the run's start
+    std::vector<NamedTool> cutTools;  // the named tools cut so far, for the finished half's check
 
     // The steps of this half begun so far.
     double Done() const { return count - static_cast<double>(index) * in.itemsPerHalf; }
@@ -450,6 +528,17 @@ struct Runner {
         context.onFraction = [this, base](double f) { fraction.Set(index, base + std::clamp(f, 0.0, 1.0)); };
         return context;
     }
+    // A cut that would split the half, said as what the machinist would find.
+    std::string PiecesText(const Cut& cut, int pieces) const {
+        std::string what = cut.kind.empty() ? std::string("a cut") : cut.kind;
+        if (cut.number > 0) what += " " + std::to_string(cut.number);
+        return halfName + " would come apart into " + std::to_string(pieces) + " pieces if " + what +
+               " were cut from it, so it was not cut: the steel inside or around it would come loose. " +
+               (cut.kind == "object"
+                    ? "Seat the part on the parting plane (Arrange does) or move it so that the parting plane meets "
+                      "it at its rim, and generate again."
+                    : "Move the feature so that it leaves the steel in one piece, and generate again.");
+    }
     // The cuts of one step, in order; a cut that needs an earlier one (a cold plug after its
     // runner) is left out when that one failed. False when the run was cancelled.
     bool CutStep(HalfShape& half, const Step& step) {
@@ -460,16 +549,19 @@ struct Runner {
             const Cut& cut = step.cuts[c];
             if (!cut.refused.empty()) {
                 ++failures;
-                events.Message(index, {cut.refused, MessageSeverity::Warning});
+                events.Message(index, {cut.refused, MessageSeverity::Warning, cut.item, cut.itemIndex});
             }
             if (cut.tool.IsNull()) continue;
             if (cut.after >= 0 && !done[static_cast<size_t>(cut.after)]) continue;
-            const CutResult result = VerifiedCut(half, cut.tool, context);
+            int pieces = 0;
+            const CutResult result = VerifiedCut(half, cut.tool, context, pieces);
             if (result == CutResult::Cancelled) return false;
             done[c] = result == CutResult::Done;
+            if (done[c] && !cut.kind.empty()) cutTools.push_back(MakeNamedTool(cut.kind, cut.number, cut.tool));
             if (!done[c]) {
                 ++failures;
-                events.Message(index, {cut.failure, MessageSeverity::Warning});
+                events.Message(index, {result == CutResult::Pieces ? PiecesText(cut, pieces) : cut.failure,
+                                       MessageSeverity::Warning, cut.item, cut.itemIndex});
             }
         }
         return true;
@@ -499,7 +591,7 @@ HalfOutcome ProcessHalf(const HalfInputs& in, const SourceSolid& source, size_t 
     const ModelObject& halfObject = in.document->halves[index];
     const int number = HalfSlotAt(in.document->halves, index) + 1;  // 1 for half A, 2 for half B
     const std::string prefix = "Fixture " + std::to_string(number);
-    Runner runner{in, index, events, fraction, progress};
+    Runner runner{in, index, events, fraction, progress, number == 1 ? "Half A" : "Half B", 0, 0, {}};
     runner.count = static_cast<int>(index) * in.itemsPerHalf;
     auto leftAsItWas = [&](const std::string& why) {
         events.Message(index, {prefix + " was left as it was: " + why, MessageSeverity::Warning});
@@ -541,7 +633,9 @@ HalfOutcome ProcessHalf(const HalfInputs& in, const SourceSolid& source, size_t 
             leftAsItWas("it is not a solid.");
             return outcome;
         }
-        const std::vector<Step> steps = PlanSteps(in, number);
+        const Bnd_Box blank = BoxOf(half.shape);
+        const double backFaceY = blank.IsVoid() ? 0.0 : blank.CornerMin().Y() + blank.GetGap();
+        const std::vector<Step> steps = PlanSteps(in, number, backFaceY);
         const size_t partSteps = in.document->models.size();
         std::vector<size_t> order;
         if (sequential) {
@@ -565,8 +659,16 @@ HalfOutcome ProcessHalf(const HalfInputs& in, const SourceSolid& source, size_t 
         runner.Advance(prefix + ": tessellating result...");
         outcome.result = half.shape;
         outcome.processed = true;
-        outcome.failures = runner.failures;
         TessellateInto(half.shape, outcome.display);
+        // The finished half, whichever path cut it: one solid, one shell, valid. The messages name
+        // the tools that bound each sealed cavity or loose piece (the faces are meshed by now).
+        const SolidCensus census = TakeCensus(half.shape);
+        for (const std::string& problem :
+             SoundnessProblems(runner.halfName, half.shape, census, runner.cutTools, *in.bodies)) {
+            ++runner.failures;
+            events.Message(index, {problem, MessageSeverity::Warning});
+        }
+        outcome.failures = runner.failures;
     } catch (const Standard_Failure& failure) {
         leftAsItWas("the modelling kernel stopped (" +
                     std::string(failure.GetMessageString() ? failure.GetMessageString() : "") + ").");
@@ -620,6 +722,7 @@ const char* GenerationPrecondition(const SceneDocument& document) {
 GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParameters& parameters,
                                 const GenerationCallbacks& callbacks, const GenerationOptions& options) {
     GenerationOutcome outcome;
+    outcome.cutResolution = CutResolutionText(document.models);
     auto precondition = [&](const char* text) {
         if (callbacks.onMessage) callbacks.onMessage({text, MessageSeverity::Warning});
         return outcome;
@@ -657,16 +760,41 @@ GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParame
     auto warn = [&](const std::string& text) {
         if (callbacks.onMessage) callbacks.onMessage({text, MessageSeverity::Warning});
     };
+    auto fail = [&](const std::string& text) {
+        ++outcome.failures;
+        warn(text);
+    };
+    // A part the project names that could not be read has no cavity: the mould is incomplete.
+    for (const std::string& path : document.unloadedParts)
+        fail("The part " + path +
+             " could not be read when the project was opened, so the mould has no cavity for it. Restore or "
+             "re-import the file and generate again.");
+    std::vector<int> bodies(models.size(), 0);
     for (size_t i = 0; i < models.size(); ++i) {
         SourceSolid& part = models[i];
-        if (part.shape.IsNull()) continue;
         const std::string name = ObjectName(document.models[i], i);
-        if (!IsClosedPart(part.shape)) {
+        // The messages about this part name it.
+        auto warn = [&](const std::string& text) {
+            if (callbacks.onMessage)
+                callbacks.onMessage({text, MessageSeverity::Warning, FailedItemKind::Object, static_cast<int>(i)});
+        };
+        auto fail = [&](const std::string& text) {
+            ++outcome.failures;
+            warn(text);
+        };
+        if (part.readFailed) {
+            fail(name + " could not be read from its file, so it was left out of the mould. Restore or re-import "
+                        "the file and generate again.");
+            continue;
+        }
+        if (part.shape.IsNull()) continue;
+        // A part the cuts can use: closed solids only (an open mesh sews into a shell that would
+        // cut a wrong cavity). The message says what keeps it open.
+        if (const std::string problem = ClosureProblem(part.shape); !problem.empty()) {
             part.leftOut = true;
             ++outcome.failures;
-            warn(name +
-                 " is not a closed solid (its surface has openings), so it was left out of the mould. "
-                 "Repair the model so that it is closed and import it again.");
+            warn(name + " is not a closed solid (" + problem +
+                 "), so it was left out of the mould. Repair the model so that it is closed and import it again.");
             continue;
         }
         if (LeavesLooseSteel(document.models[i], name, warn)) {
@@ -687,16 +815,79 @@ GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParame
             box.Get(x0, y0, z0, x1, y1, z1);
             block.Get(bx0, by0, bz0, bx1, by1, bz1);
             constexpr double slack = 1e-3;
+            if (x1 < bx0 + slack || y1 < by0 + slack || z1 < bz0 + slack || x0 > bx1 - slack || y0 > by1 - slack ||
+                z0 > bz1 - slack) {
+                part.leftOut = true;
+                fail(name +
+                     " lies entirely outside the mould block, so it would leave no cavity. Move or scale it into "
+                     "the block, or choose a larger fixture, and generate again.");
+                continue;
+            }
             if (x0 < bx0 - slack || y0 < by0 - slack || z0 < bz0 - slack || x1 > bx1 + slack || y1 > by1 + slack ||
                 z1 > bz1 + slack)
                 warn(name +
                      " sticks out of the mould block, so its cavity opens through the outside of the "
                      "mould. Move or scale it to lie inside the block, or choose a larger fixture.");
+            // Named before the cut; the finished half's check counts the cavities it seals.
+            bodies[i] = BodyCount(placed);
+            if (const std::string text = DisjointBodiesWarning(name, placed); !text.empty()) warn(text);
         } catch (const Standard_Failure&) {
         }
     }
 
-    const HalfInputs inputs{&document, &parameters, &models, v, total};
+    // An ejector pin pushes on a part: one whose hole meets no part would end in the steel (a
+    // sealed cavity, or a blind hole from the back face) and is refused before any cut. When a
+    // part is itself left out or refused the run fails on it already, and its pins are not judged.
+    std::vector<char> ejectorRefused(document.features.ejectors.size(), 0);
+    const float ejectorRadius = parameters.ejectorDiameter / 2.0f;
+    std::vector<TopoDS_Shape> cutParts;
+    bool everyPartPlaced = WithinLimits(document.mould.shrinkage);
+    for (size_t i = 0; i < models.size() && everyPartPlaced; ++i) {
+        if (models[i].shape.IsNull() || models[i].leftOut) {
+            everyPartPlaced = false;
+            break;
+        }
+        const Placement placement = SolidPlacement(document.models[i]);
+        everyPartPlaced = PlacementProblem(placement).empty();
+        if (!everyPartPlaced) break;
+        try {
+            const TopoDS_Shape placed =
+                ApplyShrinkage(PlaceShape(models[i].shape, PlacementMatrix(placement)), document.mould.shrinkage);
+            everyPartPlaced = !placed.IsNull() && ShapeProblem(placed).empty();
+            if (everyPartPlaced) cutParts.push_back(placed);
+        } catch (const Standard_Failure&) {
+            everyPartPlaced = false;
+        }
+    }
+    if (everyPartPlaced && !block.IsVoid() && EjectorsCut(ejectorRadius, parameters.ejectorLength)) {
+        const double backFaceY = block.CornerMin().Y() + block.GetGap();
+        for (size_t e = 0; WithinLimits(backFaceY) && e < document.features.ejectors.size(); ++e) {
+            const Ejector& ejector = document.features.ejectors[e];
+            if (!EjectorProblem(ejector, parameters).empty()) continue;  // refused at the cut with its reason
+            const TopoDS_Shape pin = BuildEjectorHole(ejector, ejectorRadius, parameters.ejectorLength, backFaceY);
+            if (pin.IsNull() || !ShapeProblem(pin).empty()) continue;
+            const Bnd_Box pinBox = BoxOf(pin);
+            const double pinVolume = ShapeVolume(pin);
+            bool touches = false;
+            for (const TopoDS_Shape& part : cutParts) {
+                if (BoxOf(part).IsOut(pinBox)) continue;
+                // A kernel that cannot tell is no reason to refuse the pin.
+                const double shared = SharedVolume(part, pin);
+                if (shared < 0.0 || shared > 1e-6 * pinVolume) {
+                    touches = true;
+                    break;
+                }
+            }
+            if (touches) continue;
+            ejectorRefused[e] = 1;
+            fail("Ejector " + std::to_string(e + 1) +
+                 " touches no part, so it was not cut: its hole would end in the steel (a sealed cavity or a blind "
+                 "hole) and its pin would push nothing. Move it so that its top meets the part it ejects, or delete "
+                 "it, and generate again.");
+        }
+    }
+
+    const HalfInputs inputs{&document, &parameters, &models, v, total, &ejectorRefused, &bodies};
     OrderedEvents events(callbacks, document.halves.size());
     RunFraction fraction(options.progress, document.halves.size(), total);
     outcome.halves.resize(document.halves.size());
@@ -726,6 +917,11 @@ GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParame
     if (callbacks.onProgress) callbacks.onProgress(total, total, "Done.");
     outcome.reachedEnd = true;
     return outcome;
+}
+
+std::string GenerationClosingText(const GenerationOutcome& outcome) {
+    if (outcome.cutResolution.empty()) return kGenerationDone;
+    return std::string(kGenerationDone) + "\n\n" + outcome.cutResolution;
 }
 
 std::string GenerationFailureSummary(int failures) {

@@ -23,6 +23,9 @@ struct SceneDocument {
     // The fixture the halves come from (Change Fixture is a step like any edit).
     FixtureDefinition fixture;
     MouldSettings mould;  // material, shrinkage and cavity pressure of the project
+    // The parts the opened project names that could not be read: generation reports each, as the
+    // mould it cuts has no cavity for them. Not part of the design.
+    std::vector<std::string> unloadedParts;
 };
 
 // Whether two scenes hold the same design: objects (placements bit for bit, the same solids and

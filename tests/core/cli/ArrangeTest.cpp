@@ -71,6 +71,10 @@ TEST(CliArrange, FailuresAndUsage) {
     testsupport::WriteTextFile(dir.File("piled.tvp"), PiledProject(testsupport::WriteCubeStl(dir)));
     testsupport::WriteTextFile(dir.File("empty.tvp"), "[project]\nfixture = " + kFixture + "\n");
     testsupport::WriteTextFile(dir.File("nofixture.tvp"), "[object.0]\npath = cube.stl\n");
+    // A 20 mm cube scaled to 200 mm: wider than the 120 mm block.
+    testsupport::WriteTextFile(dir.File("huge.tvp"), testsupport::DefaultFixtureProject("\n[object.0]\npath = " +
+                                                                                       dir.File("cube.stl") +
+                                                                                       "\nscale = 10\n"));
     struct Case {
         std::string arguments;
         int status;
@@ -81,6 +85,7 @@ TEST(CliArrange, FailuresAndUsage) {
         {Quote(dir.File("missing.tvp")) + out, 1, "error: Could not open file: " + dir.File("missing.tvp")},
         {Quote(dir.File("empty.tvp")) + out, 1, "error: There are no parts to arrange"},
         {Quote(dir.File("nofixture.tvp")) + out, 1, "error: The mould block does not reach the parting plane"},
+        {Quote(dir.File("huge.tvp")) + out, 1, "error: 1 part does not fit in the mould block."},
         {Quote(dir.File("piled.tvp")) + out + " --injection Bottom", 1,
          "error: The fixture has no injection point labelled Bottom"},
         {"", 2, "usage: tessavy-cli arrange"},

@@ -18,12 +18,12 @@ CliRun Generate(const std::string& arguments) { return testsupport::RunCli("gene
 
 const std::string kFixture = testsupport::DefaultFixturePath();
 // The cube moved to straddle the parting plane (12 mm above, 8 mm below), with an ejector pin
-// and a sprue from the fixture's top injection point down onto the cube.
+// under its bottom and a sprue from the fixture's top injection point down onto the cube.
 std::string CubeProject(const std::string& cube) {
     return testsupport::DefaultFixtureProject(
         "\n[object.0]\npath  = " + cube +
         "\nposX  = -10\nposY  = -8\nposZ  = -10\n\n[sprue]\npathStartY = 40\npathEndY = 12\n"
-        "hasPartingPoint = true\nipLabel = Top\nipY = 40\n\n[ejector.0]\nposX = 45\nposY = 0\nposZ = 45\n");
+        "hasPartingPoint = true\nipLabel = Top\nipY = 40\n\n[ejector.0]\nposX = 0\nposY = -8\nposZ = 0\n");
 }
 
 double Field(const std::string& output, const std::string& key, size_t from = 0) {
@@ -65,10 +65,11 @@ TEST(CliGenerate, CutsAndWritesBothHalves) {
     const double volumeA = Field(ok.output, "volume", a), volumeB = Field(ok.output, "volume", b);
     const double block = 120.0 * 40.0 * 120.0;
     // Half A lost the cube's upper 12 mm and the sprue (radius 2.5 widening by 1 degree over 28 mm);
-    // half B the lower 8 mm and the ejector pin (radius 1.5, 25 mm below the plane).
+    // half B the lower 8 mm and the ejector hole (radius 1.5) from the cube's bottom through the
+    // back face, 32 mm.
     const double sprue = 3.14159 * 28.1 / 3.0 * (2.5 * 2.5 + 2.5 * 2.99 + 2.99 * 2.99);
     EXPECT_NEAR(volumeA, block - 20 * 20 * 12 - sprue, 10.0);
-    EXPECT_NEAR(volumeB, block - 20 * 20 * 8 - 3.14159 * 1.5 * 1.5 * 25.0, 1.0);
+    EXPECT_NEAR(volumeB, block - 20 * 20 * 8 - 3.14159 * 1.5 * 1.5 * 32.0, 1.0);
     EXPECT_NEAR(ReadStepVolume(dir.File("mould_a.step")), volumeA, 1e-3 * block);
     EXPECT_NEAR(ReadStepVolume(dir.File("mould_b.step")), volumeB, 1e-3 * block);
 
@@ -164,8 +165,9 @@ TEST(CliGenerate, ARunnerInThePartingPlaneLeavesOneSolidPerHalf) {
     }
 }
 
-// A part that is not a closed solid is named before the cut and left out, one that sticks out of
-// the block is named and cut; the first makes the run fail, the second does not.
+// A part that is not a closed solid, cannot be read or lies wholly outside the block is named
+// before the cut and left out, and the run fails; one that sticks out of the block is named and
+// cut, and the run does not fail.
 TEST(CliGenerate, OpenAndOutsidePartsAreNamed) {
     testsupport::TempDir dir;
     std::string open = testsupport::CubeStlText(0, 0, 0, 20);
@@ -190,6 +192,10 @@ TEST(CliGenerate, OpenAndOutsidePartsAreNamed) {
         {"an open part", "open.stl", 20, 1, "warning: Object 2 (open.stl) is not a closed solid"},
         {"a part sticking out of the block", "cube.stl", 50, 0,
          "warning: Object 2 (cube.stl) sticks out of the mould block"},
+        {"a part wholly outside the block", "cube.stl", 200, 1,
+         "warning: Object 2 (cube.stl) lies entirely outside the mould block, so it would leave no cavity."},
+        {"a part that cannot be read", "gone.stl", 20, 1,
+         "warning: The part " + dir.File("gone.stl") + " could not be read when the project was opened"},
     };
     for (const Case& c : cases) {
         testsupport::WriteTextFile(dir.File("p.tvp"), project(c.part, c.x));

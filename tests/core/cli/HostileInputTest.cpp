@@ -35,7 +35,8 @@ std::string FixtureText(const std::string& halfA) {
            "half_b.step\n\n[half_a_transform]\n" + halfA;
 }
 
-// The cube straddling the parting plane with a sprue, a runner, a gate, a vent and an ejector;
+// The cube straddling the parting plane with a sprue, a runner, a gate, a vent and an ejector
+// under it;
 // `extra` lines are appended to the section named by `section` (its keys then win).
 std::string ProjectText(const std::string& fixture, const std::string& cube, const std::string& section,
                         const std::string& extra) {
@@ -48,7 +49,7 @@ std::string ProjectText(const std::string& fixture, const std::string& cube, con
            with("runner.0", "pointX = 20\npointY = 0\npointZ = 0\n") +
            with("gate.0", "posX = 10\nposY = 0\nposZ = 0\nnormalX = 1\nnormalY = 0\nparentIndex = 0\n") +
            with("vent.0", "posX = -10\nposY = 0\nposZ = 0\nnormalX = -1\nnormalY = 0\nparentIndex = 0\n") +
-           with("ejector.0", "posX = 45\nposY = 0\nposZ = 45\n");
+           with("ejector.0", "posX = 5\nposY = 0\nposZ = 5\n");
 }
 
 bool SupportsFifo(const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }

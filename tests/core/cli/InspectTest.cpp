@@ -13,7 +13,11 @@
 
 #include "CliSupport.h"
 #include "TestSupport.h"
+#include "mould/Export.h"
 #include "settings/Version.h"
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
 
 namespace {
 
@@ -122,8 +126,25 @@ TEST(CliInspect, ReportsAClosedCube) {
     EXPECT_EQ(run.status, 0);
     const std::string prefix = "path: " + path +
                                "\nvertices: 8\ntriangles: 12\nbounds: 0 0 0 10 10 10\nhasShape: true\n"
-                               "isClosed: true\nshapeType: solid\nvolume: 1000.000\nms: ";
+                               "isClosed: true\nshapeType: solid\nvolume: 1000.000\nsolids: 1\nshells: 1\n"
+                               "sealedVoids: 0\nms: ";
     EXPECT_EQ(run.output.substr(0, prefix.size()), prefix) << run.output;
+}
+
+// A block with a cavity sealed inside it is closed, but not one piece of steel with one surface:
+// inspect says how many shells bound it and how many of them are sealed cavities.
+TEST(CliInspect, ReportsTheShellsAndSealedVoidsOfAStepSolid) {
+    testsupport::TempDir dir;
+    const TopoDS_Shape block = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(30, 30, 30)).Shape();
+    const TopoDS_Shape hollow =
+        BRepAlgoAPI_Cut(BRepAlgoAPI_Cut(block, BRepPrimAPI_MakeBox(gp_Pnt(5, 5, 5), gp_Pnt(10, 10, 10)).Shape()).Shape(),
+                        BRepPrimAPI_MakeBox(gp_Pnt(15, 15, 15), gp_Pnt(20, 20, 20)).Shape())
+            .Shape();
+    const std::string path = dir.File("hollow.step");
+    ASSERT_EQ(WriteStepFileReason(hollow, path), "");
+    const CliRun run = Cli("inspect " + Quote(path));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("\nsolids: 1\nshells: 3\nsealedVoids: 2\n"), std::string::npos) << run.output;
 }
 
 TEST(CliInspect, FailuresPrintTheErrorAndExitOne) {
@@ -254,4 +275,20 @@ TEST(CliInspect, DamagedStepFilesFailWithoutCrashing) {
     // The process is still sound afterwards: the intact part loads in the same run.
     EXPECT_NE(run.output.find("path: " + good + "\nvertices: "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("shapeType: solid"), std::string::npos);
+}
+
+// A mesh above the quality's target says that it was simplified, and to how many triangles; one
+// read as it is says nothing of the kind.
+TEST(CliInspect, ASimplifiedMeshSaysSo) {
+    REQUIRE_MODEL(path, "TR12J_OCC.stl");
+    const CliRun draft = Cli("inspect --quality draft " + Quote(path));
+    ASSERT_EQ(draft.status, 0) << draft.output;
+    EXPECT_NE(draft.output.find("\nsimplified: Simplified from 26,966 to "), std::string::npos) << draft.output;
+    EXPECT_NE(draft.output.find(" triangles (import quality Draft).\n"), std::string::npos) << draft.output;
+    testsupport::TempDir dir;
+    const std::string cube = dir.File("cube.stl");
+    testsupport::WriteTextFile(cube, testsupport::CubeStlText(0, 0, 0, 10));
+    const CliRun small = Cli("inspect --quality draft " + Quote(cube));
+    ASSERT_EQ(small.status, 0) << small.output;
+    EXPECT_EQ(small.output.find("simplified"), std::string::npos) << small.output;
 }

@@ -93,7 +93,7 @@ TEST(Generation, BothHalvesLoseExactlyThePartsVolumeInsideThem) {
     doc.models.push_back(Solid(MakeBox(-10, -10, -10, 10, 10, 10), "cube.step"));
     doc.models[0].placement.posX = 15;
     doc.models[0].placement.posY = 2;  // 12 mm above the plane, 8 mm below
-    // A part whose file is gone is left out without a word.
+    // A part whose file is gone is left out, and the run says so: the mould has no cavity for it.
     ModelObject missing;
     missing.path = "/nonexistent/deleted_part.step";
     doc.models.push_back(missing);
@@ -104,7 +104,10 @@ TEST(Generation, BothHalvesLoseExactlyThePartsVolumeInsideThem) {
         options.sequential = sequential;
         const GenerationOutcome outcome = GenerateMould(doc, MouldParameters{}, r.Callbacks(), options);
         ASSERT_TRUE(outcome.reachedEnd);
-        EXPECT_TRUE(r.messages.empty()) << r.messages.front().text;
+        ASSERT_EQ(r.messages.size(), 2u);  // the part left out, then the closing summary
+        EXPECT_EQ(r.messages[0].text.rfind("Object 2 (deleted_part.step) could not be read", 0), 0u)
+            << r.messages[0].text;
+        EXPECT_EQ(outcome.failures, 1);
         ASSERT_EQ(outcome.halves.size(), 2u);
         ASSERT_TRUE(outcome.halves[0].processed && outcome.halves[1].processed);
         EXPECT_NEAR(ShapeVolume(outcome.halves[0].result), kBlock - 20 * 20 * 12, 1e-6 * kBlock);
@@ -190,7 +193,7 @@ TEST(Generation, FeatureCuttersReachBothHalvesAndAgreeOnBothPaths) {
         EXPECT_NEAR(va, vb, 1e-6 * va) << "half " << h;
     }
     // Half B lost the lower half of the part, half the runner, gate and vent, the cold slug, and
-    // the ejector pin's full length (25 mm of a 3 mm pin, the top 0.1 mm above the plane).
+    // the ejector pin's hole below the part (at least 25 mm of a 3 mm pin).
     const double partHalf = 20 * 20 * 5;
     const double pin = kPi * 1.5 * 1.5 * 25.1;
     EXPECT_LT(ShapeVolume(a.halves[1].result), kBlock - partHalf - pin);
@@ -447,8 +450,9 @@ TEST(Generation, FeaturesInThePartingPlaneAtManyAnglesCutCleanly) {
 // receives the run's fraction.
 TEST(Generation, CancelLeavesTheHalvesAsTheyWere) {
     SceneDocument doc = SmallBlock();
-    doc.features.ejectors.push_back({-10, 0, -10});
-    doc.features.ejectors.push_back({10, 0, -10});
+    // Two pins under the corner part.
+    doc.features.ejectors.push_back({26, -2, 26});
+    doc.features.ejectors.push_back({27, -2, 27});
     const char* points[] = {"Initialising...", "Fixture 1: loading source geometry...",
                             "Fixture 1: cutting ejector 2 of 2...", "Fixture 1: subtracting object 1 of 1...",
                             "Fixture 2: cutting sprue..."};

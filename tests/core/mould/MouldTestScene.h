@@ -36,8 +36,8 @@ constexpr double kBlock = 120.0 * 40.0 * 120.0;
 
 // The two blocks, a 20 x 10 x 20 part across the parting plane at the centre, and one feature of
 // every kind: a sprue down through half A at x = 30 to a parting point there, a runner to
-// (30, 0, 40), a gate from (10, 0, 0) on the part's side to (30, 0, 0), an ejector pin at
-// (-40, 0, -40), and a vent along +Z from the part's face to the block's edge.
+// (30, 0, 40), a gate from (10, 0, 0) on the part's side to (30, 0, 0), an ejector pin whose top
+// meets the part's bottom at (-5, -5, -5), and a vent along +Z from the part's face to the block's edge.
 inline SceneDocument FullScene() {
     SceneDocument doc = TwoHalves();
     doc.models.push_back(Solid(MakeBox(-10, -5, -10, 10, 5, 10), "part.step"));
@@ -53,7 +53,7 @@ inline SceneDocument FullScene() {
     gate.hasAttachPoint = true;
     gate.attachPoint = {30, 0, 0};
     f.gates.push_back(gate);
-    f.ejectors.push_back({-40, 0, -40});
+    f.ejectors.push_back({-5, -5, -5});
     Vent vent;
     vent.hasPath = vent.hasCorners = true;
     vent.pathStart = {0, 0, 10};
