@@ -83,6 +83,7 @@ constexpr int FrameAll = 6164;
 constexpr int FeatureList = 6165;
 constexpr int ScaleToFit = 6166;
 constexpr int SeatOnPartingPlane = 6167;
+constexpr int AutoOrient = 6168;
 constexpr int SectionView = 6180;      // View > Section View (check item)
 constexpr int SectionAcrossX = 6181;   // .. 6183: across X, across Z, square to the view
 constexpr int SectionAlongView = 6183;
@@ -219,6 +220,7 @@ public:
     // shows its status line.
     void RunArrange();
     void RunSeatOnPartingPlane();
+    void RunAutoOrient();
     void RunAutoFeed();
     void RunAutoEjectors();
     // The last status line of the three (empty before the first).
