@@ -2,7 +2,11 @@
 
 #include <Standard_Failure.hxx>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <exception>
+#include <limits>
 
 #include "settings/Progress.h"
 #include "import/Decimate.h"
@@ -23,8 +27,28 @@ void ScaleMesh(MeshData& mesh, double factor) {
     }
 }
 
+std::string MeshExtentProblem(const MeshData& mesh) {
+    double reach = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        for (const float bound : {mesh.boundsMin[k], mesh.boundsMax[k]}) {
+            // An empty mesh keeps its bounds at infinity; it has nothing to refuse.
+            if (mesh.positions.empty()) continue;
+            const double magnitude = std::isfinite(bound) ? std::fabs(static_cast<double>(bound))
+                                                          : std::numeric_limits<double>::infinity();
+            reach = std::max(reach, magnitude);
+        }
+    }
+    if (reach <= kMaxMeshCoordinate) return {};
+    char figure[32];
+    std::snprintf(figure, sizeof figure, "%.3g", reach);
+    return std::string("The model reaches ") + (std::isfinite(reach) ? figure : "infinity") +
+           " mm from the origin, beyond the 1e+09 mm (1000 km) that any part stays within; it was not imported. "
+           "Check the file and its unit.";
+}
+
 ModelLoadResult SimplifyAndSew(MeshData mesh, const ImportOptions& options, Progress* progress) {
     ModelLoadResult result;
+    result.trianglesRead = mesh.indices.size() / 3;
     const std::size_t target = TargetTrianglesForQuality(options.quality);
     if (target > 0 && mesh.indices.size() / 3 > target) {
         ProgressRange range(progress, 0.0, 0.3);
@@ -89,6 +113,10 @@ ModelLoadResult ReadMeshFile(const std::string& path, const ImportOptions& optio
         }
         if (result.error.empty() && !Cancelled(progress)) {
             ScaleMesh(mesh, MillimetresPerUnit(options.meshUnit));
+            // Checked before the kernel sees the mesh: sewing faces of astronomical size takes
+            // seconds for nothing, as no such part can be moulded.
+            result.error = MeshExtentProblem(mesh);
+            if (!result.error.empty()) return result;
             ProgressRange range(progress, 0.3, 1.0);
             return SimplifyAndSew(std::move(mesh), options, progress);
         }

@@ -11,6 +11,13 @@ class Progress;
 // Multiplies every position and the bounds by `factor` (no-op for 1).
 void ScaleMesh(MeshData& mesh, double factor);
 
+// The farthest from the origin (millimetres) a mesh may reach: no part comes near 1000 km, and the
+// kernel spends seconds sewing faces of astronomical size.
+constexpr double kMaxMeshCoordinate = 1.0e9;
+// Why the mesh (in millimetres) is refused before it is simplified or sewn: it reaches beyond
+// kMaxMeshCoordinate, or to infinity once scaled to millimetres. Empty when it may go on.
+std::string MeshExtentProblem(const MeshData& mesh);
+
 // Takes a parsed mesh (positions, indices, bounds, in millimetres) and returns the finished load
 // result. A mesh that cannot be sewn is not a failure: it comes back without a closed solid.
 ModelLoadResult SimplifyAndSew(MeshData mesh, const ImportOptions& options, Progress* progress = nullptr);

@@ -73,6 +73,23 @@ pid_t TemporaryNamePid(const std::string& name) {
     return pid > 0 && pid <= 0x7FFFFFFF ? static_cast<pid_t>(pid) : 0;
 }
 
+// The errors by which a write of data to a file fails; any other errno left by a writer of its own
+// may come from a call that did not matter, and is not shown as the reason.
+int WriteErrorReason(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EFBIG:
+        case EDQUOT:
+        case EIO:
+        case EROFS:
+        case EACCES:
+        case EPERM:
+            return error;
+        default:
+            return 0;
+    }
+}
+
 bool ProcessAlive(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
 }  // namespace
@@ -190,12 +207,15 @@ std::string WriteFileAtomically(const std::string& path,
                                 const std::function<bool(const std::string& temporary)>& write) {
     return Replace(path, [&](int, const std::string& temporary, int& error) {
         bool written = false;
+        errno = 0;
         try {
             written = write(temporary);
         } catch (...) {
             written = false;
         }
-        error = 0;
+        // A writer of its own (the kernel's STEP writer) says only that it failed; the system's
+        // reason is still in errno when the disk or the file-size limit stopped it.
+        error = written ? 0 : WriteErrorReason(errno);
         return written;
     });
 }

@@ -95,6 +95,8 @@ TEST(FileWriters, AFullDiskLeavesTheEarlierFileByteForByte) {
         EXPECT_NE(error.find(path), std::string::npos) << writer.name << ": " << error;
         EXPECT_NE(error.find("The earlier file was left unchanged."), std::string::npos)
             << writer.name << ": " << error;
+        // The system's reason, also from the kernel's own STEP writer.
+        EXPECT_NE(error.find(" (File too large)."), std::string::npos) << writer.name << ": " << error;
         EXPECT_EQ(testsupport::ReadTextFile(path), kEarlier) << writer.name;
         EXPECT_EQ(TemporaryFilesIn(dir.Path()), std::vector<std::string>{}) << writer.name;
 
