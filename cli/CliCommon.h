@@ -31,8 +31,9 @@ std::string TakeProjectArgument(const std::string& arg, std::string& project);
 
 // Opens the project as the application does; each warning of the load is printed as a "warning"
 // line and a failure as an "error" line. Returns whether the project loaded.
+// `givenQualityWins`: the options' quality is used for every part, not the one the project stored.
 bool LoadProjectReporting(const std::string& project, const ImportOptions& options, SceneDocument& document,
-                          MouldParameters& parameters);
+                          MouldParameters& parameters, bool givenQualityWins = false);
 
 // Runs `body` and returns its status; an exception that escapes it (the modelling kernel's or
 // any other) is printed as an "error" line and gives the status 1.

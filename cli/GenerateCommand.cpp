@@ -25,6 +25,7 @@ int Usage(const std::string& problem) { return UsageError(problem, CommandUsage(
 int RunGenerateCommand(int argc, char** argv) {
     std::string project, base;
     bool sequential = false;
+    bool qualityGiven = false;  // --quality wins over the quality a project stored for its parts
     bool stl = false;                  // binary STL halves beside the STEP ones
     bool threeMf = false;              // 3MF halves beside the STEP ones
     std::optional<double> chordError;  // of the STL and 3MF halves, in millimetres
@@ -50,6 +51,7 @@ int RunGenerateCommand(int argc, char** argv) {
                 base = value;
             } else if (const auto level = QualityFromName(value)) {
                 options.quality = *level;
+                qualityGiven = true;
             } else {
                 return Usage("unknown quality '" + value + "'");
             }
@@ -63,7 +65,7 @@ int RunGenerateCommand(int argc, char** argv) {
 
     SceneDocument document;
     MouldParameters parameters;
-    if (!LoadProjectReporting(project, options, document, parameters)) return 1;
+    if (!LoadProjectReporting(project, options, document, parameters, qualityGiven)) return 1;
 
     GenerationCallbacks callbacks;
     callbacks.onProgress = [](int, int, const std::string& text) { PrintLine("progress", text); };
@@ -90,6 +92,7 @@ int RunGenerateCommand(int argc, char** argv) {
         return 1;
     }
     ApplyGenerationOutcome(document, outcome);
+    if (!outcome.cutResolution.empty()) PrintLine("resolution", outcome.cutResolution);
     // Any failure (a failed cut, a half left as it was, a part left out) makes the run fail; the
     // halves that were cut are still written so that they can be looked at.
     bool failed = outcome.failures > 0;

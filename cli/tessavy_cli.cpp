@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "import/MeshResolution.h"
 #include "ArrangeCommand.h"
 #include "CheckCommand.h"
 #include "CliCommon.h"
@@ -104,6 +105,8 @@ bool Inspect(const std::string& path, int quality, MeshUnit unit) {
     }
     PrintLine("vertices", Number(vertices));
     PrintLine("triangles", Number(triangles));
+    if (const std::string note = SimplifiedMeshText(result.trianglesRead, triangles, options.quality); !note.empty())
+        PrintLine("simplified", note);
     PrintLine("bounds", Number(lo[0]) + " " + Number(lo[1]) + " " + Number(lo[2]) + " " + Number(hi[0]) + " " +
                             Number(hi[1]) + " " + Number(hi[2]));
     PrintLine("hasShape", result.hasShape ? "true" : "false");

@@ -100,18 +100,16 @@ void SimplifyInPieces(const std::vector<float>& positions, const std::vector<std
     std::vector<std::vector<std::uint32_t>> results(groups.size());
     auto simplifyPiece = [&](std::size_t g) {
         const std::vector<std::uint32_t>& triangles = groups[g];
-        // The piece's own vertices, numbered in the order its triangles use them.
-        std::vector<std::uint32_t> global;
+        // The piece's own vertices, numbered in the order of the mesh.
         std::vector<std::uint32_t> local;
         local.reserve(triangles.size() * 3);
         for (std::uint32_t t : triangles)
-            for (int k = 0; k < 3; ++k) global.push_back(indices[3 * std::size_t(t) + k]);
-        std::vector<std::uint32_t> sorted = global;
+            for (int k = 0; k < 3; ++k) local.push_back(indices[3 * std::size_t(t) + k]);
+        std::vector<std::uint32_t> sorted = local;
         std::sort(sorted.begin(), sorted.end());
         sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-        for (std::uint32_t v : global)
-            local.push_back(static_cast<std::uint32_t>(std::lower_bound(sorted.begin(), sorted.end(), v) -
-                                                       sorted.begin()));
+        for (std::uint32_t& v : local)
+            v = static_cast<std::uint32_t>(std::lower_bound(sorted.begin(), sorted.end(), v) - sorted.begin());
         std::vector<float> piecePositions(sorted.size() * 3);
         for (std::size_t i = 0; i < sorted.size(); ++i)
             std::copy_n(&positions[3 * std::size_t(sorted[i])], 3, &piecePositions[3 * i]);

@@ -53,6 +53,41 @@ inline std::optional<MeshUnit> MeshUnitFromName(std::string_view name) {
     return std::nullopt;
 }
 
+// The levels' names: as the settings show them ("Off", "Draft", "Normal", "High") and as the
+// project file and the command line spell them ("off", "draft", "normal", "high").
+inline const char* MeshImportQualityLabel(MeshImportQuality quality) {
+    switch (quality) {
+        case MeshImportQuality::Off:
+            return "Off";
+        case MeshImportQuality::Draft:
+            return "Draft";
+        case MeshImportQuality::High:
+            return "High";
+        case MeshImportQuality::Normal:
+        default:
+            return "Normal";
+    }
+}
+inline const char* MeshImportQualityName(MeshImportQuality quality) {
+    switch (quality) {
+        case MeshImportQuality::Off:
+            return "off";
+        case MeshImportQuality::Draft:
+            return "draft";
+        case MeshImportQuality::High:
+            return "high";
+        case MeshImportQuality::Normal:
+        default:
+            return "normal";
+    }
+}
+inline std::optional<MeshImportQuality> MeshImportQualityFromName(std::string_view name) {
+    for (MeshImportQuality q :
+         {MeshImportQuality::Off, MeshImportQuality::Draft, MeshImportQuality::Normal, MeshImportQuality::High})
+        if (name == MeshImportQualityName(q)) return q;
+    return std::nullopt;
+}
+
 // Level from its stored number (0 Off .. 3 High); anything else is Normal.
 inline MeshImportQuality MeshImportQualityFromInt(int level) {
     return static_cast<unsigned>(level) <= 3u ? static_cast<MeshImportQuality>(level) : MeshImportQuality::Normal;

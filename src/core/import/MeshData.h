@@ -24,5 +24,8 @@ struct ModelLoadResult {
     TopoDS_Shape shape;
     bool hasShape = false;
     bool isClosed = false;
+    // STL and OBJ: the triangles the file held, before simplification (0 for STEP). Fewer in the
+    // mesh than this means the mesh and its solid are a simplified copy.
+    std::size_t trianglesRead = 0;
     std::string error;  // non-empty means the load failed
 };

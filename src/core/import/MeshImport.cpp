@@ -48,6 +48,7 @@ std::string MeshExtentProblem(const MeshData& mesh) {
 
 ModelLoadResult SimplifyAndSew(MeshData mesh, const ImportOptions& options, Progress* progress) {
     ModelLoadResult result;
+    result.trianglesRead = mesh.indices.size() / 3;
     const std::size_t target = TargetTrianglesForQuality(options.quality);
     if (target > 0 && mesh.indices.size() / 3 > target) {
         ProgressRange range(progress, 0.0, 0.3);

@@ -1113,7 +1113,8 @@ bool IsWatertight(const TopoDS_Shape& shape) {
             faces.Add(f);
             sides += BRep_Tool::IsClosed(edge, TopoDS::Face(f)) ? 2 : 1;
         }
-        if (sides != 2) return false;
+        // Four sides where two bodies touch along the edge: still no opening.
+        if (sides < 2 || sides % 2 != 0) return false;
     }
     return true;
 }

@@ -19,8 +19,8 @@ class Progress;
 TopoDS_Shape MeshToSolid(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
                          const float boundsMin[3], const float boundsMax[3]);
 
-// True when every edge of the shape (other than a degenerate one) borders exactly two faces: the
-// surface is watertight. A single sewn shell with holes still becomes a solid, so a mesh counts
+// True when every edge of the shape (other than a degenerate one) borders an even number of
+// faces (two, or four where two bodies touch along it): the surface is watertight. A single sewn shell with holes still becomes a solid, so a mesh counts
 // as closed only when its solid passes this test as well.
 bool IsWatertight(const TopoDS_Shape& shape);
 

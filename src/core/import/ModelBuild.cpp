@@ -48,6 +48,11 @@ ImportedModel BuildImportedModel(const std::string& path, const ImportOptions& o
     ModelObject& object = model.object;
     object.path = path;
     if (UsesMeshUnit(ModelFileExtension(path))) object.meshUnit = options.meshUnit;
+    // A mesh that went through simplification (STL, OBJ, 3MF) keeps what it was read at.
+    if (result.trianglesRead > 0) {
+        object.meshQuality = options.quality;
+        object.trianglesRead = result.trianglesRead;
+    }
     object.positions = mesh.positions;
     object.indices = mesh.indices;
 

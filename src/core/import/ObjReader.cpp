@@ -13,6 +13,7 @@
 #include "settings/Progress.h"
 #include "import/MeshImport.h"
 #include "import/ModelLoader.h"
+#include "import/PolygonTriangulation.h"
 #include "import/TextChunks.h"
 #include "import/TextNumbers.h"
 
@@ -90,7 +91,9 @@ public:
             if (IsLineEnd(*p)) {
                 // The LF of a CR LF pair ends the line the CR already ended.
                 if (!(*p == '\n' && afterCr)) {
-                    EndLine();
+                    // A face continued with a backslash at the end of its line goes on in the next.
+                    if (!continued) EndLine();
+                    continued = false;
                     ++line;
                 }
                 afterCr = *p == '\r';
@@ -98,6 +101,7 @@ public:
                 continue;
             }
             afterCr = false;
+            continued = false;
             switch (record) {
                 case Record::LineStart: {
                     const char* wordEnd = WordEnd(p, end);
@@ -134,6 +138,11 @@ public:
                 }
                 case Record::Face: {
                     const char* wordEnd = WordEnd(p, end);
+                    if (wordEnd == p + 1 && *p == '\\') {
+                        continued = true;
+                        p = wordEnd;
+                        break;
+                    }
                     long long n = 0;
                     if (FaceNumber(p, wordEnd, n) && n != 0) {
                         const long long vertexCount = static_cast<long long>(mesh.positions.size() / 3);
@@ -157,17 +166,11 @@ public:
         }
     }
 
-    // The end of a line (or of the file): a face is fanned into triangles.
+    // The end of a line (or of the file): a face is cut into triangles in its own plane.
     void EndLine() {
-        if (record == Record::Face) {
-            for (std::size_t j = 1; j + 1 < corners.size(); ++j) {
-                const std::uint32_t a = corners[0], b = corners[j], c = corners[j + 1];
-                if (a == b || b == c || a == c) continue;
-                const std::uint32_t t[3] = {a, b, c};
-                mesh.indices.insert(mesh.indices.end(), t, t + 3);
-            }
-        }
+        if (record == Record::Face) TriangulatePolygon(mesh.positions, corners, mesh.indices);
         record = Record::LineStart;
+        continued = false;
     }
 
     // What an OBJ that gave no geometry got wrong, for its message.
@@ -186,6 +189,7 @@ private:
     float vertex[3] = {};
     int numbers = 0;
     std::vector<std::uint32_t> corners;
+    bool continued = false;  // the last word of the line so far is a lone backslash
     std::uint64_t line = 1;
     bool afterCr = false;
     std::uint64_t firstBadIndexLine = 0;  // 0: none

@@ -32,6 +32,7 @@
 #include "import/KernelProgress.h"
 #include "import/ModelLoader.h"
 #include "import/MeshToSolid.h"
+#include "import/ShapeClosure.h"
 #include "import/ShapeTriangles.h"
 
 namespace {
@@ -182,11 +183,9 @@ ModelLoadResult ReadStepFile(const std::string& path, const ImportOptions& optio
     ModelLoadResult result;
     result.shape = shape;
     result.hasShape = true;
-    const TopAbs_ShapeEnum type = shape.ShapeType();
-    // A compound of loose faces or open shells is not a closed model: every edge must border two
-    // faces, as for meshes.
-    result.isClosed =
-        (type == TopAbs_COMPOUND || type == TopAbs_COMPSOLID || type == TopAbs_SOLID) && IsWatertight(shape);
+    // A compound of loose faces or open shells is not a closed model; a solid whose surface has
+    // no free edge is, also where four of its faces meet at one edge.
+    result.isClosed = ClosureProblem(shape).empty();
     result.meshes.push_back(std::move(mesh));
     return result;
 }

@@ -5,12 +5,15 @@ list(APPEND TESSAVY_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/KernelGuard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KernelProgress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MeshImport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MeshResolution.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MeshToSolid.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MeshTopology.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModelBuild.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModelFormats.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModelLoader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ObjReader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PolygonTriangulation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShapeClosure.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShapeTriangles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Simplify.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StepReader.cpp

@@ -4,11 +4,17 @@
 #include <STEPControl_Writer.hxx>
 #include <Standard_Failure.hxx>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <filesystem>
 
 #include "import/KernelGuard.h"
+#include "import/KernelProgress.h"
 #include "mould/GeometryLimits.h"
+#include "settings/Progress.h"
 #include "mould/StlExport.h"
 #include "mould/ThreeMfExport.h"
 #include "scene/HalfSlots.h"
@@ -91,15 +97,25 @@ std::string OverwriteQuestion(const std::vector<std::string>& existing) {
     return "The following file(s) already exist:\n\n" + list + "\nOverwrite?";
 }
 
-std::string WriteStepFileReason(const TopoDS_Shape& shape, const std::string& path) {
+namespace {
+// The transfer is the long part of a STEP write and stops at the kernel's next check once the
+// progress is cancelled; the file is then not written.
+std::string WriteStepFileReason(const TopoDS_Shape& shape, const std::string& path, Progress* progress) {
     // The writer fills a temporary file beside the target; only a complete file replaces it.
     return WriteFileAtomically(path, [&](const std::string& temporary) {
         return RunGuarded([&] {
             STEPControl_Writer writer;
-            writer.Transfer(shape, STEPControl_AsIs);
+            Handle(KernelProgressIndicator) indicator;
+            writer.Transfer(shape, STEPControl_AsIs, Standard_True, KernelProgressRange(progress, indicator));
+            if (Cancelled(progress)) return false;
             return writer.Write(temporary.c_str()) == IFSelect_RetDone;
         });
     });
+}
+}  // namespace
+
+std::string WriteStepFileReason(const TopoDS_Shape& shape, const std::string& path) {
+    return WriteStepFileReason(shape, path, nullptr);
 }
 
 bool WriteStepFile(const TopoDS_Shape& shape, const std::string& path) {
@@ -122,19 +138,51 @@ std::string MissingHalfText(int slot, const std::string& path) {
 
 namespace {
 
+// Where a cancellable export writes a half before it is put in place: beside the target, named as
+// the atomic writer's temporary files are, so one left by a crash is swept like them.
+std::string StagingPath(const std::string& target) {
+    static std::atomic<unsigned long> counter{0};
+    return target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(900000000UL + counter++);
+}
+
+using HalfWriter = std::function<std::string(const TopoDS_Shape&, const std::string&, Progress*)>;
+
 void ExportHalvesWith(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
-                      const std::function<std::string(const TopoDS_Shape&, const std::string&)>& write,
-                      const std::function<void(const ExportMessage&)>& onMessage) {
+                      const HalfWriter& writeHalf, const std::function<void(const ExportMessage&)>& onMessage,
+                      Progress* progress) {
+    // With a progress the messages wait until it is known whether the export was cancelled.
+    std::vector<ExportMessage> held;
+    const bool staging = progress != nullptr;
     auto report = [&](const std::string& text, const char* caption, MessageSeverity severity) {
-        if (onMessage) onMessage({text, caption, severity});
+        if (staging)
+            held.push_back({text, caption, severity});
+        else if (onMessage)
+            onMessage({text, caption, severity});
     };
+    // With a progress each half goes to a staging file first.
+    std::vector<std::pair<std::string, std::string>> staged;  // staging file, target
+    auto write = [&](const TopoDS_Shape& shape, const std::string& target) {
+        if (!staging) return writeHalf(shape, target, nullptr);
+        const std::string stage = StagingPath(target);
+        std::string reason = writeHalf(shape, stage, progress);
+        if (reason.empty()) staged.emplace_back(stage, target);
+        return reason;
+    };
+    auto discardStaged = [&] {
+        std::error_code ec;
+        for (const auto& entry : staged) fs::remove(entry.first, ec);
+        staged.clear();
+    };
+
     if (document.halves.empty()) {
-        report("No fixtures loaded to export.", "Export Failed", MessageSeverity::Warning);
+        if (onMessage) onMessage({"No fixtures loaded to export.", "Export Failed", MessageSeverity::Warning});
         return;
     }
     const std::string targets[2] = {pathA, pathB};
     std::vector<std::string> written;
     bool failed = false;
+    // One half after the other: the kernel's STEP writer keeps state of its own, and two writers
+    // at once fail or write other files (bench/bench_export.cpp shows it).
     for (int slot : {kHalfA, kHalfB}) {
         const size_t i = static_cast<size_t>(slot);
         const ModelObject* found = HalfInSlot(document.halves, slot);
@@ -172,7 +220,11 @@ void ExportHalvesWith(const SceneDocument& document, const std::string& pathA, c
             refuse(problem);
             continue;
         }
+        if (Cancelled(progress)) break;
+        Report(progress, slot == kHalfA ? 0.0 : 0.5,
+               std::string("Writing Mould Half ") + HalfSlotName(slot));
         const std::string reason = write(solid, targets[i]);
+        if (Cancelled(progress)) break;
         if (reason.empty()) {
             written.push_back(targets[i]);
         } else {
@@ -181,6 +233,34 @@ void ExportHalvesWith(const SceneDocument& document, const std::string& pathA, c
             failed = true;
         }
     }
+    if (staging) {
+        if (Cancelled(progress)) {
+            discardStaged();
+            if (onMessage) onMessage({kExportCancelled, "Export", MessageSeverity::Information});
+            return;
+        }
+        // Both halves are complete: each staged file now replaces its target as any write does
+        // (the target's permissions kept, a link written through).
+        for (const auto& [stage, target] : staged) {
+            const std::string reason = WriteFileAtomically(target, [&](const std::string& temporary) {
+                std::error_code ec;
+                fs::rename(stage, temporary, ec);
+                return !ec;
+            });
+            if (reason.empty()) continue;
+            written.erase(std::remove(written.begin(), written.end(), target), written.end());
+            held.push_back({"Failed to write: " + target + WriteFailureDetail(target, reason), "Export Failed",
+                            MessageSeverity::Error});
+            failed = true;
+        }
+        discardStaged();
+        if (onMessage)
+            for (const ExportMessage& message : held) onMessage(message);
+        if (onMessage)
+            onMessage({ExportClosingText(written, failed), failed ? "Export Failed" : "Export Complete",
+                       failed ? MessageSeverity::Warning : MessageSeverity::Information});
+        return;
+    }
     report(ExportClosingText(written, failed), failed ? "Export Failed" : "Export Complete",
            failed ? MessageSeverity::Warning : MessageSeverity::Information);
 }
@@ -188,31 +268,38 @@ void ExportHalvesWith(const SceneDocument& document, const std::string& pathA, c
 }  // namespace
 
 void ExportHalves(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
-                  const std::function<void(const ExportMessage&)>& onMessage) {
+                  const std::function<void(const ExportMessage&)>& onMessage, Progress* progress) {
     ExportHalvesWith(
         document, pathA, pathB,
-        [](const TopoDS_Shape& shape, const std::string& path) { return WriteStepFileReason(shape, path); }, onMessage);
+        [](const TopoDS_Shape& shape, const std::string& path, Progress* p) {
+            return WriteStepFileReason(shape, path, p);
+        },
+        onMessage, progress);
 }
 
 void ExportHalvesStl(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
-                     double chordError, const std::function<void(const ExportMessage&)>& onMessage) {
+                     double chordError, const std::function<void(const ExportMessage&)>& onMessage,
+                     Progress* progress) {
     ExportHalvesWith(
         document, pathA, pathB,
-        [chordError](const TopoDS_Shape& shape, const std::string& path) {
+        [chordError](const TopoDS_Shape& shape, const std::string& path, Progress*) {
             return WriteStlFileReason(shape, path, chordError, true);
         },
-        onMessage);
+        onMessage, progress);
 }
 
 void ExportHalvesThreeMf(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
-                         double chordError, const std::function<void(const ExportMessage&)>& onMessage) {
+                         double chordError, const std::function<void(const ExportMessage&)>& onMessage,
+                         Progress* progress) {
+    // The model's name inside the file follows the half, also when it is first written to its
+    // staging file beside the target.
     ExportHalvesWith(
         document, pathA, pathB,
-        [chordError, &pathA](const TopoDS_Shape& shape, const std::string& path) {
-            return WriteThreeMfFileReason(shape, path, chordError,
-                                          path == pathA ? "Mould Half A" : "Mould Half B");
+        [chordError, &pathA](const TopoDS_Shape& shape, const std::string& path, Progress*) {
+            const bool isA = path.rfind(pathA, 0) == 0;
+            return WriteThreeMfFileReason(shape, path, chordError, isA ? "Mould Half A" : "Mould Half B");
         },
-        onMessage);
+        onMessage, progress);
 }
 
 std::string ExportClosingText(const std::vector<std::string>& written, bool failed) {

@@ -10,6 +10,7 @@
 #include "mould/Generation.h"
 
 struct SceneDocument;
+class Progress;
 
 // The base the user chose, split into its folder and its name without extension (whatever
 // extension was typed is dropped), and the two targets built from them.
@@ -68,13 +69,23 @@ std::string ExportClosingText(const std::vector<std::string>& written, bool fail
 // otherwise the half's solid at its placement. Every failure is reported and the other half is
 // still written, and a half whose slot is empty is reported and its file not written; the last
 // message is ExportClosingText's.
+//
+// With `progress` the export can be cancelled at any moment and reports "Writing Mould Half A"
+// and "Writing Mould Half B" as it goes. Then both halves are first written whole beside their
+// targets and put in place only once both are done, so a cancelled export writes nothing and
+// leaves the files that were there as they were; its one message is kExportCancelled.
 void ExportHalves(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
-                  const std::function<void(const ExportMessage&)>& onMessage);
+                  const std::function<void(const ExportMessage&)>& onMessage, Progress* progress = nullptr);
+
+constexpr const char* kExportCancelled =
+    "Export cancelled. No file was written; the files that were there are unchanged.";
 
 // The same with binary STL files tessellated with `chordError` millimetres (0.005 to 0.1), laid
 // out for printing (mould/PrintLayout.h).
 void ExportHalvesStl(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
-                     double chordError, const std::function<void(const ExportMessage&)>& onMessage);
+                     double chordError, const std::function<void(const ExportMessage&)>& onMessage,
+                     Progress* progress = nullptr);
 // The same with 3MF files (millimetres), tessellated and laid out as the STL halves are.
 void ExportHalvesThreeMf(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
-                         double chordError, const std::function<void(const ExportMessage&)>& onMessage);
+                         double chordError, const std::function<void(const ExportMessage&)>& onMessage,
+                         Progress* progress = nullptr);

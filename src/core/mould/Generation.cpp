@@ -25,7 +25,9 @@
 
 #include "import/CreaseSplit.h"
 #include "import/KernelGuard.h"
+#include "import/MeshResolution.h"
 #include "import/MeshToSolid.h"
+#include "import/ShapeClosure.h"
 #include "import/ShapeTriangles.h"
 #include "mould/Cutters.h"
 #include "mould/GeometryLimits.h"
@@ -53,6 +55,8 @@ struct Cut {
     int number = 0;
     // A tool that must exist: a null tool without a refusal is a feature dropped for its size.
     bool required = false;
+    FailedItemKind item = FailedItemKind::None;  // what the messages of this cut are about
+    int itemIndex = -1;
 };
 
 // The reason a required tool that could not be built is refused.
@@ -91,6 +95,14 @@ struct Step {
     std::string text;
     std::vector<Cut> cuts;
 };
+
+// Names the part or feature every cut of the step belongs to.
+void Tag(Step& step, FailedItemKind item, size_t index) {
+    for (Cut& cut : step.cuts) {
+        cut.item = item;
+        cut.itemIndex = static_cast<int>(index);
+    }
+}
 
 // The events of one half, delivered in half order whatever thread produced them: the first
 // unfinished half reports live, later ones are held back until the halves before them finish.
@@ -197,13 +209,7 @@ int SolidCount(const TopoDS_Shape& shape) {
 
 }  // namespace
 
-bool IsClosedPart(const TopoDS_Shape& shape) {
-    if (shape.IsNull() || SolidCount(shape) == 0) return false;
-    if (TopExp_Explorer(shape, TopAbs_FACE, TopAbs_SOLID).More()) return false;
-    for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next())
-        if (!IsWatertight(it.Current())) return false;
-    return true;
-}
+bool IsClosedPart(const TopoDS_Shape& shape) { return ClosureProblem(shape).empty(); }
 
 namespace {
 
@@ -431,13 +437,16 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number, double backFaceY) 
                            }),
                 "object", static_cast<int>(i + 1), false));
         }
+        Tag(step, FailedItemKind::Object, i);
         steps.push_back(std::move(step));
     }
-    for (size_t i = 0; i < f.vents.size(); ++i)
+    for (size_t i = 0; i < f.vents.size(); ++i) {
         steps.push_back({Counted(number, "cutting vent", i, f.vents.size()),
                          {Named(CheckedCut("Vent cut failed for vent " + std::to_string(i + 1), VentProblem(f.vents[i]),
                                            [&] { return BuildVentCutter(f.vents[i]); }),
                                 "vent", static_cast<int>(i + 1), f.vents[i].hasPath && f.vents[i].hasCorners)}});
+        Tag(steps.back(), FailedItemKind::Vent, i);
+    }
     for (size_t i = 0; i < f.runnerPoints.size(); ++i) {
         if (!f.sprue.hasPartingPoint) {
             steps.push_back({});
@@ -457,6 +466,7 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number, double backFaceY) 
             CheckedCut("Cold plug cut failed for runner " + std::to_string(n), {}, [&] { return r.coldPlug; }),
             "runner", n, false));
         step.cuts.back().after = 0;
+        Tag(step, FailedItemKind::Runner, i);
         steps.push_back(std::move(step));
     }
     for (size_t i = 0; i < f.gates.size(); ++i) {
@@ -465,6 +475,7 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number, double backFaceY) 
         const std::string problem = GateProblem(f.gates[i], p);
         if (!problem.empty()) {
             step.cuts.push_back(CheckedCut("Gate cut failed for gate " + n, problem, [] { return TopoDS_Shape(); }));
+            Tag(step, FailedItemKind::Gate, i);
             steps.push_back(std::move(step));
             continue;
         }
@@ -486,6 +497,7 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number, double backFaceY) 
             step.cuts.push_back(
                 Named(CheckedCut("Gate cut failed for gate " + n, {}, [&] { return g.first; }), "gate", k, placed));
         }
+        Tag(step, FailedItemKind::Gate, i);
         steps.push_back(std::move(step));
     }
     const float ejectorRadius = p.ejectorDiameter / 2.0f;
@@ -504,6 +516,7 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number, double backFaceY) 
                                                                        backFaceY);
                                            }),
                                 "ejector", static_cast<int>(i + 1))}});
+        Tag(steps.back(), FailedItemKind::Ejector, i);
     }
     const std::string sprueProblem = f.sprue.hasSprue ? SprueProblem(f.sprue) : std::string();
     SprueCutters sprue;
@@ -513,6 +526,7 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number, double backFaceY) 
                             0, f.sprue.hasSprue),
                       Named(CheckedCut("Cold slug boolean cut failed.", {}, [&] { return sprue.coldSlug; }), "sprue", 0,
                             false)}});
+    Tag(steps.back(), FailedItemKind::Sprue, 0);
     return steps;
 }
 
@@ -614,7 +628,7 @@ struct Runner {
             const Cut& cut = step.cuts[c];
             if (!cut.refused.empty()) {
                 ++failures;
-                events.Message(index, {cut.refused, MessageSeverity::Warning});
+                events.Message(index, {cut.refused, MessageSeverity::Warning, cut.item, cut.itemIndex});
             }
             if (cut.tool.IsNull()) continue;
             if (stepIndex < precut.size() && c < precut[stepIndex].size() && precut[stepIndex][c]) {
@@ -631,7 +645,7 @@ struct Runner {
             if (!done[c]) {
                 ++failures;
                 events.Message(index, {result == CutResult::Pieces ? PiecesText(cut, pieces) : cut.failure,
-                                       MessageSeverity::Warning});
+                                       MessageSeverity::Warning, cut.item, cut.itemIndex});
             }
         }
         return true;
@@ -796,6 +810,7 @@ const char* GenerationPrecondition(const SceneDocument& document) {
 GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParameters& parameters,
                                 const GenerationCallbacks& callbacks, const GenerationOptions& options) {
     GenerationOutcome outcome;
+    outcome.cutResolution = CutResolutionText(document.models);
     auto precondition = [&](const char* text) {
         if (callbacks.onMessage) callbacks.onMessage({text, MessageSeverity::Warning});
         return outcome;
@@ -846,18 +861,28 @@ GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParame
     for (size_t i = 0; i < models.size(); ++i) {
         SourceSolid& part = models[i];
         const std::string name = ObjectName(document.models[i], i);
+        // The messages about this part name it.
+        auto warn = [&](const std::string& text) {
+            if (callbacks.onMessage)
+                callbacks.onMessage({text, MessageSeverity::Warning, FailedItemKind::Object, static_cast<int>(i)});
+        };
+        auto fail = [&](const std::string& text) {
+            ++outcome.failures;
+            warn(text);
+        };
         if (part.readFailed) {
             fail(name + " could not be read from its file, so it was left out of the mould. Restore or re-import "
                         "the file and generate again.");
             continue;
         }
         if (part.shape.IsNull()) continue;
-        if (!IsClosedPart(part.shape)) {
+        // A part the cuts can use: closed solids only (an open mesh sews into a shell that would
+        // cut a wrong cavity). The message says what keeps it open.
+        if (const std::string problem = ClosureProblem(part.shape); !problem.empty()) {
             part.leftOut = true;
             ++outcome.failures;
-            warn(name +
-                 " is not a closed solid (its surface has openings), so it was left out of the mould. "
-                 "Repair the model so that it is closed and import it again.");
+            warn(name + " is not a closed solid (" + problem +
+                 "), so it was left out of the mould. Repair the model so that it is closed and import it again.");
             continue;
         }
         if (LeavesLooseSteel(document.models[i], name, warn)) {
@@ -980,6 +1005,11 @@ GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParame
     if (callbacks.onProgress) callbacks.onProgress(total, total, "Done.");
     outcome.reachedEnd = true;
     return outcome;
+}
+
+std::string GenerationClosingText(const GenerationOutcome& outcome) {
+    if (outcome.cutResolution.empty()) return kGenerationDone;
+    return std::string(kGenerationDone) + "\n\n" + outcome.cutResolution;
 }
 
 std::string GenerationFailureSummary(int failures) {

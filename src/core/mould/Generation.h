@@ -15,9 +15,14 @@ struct SceneDocument;
 
 enum class MessageSeverity { Information, Warning, Error };
 
+// What a failure is about, so that the window can show the part or feature and select it.
+enum class FailedItemKind { None, Object, Vent, Runner, Gate, Ejector, Sprue };
+
 struct GenerationMessage {
     std::string text;
     MessageSeverity severity = MessageSeverity::Warning;
+    FailedItemKind item = FailedItemKind::None;
+    int itemIndex = -1;  // 0-based, in the document's models or in the feature's list; 0 for the sprue
 };
 
 struct GenerationCallbacks {
@@ -54,11 +59,18 @@ struct GenerationOutcome {
     bool cancelled = false;           // the run was stopped; nothing of it may be applied
     int failures = 0;                 // everything reported as failed, parts left out included
     std::vector<HalfOutcome> halves;  // one per half of the document, in order
+    // The resolution the parts were cut at (see CutResolutionText): which mesh parts were cut
+    // from a simplified copy. Part of the closing message.
+    std::string cutResolution;
 };
 
 constexpr const char* kGenerateCaption = "Generate Mould";
 constexpr const char* kGenerationDone = "Mould generated successfully.";
 constexpr const char* kGenerationCancelled = "Mould generation was cancelled; the mould halves were left as they were.";
+
+// The closing message of a run without failures: kGenerationDone, then the outcome's cut
+// resolution after an empty line when there is one.
+std::string GenerationClosingText(const GenerationOutcome& outcome);
 
 // The closing warning of a run with failures: what failed and what the user can do instead.
 std::string GenerationFailureSummary(int failures);

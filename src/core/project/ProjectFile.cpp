@@ -267,6 +267,7 @@ struct Reader {
                 if (key == "path") entry.path = ResolvePath(value, base);
                 // An unknown unit name leaves the object to the settings' unit, as without the key.
                 if (key == "unit") entry.unit = MeshUnitFromName(value);
+                if (key == "quality") entry.quality = MeshImportQualityFromName(value);
                 Placement& o = entry.placement;
                 const KeySetter keys[] = {
                     {"posX", FloatKey(place, o.posX, 0.0f)},   {"posY", FloatKey(place, o.posY, 0.0f)},
@@ -385,6 +386,7 @@ std::string ProjectText(const ProjectData& data, const std::string& baseFolder) 
         out << "mirrorX = " << Bool(o.mirrorX) << "\n";
         out << "mirrorZ = " << Bool(o.mirrorZ) << "\n";
         if (entry.unit) out << "unit  = " << MeshUnitName(*entry.unit) << "\n";
+        if (entry.quality) out << "quality = " << MeshImportQualityName(*entry.quality) << "\n";
     }
 
     if (data.sprue.hasSprue) {

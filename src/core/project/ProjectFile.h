@@ -17,6 +17,10 @@ struct ObjectPlacement {
     // The unit an STL or OBJ file is read in ("unit" key: mm, cm, m or in). A project written
     // before the key existed has none and is read in the unit the settings give, as it always was.
     std::optional<MeshUnit> unit;
+    // The import quality an STL or OBJ file was read (and so cut) at ("quality" key: off, draft,
+    // normal or high). Reopening reads it at that quality again; without the key, at the
+    // settings' quality, as before.
+    std::optional<MeshImportQuality> quality;
 };
 
 struct ProjectData {

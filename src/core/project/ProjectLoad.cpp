@@ -37,9 +37,10 @@ const char* const kProjectWithoutFixtureMessage =
     "This project names no fixture, so it was opened without mould halves. Choose one with Fixture > Change "
     "Fixture.";
 
-ImportOptions OptionsForObject(const ImportOptions& options, const ObjectPlacement& entry) {
+ImportOptions OptionsForObject(const ImportOptions& options, const ObjectPlacement& entry, bool givenQualityWins) {
     ImportOptions result = options;
     if (entry.unit) result.meshUnit = *entry.unit;
+    if (entry.quality && !givenQualityWins) result.quality = *entry.quality;
     return result;
 }
 
@@ -101,7 +102,8 @@ bool LoadProjectScene(const std::string& projectPath, const ImportOptions& optio
             if (callbacks.onWarning) callbacks.onWarning(MissingObjectPathMessage(i));
             continue;
         }
-        std::optional<ModelObject> model = Import(entry.path, OptionsForObject(options, entry), callbacks);
+        std::optional<ModelObject> model =
+            Import(entry.path, OptionsForObject(options, entry, callbacks.givenQualityWins), callbacks);
         if (!model) {
             document.unloadedParts.push_back(entry.path);
             continue;

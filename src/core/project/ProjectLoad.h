@@ -15,6 +15,9 @@ struct ProjectLoadCallbacks {
     // A problem that does not stop the load (a fixture that cannot be read, a model that cannot
     // be imported); the text is the one the application shows.
     std::function<void(const std::string& text)> onWarning;
+    // The quality of the given import options wins over the one a project stored for an object
+    // (a quality chosen on the command line); otherwise the stored one does.
+    bool givenQualityWins = false;
 };
 
 // Said when a project names no fixture: it opens without mould halves and without the fixture
@@ -26,8 +29,10 @@ bool LoadProjectScene(const std::string& projectPath, const ImportOptions& optio
                       MouldParameters& parameters, std::string& error, const ProjectLoadCallbacks& callbacks = {});
 
 // The import options for one of a project's objects: the given ones, read in the object's own
-// mesh unit when the project stored one.
-ImportOptions OptionsForObject(const ImportOptions& options, const ObjectPlacement& entry);
+// mesh unit and at its own quality when the project stored them (the quality only unless
+// `givenQualityWins`).
+ImportOptions OptionsForObject(const ImportOptions& options, const ObjectPlacement& entry,
+                               bool givenQualityWins = false);
 
 // Puts a project's features into the document as Open Project does (the sprue's injection point
 // becomes the selected one) and rebuilds their derived fields with the project's vent values.

@@ -11,6 +11,7 @@ ProjectData ProjectFromScene(const SceneDocument& document, const std::string& f
         entry.path = model.path;
         entry.placement = model.placement;
         entry.unit = model.meshUnit;
+        entry.quality = model.meshQuality;
         data.objects.push_back(entry);
     }
     data.parameters = parameters;

@@ -33,6 +33,10 @@ struct ModelObject {
     // The unit an STL or OBJ file's numbers were read in (the mesh is kept in millimetres); a
     // project stores it so that reopening reads the file at the same size. None for STEP.
     std::optional<MeshUnit> meshUnit;
+    // STL and OBJ: the import quality the mesh was read at and the triangles the file held. The
+    // mesh and its solid hold fewer when the import simplified them; generation says so.
+    std::optional<MeshImportQuality> meshQuality;
+    std::size_t trianglesRead = 0;
     TopoDS_Shape resultShape;
     bool hasResult = false;
     TopoDS_Shape sourceShape;
@@ -64,6 +68,8 @@ struct ClipboardEntry {
     SharedArray<std::uint32_t> indices;
     std::string path;
     std::optional<MeshUnit> meshUnit;
+    std::optional<MeshImportQuality> meshQuality;
+    std::size_t trianglesRead = 0;
     TopoDS_Shape sourceShape;
     bool hasSolid = false;
     // The copied object's rotation, scale and mirroring; the position is always zero, as a paste

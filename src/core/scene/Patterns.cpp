@@ -168,6 +168,8 @@ std::vector<int> ApplyPatternLayout(SceneDocument& document, int source, const P
         ModelObject copy;
         copy.path = s.path;
         copy.meshUnit = s.meshUnit;
+        copy.meshQuality = s.meshQuality;
+        copy.trianglesRead = s.trianglesRead;
         copy.sourceShape = s.sourceShape;
         copy.hasSolid = s.hasSolid;
         copy.positions = s.positions;

@@ -16,6 +16,8 @@ std::vector<ClipboardEntry> CopyModels(const std::vector<ModelObject>& models, c
         e.indices = m.indices;
         e.path = m.path;
         e.meshUnit = m.meshUnit;
+        e.meshQuality = m.meshQuality;
+        e.trianglesRead = m.trianglesRead;
         e.sourceShape = m.sourceShape;
         e.hasSolid = m.hasSolid;
         e.placement = m.placement;
@@ -31,6 +33,8 @@ ModelObject ModelFromClipboard(const ClipboardEntry& e) {
     m.indices = e.indices;
     m.path = e.path;
     m.meshUnit = e.meshUnit;
+    m.meshQuality = e.meshQuality;
+    m.trianglesRead = e.trianglesRead;
     m.sourceShape = e.sourceShape;
     m.hasSolid = e.hasSolid;
     m.placement = e.placement;

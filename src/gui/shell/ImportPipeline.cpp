@@ -4,12 +4,14 @@
 #include <wx/utils.h>
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <thread>
 #include <utility>
 
 #include "settings/Progress.h"
+#include "import/MeshResolution.h"
 #include "import/ImportSettings.h"
 #include "import/ModelBuild.h"
 #include "import/ModelLoader.h"
@@ -120,6 +122,7 @@ void RunImport(GLCanvas* viewport, const std::string& path, const HalfTransform*
     if (isHalf) PlaceHalf(object, *halfTransform);
     AssignObjectIds(viewport->Document());
     viewport->KeepDisplayMesh(object, model.displayMesh);
+    const std::string simplified = SimplifiedMeshText(object);
 
     if (dialog) dialog->Update(kDialogRange - 1, "Done.");
     dialog.reset();
@@ -132,6 +135,8 @@ void RunImport(GLCanvas* viewport, const std::string& path, const HalfTransform*
     // A part is a step of its own; a half belongs to the fixture change that imports it.
     if (!isHalf) viewport->CommitSceneEdit("Import");
     viewport->NoteImported(sceneWasEmpty);
+    if (!simplified.empty() && viewport->onImportNote)
+        viewport->onImportNote(std::filesystem::path(path).filename().string() + ": " + simplified);
     viewport->Refresh();
 }
 

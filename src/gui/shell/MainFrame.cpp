@@ -88,6 +88,7 @@ MainFrame::MainFrame(const FixtureDefinition& fixture, bool halvesLater)
     const int statusWidths[2] = {-3, -1};
     SetStatusWidths(2, statusWidths);
     viewport->onModeChanged = [this](InteractionMode m) { SetStatusText(wxString::FromUTF8(ToolHintText(m)), 0); };
+    viewport->onImportNote = [this](const std::string& text) { SetStatusText(wxString::FromUTF8(text), 0); };
     viewport->onPointerOnPlane = [this](std::optional<std::pair<float, float>> point) {
         SetStatusText(
             point ? wxString::FromUTF8(PartingPlanePositionText(point->first, point->second, units)) : wxString(), 1);

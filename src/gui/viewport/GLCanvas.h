@@ -31,6 +31,8 @@
 struct PointerView;
 enum class FeatureKind;
 struct PatternLayout;
+struct ExportMessage;
+class Progress;
 
 class GLCanvas : public wxGLCanvas {
 public:
@@ -117,6 +119,10 @@ public:
     void ExportHalvesStl(const std::string& pathA, const std::string& pathB, double chordError);
     // 3MF halves for printing, tessellated with the chord error last used for STL.
     void ExportHalvesThreeMf(const std::string& pathA, const std::string& pathB, double chordError);
+    // Each export runs behind a progress dialog with Cancel; a cancelled one writes nothing and
+    // keeps the files that were there. Called on the export's worker thread with each stage
+    // ("Writing Mould Half A", "... B"); true cancels as the dialog's Cancel button does (tests).
+    std::function<bool(const std::string& text)> cancelExportAt;
 
     // Gates and vents attached to model `modelIndex` follow its current placement; every tool
     // that moves a part calls this once per moved part.
@@ -238,6 +244,9 @@ public:
     // The pointer moved: where it meets the parting plane (x, z in millimetres), or nothing when
     // it misses the plane; installed by the main window.
     std::function<void(std::optional<std::pair<float, float>>)> onPointerOnPlane;
+    // A note about an import that needs no answer (a mesh simplified to fewer triangles), for the
+    // status bar; installed by the main window.
+    std::function<void(const std::string&)> onImportNote;
 
     OrbitCamera camera;
     GridRenderer grid;
@@ -270,6 +279,8 @@ public:
     static Vec3 DraftColour(DraftClass draftClass);
 
 private:
+    void RunExport(
+        const std::function<void(const std::function<void(const ExportMessage&)>&, Progress*)>& exportHalves);
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnMouse(wxMouseEvent& event);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -171,53 +172,70 @@ GenerationRun GLCanvas::Generate() {
     closeDialogAndShowMessages();
     Refresh();
     if (outcome.failures > 0) return GenerationRun::WithFailures;
-    ShowMessage(kGenerationDone, kGenerateCaption, wxOK | wxICON_INFORMATION, this);
+    ShowMessage(GenerationClosingText(outcome), kGenerateCaption, wxOK | wxICON_INFORMATION, this);
     return GenerationRun::Generated;
 }
 
 void GLCanvas::ExportHalvesStl(const std::string& pathA, const std::string& pathB, double chordError) {
-    ::ExportHalvesStl(document, pathA, pathB, chordError, [this](const ExportMessage& message) {
-        ShowMessage(message.text, message.caption, wxOK | IconOf(message.severity), this);
+    RunExport([&](const std::function<void(const ExportMessage&)>& onMessage, Progress* progress) {
+        ::ExportHalvesStl(document, pathA, pathB, chordError, onMessage, progress);
     });
 }
 
 void GLCanvas::ExportHalvesThreeMf(const std::string& pathA, const std::string& pathB, double chordError) {
-    ::ExportHalvesThreeMf(document, pathA, pathB, chordError, [this](const ExportMessage& message) {
-        ShowMessage(message.text, message.caption, wxOK | IconOf(message.severity), this);
+    RunExport([&](const std::function<void(const ExportMessage&)>& onMessage, Progress* progress) {
+        ::ExportHalvesThreeMf(document, pathA, pathB, chordError, onMessage, progress);
     });
 }
 
 void GLCanvas::ExportHalves(const std::string& pathA, const std::string& pathB) {
-    // The STEP writer takes seconds on a cut half: it runs on a worker behind a progress dialog
-    // and its messages are shown once it is done.
+    RunExport([&](const std::function<void(const ExportMessage&)>& onMessage, Progress* progress) {
+        ::ExportHalves(document, pathA, pathB, onMessage, progress);
+    });
+}
+
+void GLCanvas::RunExport(
+    const std::function<void(const std::function<void(const ExportMessage&)>&, Progress*)>& exportHalves) {
+    // A writer takes seconds on a cut half: it runs on a worker behind a progress dialog with
+    // Cancel, and its messages are shown once it is done. A cancelled export writes nothing.
     std::vector<ExportMessage> messages;
     std::mutex mutex;
     std::atomic<bool> finished{false};
-    wxProgressDialog dialog("Exporting Mould", "Writing the mould halves...", 100, nullptr,
-                            wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH);
+    Progress progress([this, &progress](double, const std::string& text) {
+        if (cancelExportAt && cancelExportAt(text)) progress.Cancel();
+    });
+    auto dialog = std::make_unique<wxProgressDialog>(
+        "Exporting Mould", "Writing the mould halves...", 100, nullptr,
+        wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH | wxPD_CAN_ABORT);
     std::thread worker([&] {
+        auto keep = [&](const ExportMessage& message) {
+            std::lock_guard<std::mutex> lock(mutex);
+            messages.push_back(message);
+        };
         try {
-            ::ExportHalves(document, pathA, pathB, [&](const ExportMessage& message) {
-                std::lock_guard<std::mutex> lock(mutex);
-                messages.push_back(message);
-            });
+            exportHalves(keep, &progress);
         } catch (const std::exception& failure) {
-            std::lock_guard<std::mutex> lock(mutex);
-            messages.push_back(
-                {std::string("Export stopped: ") + failure.what(), "Export Failed", MessageSeverity::Error});
+            keep({std::string("Export stopped: ") + failure.what(), "Export Failed", MessageSeverity::Error});
         } catch (...) {
-            std::lock_guard<std::mutex> lock(mutex);
-            messages.push_back(
-                {"Export stopped: the modelling kernel failed.", "Export Failed", MessageSeverity::Error});
+            keep({"Export stopped: the modelling kernel failed.", "Export Failed", MessageSeverity::Error});
         }
         finished = true;
     });
+    bool cancelShown = false;
     while (!finished) {
-        dialog.Pulse();
+        if (!progress.Cancelled()) {
+            const std::string text = progress.Text();
+            if (!dialog->Pulse(text.empty() ? wxString("Writing the mould halves...") : wxString::FromUTF8(text + "...")))
+                progress.Cancel();
+        } else if (!cancelShown) {
+            // The writer stops at its next check; until then the dialog says what it waits for.
+            dialog->Pulse("Cancelling: no file will be written...");
+            cancelShown = true;
+        }
         wxMilliSleep(30);
     }
     worker.join();
-    dialog.Update(100);
+    dialog.reset();
     for (const ExportMessage& message : messages)
         ShowMessage(message.text, message.caption, wxOK | IconOf(message.severity), this);
 }

@@ -276,3 +276,19 @@ TEST(CliInspect, DamagedStepFilesFailWithoutCrashing) {
     EXPECT_NE(run.output.find("path: " + good + "\nvertices: "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("shapeType: solid"), std::string::npos);
 }
+
+// A mesh above the quality's target says that it was simplified, and to how many triangles; one
+// read as it is says nothing of the kind.
+TEST(CliInspect, ASimplifiedMeshSaysSo) {
+    REQUIRE_MODEL(path, "TR12J_OCC.stl");
+    const CliRun draft = Cli("inspect --quality draft " + Quote(path));
+    ASSERT_EQ(draft.status, 0) << draft.output;
+    EXPECT_NE(draft.output.find("\nsimplified: Simplified from 26,966 to "), std::string::npos) << draft.output;
+    EXPECT_NE(draft.output.find(" triangles (import quality Draft).\n"), std::string::npos) << draft.output;
+    testsupport::TempDir dir;
+    const std::string cube = dir.File("cube.stl");
+    testsupport::WriteTextFile(cube, testsupport::CubeStlText(0, 0, 0, 10));
+    const CliRun small = Cli("inspect --quality draft " + Quote(cube));
+    ASSERT_EQ(small.status, 0) << small.output;
+    EXPECT_EQ(small.output.find("simplified"), std::string::npos) << small.output;
+}

@@ -46,6 +46,14 @@ TEST(ObjReader, FacesAreFannedAndIndexedLikeTheFormatSays) {
          {0, 1, 2},
          3},
         {"tokens without digits are skipped", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf x 1 - 2 3\n", {0, 1, 2}, 3},
+        {"a face goes on after a backslash at the end of its line",
+         "v 0 0 0\r\nv 1 0 0\r\nv 1 1 0\r\nv 0 1 0\r\nf 1 2 \\\r\n  3 4\r\nf 1 2 3\n",
+         {0, 1, 2, 0, 2, 3, 0, 1, 2},
+         4},
+        {"a concave face is cut in its plane, not fanned",
+         "v 0 0 0\nv 4 0 2\nv 0 0 4\nv 1 0 2\nf 1 2 3 4\n",
+         {3, 0, 1, 1, 2, 3},
+         4},
     };
     testsupport::TempDir dir;
     for (const ObjCase& c : cases) {

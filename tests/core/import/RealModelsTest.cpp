@@ -183,3 +183,15 @@ TEST(RealModels, SimplifiedOpenMeshGetsNoNonManifoldEdgeAndLoadsQuickly) {
         EXPECT_LT(seconds, testsupport::TimeBudget(10.0));
     }
 }
+
+// A concave-polygon OBJ (Rhino: n-gons with corners on their edges, continued lines, CR LF): each
+// polygon is cut in its plane, so the part closes with its whole volume. A fan gave 57 triangles,
+// an open surface and 23.8 % less volume.
+TEST(RealModels, ConcavePolygonsCloseWithTheirWholeVolume) {
+    REQUIRE_MODEL(path, "wallhole.obj");
+    const ModelLoadResult result = LoadModelFile(path, testmeshes::AtQuality(0));
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(result.meshes[0].indices.size(), 3u * 66);
+    EXPECT_TRUE(result.isClosed);
+    EXPECT_NEAR(Volume(result.shape), 3200.0 / 3.0, 1e-3);
+}

@@ -179,7 +179,8 @@ TEST(TextMeshStream, WordsCutByAChunkBoundaryStillRead) {
     const std::vector<float> positions = {0.000123456789f, -7.25e-3f, 3,    1234.5678f, 0, 3, 0,
                                           98765.4321f,     3,         -150, 0.5f,       3};
     EXPECT_EQ(mesh.positions, positions);
-    EXPECT_EQ(mesh.indices, (std::vector<std::uint32_t>{0, 1, 2, 0, 1, 2, 0, 2, 3, 0, 1, 3, 0, 3, 2}));
+    // The last face (corners 1, 2, 4, 3) is not convex: it is cut by ear clipping, not fanned.
+    EXPECT_EQ(mesh.indices, (std::vector<std::uint32_t>{0, 1, 2, 0, 1, 2, 0, 2, 3, 1, 3, 2, 0, 1, 2}));
 }
 
 // A word longer than a whole chunk (no mesh is written with one) keeps its first chunk of bytes

@@ -1,18 +1,22 @@
 // Auto Feed's sprue, runners and gates cut on both generation paths: gates laid on a runner's
 // line share its axis, curved, small and scaled parts get gates that cut, and repeating Arrange
-// before Auto Feed leaves the same feed a reopened project has.
+// before Auto Feed leaves the same feed a reopened project has. A failed cut names what failed.
 #include <gtest/gtest.h>
 
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
+#include <gp_Pln.hxx>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "BundledBlockScene.h"
 #include "CliSupport.h"
+#include "MouldTestScene.h"
 #include "TestSupport.h"
 #include "mould/AutoFeed.h"
 #include "mould/Cutters.h"
@@ -216,4 +220,50 @@ TEST(FeedCuts, RepeatedArrangeThenAutoFeedAgreesWithTheReopenedProject) {
     EXPECT_EQ(GateDifferences(doc.features.gates[0], reopened.features.gates[0]), "");
     EXPECT_EQ(Joined(GenerationFailures(doc, parameters)), "") << "the scene as the window leaves it";
     EXPECT_EQ(Joined(GenerationFailures(reopened, reopenedParameters)), "") << "the reopened project";
+}
+
+// A failed cut names the kind and the place in its list of what failed, so that the window can
+// select it: on both paths, for features refused before the cut and for a part left out.
+TEST(FeedCuts, FailuresNameTheFeatureKindAndIndex) {
+    struct Case {
+        const char* name;
+        void (*spoil)(SceneDocument&);
+        FailedItemKind item;
+        int index;
+        const char* text;  // the start of the message
+    };
+    const Case cases[] = {
+        {"second gate", [](SceneDocument& d) {
+             Gate g = d.features.gates[0];
+             g.posZ = std::numeric_limits<float>::infinity();
+             d.features.gates.push_back(g);
+         }, FailedItemKind::Gate, 1, "Gate cut failed for gate 2"},
+        {"runner", [](SceneDocument& d) { d.features.runnerPoints[0].pointX = std::nanf(""); },
+         FailedItemKind::Runner, 0, "Runner cut failed for runner 1"},
+        {"ejector", [](SceneDocument& d) { d.features.ejectors[0].posY = std::numeric_limits<float>::infinity(); },
+         FailedItemKind::Ejector, 0, "Ejector cut failed for ejector 1"},
+        {"open part", [](SceneDocument& d) {
+             d.models.push_back(mouldscene::Solid(BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 1, 0)),
+                                                                         -1, 1, -1, 1).Shape(), "sheet.step"));
+         }, FailedItemKind::Object, 1, "Object 2"},
+    };
+    for (const Case& c : cases) {
+        for (const bool sequential : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (sequential ? ", sequential" : ", batched"));
+            SceneDocument doc = mouldscene::FullScene();
+            c.spoil(doc);
+            std::vector<GenerationMessage> messages;
+            GenerationCallbacks callbacks;
+            callbacks.onMessage = [&](const GenerationMessage& m) { messages.push_back(m); };
+            GenerationOptions options;
+            options.sequential = sequential;
+            GenerateMould(doc, MouldParameters{}, callbacks, options);
+            ASSERT_GE(messages.size(), 2u);  // the failure, then the closing summary
+            const GenerationMessage& failure = messages.front();
+            EXPECT_EQ(failure.text.rfind(c.text, 0), 0u) << failure.text;
+            EXPECT_EQ(failure.item, c.item);
+            EXPECT_EQ(failure.itemIndex, c.index);
+            EXPECT_EQ(messages.back().item, FailedItemKind::None) << messages.back().text;
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include <wx/textctrl.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -120,6 +121,48 @@ TEST_F(MouldCommandsTest, GenerateCutsBothHalvesAndShowsTheResults) {
     Button(mainid::GenerateMould);
     EXPECT_EQ(Texts(), std::vector<std::string>{"Mould generated successfully."});
     EXPECT_NEAR(ShapeVolume(viewport->halves[1].resultShape), 120.0 * 40 * 120 - 20 * 20 * 10, 1.0);
+}
+
+TEST_F(MouldCommandsTest, ExportCancelWritesNothingAndKeepsTheOldFiles) {
+    GLCanvas* viewport = frame->GetViewport();
+    frame->ImportPath(dir.File("cube.stl"));
+    Button(mainid::GenerateMould);
+    ASSERT_EQ(frame->GetGenerationState(), GenerationState::Generated);
+    frame->runExportDialog = [&](const std::string&, const std::string&) { return dir.File("mould.step"); };
+    const std::string a = dir.File("mould_a.step"), b = dir.File("mould_b.step");
+    testsupport::WriteTextFile(a, "old A");
+    testsupport::WriteTextFile(b, "old B");
+    auto folder = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.Path())) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = folder();
+
+    // Cancel while half B is written, after half A is complete: still nothing is replaced.
+    for (const char* stage : {"Writing Mould Half A", "Writing Mould Half B"}) {
+        SCOPED_TRACE(stage);
+        messages.messages.clear();
+        viewport->cancelExportAt = [stage](const std::string& text) { return text == stage; };
+        answer = wxYES;  // overwrite
+        Button(mainid::Export);
+        EXPECT_EQ(Texts(), (std::vector<std::string>{OverwriteQuestion({a, b}), kExportCancelled}));
+        EXPECT_EQ(testsupport::ReadTextFile(a), "old A");
+        EXPECT_EQ(testsupport::ReadTextFile(b), "old B");
+        EXPECT_EQ(folder(), before) << "no staging or temporary file is left";
+        EXPECT_EQ(messages.underProgressDialog, 0);
+    }
+
+    // Not cancelled: both are replaced.
+    viewport->cancelExportAt = nullptr;
+    messages.messages.clear();
+    Button(mainid::Export);
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(messages.messages[1].caption, "Export Complete");
+    EXPECT_NE(testsupport::ReadTextFile(a), "old A");
+    EXPECT_NE(testsupport::ReadTextFile(b), "old B");
+    EXPECT_EQ(folder(), before);
 }
 
 TEST_F(MouldCommandsTest, ExportFollowsTheGenerationState) {

@@ -1,0 +1,13 @@
+#pragma once
+// Whether a part's shape closes around a volume the mould can be cut against, and if not, what
+// is wrong with it in the words a user can act on.
+#include <TopoDS_Shape.hxx>
+
+#include <string>
+
+// Empty when the shape is one or more solids whose surfaces are closed (every edge borders an
+// even number of faces: two, or four where two bodies touch along an edge) and nothing lies
+// outside a solid. Otherwise what keeps it open, as a phrase: "it holds no solid", "its surface
+// has openings" (an edge with one face), "its surface has edges where an odd number of faces
+// meet" (a fin or a wall stuck onto the surface), or "it holds faces outside its solids".
+std::string ClosureProblem(const TopoDS_Shape& shape);
