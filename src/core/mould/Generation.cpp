@@ -810,7 +810,6 @@ const char* GenerationPrecondition(const SceneDocument& document) {
 GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParameters& parameters,
                                 const GenerationCallbacks& callbacks, const GenerationOptions& options) {
     GenerationOutcome outcome;
-    outcome.cutResolution = CutResolutionText(document.models);
     auto precondition = [&](const char* text) {
         if (callbacks.onMessage) callbacks.onMessage({text, MessageSeverity::Warning});
         return outcome;
@@ -921,6 +920,13 @@ GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParame
             if (const std::string text = DisjointBodiesWarning(name, placed); !text.empty()) warn(text);
         } catch (const Standard_Failure&) {
         }
+    }
+
+    // The closing text names the parts that are cut from a simplified copy (not those left out).
+    {
+        std::vector<char> cut(models.size(), 0);
+        for (size_t i = 0; i < models.size(); ++i) cut[i] = !models[i].shape.IsNull() && !models[i].leftOut;
+        outcome.cutResolution = CutResolutionText(document.models, cut);
     }
 
     // An ejector pin pushes on a part: one whose hole meets no part would end in the steel (a

@@ -102,6 +102,18 @@ bool MainFrame::OpenProjectFrom(const std::string& path, bool askToSave) {
         return false;
     }
     if (!viewport) return false;
+    ApplyProject(project);
+
+    projectPath = path;
+    viewport->Document().fixture = currentFixture;
+    viewport->ResetHistory();  // the opened project is the clean state
+    ReportSettingsError(AddRecentProject(path), this);
+    RebuildRecentMenu();
+    RefreshDocumentState();
+    return true;
+}
+
+void MainFrame::ApplyProject(const ProjectData& project) {
     SetActivePlaceButton(-1);
     viewport->SetMode(InteractionMode::Idle);
     viewport->ClearScene();
@@ -150,12 +162,4 @@ bool MainFrame::OpenProjectFrom(const std::string& path, bool askToSave) {
     viewport->Document().mould = project.mould;
     viewport->RebuildFeatureDisplay(GLCanvas::FeatureAll);
     viewport->Refresh();
-
-    projectPath = path;
-    viewport->Document().fixture = currentFixture;
-    viewport->ResetHistory();  // the opened project is the clean state
-    ReportSettingsError(AddRecentProject(path), this);
-    RebuildRecentMenu();
-    RefreshDocumentState();
-    return true;
 }

@@ -239,10 +239,18 @@ void MouldAndCheck(const CorpusCase& c, bool sequential) {
         ExpectFailureNamed(run, c.failure);
     else
         ExpectCompleteMould(run);
+    // A mesh cut from a simplified copy is named in the closing text, with its triangles; one cut
+    // as read, or left out of the cut, is not.
+    const ModelObject& part = run.document.models.front();
+    const bool simplified = part.trianglesRead > part.indices.size() / 3 && !*c.failure;
+    const std::string named = "Object 1 (" + std::string(c.file) + ") as ";
+    EXPECT_EQ(run.outcome.cutResolution.find(named) != std::string::npos, simplified)
+        << "read " << part.trianglesRead << ", held " << part.indices.size() / 3 << ": \"" << run.outcome.cutResolution
+        << "\"";
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("corpus: %s%s %s %.1f s\n", c.file, sequential ? " (sequential)" : "",
+    std::printf("corpus: %s%s %s %.1f s%s\n", c.file, sequential ? " (sequential)" : "",
                 testing::Test::HasFailure() ? "FAILED" : (*c.failure ? "refused as expected" : "complete mould"),
-                seconds);
+                seconds, simplified ? " (cut from a simplified mesh)" : "");
 }
 
 class Corpus : public testing::TestWithParam<CorpusCase> {};
