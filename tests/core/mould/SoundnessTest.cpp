@@ -350,6 +350,42 @@ TEST(Soundness, AFeatureOfZeroSizeFailsTheRunWithItsName) {
     }
 }
 
+// Many pins and vents go into a half in one kernel run on the default path: the halves are what
+// cutting them one at a time gives, and every hole opens on the back face.
+TEST(Soundness, ManyPinsAndVentsCutTogetherMatchOneAtATime) {
+    SceneDocument doc = TwoHalves();
+    doc.models.push_back(Solid(MakeBox(-50, -4, -50, 50, 2, 50), "plate.step"));
+    for (int i = 0; i < 8; ++i)
+        for (int k = 0; k < 8; ++k)
+            doc.features.ejectors.push_back({-42.0f + 12.0f * i, -4.0f, -42.0f + 12.0f * k});
+    for (float z : {-30.0f, 0.0f, 30.0f}) {
+        Vent vent;
+        vent.hasPath = vent.hasCorners = true;
+        vent.pathStart = {50, 0, z};
+        vent.pathEnd = {60, 0, z};
+        vent.overrunStart = vent.overrunEnd = 0.5f;
+        vent.corners[0] = {50, -0.5f, z + 1};
+        vent.corners[1] = {50, -0.5f, z - 1};
+        vent.corners[2] = {50, 0.5f, z - 1};
+        vent.corners[3] = {50, 0.5f, z + 1};
+        doc.features.vents.push_back(vent);
+    }
+    const double r = 1.5;
+    double volumes[2][2] = {};
+    for (bool sequential : {true, false}) {
+        SCOPED_TRACE(sequential ? "one at a time" : "default");
+        const RunResult run = Generate(doc, sequential);
+        ASSERT_TRUE(run.outcome.reachedEnd);
+        EXPECT_EQ(run.outcome.failures, 0) << run.All();
+        for (int h = 0; h < 2; ++h) {
+            const TopoDS_Shape& half = run.outcome.halves[static_cast<size_t>(h)].result;
+            EXPECT_TRUE(OneValidSolidWithOneShell(half)) << h;
+            volumes[sequential ? 0 : 1][h] = ShapeVolume(half);
+        }
+        EXPECT_NEAR(AreaInPlaneY(run.outcome.halves[1].result, -40.0), 120.0 * 120.0 - 64 * kPi * r * r, 1e-3);
+    }
+    for (int h = 0; h < 2; ++h) EXPECT_NEAR(volumes[1][h], volumes[0][h], 1e-9 * volumes[0][h]) << h;
+
 // A gate or vent placed on a part serves that part: moved off it, it is refused before the cut
 // with the part named; on it, it cuts as before.
 TEST(Soundness, AGateOrVentThatDoesNotReachItsPartIsRefused) {
