@@ -1,25 +1,38 @@
 #!/bin/bash
-# Time from launch until the main window is mapped, for two builds of tessavy taking turns (the
-# same load for both), with the bundled default fixture as the last fixture, and the resident
-# memory 1.5 s later (idle, halves loaded). Needs an X display (Xvfb) and xdotool.
-#   bench/startup_time.sh OLD-TESSAVY NEW-TESSAVY [RUNS]
+# Time from launch until the main window is mapped, for several programs taking turns (the same
+# load for all), with the bundled default fixture as the last fixture, and the resident memory
+# 1.5 s later (idle, halves loaded). Medians of RUNS turns. Needs an X display (Xvfb) and xdotool.
+#   RUNS=5 bench/startup_time.sh NAME=PROGRAM...
+# With CHOOSER=1 no fixture is remembered (a first run) and the time is until the fixture chooser
+# (the borderless 560 x 520 window) is mapped; the bare window counts when its own window maps.
+# e.g. bare=build/bin/tessavy-bench-bare-window old=../old/build/bin/tessavy new=build/bin/tessavy
 set -u
-runs=${3:-3}
+runs=${RUNS:-5}
 config=$(mktemp -d)
-trap 'rm -rf "$config"' EXIT
+results=$(mktemp)
+trap 'rm -rf "$config" "$results"' EXIT
 mkdir -p "$config/tessavy"
 
 one() {
     local bin=$1
-    local fixture
-    fixture="$(dirname "$bin")/fixtures/default/Standard Block 120x40x120.fixture"
-    echo "lastFixture=$fixture" >"$config/tessavy/tessavy.cfg"
+    if [ "${CHOOSER:-0}" = 1 ]; then
+        : >"$config/tessavy/tessavy.cfg"
+    else
+        echo "lastFixture=$(dirname "$bin")/fixtures/default/Standard Block 120x40x120.fixture" >"$config/tessavy/tessavy.cfg"
+    fi
     local start shown=""
     start=$(date +%s.%N)
     XDG_CONFIG_HOME=$config "$bin" >/dev/null 2>&1 &
     local pid=$!
     for _ in $(seq 1 2000); do
-        if xdotool search --onlyvisible --name "^Tessavy - " >/dev/null 2>&1; then
+        if [ "${CHOOSER:-0}" = 1 ] && [[ $bin != *bare-window ]]; then
+            for w in $(xdotool search --onlyvisible --name "^$" 2>/dev/null); do
+                if xdotool getwindowgeometry "$w" 2>/dev/null | grep -q "Geometry: 560x520"; then
+                    shown=$(date +%s.%N)
+                fi
+            done
+            [ -n "$shown" ] && break
+        elif xdotool search --onlyvisible --name "^Tessavy - " >/dev/null 2>&1; then
             shown=$(date +%s.%N)
             break
         fi
@@ -34,8 +47,15 @@ one() {
 }
 
 for ((r = 1; r <= runs; r++)); do
-    echo "old $(one "$1")"
-    echo "new $(one "$2")"
-done | sort -k1,1 -k2,2n | awk '
-    { t[$1] = t[$1] " " $2; m[$1] = $3; n[$1]++ }
-    END { for (k in t) { split(substr(t[k], 2), v, " "); printf "%s: median %.3f s to the main window, idle %.0f MB\n", k, v[int((n[k] + 1) / 2)], m[k] / 1024 } }'
+    for pair in "$@"; do
+        echo "${pair%%=*} $(one "${pair#*=}")" >>"$results"
+    done
+done
+what="main window"
+[ "${CHOOSER:-0}" = 1 ] && what="chooser"
+for pair in "$@"; do
+    name=${pair%%=*}
+    grep "^$name " "$results" | sort -k2,2n | awk -v name="$name" -v what="$what" '
+        { t[NR] = $2; m[NR] = $3 }
+        END { printf "%-6s median %.3f s to the %s (of %d), idle %.0f MB\n", name, t[int((NR + 1) / 2)], what, NR, m[int((NR + 1) / 2)] / 1024 }'
+done

@@ -9,6 +9,7 @@
 #include "project/ProjectFile.h"
 #include "project/ProjectScene.h"
 #include "scene/Arrange.h"
+#include "scene/AutoOrient.h"
 #include "scene/SceneDocument.h"
 
 namespace {
@@ -19,13 +20,15 @@ int Usage(const std::string& problem) { return UsageError(problem, CommandUsage(
 
 int RunArrangeCommand(int argc, char** argv) {
     std::string project, out, injection;
-    bool feed = false, ejectors = false, haveInjection = false;
+    bool feed = false, ejectors = false, orient = false, haveInjection = false;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--feed") {
             feed = true;
         } else if (arg == "--ejectors") {
             ejectors = true;
+        } else if (arg == "--orient") {
+            orient = true;
         } else if (arg == "--out" || arg == "--injection") {
             if (i + 1 >= argc) return Usage(arg + " needs a value");
             (arg == "--out" ? out : injection) = argv[++i];
@@ -61,6 +64,8 @@ int RunArrangeCommand(int argc, char** argv) {
                 return 1;
             }
         }
+        // Turned first: the orientation decides the footprint Arrange lays out.
+        if (orient) PrintLine("orient", AutoOrientParts(document, parameters).status);
         const ArrangeResult arranged = ArrangeParts(document, parameters);
         if (!arranged.error.empty()) {
             PrintLine("error", arranged.error);

@@ -1,19 +1,31 @@
-// STEP reader: the kernel's parser, the checks for numbers that are not finite, the transfer and
-// the meshing. Whatever the input, the read ends with a message or a sound mesh and a shape.
+// STEP reader's own checks before the kernel: the scan of the text for instances and references
+// out of proportion, from memory and from a file read in chunks, at thousands of inputs a second.
+// The kernel's parser takes milliseconds an input; fuzz_step_transfer runs it with the transfer
+// and the meshing.
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
-#include "FuzzMesh.h"
-#include "import/StepReader.h"
+#include "FuzzInput.h"
+#include "import/StepScan.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const StepTextFigures figures = ScanStepText(text);
+    if (figures.dangling > figures.references) std::abort();
+    const std::string refusal = StepFiguresProblem(figures);
+
     const std::string& path = fuzzinput::Scratch(".step");
     if (!fuzzinput::WriteInput(path, data, size)) return 0;
-    ImportOptions options;
-    // Coarser than the import's meshing: the same code, less time per input.
-    options.linearDeflection = 0.5;
-    const ModelLoadResult result = ReadStepFile(path, options, nullptr);
-    if (result.error.empty() && (result.meshes.empty() || !result.hasShape)) std::abort();
-    if (!result.error.empty() && (!result.meshes.empty() || result.hasShape)) std::abort();
-    for (const MeshData& mesh : result.meshes) CheckMesh(mesh);
+    // The file read in chunks (small ones, cutting numbers, strings and comments anywhere) counts
+    // as the text read whole.
+    StepTextFigures fromFile;
+    const std::size_t chunk = size > 0 ? 1 + data[0] % 64 : 1;
+    if (!ScanStepFile(path, fromFile, chunk)) return 0;
+    if (fromFile.entities != figures.entities || fromFile.references != figures.references ||
+        fromFile.dangling != figures.dangling || fromFile.duplicates != figures.duplicates ||
+        fromFile.numberTooLarge != figures.numberTooLarge)
+        std::abort();
+    if (StepFiguresProblem(fromFile) != refusal) std::abort();
     return 0;
 }

@@ -100,29 +100,33 @@ void SimplifyInPieces(const std::vector<float>& positions, const std::vector<std
     std::vector<std::vector<std::uint32_t>> results(groups.size());
     auto simplifyPiece = [&](std::size_t g) {
         const std::vector<std::uint32_t>& triangles = groups[g];
-        // The piece's own vertices, numbered in the order its triangles use them.
-        std::vector<std::uint32_t> global;
+        // The piece's own vertices, numbered in the order its triangles first use them.
+        constexpr std::uint32_t kUnused = 0xFFFFFFFFu;
+        std::vector<std::uint32_t> localOf(positions.size() / 3, kUnused);
+        std::vector<std::uint32_t> meshVertex;  // the mesh's number of each of the piece's vertices
         std::vector<std::uint32_t> local;
         local.reserve(triangles.size() * 3);
         for (std::uint32_t t : triangles)
-            for (int k = 0; k < 3; ++k) global.push_back(indices[3 * std::size_t(t) + k]);
-        std::vector<std::uint32_t> sorted = global;
-        std::sort(sorted.begin(), sorted.end());
-        sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-        for (std::uint32_t v : global)
-            local.push_back(static_cast<std::uint32_t>(std::lower_bound(sorted.begin(), sorted.end(), v) -
-                                                       sorted.begin()));
-        std::vector<float> piecePositions(sorted.size() * 3);
-        for (std::size_t i = 0; i < sorted.size(); ++i)
-            std::copy_n(&positions[3 * std::size_t(sorted[i])], 3, &piecePositions[3 * i]);
+            for (int k = 0; k < 3; ++k) {
+                const std::uint32_t v = indices[3 * std::size_t(t) + k];
+                if (localOf[v] == kUnused) {
+                    localOf[v] = static_cast<std::uint32_t>(meshVertex.size());
+                    meshVertex.push_back(v);
+                }
+                local.push_back(localOf[v]);
+            }
+        localOf = {};
+        std::vector<float> piecePositions(meshVertex.size() * 3);
+        for (std::size_t i = 0; i < meshVertex.size(); ++i)
+            std::copy_n(&positions[3 * std::size_t(meshVertex[i])], 3, &piecePositions[3 * i]);
         const std::size_t pieceTarget =
             std::max<std::size_t>(1, static_cast<std::size_t>(share * static_cast<double>(triangles.size())));
         std::vector<std::uint32_t> out(local.size());
         const std::size_t count =
-            meshopt_simplify(out.data(), local.data(), local.size(), piecePositions.data(), sorted.size(),
+            meshopt_simplify(out.data(), local.data(), local.size(), piecePositions.data(), meshVertex.size(),
                              3 * sizeof(float), pieceTarget * 3, 1.0f, options | meshopt_SimplifyLockBorder, nullptr);
         out.resize(count);
-        for (std::uint32_t& i : out) i = sorted[i];
+        for (std::uint32_t& i : out) i = meshVertex[i];
         results[g] = std::move(out);
     };
     std::vector<std::thread> workers;

@@ -36,11 +36,11 @@ std::string SimplifiedMeshText(const ModelObject& object) {
     return SimplifiedMeshText(object.trianglesRead, HeldTriangles(object), *object.meshQuality);
 }
 
-std::string CutResolutionText(const std::vector<ModelObject>& models) {
+std::string CutResolutionText(const std::vector<ModelObject>& models, const std::vector<char>& cut) {
     std::string simplified;
     for (std::size_t i = 0; i < models.size(); ++i) {
         const ModelObject& object = models[i];
-        if (!IsSimplified(object)) continue;
+        if (!IsSimplified(object) || (i < cut.size() && !cut[i])) continue;
         if (!simplified.empty()) simplified += ", ";
         simplified += "Object " + std::to_string(i + 1);
         if (!object.path.empty()) simplified += " (" + std::filesystem::path(object.path).filename().string() + ")";

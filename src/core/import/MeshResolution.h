@@ -22,4 +22,5 @@ std::string SimplifiedMeshText(const ModelObject& object);
 // is named with its triangles ("Object 1 (part.stl) as 10,000 of its 26,966 triangles"), with what
 // to do for a cut as given. Empty when every part is cut as given (STEP parts are cut from their
 // exact solids, meshes at or below the target are never simplified).
-std::string CutResolutionText(const std::vector<ModelObject>& models);
+// `cut` (one per model, when given) tells which parts are cut at all; the others are not named.
+std::string CutResolutionText(const std::vector<ModelObject>& models, const std::vector<char>& cut = {});

@@ -574,13 +574,20 @@ std::vector<bool> SewableFreeEdges(const std::vector<float>& positions, const st
 
 // Wraps the shell in a solid whose material lies inside: a mesh wound inward would otherwise give
 // an inside-out solid with a negative volume, and every boolean cut against it goes wrong.
-TopoDS_Shape OrientedSolid(const TopoDS_Shell& shell) {
+// `meshVolume`, when not zero, is the signed volume of the triangles the shell was built from
+// with their winding (a shell that went through no sewing): it has the sign of the solid's volume
+// and spares the kernel's integration over every face.
+TopoDS_Shape OrientedSolid(const TopoDS_Shell& shell, double meshVolume = 0.0) {
     BRepBuilderAPI_MakeSolid makeSolid(shell);
     if (!makeSolid.IsDone()) return shell;
     TopoDS_Solid solid = makeSolid.Solid();
-    GProp_GProps props;
-    BRepGProp::VolumeProperties(solid, props);
-    if (props.Mass() < 0.0) {
+    double volume = meshVolume;
+    if (volume == 0.0) {
+        GProp_GProps props;
+        BRepGProp::VolumeProperties(solid, props);
+        volume = props.Mass();
+    }
+    if (volume < 0.0) {
         BRepBuilderAPI_MakeSolid reversed(TopoDS::Shell(shell.Reversed()));
         if (reversed.IsDone()) solid = reversed.Solid();
     }
@@ -1026,6 +1033,27 @@ TopoDS_Shape MeshToSolid(const std::vector<float>& positions, const std::vector<
         builder.Add(shells[it->second], faces[t]);
     }
     for (TopoDS_Shell& shell : shells) pieces.push_back(shell);
+    // The signed volume of each shell's triangles, by the divergence theorem; kept only where it
+    // stands clear of rounding (a flat or open shell is left to the kernel).
+    std::vector<double> shellVolume(shells.size(), 0.0);
+    {
+        std::vector<double> scale(shells.size(), 0.0);
+        for (std::size_t t = 0; t < triangles.size(); ++t) {
+            if (!covered[t] || set.toSew[t]) continue;
+            const auto it = shellOfRoot.find(set.piece[t]);
+            if (it == shellOfRoot.end()) continue;
+            const gp_Pnt a = faceBuilder.Point(triangles[t].v[0]), b = faceBuilder.Point(triangles[t].v[1]),
+                         c = faceBuilder.Point(triangles[t].v[2]);
+            const double sixfold = a.X() * (b.Y() * c.Z() - b.Z() * c.Y()) - a.Y() * (b.X() * c.Z() - b.Z() * c.X()) +
+                                   a.Z() * (b.X() * c.Y() - b.Y() * c.X());
+            shellVolume[it->second] += sixfold / 6.0;
+            scale[it->second] += std::abs(sixfold) / 6.0;
+        }
+        for (std::size_t i = 0; i < shells.size(); ++i)
+            if (!(std::abs(shellVolume[i]) > 1e-6 * scale[i])) shellVolume[i] = 0.0;
+    }
+    // The sewing below may join and rebuild the shells: then the kernel tells each solid's side.
+    if (!defects.empty()) shellVolume.assign(shells.size(), 0.0);
 
     if (!defects.empty()) {
         ProgressRange range(progress, 0.6, 1.0);
@@ -1062,18 +1090,21 @@ TopoDS_Shape MeshToSolid(const std::vector<float>& positions, const std::vector<
         // One piece: a shell is wrapped in a solid even with holes; the caller's watertightness
         // test tells whether it is closed.
         result =
-            pieces.front().ShapeType() == TopAbs_SHELL ? OrientedSolid(TopoDS::Shell(pieces.front())) : pieces.front();
+            pieces.front().ShapeType() == TopAbs_SHELL
+                ? OrientedSolid(TopoDS::Shell(pieces.front()), shells.size() == 1 ? shellVolume[0] : 0.0)
+                : pieces.front();
     } else if (pieces.size() > 1) {
         // Several bodies (a family of parts, a part with a loose insert): each closed shell becomes
         // a solid of its own, enclosing a positive volume; open shells and loose faces stay as
         // they are.
         TopoDS_Compound compound;
         builder.MakeCompound(compound);
-        for (const TopoDS_Shape& piece : pieces) {
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const TopoDS_Shape& piece = pieces[i];
             if (piece.ShapeType() == TopAbs_SHELL && IsWatertight(piece)) {
                 TopoDS_Shell shell = TopoDS::Shell(piece);
                 shell.Closed(true);
-                builder.Add(compound, OrientedSolid(shell));
+                builder.Add(compound, OrientedSolid(shell, i < shellVolume.size() ? shellVolume[i] : 0.0));
             } else {
                 builder.Add(compound, piece);
             }

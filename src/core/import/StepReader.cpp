@@ -34,6 +34,7 @@
 #include "import/MeshToSolid.h"
 #include "import/ShapeClosure.h"
 #include "import/ShapeTriangles.h"
+#include "import/StepScan.h"
 
 namespace {
 
@@ -118,7 +119,29 @@ bool ReadStepText(STEPControl_Reader& reader, const std::string& path) {
     return reader.ReadStream(path.c_str(), file) == IFSelect_RetDone;
 }
 
-ModelLoadResult Failure(const char* message) {
+// Everything before the transfer: the file is a regular file, its text in proportion, parsed
+// by the kernel, and its numbers finite. The problem, or empty.
+std::string ReadUpToTransfer(STEPControl_Reader& reader, const std::string& path, Progress* progress) {
+    // Only a regular file is read: opening a pipe or a device could wait forever for data.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return kReadFailed;
+    // A file whose instances and references are out of all proportion is refused before the
+    // kernel's parser spends minutes and gigabytes on it.
+    StepTextFigures figures;
+    if (!ScanStepFile(path, figures)) return kReadFailed;
+    if (std::string problem = StepFiguresProblem(figures); !problem.empty()) return problem;
+    if (Cancelled(progress)) return kImportCancelledMessage;
+
+    if (!RunGuarded([&] { return ReadStepText(reader, path); })) return kReadFailed;
+    bool badNumbers = true;
+    RunGuarded([&] {
+        badNumbers = ModelHasNonFiniteNumbers(reader.StepModel());
+        return true;
+    });
+    return badNumbers ? kNonFinite : std::string();
+}
+
+ModelLoadResult Failure(const std::string& message) {
     ModelLoadResult result;
     result.error = message;
     return result;
@@ -126,23 +149,18 @@ ModelLoadResult Failure(const char* message) {
 
 }  // namespace
 
+std::string StepFileProblemBeforeTransfer(const std::string& path) {
+    STEPControl_Reader reader;
+    return ReadUpToTransfer(reader, path, nullptr);
+}
+
 ModelLoadResult ReadStepFile(const std::string& path, const ImportOptions& options, Progress* progress) {
     const double linearDeflection = options.linearDeflection;
     const double angularDeflection = options.angularDeflection;
     // The reader's default session converts every length to millimetres.
     Report(progress, 0.0, "Reading STEP file...");
-    // Only a regular file is read: opening a pipe or a device could wait forever for data.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return Failure(kReadFailed);
     STEPControl_Reader reader;
-    if (!RunGuarded([&] { return ReadStepText(reader, path); })) return Failure(kReadFailed);
-
-    bool badNumbers = true;
-    RunGuarded([&] {
-        badNumbers = ModelHasNonFiniteNumbers(reader.StepModel());
-        return true;
-    });
-    if (badNumbers) return Failure(kNonFinite);
+    if (const std::string problem = ReadUpToTransfer(reader, path, progress); !problem.empty()) return Failure(problem);
 
     Report(progress, 0.3, "Transferring shapes...");
     TopoDS_Shape shape;

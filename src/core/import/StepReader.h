@@ -12,3 +12,9 @@ class Progress;
 // whatever unit the file uses; the mesh unit and quality do not apply. `progress` (may be null)
 // follows the reading, the transfer and the meshing and can cancel them.
 ModelLoadResult ReadStepFile(const std::string& path, const ImportOptions& options, Progress* progress = nullptr);
+
+// The checks and the parsing that come before the transfer, alone (the transfer and the meshing
+// take most of a read's time): the file's text in proportion (import/StepScan.h), the kernel's
+// parse, and every number of its points and directions finite. The message ReadStepFile would
+// give, or empty when the file would go on to the transfer.
+std::string StepFileProblemBeforeTransfer(const std::string& path);

@@ -17,6 +17,7 @@ list(APPEND TESSAVY_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ShapeTriangles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Simplify.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StepReader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StepScan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StlReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextChunks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ThreeMfReader.cpp

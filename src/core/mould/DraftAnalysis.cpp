@@ -104,7 +104,7 @@ class Analyser {
 public:
     Analyser(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices, double required,
              double diagonal)
-        : positions(positions), indices(indices), bvh(positions, indices), required(required),
+        : bvh(positions, indices), required(required),
           offset(1e-5 * diagonal), clearance(1e-4 * diagonal), sideTolerance(1e-9 * diagonal),
           smallestEdge(2e-3 * diagonal), sampledArea(4e-4 * diagonal * diagonal) {}
 
@@ -150,6 +150,7 @@ private:
         for (const Corner& c : piece.c) allUndercut = allUndercut && c.ny * pull <= -required && c.ny * pull < required;
         if (allUndercut) {
             shares.of[static_cast<int>(DraftClass::Undercut)] += TriangleArea(piece);
+            Emit(AsPolygon(piece), DraftClass::Undercut);
             return;
         }
         Sample(piece, 0, Trapped(Centroid(piece)), shares);
@@ -190,11 +191,21 @@ private:
         for (int k = 0; k < 2; ++k) Sample(halves[k], depth + 1, verdict[k], shares);
     }
 
+    void Emit(const Polygon& poly, DraftClass cls) const {
+        if (!pieces) return;
+        for (int i = 1; i + 1 < poly.count; ++i) {
+            for (const Corner* c : {&poly.corners[0], &poly.corners[i], &poly.corners[i + 1]})
+                for (int k = 0; k < 3; ++k) pieces->corners.push_back(static_cast<float>(c->p[k]));
+            pieces->classes.push_back(cls);
+        }
+    }
+
     // The bands of a piece by its normals, all of them undercut when steel would be trapped above it.
     void Leaf(const Triangle& t, bool trapped, Shares& shares) const {
         const double total = TriangleArea(t);
         if (trapped) {
             shares.of[static_cast<int>(DraftClass::Undercut)] += total;
+            Emit(AsPolygon(t), DraftClass::Undercut);
             return;
         }
         const double f0 = t.c[0].ny * pull, f1 = t.c[1].ny * pull, f2 = t.c[2].ny * pull;
@@ -203,12 +214,23 @@ private:
             // A flat piece: one class (drafted first, so that a wall at a required 0 degrees releases).
             drafted = f0 >= required ? total : 0.0;
             undercut = drafted == 0.0 && f0 <= -required ? total : 0.0;
+            Emit(AsPolygon(t), drafted > 0.0    ? DraftClass::Drafted
+                               : undercut > 0.0 ? DraftClass::Undercut
+                                                : DraftClass::NeedsDraft);
         } else {
             const Polygon whole = AsPolygon(t);
             const double pullHere = pull, limit = required;
-            drafted = PolygonArea(Clip(whole, [&](const Corner& c) { return c.ny * pullHere - limit; }));
-            undercut = std::min(total - drafted,
-                                PolygonArea(Clip(whole, [&](const Corner& c) { return -limit - c.ny * pullHere; })));
+            const auto above = [&](const Corner& c) { return c.ny * pullHere - limit; };
+            const auto below = [&](const Corner& c) { return -limit - c.ny * pullHere; };
+            const Polygon draftedPart = Clip(whole, above), undercutPart = Clip(whole, below);
+            drafted = PolygonArea(draftedPart);
+            undercut = std::min(total - drafted, PolygonArea(undercutPart));
+            if (pieces) {
+                Emit(draftedPart, DraftClass::Drafted);
+                Emit(undercutPart, DraftClass::Undercut);
+                const Polygon notDrafted = Clip(whole, [&](const Corner& c) { return -above(c); });
+                Emit(Clip(notDrafted, [&](const Corner& c) { return -below(c); }), DraftClass::NeedsDraft);
+            }
         }
         shares.of[static_cast<int>(DraftClass::Drafted)] += drafted;
         shares.of[static_cast<int>(DraftClass::Undercut)] += undercut;
@@ -234,13 +256,12 @@ private:
 
     static constexpr int kMaxDepth = 14;  // at most 2^14 samples on a triangle
 
-    const std::vector<float>& positions;
-    const std::vector<std::uint32_t>& indices;
     const TriangleBvh bvh;
     const double required, offset, clearance, sideTolerance, smallestEdge, sampledArea;
 
 public:
     std::vector<V3> facets;  // unit facet normals of all triangles
+    DraftPieces* pieces = nullptr;
 
 private:
     std::uint32_t current = 0;
@@ -256,7 +277,8 @@ DraftResult AnalyseDraft(const std::vector<float>& positions, const std::vector<
 }
 
 DraftResult AnalyseDraft(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
-                         const std::vector<float>& vertexNormals, float requiredDegrees) {
+                         const std::vector<float>& vertexNormals, float requiredDegrees, DraftPieces* pieces) {
+    if (pieces) *pieces = {};
     DraftResult result;
     const size_t count = indices.size() / 3;
     result.classes.assign(count, DraftClass::Drafted);
@@ -279,6 +301,7 @@ DraftResult AnalyseDraft(const std::vector<float>& positions, const std::vector<
     const double required = std::sin(std::clamp(static_cast<double>(requiredDegrees), 0.0, 90.0) * M_PI / 180.0);
 
     Analyser analyser(positions, indices, required, diagonal);
+    analyser.pieces = pieces;
     analyser.facets.resize(count);
     std::vector<double> areas(count);
     for (size_t t = 0; t < count; ++t) {
@@ -427,7 +450,7 @@ std::shared_ptr<const ModelSpaceMesh> ExactMeshOf(const TopoDS_Shape& source) {
 
 }  // namespace
 
-DraftResult AnalysePartDraft(const ModelObject& part, float requiredDegrees) {
+DraftResult AnalysePartDraft(const ModelObject& part, float requiredDegrees, DraftPieces* pieces) {
     std::vector<float> positions, normals;
     std::vector<std::uint32_t> indices;
     // A STEP part is cut from its exact solid; an STL or OBJ part's solid is its mesh.
@@ -455,14 +478,14 @@ DraftResult AnalysePartDraft(const ModelObject& part, float requiredDegrees) {
             indices = mesh->indices;
             if (Determinant3(m) < 0.0f)
                 for (size_t t = 0; t + 2 < indices.size(); t += 3) std::swap(indices[t + 1], indices[t + 2]);
-            return AnalyseDraft(positions, indices, normals, requiredDegrees);
+            return AnalyseDraft(positions, indices, normals, requiredDegrees, pieces);
         }
     } else if (!part.meshUnit) {
         bool readFailed = false;
         const TopoDS_Shape placed = PlacedSolidOf(part, readFailed);
         if (ExactDraftMesh(placed, positions, indices, normals))
-            return AnalyseDraft(positions, indices, normals, requiredDegrees);
+            return AnalyseDraft(positions, indices, normals, requiredDegrees, pieces);
     }
     WorldMesh(part, positions, indices);
-    return AnalyseDraft(positions, indices, requiredDegrees);
+    return AnalyseDraft(positions, indices, {}, requiredDegrees, pieces);
 }

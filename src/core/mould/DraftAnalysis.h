@@ -36,11 +36,21 @@ struct DraftResult {
 DraftResult AnalyseDraft(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
                          float requiredDegrees = kDefaultRequiredDraft);
 
+// The pieces the areas were measured on, for showing them: triangles in world space (nine floats
+// each, counter-clockwise seen from outside) with the class of each.
+struct DraftPieces {
+    std::vector<float> corners;
+    std::vector<DraftClass> classes;
+};
+
 // The same with the surface's own unit normal at each vertex (x, y, z per vertex, outwards), taken
 // as varying linearly across each triangle: the bands of a curved face then follow the exact
 // surface, not its facets. An empty `vertexNormals` (or one of the wrong size) uses the facets'.
+// `pieces`, when given, receives the pieces (split at the parting plane, at the required draft
+// and along shadows).
 DraftResult AnalyseDraft(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
-                         const std::vector<float>& vertexNormals, float requiredDegrees);
+                         const std::vector<float>& vertexNormals, float requiredDegrees,
+                         DraftPieces* pieces = nullptr);
 
 // The part's mesh where the scene shows it (placement, patterns and mirroring applied; a mirrored
 // part keeps its triangles facing outwards).
@@ -54,5 +64,6 @@ bool ExactDraftMesh(const TopoDS_Shape& placed, std::vector<float>& positions, s
 
 // A part as generation cuts it: a STEP part from its exact surfaces, a mesh part (STL, OBJ) from
 // its mesh. The classes are per triangle of the mesh analysed, which for a STEP part is not the
-// display mesh; use WorldMesh and AnalyseDraft to colour the display.
-DraftResult AnalysePartDraft(const ModelObject& part, float requiredDegrees = kDefaultRequiredDraft);
+// display mesh; `pieces`, when given, receives what was measured, in world space, to show it.
+DraftResult AnalysePartDraft(const ModelObject& part, float requiredDegrees = kDefaultRequiredDraft,
+                             DraftPieces* pieces = nullptr);

@@ -181,6 +181,8 @@ void ExportHalvesWith(const SceneDocument& document, const std::string& pathA, c
     const std::string targets[2] = {pathA, pathB};
     std::vector<std::string> written;
     bool failed = false;
+    // One half after the other: the kernel's STEP writer keeps state of its own, and two writers
+    // at once fail or write other files (bench/bench_export.cpp shows it).
     for (int slot : {kHalfA, kHalfB}) {
         const size_t i = static_cast<size_t>(slot);
         const ModelObject* found = HalfInSlot(document.halves, slot);

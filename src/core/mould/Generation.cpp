@@ -4,6 +4,7 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <Bnd_Box.hxx>
 #include <IFSelect_ReturnStatus.hxx>
@@ -321,6 +322,9 @@ bool VerifiedResult(const HalfShape& before, const TopoDS_Shape& tool, double to
 // the kernel treat nearly coincident surfaces as one.
 constexpr double kRetryFuzzy = 1e-5;
 
+// A feature this close to a part reaches it (mm).
+constexpr double kReachTolerance = 1e-3;
+
 // Subtracts `tool` from `half`, verified; a result that fails the checks is tried once more with a
 // small fuzzy value, and the half changes only when one of the two passed. A tool whose box
 // misses the half cannot change it and is not cut.
@@ -373,6 +377,8 @@ struct HalfInputs {
     int total;
     // Per ejector: refused before any cut (its pin touches no part), so not cut in either half.
     const std::vector<char>* ejectorRefused;
+    const std::vector<char>* gateRefused;  // per gate and vent: reaches no part, not cut
+    const std::vector<char>* ventRefused;
     // Per part, the bodies it is made of (0 when it is not cut), to name a part of several.
     const std::vector<int>* bodies;
 };
@@ -411,6 +417,10 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number, double backFaceY) 
         steps.push_back(std::move(step));
     }
     for (size_t i = 0; i < f.vents.size(); ++i) {
+        if ((*in.ventRefused)[i]) {
+            steps.push_back({});
+            continue;
+        }
         steps.push_back({Counted(number, "cutting vent", i, f.vents.size()),
                          {Named(CheckedCut("Vent cut failed for vent " + std::to_string(i + 1), VentProblem(f.vents[i]),
                                            [&] { return BuildVentCutter(f.vents[i]); }),
@@ -440,6 +450,10 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number, double backFaceY) 
         steps.push_back(std::move(step));
     }
     for (size_t i = 0; i < f.gates.size(); ++i) {
+        if ((*in.gateRefused)[i]) {
+            steps.push_back({});
+            continue;
+        }
         const std::string n = std::to_string(i + 1);
         Step step{Counted(number, "cutting gate", i, f.gates.size()), {}};
         const std::string problem = GateProblem(f.gates[i], p);
@@ -744,7 +758,6 @@ const char* GenerationPrecondition(const SceneDocument& document) {
 GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParameters& parameters,
                                 const GenerationCallbacks& callbacks, const GenerationOptions& options) {
     GenerationOutcome outcome;
-    outcome.cutResolution = CutResolutionText(document.models);
     auto precondition = [&](const char* text) {
         if (callbacks.onMessage) callbacks.onMessage({text, MessageSeverity::Warning});
         return outcome;
@@ -785,6 +798,12 @@ GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParame
     auto fail = [&](const std::string& text) {
         ++outcome.failures;
         warn(text);
+    };
+    // A failure about one feature names it, so that the window can show and select it.
+    auto failAbout = [&](FailedItemKind item, size_t index, const std::string& text) {
+        ++outcome.failures;
+        if (callbacks.onMessage)
+            callbacks.onMessage({text, MessageSeverity::Warning, item, static_cast<int>(index)});
     };
     // A part the project names that could not be read has no cavity: the mould is incomplete.
     for (const std::string& path : document.unloadedParts)
@@ -857,6 +876,13 @@ GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParame
         }
     }
 
+    // The closing text names the parts that are cut from a simplified copy (not those left out).
+    {
+        std::vector<char> cut(models.size(), 0);
+        for (size_t i = 0; i < models.size(); ++i) cut[i] = !models[i].shape.IsNull() && !models[i].leftOut;
+        outcome.cutResolution = CutResolutionText(document.models, cut);
+    }
+
     // An ejector pin pushes on a part: one whose hole meets no part would end in the steel (a
     // sealed cavity, or a blind hole from the back face) and is refused before any cut. When a
     // part is itself left out or refused the run fails on it already, and its pins are not judged.
@@ -902,14 +928,56 @@ GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParame
             }
             if (touches) continue;
             ejectorRefused[e] = 1;
-            fail("Ejector " + std::to_string(e + 1) +
+            failAbout(FailedItemKind::Ejector, e, "Ejector " + std::to_string(e + 1) +
                  " touches no part, so it was not cut: its hole would end in the steel (a sealed cavity or a blind "
                  "hole) and its pin would push nothing. Move it so that its top meets the part it ejects, or delete "
                  "it, and generate again.");
         }
     }
 
-    const HalfInputs inputs{&document, &parameters, &models, v, total, &ejectorRefused, &bodies};
+    // A gate or a vent placed on a part serves it: one that does not reach that part (moved away
+    // from it) would leave a channel that ends in the steel, feeding or venting nothing. Refused
+    // before any cut, like a pin that touches no part. (Every part is placed here, so cutParts
+    // follows the parts' order.)
+    const FeatureSet& f = document.features;
+    std::vector<char> gateRefused(f.gates.size(), 0), ventRefused(f.vents.size(), 0);
+    auto reachesItsPart = [&](const TopoDS_Shape& cutter, int parent) {
+        if (parent < 0 || static_cast<size_t>(parent) >= cutParts.size()) return true;  // serves no part
+        if (cutter.IsNull() || !ShapeProblem(cutter).empty()) return true;  // refused or dropped at the cut
+        const TopoDS_Shape& part = cutParts[static_cast<size_t>(parent)];
+        Bnd_Box reach = BoxOf(cutter);
+        reach.Enlarge(kReachTolerance);
+        if (BoxOf(part).IsOut(reach)) return false;
+        try {
+            BRepExtrema_DistShapeShape distance(cutter, part);
+            return !distance.IsDone() || distance.Value() <= kReachTolerance;
+        } catch (const Standard_Failure&) {
+            return true;  // a kernel that cannot tell is no reason to refuse it
+        }
+    };
+    for (size_t g = 0; everyPartPlaced && g < f.gates.size(); ++g) {
+        if (!GateProblem(f.gates[g], parameters).empty()) continue;
+        const GatePlan plan = PlanGate(f.gates[g], parameters.gateDiameter / 2.0f, parameters.subRunnerDiameter / 2.0f,
+                                       parameters.gateOverrun, parameters.gateDraftAngle);
+        if (reachesItsPart(BuildGateCutters(plan).first, f.gates[g].parentIndex)) continue;
+        gateRefused[g] = 1;
+        failAbout(FailedItemKind::Gate, g, "Gate " + std::to_string(g + 1) +
+             " does not reach object " + std::to_string(f.gates[g].parentIndex + 1) +
+             ", so it was not cut: its channel would end in the steel and feed nothing. Move it onto the side of the "
+             "part it feeds, or delete it, and generate again.");
+    }
+    for (size_t k = 0; everyPartPlaced && k < f.vents.size(); ++k) {
+        if (!VentProblem(f.vents[k]).empty()) continue;
+        if (reachesItsPart(BuildVentCutter(f.vents[k]), f.vents[k].parentIndex)) continue;
+        ventRefused[k] = 1;
+        failAbout(FailedItemKind::Vent, k, "Vent " + std::to_string(k + 1) +
+             " does not reach object " + std::to_string(f.vents[k].parentIndex + 1) +
+             ", so it was not cut: it would let no air out of its cavity. Move it onto the edge of the part it vents, "
+             "or delete it, and generate again.");
+    }
+
+    const HalfInputs inputs{&document,       &parameters,  &models,      v,      total,
+                            &ejectorRefused, &gateRefused, &ventRefused, &bodies};
     OrderedEvents events(callbacks, document.halves.size());
     RunFraction fraction(options.progress, document.halves.size(), total);
     outcome.halves.resize(document.halves.size());

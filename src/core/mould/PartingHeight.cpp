@@ -315,47 +315,82 @@ PartingChoice ChoosePartingHeight(const std::vector<float>& positions, const std
     candidates.push_back(middle);
     MergeLevels(candidates, 1e-3 * std::max(b.hi[1] - b.lo[1], 1e-3));
 
+    // A face that looks against its half's pull is an undercut whatever the rays find: that area,
+    // cheap to sum, bounds each height's undercut from below, so the dearer draft analysis runs
+    // only where it can still win.
+    struct Facet {
+        double area, ny, cy;
+    };
+    std::vector<Facet> facets;
+    double total = 0.0;
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const float* a = &positions[3 * indices[t]];
+        const float* c1 = &positions[3 * indices[t + 1]];
+        const float* c2 = &positions[3 * indices[t + 2]];
+        const double ux = c1[0] - a[0], uy = c1[1] - a[1], uz = c1[2] - a[2];
+        const double vx = c2[0] - a[0], vy = c2[1] - a[1], vz = c2[2] - a[2];
+        const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+        const double twice = std::sqrt(nx * nx + ny * ny + nz * nz);
+        if (!(twice > 0.0)) continue;
+        facets.push_back({0.5 * twice, ny / twice, (double(a[1]) + c1[1] + c2[1]) / 3.0});
+        total += 0.5 * twice;
+    }
+    const double required = std::sin(std::clamp(static_cast<double>(requiredDegrees), 0.0, 90.0) * M_PI / 180.0);
+    const double side = 1e-6 * std::max(b.hi[1] - b.lo[1], 1e-3);
+    auto facingAgainst = [&](float h) {
+        double sum = 0.0;
+        for (const Facet& f : facets) {
+            const double above = f.cy - h;
+            if ((above > side && f.ny <= -required) || (above < -side && f.ny >= required)) sum += f.area;
+        }
+        return sum;
+    };
     struct Candidate {
         float height;
-        DraftAreas areas;
+        double bound;
     };
-    std::vector<Candidate> scored;
-    double total = 0.0;
-    for (float h : candidates) {
-        const DraftResult draft = AnalyseDraft(Shifted(positions, h), indices, requiredDegrees);
-        scored.push_back({h, draft.areas});
-        total = draft.areas.drafted + draft.areas.needsDraft + draft.areas.undercut;
-    }
     // Areas this close count as equal: the facets of a curved wall shift a little between levels.
     const double tolerance = std::max(0.5, 1e-3 * total);
-    std::stable_sort(scored.begin(), scored.end(),
-                     [](const Candidate& x, const Candidate& y) { return x.areas.undercut < y.areas.undercut; });
-    // Candidates are taken in groups of equal undercut; within a group the least area that needs
-    // draft, then the nearest to the middle, is tried first. The loose-steel test, the dearer one,
-    // runs until a height passes.
-    const Candidate* best = nullptr;
-    for (size_t first = 0; first < scored.size() && !best;) {
-        size_t end = first;
-        while (end < scored.size() && scored[end].areas.undercut <= scored[first].areas.undercut + tolerance) ++end;
-        std::vector<const Candidate*> group;
-        for (size_t i = first; i < end; ++i) group.push_back(&scored[i]);
-        std::stable_sort(group.begin(), group.end(), [&](const Candidate* x, const Candidate* y) {
-            const double bx = std::floor(x->areas.needsDraft / tolerance), by = std::floor(y->areas.needsDraft / tolerance);
-            if (bx != by) return bx < by;
-            return std::abs(x->height - middle) < std::abs(y->height - middle);
-        });
-        for (const Candidate* c : group)
-            if (!FindLooseSteel(positions, indices, c->height).Any()) {
-                best = c;
-                break;
-            }
-        first = end;
+    std::vector<Candidate> ordered;
+    for (float h : candidates) ordered.push_back({h, facingAgainst(h)});
+    // By the bound, equal bounds nearest the middle first.
+    std::stable_sort(ordered.begin(), ordered.end(), [&](const Candidate& x, const Candidate& y) {
+        const double bx = std::floor(x.bound / tolerance), by = std::floor(y.bound / tolerance);
+        if (bx != by) return bx < by;
+        return std::abs(x.height - middle) < std::abs(y.height - middle);
+    });
+    // The least undercut free of loose steel, then the least area that needs draft, then the
+    // height nearest the middle.
+    bool have = false;
+    float bestHeight = middle;
+    DraftAreas bestAreas;
+    bool clean = false;  // the best's undercut is its bound: no later height can do better
+    for (const Candidate& c : ordered) {
+        if (have && (clean || c.bound > bestAreas.undercut + 2.0 * tolerance)) break;
+        const DraftAreas areas = AnalyseDraft(Shifted(positions, c.height), indices, requiredDegrees).areas;
+        if (have) {
+            if (areas.undercut > bestAreas.undercut + tolerance) continue;
+            const bool lessUndercut = areas.undercut < bestAreas.undercut - tolerance;
+            const double draftDifference = areas.needsDraft - bestAreas.needsDraft;
+            const bool better = lessUndercut || draftDifference < -tolerance ||
+                                (draftDifference <= tolerance &&
+                                 std::abs(c.height - middle) < std::abs(bestHeight - middle));
+            if (!better) continue;
+        }
+        if (FindLooseSteel(positions, indices, c.height).Any()) continue;
+        have = true;
+        bestHeight = c.height;
+        bestAreas = areas;
+        // Rays find trapped steel only where a face would release by its angle; without any, the
+        // area that needs draft is that of every height and the candidates after this one are no
+        // nearer the middle.
+        clean = areas.undercut <= c.bound + tolerance;
     }
-    if (!best) return choice;
+    if (!have) return choice;
     choice.found = true;
-    choice.height = best->height;
-    choice.undercut = best->areas.undercut;
-    choice.needsDraft = best->areas.needsDraft;
+    choice.height = bestHeight;
+    choice.undercut = bestAreas.undercut;
+    choice.needsDraft = bestAreas.needsDraft;
     return choice;
 }
 

@@ -29,6 +29,9 @@ std::string ToolTipText(const std::string& label) {
     if (label == "Seat on Parting Plane")
         return "Move the selected parts (all when none) up or down so that the parting plane meets each where no "
                "steel comes loose";
+    if (label == "Auto Orient")
+        return "Turn the selected parts (all when none) so that they pull from the mould with the least undercut, "
+               "and seat them on the parting plane";
     if (label == "Pattern") return "Copy one selected part in a circle or a grid (Enter: OK, Esc: Cancel)";
     if (label == "Align Face") return "Lay a face of one part on a face of another" + esc;
     if (label == "Align Midplane") return "Centre a part on the midplane between two faces of another" + esc;

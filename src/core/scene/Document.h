@@ -65,6 +65,10 @@ public:
     // A new or opened project: the given scene, no history, clean, mould not generated.
     void Reset(SceneDocument scene = {});
 
+    // Identifies the scene's state in the history: it changes with every step, undo and redo
+    // (the autosave writes when it does).
+    std::uint64_t StateSerial() const { return CurrentSerial(); }
+
     GenerationState Generation() const { return generation_; }
     void SetGeneration(GenerationState state) { generation_ = state; }
 

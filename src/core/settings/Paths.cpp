@@ -62,6 +62,7 @@ AppPaths ResolveAppPaths(const PathEnvironment& environment) {
         paths.settingsDirectory = exeDir.string();
         paths.userFixturesDirectory = Tidy(exeDir / "fixtures");
         paths.fixtureFolders = {paths.userFixturesDirectory};
+        paths.stateDirectory = exeDir.string();
         return paths;
     }
 
@@ -70,6 +71,8 @@ AppPaths ResolveAppPaths(const PathEnvironment& environment) {
     const fs::path data = XdgFolder(environment.xdgDataHome, environment.home, ".local/share");
     paths.settingsDirectory = config.empty() ? std::string() : Tidy(config / kAppFolder);
     paths.userFixturesDirectory = data.empty() ? std::string() : Tidy(data / kAppFolder / "fixtures");
+    const fs::path state = XdgFolder(environment.xdgStateHome, environment.home, ".local/state");
+    paths.stateDirectory = state.empty() ? std::string() : Tidy(state / kAppFolder);
     paths.fixtureFolders = {Tidy(shared / "fixtures")};
     if (!paths.userFixturesDirectory.empty() && paths.userFixturesDirectory != paths.fixtureFolders.front())
         paths.fixtureFolders.push_back(paths.userFixturesDirectory);
@@ -101,6 +104,7 @@ PathEnvironment CurrentPathEnvironment() {
     }
     environment.xdgConfigHome = Variable("XDG_CONFIG_HOME");
     environment.xdgDataHome = Variable("XDG_DATA_HOME");
+    environment.xdgStateHome = Variable("XDG_STATE_HOME");
     return environment;
 }
 
@@ -113,6 +117,8 @@ bool IsInstalledLayout() { return CurrentAppPaths().installed; }
 std::string SettingsDirectory() { return CurrentAppPaths().settingsDirectory; }
 
 std::string UserFixturesDirectory() { return CurrentAppPaths().userFixturesDirectory; }
+
+std::string StateDirectory() { return CurrentAppPaths().stateDirectory; }
 
 std::vector<std::string> FixtureFolders() { return CurrentAppPaths().fixtureFolders; }
 

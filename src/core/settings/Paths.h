@@ -23,6 +23,7 @@ struct PathEnvironment {
     std::optional<std::string> home;
     std::optional<std::string> xdgConfigHome;
     std::optional<std::string> xdgDataHome;
+    std::optional<std::string> xdgStateHome;
 };
 
 struct AppPaths {
@@ -35,13 +36,17 @@ struct AppPaths {
     std::string userFixturesDirectory;
     // Folders the fixture chooser lists, the bundled fixtures first; no duplicates.
     std::vector<std::string> fixtureFolders;
+    // Where work in progress is kept between runs (the autosave's recovery files): beside the
+    // executable for its own folder, $XDG_STATE_HOME/tessavy (default ~/.local/state/tessavy)
+    // when installed; empty when there is no home folder to put it in.
+    std::string stateDirectory;
 };
 
 // The rules above for a given environment; looks only at whether ../share/tessavy exists.
 AppPaths ResolveAppPaths(const PathEnvironment& environment);
 
 // The running process: the executable's folder from /proc/self/exe and the variables HOME,
-// XDG_CONFIG_HOME and XDG_DATA_HOME (HOME falls back to the password database when unset or
+// XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_STATE_HOME (HOME falls back to the password database when unset or
 // empty). Read again on every call.
 std::string ExecutableDirectory();
 PathEnvironment CurrentPathEnvironment();
@@ -51,6 +56,7 @@ std::string DataDirectory();
 bool IsInstalledLayout();
 std::string SettingsDirectory();
 std::string UserFixturesDirectory();
+std::string StateDirectory();
 std::vector<std::string> FixtureFolders();
 
 // A relative resource path ("res/icons/resize.svg") taken against the data folder, never the

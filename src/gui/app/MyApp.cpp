@@ -1,6 +1,7 @@
 #include "app/MyApp.h"
 
 #include "app/Startup.h"
+#include "settings/Paths.h"
 #include "fixture_editor/FixtureCommands.h"
 
 namespace {
@@ -18,6 +19,6 @@ bool MyApp::OnInit() {
     const std::string file = CommandLineFile();
     // A fixture named on the command line opens in the fixture editor.
     SetCommandLineFixtureOpener([](MainFrame& frame, const std::string& path) { EditFixtureFile(frame, path); });
-    OpenMainWindow(file);
+    OpenMainWindow(file, StateDirectory());
     return true;
 }

@@ -2,10 +2,14 @@
 
 #include <wx/msgdlg.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
+#include "project/Recovery.h"
 #include "settings/CommandLine.h"
+#include "settings/Paths.h"
 #include "settings/Settings.h"
 #include "fixture/FixtureFile.h"
 #include "shell/MainFrame.h"
@@ -49,12 +53,13 @@ void OpenCommandLineFile(MainFrame& frame, const std::string& path) {
                 "Unsupported file type", wxOK | wxICON_WARNING, &frame);
 }
 
-MainFrame* OpenMainWindow(const std::string& file) {
+MainFrame* OpenMainWindow(const std::string& file, const std::string& stateFolder) {
     // A readable project file replaces the last fixture: the project names its own.
     if (!file.empty() && ClassifyCommandLineFile(file) == CommandLineFileKind::Project && Readable(file)) {
         auto* frame = new MainFrame(FixtureDefinition{});
         frame->Show();
         frame->OpenProjectFrom(file);
+        frame->EnableAutosave(stateFolder);
         return frame;
     }
 
@@ -69,10 +74,16 @@ MainFrame* OpenMainWindow(const std::string& file) {
     // (with its progress dialog on a slow load) follows from the event loop.
     auto* frame = new MainFrame(loaded ? fixture : FixtureDefinition{}, true);
     frame->Show();
-    if (loaded)
-        frame->CallAfter([frame] { frame->LoadFixtureHalves(); });
-    else
-        frame->CallAfter([frame] { frame->EnsureFixture(); });
+    // Work a crash left behind is offered first: recovered, it brings its own fixture.
+    const bool offer = file.empty() && FindRecoveryFile(stateFolder, static_cast<long>(::getpid())).has_value();
+    frame->CallAfter([frame, loaded, offer, stateFolder] {
+        if (offer && frame->OfferRecovery(stateFolder)) return;
+        if (loaded)
+            frame->LoadFixtureHalves();
+        else
+            frame->EnsureFixture();
+    });
     if (!file.empty()) frame->CallAfter([frame, file] { OpenCommandLineFile(*frame, file); });
+    frame->EnableAutosave(stateFolder);
     return frame;
 }

@@ -15,7 +15,10 @@ class MainFrame;
 // handled after the usual start, queued behind the fixture chooser: a model is imported as Import
 // Model does, a fixture goes to the installed fixture opener, anything else (and a project that
 // cannot be read) gets the message the menu commands and drops give.
-MainFrame* OpenMainWindow(const std::string& file = {});
+//
+// The window keeps its work in progress in `stateFolder` (autosave, MainFrame::EnableAutosave;
+// empty: none). Without a file named, work a crash left there is offered for recovery first.
+MainFrame* OpenMainWindow(const std::string& file = {}, const std::string& stateFolder = {});
 
 // Opens a fixture file named on the command line (the fixture editor installs it). Without an
 // opener a .fixture file is reported as a file that cannot be imported.

@@ -1,6 +1,7 @@
-// Arrange (a model tool, also on the key A), Seat on Parting Plane (a model tool), Auto Feed and Auto Ejectors (the Auto Feed card of
-// the feature cards): the core runs them on the viewport's document with the cards' parameters;
-// this file adds the buttons, the status lines and the display refresh.
+// Arrange (a model tool, also on the key A), Seat on Parting Plane and Auto Orient (model tools),
+// Auto Feed and Auto Ejectors (the Auto Feed card of the feature cards): the core runs them on the
+// viewport's document with the cards' parameters; this file adds the buttons, the status lines
+// and the display refresh.
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -13,6 +14,7 @@
 #include "mould/AutoFeed.h"
 #include "mould/ToolHints.h"
 #include "scene/Arrange.h"
+#include "scene/AutoOrient.h"
 #include "scene/PartFit.h"
 #include "scene/SeatParts.h"
 #include "shell/MainFrame.h"
@@ -91,6 +93,7 @@ void MainFrame::BindAutoLayoutCommands() {
         {mainid::ScaleToFit, [this] { RunScaleToFit(); }},
         {mainid::Arrange, [this] { RunArrange(); }},
         {mainid::SeatOnPartingPlane, [this] { RunSeatOnPartingPlane(); }},
+        {mainid::AutoOrient, [this] { RunAutoOrient(); }},
         {mainid::AutoFeed, [this] { RunAutoFeed(); }},
         {mainid::AutoEjectors, [this] { RunAutoEjectors(); }}};
     for (const auto& [id, run] : commands) {
@@ -188,6 +191,16 @@ void MainFrame::RunSeatOnPartingPlane() {
     viewport->Refresh();
     // One step, and none when every part already sat at its height.
     viewport->CommitSceneEdit("Seat on Parting Plane");
+    ShowAutoLayoutStatus(arrangeStatus, result.status);
+}
+
+void MainFrame::RunAutoOrient() {
+    if (!viewport) return;
+    ReleaseToolsAndIdle();
+    const OrientResult result = AutoOrientParts(viewport->Document(), GetParameters());
+    viewport->RebuildFeatureDisplay(GLCanvas::FeatureAll);
+    viewport->Refresh();
+    viewport->CommitSceneEdit("Auto Orient");
     ShowAutoLayoutStatus(arrangeStatus, result.status);
 }
 

@@ -61,6 +61,11 @@ wxWindow* MainFrame::CreateLeftPanel(wxWindow* parent) {
                                  "res/icons/seat-parting-plane.svg"),
                   0, wxEXPAND);
     toolsSizer->Add(seatGrid, 0, wxEXPAND | wxLEFT | wxRIGHT, 12);
+    toolsSizer->AddSpacer(4);
+    auto* orientGrid = new wxGridSizer(1, 1, 0, 4);
+    orientGrid->Add(CreateToolCard(tools, mainid::AutoOrient, "Auto Orient", false, "res/icons/auto-orient.svg"), 0,
+                    wxEXPAND);
+    toolsSizer->Add(orientGrid, 0, wxEXPAND | wxLEFT | wxRIGHT, 12);
     toolsSizer->Add(CreateArrangeStatus(tools), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
     toolsSizer->AddSpacer(14);
 

@@ -6,6 +6,7 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/tglbtn.h>
+#include <wx/timer.h>
 
 #include <algorithm>
 #include <cctype>
@@ -122,6 +123,9 @@ void MainFrame::FitIntoWorkArea() {
 }
 
 MainFrame::~MainFrame() {
+    // However the window ends without a crash, its work needs no recovery.
+    EndAutosave();
+    delete autosaveTimer;
     // The drop target and the scene callback point back at this window.
     if (viewport) {
         viewport->onSceneEdited = nullptr;

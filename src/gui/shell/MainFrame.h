@@ -11,12 +11,14 @@
 #include <optional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixture/FixtureDefinition.h"
 #include "import/ImportOptions.h"
 #include "mould/GenerationState.h"
 #include "mould/MouldParameters.h"
+#include "project/Recovery.h"
 
 class GLCanvas;
 class MouldChecksCard;
@@ -32,6 +34,7 @@ class wxStaticText;
 class wxBoxSizer;
 class wxCloseEvent;
 class wxMenu;
+class wxTimer;
 enum class InteractionMode;
 
 // Control identifiers of the main window.
@@ -80,6 +83,7 @@ constexpr int FrameAll = 6164;
 constexpr int FeatureList = 6165;
 constexpr int ScaleToFit = 6166;
 constexpr int SeatOnPartingPlane = 6167;
+constexpr int AutoOrient = 6168;
 constexpr int SectionView = 6180;      // View > Section View (check item)
 constexpr int SectionAcrossX = 6181;   // .. 6183: across X, across Z, square to the view
 constexpr int SectionAlongView = 6183;
@@ -164,6 +168,25 @@ public:
     // Writes the project file; WriteProjectFile unless replaced (tests make it fail).
     std::function<bool(const std::string& path, const ProjectData& data, std::string& error)> projectWriter;
 
+    // Puts a read project into the window: its fixture, parameters, parts and features (Open
+    // Project and recovery); the caller sets the path and the history.
+    void ApplyProject(const ProjectData& project);
+
+    // ---- autosave and recovery (MainFrameAutosave.cpp) ----
+    // From now on the document is written to this process's recovery file in `folder` after
+    // every change, as AutosaveSchedule asks; the application turns it on, tests may.
+    void EnableAutosave(const std::string& folder);
+    // Writes the recovery file when the schedule says it is due (or at once with `now`); true
+    // when it was written.
+    bool AutosaveIfDue(bool now = false);
+    // A clean exit: the recovery file goes.
+    void EndAutosave();
+    // At start-up: a recovery file in `folder` left by a process that is gone is offered ("Recover
+    // unsaved work from <time>?", Yes / No). Yes restores its scene, features and parameters as
+    // unsaved work of the project it belonged to; No deletes it. True when work was recovered.
+    bool OfferRecovery(const std::string& folder);
+    const std::string& GetRecoveryPath() const { return recoveryPath; }
+
     // ---- the document: edit menu, title, unsaved work (MainFrameEdit.cpp) ----
     // The project's name as the title and the save prompt show it ("New Project" before a save).
     std::string DocumentName() const;
@@ -197,6 +220,7 @@ public:
     // shows its status line.
     void RunArrange();
     void RunSeatOnPartingPlane();
+    void RunAutoOrient();
     void RunAutoFeed();
     void RunAutoEjectors();
     // The last status line of the three (empty before the first).
@@ -328,6 +352,11 @@ private:
     wxStaticText* arrangeStatus = nullptr;
     wxStaticText* autoFeedStatus = nullptr;
     wxWindow* scaleToFitButton = nullptr;
+    void NoteDocumentChangeForAutosave();
+    std::string recoveryPath;
+    wxTimer* autosaveTimer = nullptr;
+    AutosaveSchedule autosave;
+    std::pair<std::uint64_t, bool> autosaveVersion{~std::uint64_t(0), false};
     std::uint64_t scaleToFitModel = 0;
 };
 

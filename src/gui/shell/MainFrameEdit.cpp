@@ -106,6 +106,7 @@ GenerationState MainFrame::GetGenerationState() const {
 }
 
 void MainFrame::RefreshDocumentState() {
+    NoteDocumentChangeForAutosave();
     const std::string title = "Tessavy - " + DocumentName() + (IsDocumentModified() ? " *" : "");
     if (GetTitle() != wxString::FromUTF8(title)) SetTitle(wxString::FromUTF8(title));
     if (!editMenu || !viewport) return;
@@ -135,7 +136,8 @@ void MainFrame::OnClose(wxCloseEvent& event) {
         event.Veto();
         return;
     }
-    event.Skip();  // the default handler destroys the window
+    EndAutosave();  // a clean exit leaves nothing to recover
+    event.Skip();   // the default handler destroys the window
 }
 
 void MainFrame::RebuildRecentMenu() {

@@ -102,6 +102,18 @@ bool MainFrame::OpenProjectFrom(const std::string& path, bool askToSave) {
         return false;
     }
     if (!viewport) return false;
+    ApplyProject(project);
+
+    projectPath = path;
+    viewport->Document().fixture = currentFixture;
+    viewport->ResetHistory();  // the opened project is the clean state
+    ReportSettingsError(AddRecentProject(path), this);
+    RebuildRecentMenu();
+    RefreshDocumentState();
+    return true;
+}
+
+void MainFrame::ApplyProject(const ProjectData& project) {
     SetActivePlaceButton(-1);
     viewport->SetMode(InteractionMode::Idle);
     viewport->ClearScene();
@@ -141,7 +153,11 @@ bool MainFrame::OpenProjectFrom(const std::string& path, bool askToSave) {
         }
         const size_t before = viewport->models.size();
         if (modelImporter) modelImporter(entry.path, entry.unit);
-        if (viewport->models.size() <= before) continue;  // the import reported its failure
+        if (viewport->models.size() <= before) {
+            // The import reported its failure; generation reports the missing cavity.
+            viewport->Document().unloadedParts.push_back(entry.path);
+            continue;
+        }
         ModelObject& model = viewport->models.back();
         model.placement = entry.placement;
     }
@@ -150,12 +166,4 @@ bool MainFrame::OpenProjectFrom(const std::string& path, bool askToSave) {
     viewport->Document().mould = project.mould;
     viewport->RebuildFeatureDisplay(GLCanvas::FeatureAll);
     viewport->Refresh();
-
-    projectPath = path;
-    viewport->Document().fixture = currentFixture;
-    viewport->ResetHistory();  // the opened project is the clean state
-    ReportSettingsError(AddRecentProject(path), this);
-    RebuildRecentMenu();
-    RefreshDocumentState();
-    return true;
 }

@@ -60,19 +60,19 @@ void GLCanvas::RebuildDraftDisplay() {
     ReleaseDraftDisplay();
     draftSignature = signature;
     draftMeshes.assign(models.size(), {});
-    std::vector<float> positions;
-    std::vector<std::uint32_t> indices;
     for (size_t p = 0; p < models.size(); ++p) {
-        WorldMesh(models[p], positions, indices);
-        const DraftResult result = AnalyseDraft(positions, indices, requiredDraft);
+        // The pieces as they were judged (a STEP part's from its exact surfaces): split at the
+        // parting plane, at the required draft and along shadows.
+        DraftPieces pieces;
+        AnalysePartDraft(models[p], requiredDraft, &pieces);
         // Flat-shaded world triangles, one mesh per class, drawn with the identity placement.
         std::array<MeshData, 3> byClass;
-        for (size_t t = 0; t < result.classes.size() && 3 * t + 2 < indices.size(); ++t) {
-            MeshData& target = byClass[static_cast<size_t>(result.classes[t])];
+        for (size_t t = 0; t < pieces.classes.size(); ++t) {
+            MeshData& target = byClass[static_cast<size_t>(pieces.classes[t])];
             Vec3 corner[3];
             for (int k = 0; k < 3; ++k) {
-                const std::uint32_t v = indices[3 * t + static_cast<size_t>(k)];
-                corner[k] = {positions[3 * v], positions[3 * v + 1], positions[3 * v + 2]};
+                const float* c = &pieces.corners[9 * t + 3 * static_cast<size_t>(k)];
+                corner[k] = {c[0], c[1], c[2]};
             }
             const Vec3 normal = Normalize(Cross(corner[1] - corner[0], corner[2] - corner[0]));
             for (const Vec3& c : corner) {

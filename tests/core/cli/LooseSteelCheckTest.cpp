@@ -45,3 +45,19 @@ TEST(CliCheck, WarnsOfLooseSteelUntilArrangeSeatsThePart) {
     EXPECT_EQ(check.status, 0) << check.output;
     EXPECT_EQ(check.output.find("warning"), std::string::npos) << check.output;
 }
+
+TEST(CliArrange, OrientTurnsAPartLyingOnItsSideBeforeArranging) {
+    testsupport::TempDir dir;
+    const partingfixture::Part box = partingfixture::OpenPart(partingfixture::Shape::Box, false);
+    ASSERT_TRUE(WriteStlFile(box.solid, dir.File("box.stl")));
+    // On its side, the opening towards +X.
+    testsupport::WriteTextFile(dir.File("p.tvp"), testsupport::DefaultFixtureProject(
+                                                      "\n[object.0]\npath = " + dir.File("box.stl") + "\nroll = -90\n"));
+    const CliRun run =
+        RunCli("arrange " + Quote(dir.File("p.tvp")) + " --orient --out " + Quote(dir.File("a.tvp")));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.rfind("orient: Oriented 1 part\narrange: Arranged 1 part\n", 0), 0u) << run.output;
+    const CliRun check = RunCli("check " + Quote(dir.File("a.tvp")));
+    EXPECT_NE(check.output.find("area_undercut: 0.000\n"), std::string::npos) << check.output;
+    EXPECT_EQ(check.output.find("warning"), std::string::npos) << check.output;
+}

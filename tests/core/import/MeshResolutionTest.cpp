@@ -102,4 +102,10 @@ TEST(MeshResolution, CutResolutionNamesEverySimplifiedPart) {
          "a part as given, set the mesh import quality to Off and import it again."},
     };
     for (const auto& c : cases) EXPECT_EQ(CutResolutionText(c.models), c.text) << c.name;
+    // A part left out of the cut (an open mesh, say) is not said to be cut.
+    EXPECT_EQ(CutResolutionText({bunny, asRead, big}, {0, 1, 1}),
+              "The cavity was cut from simplified meshes: Object 3 (TR12J_OCC.stl) as 10,000 of its 26,966 triangles "
+              "(import quality Normal). To cut a part as given, set the mesh import quality to Off and import it "
+              "again.");
+    EXPECT_EQ(CutResolutionText({bunny}, {0}), "");
 }

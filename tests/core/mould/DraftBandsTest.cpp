@@ -187,3 +187,34 @@ TEST(DraftBands, RealPartFiguresDoNotDependOnTheTriangles) {
     EXPECT_NEAR(split.areas.needsDraft, coarse.areas.needsDraft, 0.01 * total);
     EXPECT_NEAR(split.areas.undercut, coarse.areas.undercut, 0.01 * total);
 }
+
+// The pieces shown in the viewport are the ones measured: none crosses the parting plane, and
+// each class's pieces add up to its area.
+TEST(DraftBands, PiecesShowWhatWasMeasured) {
+    const double r1 = 20.0, h = 18.0, r2 = r1 - h * std::tan(Rad(5));
+    const std::vector<std::pair<const char*, TopoDS_Shape>> shapes = {
+        {"frustum crossing the plane",
+         BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(0, -5, 0), gp_Dir(0, 1, 0)), r1, r2, h).Shape()},
+        {"plate partly shadowed", Compound({Box(0, 0, 0, 20, 2, 20), Box(0, 6, 0, 5, 8, 20)})},
+    };
+    for (const auto& [name, shape] : shapes) {
+        SCOPED_TRACE(name);
+        const MeshData mesh = Tessellated(shape);
+        DraftPieces pieces;
+        const DraftResult r = AnalyseDraft(mesh.positions, mesh.indices, {}, 1.0f, &pieces);
+        ASSERT_EQ(pieces.corners.size(), 9 * pieces.classes.size());
+        double sums[3] = {0.0, 0.0, 0.0};
+        for (size_t t = 0; t < pieces.classes.size(); ++t) {
+            const float* c = &pieces.corners[9 * t];
+            const double u[3] = {c[3] - c[0], c[4] - c[1], c[5] - c[2]}, v[3] = {c[6] - c[0], c[7] - c[1], c[8] - c[2]};
+            const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+            sums[static_cast<int>(pieces.classes[t])] += 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            const float lo = std::min({c[1], c[4], c[7]}), hi = std::max({c[1], c[4], c[7]});
+            EXPECT_FALSE(lo < -1e-4f && hi > 1e-4f) << "piece " << t << " from y " << lo << " to " << hi;
+        }
+        const double total = r.areas.drafted + r.areas.needsDraft + r.areas.undercut;
+        EXPECT_NEAR(sums[0], r.areas.drafted, 1e-5 * total);
+        EXPECT_NEAR(sums[1], r.areas.needsDraft, 1e-5 * total);
+        EXPECT_NEAR(sums[2], r.areas.undercut, 1e-5 * total);
+    }
+}

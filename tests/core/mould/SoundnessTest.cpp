@@ -340,3 +340,36 @@ TEST(Soundness, AFeatureOfZeroSizeFailsTheRunWithItsName) {
         EXPECT_NE(run.All().find(c.text), std::string::npos) << c.name << "\n" << run.All();
     }
 }
+
+// A gate or vent placed on a part serves that part: moved off it, it is refused before the cut
+// with the part named; on it, it cuts as before.
+TEST(Soundness, AGateOrVentThatDoesNotReachItsPartIsRefused) {
+    struct Case {
+        const char* name;
+        float gateX, ventZ;  // the gate's position on the x axis, the vent's start on the z axis
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"both on the part", 10.0f, 10.0f, {}},
+        {"the gate 5 mm off the part", 15.0f, 10.0f,
+         {"Gate 1 does not reach object 1, so it was not cut: its channel would end in the steel"}},
+        {"the vent 5 mm off the part", 10.0f, 15.0f, {"Vent 1 does not reach object 1, so it was not cut"}},
+    };
+    for (const Case& c : cases) {
+        SceneDocument doc = mouldscene::FullScene();
+        FeatureSet& f = doc.features;
+        f.gates[0].parentIndex = 0;
+        f.gates[0].posX = c.gateX;
+        Vent& vent = f.vents[0];
+        vent.parentIndex = 0;
+        vent.pathStart.z = c.ventZ;
+        for (Point3& corner : vent.corners) corner.z = c.ventZ;
+        for (bool sequential : {true, false}) {
+            const RunResult run = Generate(doc, sequential);
+            ASSERT_TRUE(run.outcome.reachedEnd) << c.name;
+            EXPECT_EQ(run.outcome.failures, static_cast<int>(c.texts.size())) << c.name << "\n" << run.All();
+            for (const std::string& text : c.texts)
+                EXPECT_NE(run.All().find(text), std::string::npos) << c.name << "\n" << run.All();
+        }
+    }
+}

@@ -113,6 +113,30 @@ TEST_F(PathRules, InstalledAndOwnFolderLayoutsWithTheXdgVariables) {
     }
 }
 
+TEST_F(PathRules, TheStateFolderFollowsXdgStateHomeOrSitsBesideTheExecutable) {
+    const std::optional<std::string> unset;
+    const struct {
+        const char* name;
+        bool installed;
+        std::optional<std::string> home, state;
+        std::string expected;
+    } cases[] = {
+        {"installed, XDG unset", true, "/home/ann", unset, "/home/ann/.local/state/tessavy"},
+        {"installed, XDG set", true, "/home/ann", "/xdg/state/", "/xdg/state/tessavy"},
+        {"installed, XDG relative (ignored)", true, "/home/ann", "state", "/home/ann/.local/state/tessavy"},
+        {"installed, no HOME and no XDG", true, unset, unset, ""},
+        {"own folder, XDG set (not used)", false, "/home/ann", "/xdg/state", OwnBin()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PathEnvironment environment;
+        environment.executableDirectory = c.installed ? InstalledBin() : OwnBin();
+        environment.home = c.home;
+        environment.xdgStateHome = c.state;
+        EXPECT_EQ(ResolveAppPaths(environment).stateDirectory, c.expected);
+    }
+}
+
 TEST_F(PathRules, OnlyAShareTessavyFolderMakesTheLayoutInstalled) {
     PathEnvironment environment;
     environment.home = "/home/ann";

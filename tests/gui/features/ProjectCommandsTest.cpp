@@ -2,6 +2,7 @@
 #include "FeatureWindowTest.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectLoad.h"
+#include "project/Recovery.h"
 #include "scene/PartFit.h"
 #include "settings/CommandLine.h"
 
@@ -163,6 +164,47 @@ TEST_F(ProjectTest, SaveOfASavedProjectWritesItInPlaceWithoutAsking) {
     EXPECT_EQ(frame->GetTitle(), "Tessavy - job *");
     EXPECT_EQ(messages.messages.size(), 1u);
     messages.messages.clear();
+}
+
+TEST_F(ProjectTest, RecoveryRestoresTheSceneItsFeaturesAndParametersAsUnsavedWork) {
+    Build(dir.Path().string());
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(frame->SaveProjectTo(dir.File("job.tvp")));
+    const std::string state = dir.File("state");
+    frame->EnableAutosave(state);
+    EXPECT_FALSE(fs::exists(frame->GetRecoveryPath())) << "a saved project needs no recovery";
+    View()->models[1].placement.posZ = -25.0f;
+    ASSERT_TRUE(View()->CommitSceneEdit("Move"));
+    ASSERT_TRUE(frame->AutosaveIfDue(true));
+    // As a crash leaves it: the file of a process that is gone.
+    const std::string left = RecoveryFilePath(state, 999999999);
+    fs::rename(frame->GetRecoveryPath(), left);
+    frame->Destroy();
+    guitest::Pump(20);
+    frame = nullptr;
+    EXPECT_TRUE(fs::exists(left));
+
+    Open({});
+    guitest::MessageRecorder yes(wxYES);
+    ASSERT_TRUE(frame->OfferRecovery(state));
+    ASSERT_EQ(yes.messages.size(), 1u);
+    EXPECT_EQ(yes.messages[0].caption, "Recover Unsaved Work");
+    EXPECT_EQ(frame->projectPath, dir.File("job.tvp"));
+    EXPECT_EQ(frame->GetTitle(), "Tessavy - job *");
+    ASSERT_EQ(View()->models.size(), 2u);
+    EXPECT_FLOAT_EQ(View()->models[1].placement.posZ, -25.0f);
+    EXPECT_FLOAT_EQ(View()->models[1].placement.scale, 1.5f);
+    EXPECT_EQ(View()->halves.size(), 2u);
+    const FeatureSet& f = View()->features;
+    EXPECT_TRUE(f.sprue.hasSprue);
+    EXPECT_EQ(f.gates.size(), saved.gates.size());
+    EXPECT_EQ(f.vents.size(), saved.vents.size());
+    EXPECT_EQ(f.runnerPoints.size(), saved.runnerPoints.size());
+    EXPECT_EQ(f.ejectors.size(), saved.ejectors.size());
+    EXPECT_EQ(Text(Field(Param::SprueDiameter)), "6");
+    EXPECT_EQ(Text(Field(Param::EjectorLength)), "30");
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_FALSE(frame->OfferRecovery(state)) << "offered once";
 }
 
 TEST_F(ProjectTest, APartLargerThanTheBlockIsToldAndScaleToFitIsOneUndoableStep) {

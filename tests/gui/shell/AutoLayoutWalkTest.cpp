@@ -119,7 +119,9 @@ TEST(AutoLayoutWalk, FromLaunchToTwoExportedHalvesInTwelveActions) {
     EXPECT_GE(viewport->features.ejectors.size(), 2u);
     act("Generate Mould", [&] { button(mainid::GenerateMould); });
     ASSERT_FALSE(messages.messages.empty());
-    EXPECT_EQ(messages.messages.back().text, "Mould generated successfully.");
+    // The closing text may go on to say which parts were cut from simplified meshes.
+    EXPECT_EQ(messages.messages.back().text.rfind("Mould generated successfully.", 0), 0u)
+        << messages.messages.back().text;
     act("close the message", [] {});
     frame->runExportDialog = [&](const std::string&, const std::string&) { return dir.File("walk"); };
     act("Export", [] {});

@@ -6,6 +6,7 @@
 #include "PartingFixtures.h"
 #include "TestSupport.h"
 #include "fixture/FixtureFile.h"
+#include "mould/DraftAnalysis.h"
 #include "mould/PartingHeight.h"
 #include "mould/StlExport.h"
 #include "shell/MainFrame.h"
@@ -98,4 +99,25 @@ TEST_F(SeatWindowTest, AutoEjectorPinsGoWithTheirPartWhenItIsDeleted) {
     EXPECT_EQ(viewport->History().UndoName(), "Delete");
     ASSERT_TRUE(viewport->Undo());
     EXPECT_EQ(viewport->features.ejectors.size(), all);
+}
+
+TEST_F(SeatWindowTest, AutoOrientTurnsAPartOpenToTheSideInOneStep) {
+    GLCanvas* viewport = frame->GetViewport();
+    // An open box lying on its side: its opening faces +X, so its core would be trapped.
+    const partingfixture::Part box = partingfixture::OpenPart(partingfixture::Shape::Box, false);
+    ASSERT_TRUE(WriteStlFile(box.solid, dir.File("box.stl")));
+    frame->ImportPath(dir.File("box.stl"));
+    ASSERT_EQ(viewport->models.size(), 1u);
+    viewport->Document().models[0].placement.roll = -90.0f;
+    ASSERT_TRUE(viewport->CommitSceneEdit("Rotate"));
+    ASSERT_GT(ChoosePartingHeight(viewport->models[0]).undercut, 100.0);
+
+    Button(mainid::AutoOrient);
+    EXPECT_EQ(frame->GetAutoLayoutStatus(), "Oriented 1 part");
+    EXPECT_EQ(viewport->History().UndoName(), "Auto Orient");
+    EXPECT_NEAR(AnalysePartDraft(viewport->models[0]).areas.undercut, 0.0, 1e-6);
+    EXPECT_FALSE(PartLooseSteel(viewport->models[0]).Any());
+    ASSERT_TRUE(viewport->Undo());
+    EXPECT_EQ(viewport->models[0].placement.roll, -90.0f);
+    EXPECT_EQ(viewport->History().UndoName(), "Rotate");
 }
