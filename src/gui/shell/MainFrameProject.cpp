@@ -153,7 +153,11 @@ void MainFrame::ApplyProject(const ProjectData& project) {
         }
         const size_t before = viewport->models.size();
         if (modelImporter) modelImporter(entry.path, entry.unit);
-        if (viewport->models.size() <= before) continue;  // the import reported its failure
+        if (viewport->models.size() <= before) {
+            // The import reported its failure; generation reports the missing cavity.
+            viewport->Document().unloadedParts.push_back(entry.path);
+            continue;
+        }
         ModelObject& model = viewport->models.back();
         model.placement = entry.placement;
     }
