@@ -243,7 +243,7 @@ TEST(Soundness, EjectorHolesOpenOnTheBackFaceOfHalfB) {
 TEST(Soundness, RandomFeatureProjectsNeverPassWithVoidsOrExtraSolids) {
     std::mt19937 random(24);
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
-    int succeeded = 0, failed = 0, wrongSuccesses = 0;
+    int succeeded = 0, failed = 0, wrongSuccesses = 0, floatingProjects = 0;
     for (int project = 0; project < 40; ++project) {
         SceneDocument doc;
         doc.halves.push_back(Solid(MakeBox(-30, 0, -30, 30, 20, 30), "small_a.step"));
@@ -251,7 +251,13 @@ TEST(Soundness, RandomFeatureProjectsNeverPassWithVoidsOrExtraSolids) {
         // A box part across the parting plane, somewhere inside the block.
         const double w = uniform(4, 12), d = uniform(4, 12), below = uniform(1, 8), above = uniform(1, 8);
         const double cx = uniform(-25 + w / 2, 25 - w / 2), cz = uniform(-25 + d / 2, 25 - d / 2);
-        doc.models.push_back(Solid(MakeBox(cx - w / 2, -below, cz - d / 2, cx + w / 2, above, cz + d / 2), "box.step"));
+        const TopoDS_Shape box = MakeBox(cx - w / 2, -below, cz - d / 2, cx + w / 2, above, cz + d / 2);
+        // Now and then a second body of the part floats in half B, apart from the first: a cavity
+        // sealed in the steel that the run must not pass.
+        const bool floating = uniform(0, 1) < 0.2;
+        const double fx = uniform(-25, 20), fz = uniform(-25, 20);
+        doc.models.push_back(
+            Solid(floating ? Compound({box, MakeBox(fx, -18, fz, fx + 4, -15, fz + 4)}) : box, "box.step"));
         FeatureSet& f = doc.features;
         // A sprue down half A to its parting point, a runner to a random point, a gate from the
         // part's side to the runner's line.
@@ -272,13 +278,14 @@ TEST(Soundness, RandomFeatureProjectsNeverPassWithVoidsOrExtraSolids) {
         gate.attachPoint = {rx, 0, rz};
         f.gates.push_back(gate);
         for (int e = 0; e < 3; ++e) {
-            if (uniform(0, 1) < 0.6)
+            if (uniform(0, 1) < 0.85)
                 f.ejectors.push_back({static_cast<float>(uniform(cx - w / 2 + 2, cx + w / 2 - 2)),
                                       static_cast<float>(-below), static_cast<float>(uniform(cz - d / 2 + 2, cz + d / 2 - 2))});
             else
                 f.ejectors.push_back({static_cast<float>(uniform(-27, 27)), static_cast<float>(uniform(-18, 0)),
                                       static_cast<float>(uniform(-27, 27))});
         }
+        floatingProjects += floating;
         for (bool sequential : {true, false}) {
             const RunResult run = Generate(doc, sequential);
             ASSERT_TRUE(run.outcome.reachedEnd);
@@ -300,7 +307,9 @@ TEST(Soundness, RandomFeatureProjectsNeverPassWithVoidsOrExtraSolids) {
     // Both kinds of run took place, so the claim above was put to the test.
     EXPECT_GT(succeeded, 10);
     EXPECT_GT(failed, 0);
-    std::printf("random projects: %d runs succeeded, %d failed with messages\n", succeeded, failed);
+    EXPECT_GT(floatingProjects, 0);
+    std::printf("random projects: %d runs succeeded, %d failed with messages (%d projects with a floating body)\n",
+                succeeded, failed, floatingProjects);
 }
 
 // A feature that builds no cutter for a size of 0 is not dropped in silence: the run fails and
