@@ -436,6 +436,31 @@ TEST_F(ProjectTest, AProjectWithoutAFixtureOpensWithoutThePreviousOneAndSaysSo) 
     EXPECT_EQ(testsupport::ReadTextFile(path).find("fixture"), std::string::npos);
 }
 
+TEST_F(ProjectTest, UnusableNumbersOfTheProjectAndItsFixtureAreToldOnOpening) {
+    Open(fixtureDef);
+    View()->ResetHistory();
+    std::string fixture = testsupport::ReadTextFile(fixturePath);
+    ASSERT_FALSE(fixture.empty());
+    fixture += "\n[gate_defaults]\ndiameter = inf\n";
+    const std::string fixtureCopy = (fs::path(fixturePath).parent_path() / "copy.fixture").string();
+    testsupport::WriteTextFile(fixtureCopy, fixture);
+    const std::string path = dir.File("odd.tvp");
+    testsupport::WriteTextFile(path, "[project]\nfixture = " + fixtureCopy + "\n\n[gate.0]\nposX = nan\n");
+    ASSERT_TRUE(frame->OpenProjectFrom(path));
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(messages.messages[0].caption, "Warning");
+    EXPECT_EQ(messages.messages[0].text,
+              "The project file has a number that is not finite or out of range; it was read as its default: "
+              "[gate.0] posX = nan (read as 0).");
+    EXPECT_EQ(messages.messages[1].caption, "Warning");
+    EXPECT_EQ(messages.messages[1].text,
+              "The fixture file has a number that is not finite or out of range; it was read as its default: "
+              "[gate_defaults] diameter = inf (read as unset).");
+    EXPECT_EQ(View()->halves.size(), 2u);
+    ASSERT_EQ(View()->features.gates.size(), 1u);
+    EXPECT_EQ(View()->features.gates[0].posX, 0.0f);
+}
+
 TEST_F(ProjectTest, AnUnreadableProjectChangesNothing) {
     Open(fixtureDef);
     EXPECT_FALSE(frame->OpenProjectFrom(dir.File("none.tvp")));
