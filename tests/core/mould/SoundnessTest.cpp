@@ -385,6 +385,7 @@ TEST(Soundness, ManyPinsAndVentsCutTogetherMatchOneAtATime) {
         EXPECT_NEAR(AreaInPlaneY(run.outcome.halves[1].result, -40.0), 120.0 * 120.0 - 64 * kPi * r * r, 1e-3);
     }
     for (int h = 0; h < 2; ++h) EXPECT_NEAR(volumes[1][h], volumes[0][h], 1e-9 * volumes[0][h]) << h;
+}
 
 // A gate or vent placed on a part serves that part: moved off it, it is refused before the cut
 // with the part named; on it, it cuts as before.
