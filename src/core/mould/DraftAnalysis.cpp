@@ -104,7 +104,7 @@ class Analyser {
 public:
     Analyser(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices, double required,
              double diagonal)
-        : positions(positions), indices(indices), bvh(positions, indices), required(required),
+        : bvh(positions, indices), required(required),
           offset(1e-5 * diagonal), clearance(1e-4 * diagonal), sideTolerance(1e-9 * diagonal),
           smallestEdge(2e-3 * diagonal), sampledArea(4e-4 * diagonal * diagonal) {}
 
@@ -256,8 +256,6 @@ private:
 
     static constexpr int kMaxDepth = 14;  // at most 2^14 samples on a triangle
 
-    const std::vector<float>& positions;
-    const std::vector<std::uint32_t>& indices;
     const TriangleBvh bvh;
     const double required, offset, clearance, sideTolerance, smallestEdge, sampledArea;
 

@@ -4,6 +4,7 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <Bnd_Box.hxx>
 #include <IFSelect_ReturnStatus.hxx>
@@ -236,6 +237,8 @@ struct HalfShape {
     TopoDS_Shape shape;
     int solids = 0;
     double volume = 0.0;
+    // The tight box of the blank: cuts only remove material, so it bounds the half throughout.
+    Bnd_Box blankBox;
 };
 
 // The run-wide things a cut needs: the Progress to ask about cancelling and the step fraction.
@@ -319,13 +322,35 @@ bool VerifiedResult(const HalfShape& before, const TopoDS_Shape& tool, double to
 // the kernel treat nearly coincident surfaces as one.
 constexpr double kRetryFuzzy = 1e-5;
 
+// A feature this close to a part reaches it (mm).
+constexpr double kReachTolerance = 1e-3;
+
 // Subtracts `tool` from `half`, verified; a result that fails the checks is tried once more with a
 // small fuzzy value, and the half changes only when one of the two passed. A tool whose box
 // misses the half cannot change it and is not cut.
+// The thinnest extent of the overlap of two boxes.
+double OverlapThickness(const Bnd_Box& a, const Bnd_Box& b) {
+    double ax0, ay0, az0, ax1, ay1, az1, bx0, by0, bz0, bx1, by1, bz1;
+    a.Get(ax0, ay0, az0, ax1, ay1, az1);
+    b.Get(bx0, by0, bz0, bx1, by1, bz1);
+    return std::min({std::min(ax1, bx1) - std::max(ax0, bx0), std::min(ay1, by1) - std::max(ay0, by0),
+                     std::min(az1, bz1) - std::max(az0, bz0)});
+}
+
+// Whether the tool meets the half in no more than a face (its tight box and the blank's overlap in
+// a plane): then it can remove nothing, and cutting it asks the kernel to classify faces that
+// merely touch (a sprue that ends on the parting plane, against half B), which it may get wrong.
+bool OnlyTouches(const TopoDS_Shape& tool, const HalfShape& half) {
+    if (half.blankBox.IsVoid()) return false;
+    Bnd_Box tight;
+    BRepBndLib::AddOptimal(tool, tight, false, false);
+    return !tight.IsVoid() && OverlapThickness(tight, half.blankBox) < 1e-6;
+}
+
 CutResult VerifiedCut(HalfShape& half, const TopoDS_Shape& tool, const CutContext& context, int& pieces) {
     pieces = 0;
     if (Cancelled(context.progress)) return CutResult::Cancelled;
-    if (BoxOf(tool).IsOut(BoxOf(half.shape))) return CutResult::Done;
+    if (BoxOf(tool).IsOut(BoxOf(half.shape)) || OnlyTouches(tool, half)) return CutResult::Done;
     const double toolVolume = ShapeVolume(tool);
     for (double fuzzy : {0.0, kRetryFuzzy}) {
         bool stopped = false;
@@ -344,6 +369,57 @@ CutResult VerifiedCut(HalfShape& half, const TopoDS_Shape& tool, const CutContex
     return pieces > 0 ? CutResult::Pieces : CutResult::Failed;
 }
 
+// Cuts many small tools of one kind (ejector pins, vents) from `half` in one kernel run instead of
+// one run each into an ever larger half. The result is verified as one cut would be (solid count,
+// no material added, valid), and each tool must have left some of its faces in the result: a tool
+// that removed nothing would leave none. False, with the half unchanged, when any check fails or
+// the kernel fails; the caller then cuts the tools one at a time, each with its own message.
+bool BatchCut(HalfShape& half, const std::vector<const TopoDS_Shape*>& tools, const CutContext& context,
+              bool& stopped) {
+    stopped = false;
+    try {
+        TopTools_ListOfShape arguments, toolList;
+        arguments.Append(half.shape);
+        double toolsVolume = 0.0;
+        for (const TopoDS_Shape* tool : tools) {
+            toolList.Append(*tool);
+            toolsVolume += ShapeVolume(*tool);
+        }
+        BRepAlgoAPI_Cut cut;
+        cut.SetArguments(arguments);
+        cut.SetTools(toolList);
+        Handle(CutProgress) indicator = new CutProgress(context.progress, context.onFraction);
+        cut.Build(indicator->Start());
+        if (Cancelled(context.progress)) {
+            stopped = true;
+            return false;
+        }
+        if (!cut.IsDone() || cut.HasErrors() || cut.Shape().IsNull()) return false;
+        const TopoDS_Shape result = cut.Shape();
+        if (SolidCount(result) != half.solids) return false;
+        const double volume = ShapeVolume(result);
+        const double removed = half.volume - volume;
+        const double tolerance = 1e-6 * toolsVolume + 1e-9 * std::fabs(half.volume);
+        if (removed <= tolerance || removed > toolsVolume + tolerance) return false;
+        for (const TopoDS_Shape* tool : tools) {
+            bool left = false;
+            for (TopExp_Explorer face(*tool, TopAbs_FACE); face.More() && !left; face.Next())
+                left = !cut.IsDeleted(face.Current());
+            if (!left) return false;
+        }
+        if (!BRepCheck_Analyzer(result).IsValid()) return false;
+        half.shape = result;
+        half.volume = volume;
+        return true;
+    } catch (const Standard_Failure&) {
+    } catch (const std::exception&) {
+    }
+    return false;
+}
+
+// Kinds whose tools are small, many and apart: cut together on the default path.
+bool CutTogether(const std::string& kind) { return kind == "ejector" || kind == "vent"; }
+
 struct HalfInputs {
     const SceneDocument* document;
     const MouldParameters* parameters;
@@ -352,6 +428,8 @@ struct HalfInputs {
     int total;
     // Per ejector: refused before any cut (its pin touches no part), so not cut in either half.
     const std::vector<char>* ejectorRefused;
+    const std::vector<char>* gateRefused;  // per gate and vent: reaches no part, not cut
+    const std::vector<char>* ventRefused;
     // Per part, the bodies it is made of (0 when it is not cut), to name a part of several.
     const std::vector<int>* bodies;
 };
@@ -390,6 +468,10 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number, double backFaceY) 
         steps.push_back(std::move(step));
     }
     for (size_t i = 0; i < f.vents.size(); ++i) {
+        if ((*in.ventRefused)[i]) {
+            steps.push_back({});
+            continue;
+        }
         steps.push_back({Counted(number, "cutting vent", i, f.vents.size()),
                          {Named(CheckedCut("Vent cut failed for vent " + std::to_string(i + 1), VentProblem(f.vents[i]),
                                            [&] { return BuildVentCutter(f.vents[i]); }),
@@ -419,6 +501,10 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number, double backFaceY) 
         steps.push_back(std::move(step));
     }
     for (size_t i = 0; i < f.gates.size(); ++i) {
+        if ((*in.gateRefused)[i]) {
+            steps.push_back({});
+            continue;
+        }
         const std::string n = std::to_string(i + 1);
         Step step{Counted(number, "cutting gate", i, f.gates.size()), {}};
         const std::string problem = GateProblem(f.gates[i], p);
@@ -512,6 +598,8 @@ struct Runner {
     int failures = 0;
     int count = 0;  // this half's steps done, counted from the run's start
     std::vector<NamedTool> cutTools;  // the named tools cut so far, for the finished half's check
+    // Cuts already made together with others of their kind (by step, then cut): done, not cut again.
+    std::vector<std::vector<bool>> precut;
 
     // The steps of this half begun so far.
     double Done() const { return count - static_cast<double>(index) * in.itemsPerHalf; }
@@ -539,9 +627,35 @@ struct Runner {
                       "it at its rim, and generate again."
                     : "Move the feature so that it leaves the steel in one piece, and generate again.");
     }
+    // Before the steps [begin, end) are cut one by one: their cuts of a kind that is cut together
+    // (standing alone: no cut needs them first, none needs another) go into the half in one run,
+    // when there are at least two whose boxes meet the half. False when the run was cancelled.
+    bool CutKindTogether(HalfShape& half, const std::vector<Step>& steps, size_t begin, size_t end) {
+        precut.resize(steps.size());
+        std::vector<std::pair<size_t, size_t>> chosen;
+        std::vector<const TopoDS_Shape*> tools;
+        const Bnd_Box halfBox = BoxOf(half.shape);
+        for (size_t s = begin; s < end; ++s) {
+            for (size_t c = 0; c < steps[s].cuts.size(); ++c) {
+                const Cut& cut = steps[s].cuts[c];
+                if (cut.tool.IsNull() || !cut.refused.empty() || cut.after >= 0 || !CutTogether(cut.kind)) continue;
+                if (BoxOf(cut.tool).IsOut(halfBox)) continue;
+                chosen.emplace_back(s, c);
+                tools.push_back(&cut.tool);
+            }
+        }
+        if (tools.size() < 2) return true;
+        bool stopped = false;
+        if (!BatchCut(half, tools, Context(), stopped)) return !stopped;
+        for (const auto& [s, c] : chosen) {
+            precut[s].resize(steps[s].cuts.size(), false);
+            precut[s][c] = true;
+        }
+        return true;
+    }
     // The cuts of one step, in order; a cut that needs an earlier one (a cold plug after its
     // runner) is left out when that one failed. False when the run was cancelled.
-    bool CutStep(HalfShape& half, const Step& step) {
+    bool CutStep(HalfShape& half, const Step& step, size_t stepIndex) {
         Advance(step.text);
         std::vector<bool> done(step.cuts.size(), false);
         const CutContext context = Context();
@@ -552,6 +666,11 @@ struct Runner {
                 events.Message(index, {cut.refused, MessageSeverity::Warning, cut.item, cut.itemIndex});
             }
             if (cut.tool.IsNull()) continue;
+            if (stepIndex < precut.size() && c < precut[stepIndex].size() && precut[stepIndex][c]) {
+                done[c] = true;
+                if (!cut.kind.empty()) cutTools.push_back(MakeNamedTool(cut.kind, cut.number, cut.tool));
+                continue;
+            }
             if (cut.after >= 0 && !done[static_cast<size_t>(cut.after)]) continue;
             int pieces = 0;
             const CutResult result = VerifiedCut(half, cut.tool, context, pieces);
@@ -629,6 +748,7 @@ HalfOutcome ProcessHalf(const HalfInputs& in, const SourceSolid& source, size_t 
         }
         half.solids = SolidCount(half.shape);
         half.volume = ShapeVolume(half.shape);
+        BRepBndLib::AddOptimal(half.shape, half.blankBox, false, false);
         if (half.solids == 0) {
             leftAsItWas("it is not a solid.");
             return outcome;
@@ -645,8 +765,12 @@ HalfOutcome ProcessHalf(const HalfInputs& in, const SourceSolid& source, size_t 
             for (size_t s = partSteps; s < steps.size(); ++s) order.push_back(s);
             for (size_t s = 0; s < partSteps; ++s) order.push_back(s);
         }
+        if (!sequential && !runner.CutKindTogether(half, steps, partSteps, steps.size())) {
+            cancelled = true;
+            return HalfOutcome{};
+        }
         for (size_t s : order) {
-            if (!runner.CutStep(half, steps[s])) {
+            if (!runner.CutStep(half, steps[s], s)) {
                 cancelled = true;
                 return HalfOutcome{};
             }
@@ -762,6 +886,12 @@ GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParame
     auto fail = [&](const std::string& text) {
         ++outcome.failures;
         warn(text);
+    };
+    // A failure about one feature names it, so that the window can show and select it.
+    auto failAbout = [&](FailedItemKind item, size_t index, const std::string& text) {
+        ++outcome.failures;
+        if (callbacks.onMessage)
+            callbacks.onMessage({text, MessageSeverity::Warning, item, static_cast<int>(index)});
     };
     // A part the project names that could not be read has no cavity: the mould is incomplete.
     for (const std::string& path : document.unloadedParts)
@@ -886,14 +1016,56 @@ GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParame
             }
             if (touches) continue;
             ejectorRefused[e] = 1;
-            fail("Ejector " + std::to_string(e + 1) +
+            failAbout(FailedItemKind::Ejector, e, "Ejector " + std::to_string(e + 1) +
                  " touches no part, so it was not cut: its hole would end in the steel (a sealed cavity or a blind "
                  "hole) and its pin would push nothing. Move it so that its top meets the part it ejects, or delete "
                  "it, and generate again.");
         }
     }
 
-    const HalfInputs inputs{&document, &parameters, &models, v, total, &ejectorRefused, &bodies};
+    // A gate or a vent placed on a part serves it: one that does not reach that part (moved away
+    // from it) would leave a channel that ends in the steel, feeding or venting nothing. Refused
+    // before any cut, like a pin that touches no part. (Every part is placed here, so cutParts
+    // follows the parts' order.)
+    const FeatureSet& f = document.features;
+    std::vector<char> gateRefused(f.gates.size(), 0), ventRefused(f.vents.size(), 0);
+    auto reachesItsPart = [&](const TopoDS_Shape& cutter, int parent) {
+        if (parent < 0 || static_cast<size_t>(parent) >= cutParts.size()) return true;  // serves no part
+        if (cutter.IsNull() || !ShapeProblem(cutter).empty()) return true;  // refused or dropped at the cut
+        const TopoDS_Shape& part = cutParts[static_cast<size_t>(parent)];
+        Bnd_Box reach = BoxOf(cutter);
+        reach.Enlarge(kReachTolerance);
+        if (BoxOf(part).IsOut(reach)) return false;
+        try {
+            BRepExtrema_DistShapeShape distance(cutter, part);
+            return !distance.IsDone() || distance.Value() <= kReachTolerance;
+        } catch (const Standard_Failure&) {
+            return true;  // a kernel that cannot tell is no reason to refuse it
+        }
+    };
+    for (size_t g = 0; everyPartPlaced && g < f.gates.size(); ++g) {
+        if (!GateProblem(f.gates[g], parameters).empty()) continue;
+        const GatePlan plan = PlanGate(f.gates[g], parameters.gateDiameter / 2.0f, parameters.subRunnerDiameter / 2.0f,
+                                       parameters.gateOverrun, parameters.gateDraftAngle);
+        if (reachesItsPart(BuildGateCutters(plan).first, f.gates[g].parentIndex)) continue;
+        gateRefused[g] = 1;
+        failAbout(FailedItemKind::Gate, g, "Gate " + std::to_string(g + 1) +
+             " does not reach object " + std::to_string(f.gates[g].parentIndex + 1) +
+             ", so it was not cut: its channel would end in the steel and feed nothing. Move it onto the side of the "
+             "part it feeds, or delete it, and generate again.");
+    }
+    for (size_t k = 0; everyPartPlaced && k < f.vents.size(); ++k) {
+        if (!VentProblem(f.vents[k]).empty()) continue;
+        if (reachesItsPart(BuildVentCutter(f.vents[k]), f.vents[k].parentIndex)) continue;
+        ventRefused[k] = 1;
+        failAbout(FailedItemKind::Vent, k, "Vent " + std::to_string(k + 1) +
+             " does not reach object " + std::to_string(f.vents[k].parentIndex + 1) +
+             ", so it was not cut: it would let no air out of its cavity. Move it onto the edge of the part it vents, "
+             "or delete it, and generate again.");
+    }
+
+    const HalfInputs inputs{&document,       &parameters,  &models,      v,      total,
+                            &ejectorRefused, &gateRefused, &ventRefused, &bodies};
     OrderedEvents events(callbacks, document.halves.size());
     RunFraction fraction(options.progress, document.halves.size(), total);
     outcome.halves.resize(document.halves.size());

@@ -180,6 +180,7 @@ void GLCanvas::ClearScene() {
     selectedInjectionPoint = -1;
     features.Clear();
     document.mould = MouldSettings{};
+    document.unloadedParts.clear();
     ReleaseFeatureDisplay();
     ForgetAlignmentFaces();
     HidePlacementPreviews();

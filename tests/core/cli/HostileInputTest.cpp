@@ -36,7 +36,7 @@ std::string FixtureText(const std::string& halfA) {
 }
 
 // The cube straddling the parting plane with a sprue, a runner, a gate, a vent and an ejector
-// under it;
+// under it (the gate, vent and pin also reach the cube where a not-a-number position puts it);
 // `extra` lines are appended to the section named by `section` (its keys then win).
 std::string ProjectText(const std::string& fixture, const std::string& cube, const std::string& section,
                         const std::string& extra) {
@@ -48,7 +48,7 @@ std::string ProjectText(const std::string& fixture, const std::string& cube, con
            with("sprue", "pathStartY = 40\npathEndY = 12\nhasPartingPoint = true\nipY = 40\n") +
            with("runner.0", "pointX = 20\npointY = 0\npointZ = 0\n") +
            with("gate.0", "posX = 10\nposY = 0\nposZ = 0\nnormalX = 1\nnormalY = 0\nparentIndex = 0\n") +
-           with("vent.0", "posX = -10\nposY = 0\nposZ = 0\nnormalX = -1\nnormalY = 0\nparentIndex = 0\n") +
+           with("vent.0", "posX = 5\nposY = 0\nposZ = 10\nnormalX = 0\nnormalY = 0\nnormalZ = 1\nparentIndex = 0\n") +
            with("ejector.0", "posX = 5\nposY = 0\nposZ = 5\n");
 }
 

@@ -243,7 +243,7 @@ TEST(Soundness, EjectorHolesOpenOnTheBackFaceOfHalfB) {
 TEST(Soundness, RandomFeatureProjectsNeverPassWithVoidsOrExtraSolids) {
     std::mt19937 random(24);
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
-    int succeeded = 0, failed = 0, wrongSuccesses = 0;
+    int succeeded = 0, failed = 0, wrongSuccesses = 0, floatingProjects = 0;
     for (int project = 0; project < 40; ++project) {
         SceneDocument doc;
         doc.halves.push_back(Solid(MakeBox(-30, 0, -30, 30, 20, 30), "small_a.step"));
@@ -251,7 +251,13 @@ TEST(Soundness, RandomFeatureProjectsNeverPassWithVoidsOrExtraSolids) {
         // A box part across the parting plane, somewhere inside the block.
         const double w = uniform(4, 12), d = uniform(4, 12), below = uniform(1, 8), above = uniform(1, 8);
         const double cx = uniform(-25 + w / 2, 25 - w / 2), cz = uniform(-25 + d / 2, 25 - d / 2);
-        doc.models.push_back(Solid(MakeBox(cx - w / 2, -below, cz - d / 2, cx + w / 2, above, cz + d / 2), "box.step"));
+        const TopoDS_Shape box = MakeBox(cx - w / 2, -below, cz - d / 2, cx + w / 2, above, cz + d / 2);
+        // Now and then a second body of the part floats in half B, apart from the first: a cavity
+        // sealed in the steel that the run must not pass.
+        const bool floating = uniform(0, 1) < 0.2;
+        const double fx = uniform(-25, 20), fz = uniform(-25, 20);
+        doc.models.push_back(
+            Solid(floating ? Compound({box, MakeBox(fx, -18, fz, fx + 4, -15, fz + 4)}) : box, "box.step"));
         FeatureSet& f = doc.features;
         // A sprue down half A to its parting point, a runner to a random point, a gate from the
         // part's side to the runner's line.
@@ -272,13 +278,14 @@ TEST(Soundness, RandomFeatureProjectsNeverPassWithVoidsOrExtraSolids) {
         gate.attachPoint = {rx, 0, rz};
         f.gates.push_back(gate);
         for (int e = 0; e < 3; ++e) {
-            if (uniform(0, 1) < 0.6)
+            if (uniform(0, 1) < 0.85)
                 f.ejectors.push_back({static_cast<float>(uniform(cx - w / 2 + 2, cx + w / 2 - 2)),
                                       static_cast<float>(-below), static_cast<float>(uniform(cz - d / 2 + 2, cz + d / 2 - 2))});
             else
                 f.ejectors.push_back({static_cast<float>(uniform(-27, 27)), static_cast<float>(uniform(-18, 0)),
                                       static_cast<float>(uniform(-27, 27))});
         }
+        floatingProjects += floating;
         for (bool sequential : {true, false}) {
             const RunResult run = Generate(doc, sequential);
             ASSERT_TRUE(run.outcome.reachedEnd);
@@ -300,7 +307,9 @@ TEST(Soundness, RandomFeatureProjectsNeverPassWithVoidsOrExtraSolids) {
     // Both kinds of run took place, so the claim above was put to the test.
     EXPECT_GT(succeeded, 10);
     EXPECT_GT(failed, 0);
-    std::printf("random projects: %d runs succeeded, %d failed with messages\n", succeeded, failed);
+    EXPECT_GT(floatingProjects, 0);
+    std::printf("random projects: %d runs succeeded, %d failed with messages (%d projects with a floating body)\n",
+                succeeded, failed, floatingProjects);
 }
 
 // A feature that builds no cutter for a size of 0 is not dropped in silence: the run fails and
@@ -338,5 +347,75 @@ TEST(Soundness, AFeatureOfZeroSizeFailsTheRunWithItsName) {
         }
         EXPECT_GT(run.outcome.failures, 0) << c.name;
         EXPECT_NE(run.All().find(c.text), std::string::npos) << c.name << "\n" << run.All();
+    }
+}
+
+// Many pins and vents go into a half in one kernel run on the default path: the halves are what
+// cutting them one at a time gives, and every hole opens on the back face.
+TEST(Soundness, ManyPinsAndVentsCutTogetherMatchOneAtATime) {
+    SceneDocument doc = TwoHalves();
+    doc.models.push_back(Solid(MakeBox(-50, -4, -50, 50, 2, 50), "plate.step"));
+    for (int i = 0; i < 8; ++i)
+        for (int k = 0; k < 8; ++k)
+            doc.features.ejectors.push_back({-42.0f + 12.0f * i, -4.0f, -42.0f + 12.0f * k});
+    for (float z : {-30.0f, 0.0f, 30.0f}) {
+        Vent vent;
+        vent.hasPath = vent.hasCorners = true;
+        vent.pathStart = {50, 0, z};
+        vent.pathEnd = {60, 0, z};
+        vent.overrunStart = vent.overrunEnd = 0.5f;
+        vent.corners[0] = {50, -0.5f, z + 1};
+        vent.corners[1] = {50, -0.5f, z - 1};
+        vent.corners[2] = {50, 0.5f, z - 1};
+        vent.corners[3] = {50, 0.5f, z + 1};
+        doc.features.vents.push_back(vent);
+    }
+    const double r = 1.5;
+    double volumes[2][2] = {};
+    for (bool sequential : {true, false}) {
+        SCOPED_TRACE(sequential ? "one at a time" : "default");
+        const RunResult run = Generate(doc, sequential);
+        ASSERT_TRUE(run.outcome.reachedEnd);
+        EXPECT_EQ(run.outcome.failures, 0) << run.All();
+        for (int h = 0; h < 2; ++h) {
+            const TopoDS_Shape& half = run.outcome.halves[static_cast<size_t>(h)].result;
+            EXPECT_TRUE(OneValidSolidWithOneShell(half)) << h;
+            volumes[sequential ? 0 : 1][h] = ShapeVolume(half);
+        }
+        EXPECT_NEAR(AreaInPlaneY(run.outcome.halves[1].result, -40.0), 120.0 * 120.0 - 64 * kPi * r * r, 1e-3);
+    }
+    for (int h = 0; h < 2; ++h) EXPECT_NEAR(volumes[1][h], volumes[0][h], 1e-9 * volumes[0][h]) << h;
+}
+
+// A gate or vent placed on a part serves that part: moved off it, it is refused before the cut
+// with the part named; on it, it cuts as before.
+TEST(Soundness, AGateOrVentThatDoesNotReachItsPartIsRefused) {
+    struct Case {
+        const char* name;
+        float gateX, ventZ;  // the gate's position on the x axis, the vent's start on the z axis
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"both on the part", 10.0f, 10.0f, {}},
+        {"the gate 5 mm off the part", 15.0f, 10.0f,
+         {"Gate 1 does not reach object 1, so it was not cut: its channel would end in the steel"}},
+        {"the vent 5 mm off the part", 10.0f, 15.0f, {"Vent 1 does not reach object 1, so it was not cut"}},
+    };
+    for (const Case& c : cases) {
+        SceneDocument doc = mouldscene::FullScene();
+        FeatureSet& f = doc.features;
+        f.gates[0].parentIndex = 0;
+        f.gates[0].posX = c.gateX;
+        Vent& vent = f.vents[0];
+        vent.parentIndex = 0;
+        vent.pathStart.z = c.ventZ;
+        for (Point3& corner : vent.corners) corner.z = c.ventZ;
+        for (bool sequential : {true, false}) {
+            const RunResult run = Generate(doc, sequential);
+            ASSERT_TRUE(run.outcome.reachedEnd) << c.name;
+            EXPECT_EQ(run.outcome.failures, static_cast<int>(c.texts.size())) << c.name << "\n" << run.All();
+            for (const std::string& text : c.texts)
+                EXPECT_NE(run.All().find(text), std::string::npos) << c.name << "\n" << run.All();
+        }
     }
 }

@@ -1,0 +1,239 @@
+// How generation grows, each case measured against its peer in the same run (peers take turns,
+// medians of the repeats): 20 against 400 ejector pins, one part against eight, a 50,000-triangle
+// mesh sphere through the whole generation against one plain kernel cut of the same solid from
+// half B, and the default run on one core against several.
+//   tessavy-bench-scaling BIN_FOLDER [--repeats N] [--cores N] [--skip-sphere]
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Message_PrinterOStream.hxx>
+#include <sched.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fixture/FixtureFile.h"
+#include "import/ModelBuild.h"
+#include "mould/FeatureGeometry.h"
+#include "mould/Generation.h"
+#include "mould/PlaceShape.h"
+#include "scene/PartingOutline.h"
+#include "scene/SceneDocument.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+
+bool Import(std::vector<ModelObject>& list, const std::string& path) {
+    ImportOptions options;
+    options.quality = MeshImportQuality::Off;
+    ImportedModel imported = BuildImportedModel(path, options);
+    if (!imported.error.empty()) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), imported.error.c_str());
+        return false;
+    }
+    list.push_back(std::move(imported.object));
+    return true;
+}
+
+bool LoadHalves(const std::string& bin, SceneDocument& doc) {
+    FixtureDefinition fixture;
+    std::string error;
+    if (!ReadFixtureFile(bin + "/fixtures/default/Standard Block 120x40x120.fixture", fixture, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    }
+    if (!Import(doc.halves, fixture.modelA) || !Import(doc.halves, fixture.modelB)) return false;
+    PlaceHalf(doc.halves[0], fixture.halfATransform);
+    PlaceHalf(doc.halves[1], fixture.halfBTransform);
+    doc.partingOutline = BuildPartingOutline(doc.halves);
+    return true;
+}
+
+// A part of its own exact solid (as a STEP part is).
+ModelObject SolidPart(const TopoDS_Shape& shape) {
+    ModelObject part;
+    part.path = "part.step";
+    part.sourceShape = shape;
+    part.hasSolid = true;
+    return part;
+}
+
+// A UV sphere of about `triangles` triangles as a text STL.
+void WriteSphereStl(const std::string& path, double radius, int triangles) {
+    const int stacks = static_cast<int>(std::sqrt(triangles / 3.2));
+    const int slices = triangles / (2 * stacks);
+    std::ofstream out(path);
+    out << "solid sphere\n";
+    const auto point = [&](int i, int j, double p[3]) {
+        const double theta = kPi * i / stacks, phi = 2.0 * kPi * (j % slices) / slices;
+        p[0] = radius * std::sin(theta) * std::cos(phi);
+        p[1] = radius * std::cos(theta);
+        p[2] = radius * std::sin(theta) * std::sin(phi);
+    };
+    const auto facet = [&](const double* a, const double* b, const double* c) {
+        out << "facet normal 0 0 0\nouter loop\n";
+        for (const double* v : {a, b, c}) out << "vertex " << v[0] << ' ' << v[1] << ' ' << v[2] << '\n';
+        out << "endloop\nendfacet\n";
+    };
+    out.precision(17);
+    for (int i = 0; i < stacks; ++i) {
+        for (int j = 0; j < slices; ++j) {
+            double a[3], b[3], c[3], d[3];
+            point(i, j, a), point(i + 1, j, b), point(i + 1, j + 1, c), point(i, j + 1, d);
+            if (i > 0) facet(a, d, b);  // outward: counter-clockwise seen from outside
+            if (i < stacks - 1) facet(d, c, b);
+        }
+    }
+    out << "endsolid sphere\n";
+}
+
+void AddFeed(SceneDocument& doc) {
+    FeatureSet& f = doc.features;
+    f.sprue.hasSprue = true;
+    f.sprue.pathStartY = 40.0f;
+    f.sprue.hasPartingPoint = true;
+    f.runnerPoints.push_back({-40.0f, 0.0f, 0.0f});
+    Gate gate;
+    gate.posX = -24.0f;
+    gate.posY = 0.5f;
+    f.gates.push_back(gate);
+    RebuildDerivedFeatures(doc, VentParametersOf(MouldParameters{}));
+}
+
+double Generate(const SceneDocument& doc) {
+    GenerationCallbacks callbacks;
+    callbacks.onMessage = [](const GenerationMessage& m) { std::fprintf(stderr, "  message: %s\n", m.text.c_str()); };
+    const auto start = std::chrono::steady_clock::now();
+    const GenerationOutcome outcome = GenerateMould(doc, MouldParameters{}, callbacks, GenerationOptions{});
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (outcome.failures > 0) std::fprintf(stderr, "  (the run had %d failures)\n", outcome.failures);
+    return seconds;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Runs the two peers in turn `repeats` times; their medians.
+std::pair<double, double> Alternate(int repeats, const std::function<double()>& a, const std::function<double()>& b) {
+    std::vector<double> ta, tb;
+    for (int r = 0; r < repeats; ++r) {
+        ta.push_back(a());
+        tb.push_back(b());
+    }
+    return {Median(ta), Median(tb)};
+}
+
+void Pin(int cores) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int c = 0; c < cores; ++c) CPU_SET(c, &set);
+    sched_setaffinity(0, sizeof set, &set);
+}
+
+void Report(const char* what, const char* peerA, double a, const char* peerB, double b, const char* target) {
+    std::printf("%-34s %s %.3f s, %s %.3f s: ratio %.2f (%s)\n", what, peerA, a, peerB, b, b / a, target);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string bin = argc > 1 ? argv[1] : ".";
+    int repeats = 3, cores = 5;
+    bool sphere = true;
+    for (int i = 2; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--repeats") && i + 1 < argc) repeats = std::max(1, std::atoi(argv[++i]));
+        if (!std::strcmp(argv[i], "--cores") && i + 1 < argc) cores = std::max(1, std::atoi(argv[++i]));
+        if (!std::strcmp(argv[i], "--skip-sphere")) sphere = false;
+    }
+    Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+    Pin(cores);
+    SceneDocument base;
+    if (!LoadHalves(bin, base)) return 1;
+
+    // A plate resting on the parting plane with pins under it in a grid.
+    const auto pins = [&](int n) {
+        SceneDocument doc = base;
+        doc.models.push_back(SolidPart(BRepPrimAPI_MakeBox(gp_Pnt(-50, -4, -50), gp_Pnt(50, 2, 50)).Shape()));
+        const int side = static_cast<int>(std::ceil(std::sqrt(n)));
+        for (int k = 0; k < n; ++k) {
+            Ejector e;
+            e.posX = -45.0f + 90.0f * (k % side) / std::max(1, side - 1);
+            e.posZ = -45.0f + 90.0f * (k / side) / std::max(1, side - 1);
+            e.posY = -4.0f;
+            doc.features.ejectors.push_back(e);
+        }
+        return doc;
+    };
+    const SceneDocument few = pins(20), many = pins(400);
+    const auto [t20, t400] = Alternate(repeats, [&] { return Generate(few); }, [&] { return Generate(many); });
+    Report("ejectors, 20 against 400:", "20", t20, "400", t400, "target at most 20");
+
+    // Small boxes across the plane, one against eight.
+    const auto parts = [&](int n) {
+        SceneDocument doc = base;
+        for (int k = 0; k < n; ++k) {
+            const double x = -45.0 + 30.0 * (k % 4), z = k < 4 ? -20.0 : 20.0;
+            doc.models.push_back(
+                SolidPart(BRepPrimAPI_MakeBox(gp_Pnt(x - 6, -5, z - 6), gp_Pnt(x + 6, 5, z + 6)).Shape()));
+        }
+        return doc;
+    };
+    const SceneDocument one = parts(1), eight = parts(8);
+    const auto [t1, t8] = Alternate(repeats, [&] { return Generate(one); }, [&] { return Generate(eight); });
+    Report("parts, 1 against 8:", "1", t1, "8", t8, "target at most 9");
+
+    // The default run of the gear scene pinned to one core against `cores` cores.
+    {
+        SceneDocument doc = parts(8);
+        AddFeed(doc);
+        const auto [single, several] = Alternate(
+            repeats,
+            [&] {
+                Pin(1);
+                return Generate(doc);
+            },
+            [&] {
+                Pin(cores);
+                return Generate(doc);
+            });
+        Pin(cores);
+        Report("eight parts with feed, cores:", "1 core", single, (std::to_string(cores) + " cores").c_str(),
+               several, "target at most 0.33");
+    }
+
+    if (sphere) {
+        const std::string path = "/tmp/tessavy-bench-sphere-50k.stl";
+        WriteSphereStl(path, 25.0, 50000);
+        SceneDocument doc = base;
+        if (!Import(doc.models, path)) return 1;
+        std::printf("sphere: %zu triangles\n", doc.models.back().indices.size() / 3);
+        AddFeed(doc);
+        for (float a : {0.0f, 1.5708f, 3.1416f, 4.7124f})
+            doc.features.ejectors.push_back({12.0f * std::cos(a), -24.0f, 12.0f * std::sin(a)});
+        bool readFailed = false;
+        const TopoDS_Shape halfB = PlacedSolidOf(doc.halves[1], readFailed);
+        const TopoDS_Shape part = PlacedSolidOf(doc.models.back(), readFailed);
+        const auto [plain, whole] = Alternate(
+            repeats,
+            [&] {
+                const auto start = std::chrono::steady_clock::now();
+                BRepAlgoAPI_Cut cut(halfB, part);
+                return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            },
+            [&] { return Generate(doc); });
+        Report("50k sphere, whole generation:", "one plain cut", plain, "generation", whole, "target at most 0.3");
+    }
+    return 0;
+}
