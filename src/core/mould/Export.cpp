@@ -241,7 +241,11 @@ void ExportHalvesWith(const SceneDocument& document, const std::string& pathA, c
         }
         // Both halves are complete: each staged file now replaces its target as any write does
         // (the target's permissions kept, a link written through).
-        for (const auto& [stage, target] : staged) {
+        for (const auto& entry : staged) {
+            // Named copies rather than a structured binding: clang (the fuzz build) does not let a
+            // lambda capture a binding.
+            const std::string& stage = entry.first;
+            const std::string& target = entry.second;
             const std::string reason = WriteFileAtomically(target, [&](const std::string& temporary) {
                 std::error_code ec;
                 fs::rename(stage, temporary, ec);

@@ -57,6 +57,9 @@ SettingsMap LoadSettingsFrom(const std::string& path) {
 std::string SaveSettingsTo(const std::string& path, const SettingsMap& settings) {
     std::string text;
     for (const auto& [key, value] : settings) text += key + '=' + value + '\n';
+    // The reader drops one byte-order mark at the start; a first key that begins with one keeps
+    // it when another is put before it.
+    if (WithoutByteOrderMark(text).size() != text.size()) text.insert(0, "\xEF\xBB\xBF");
     const std::string reason = WriteFileAtomically(path, text);
     return reason.empty() ? std::string() : WriteFailureMessage(path, reason);
 }

@@ -173,3 +173,11 @@ TEST(TextFileForms, ByteOrderMarkDoesNotHideTheFirstSetting) {
     testsupport::WriteTextFile(SettingsFilePath(), kBom + "meshUnit=in\r");
     EXPECT_EQ(GetMeshUnit(), MeshUnit::Inches);
 }
+
+TEST(TextFileForms, AKeyThatBeginsWithAByteOrderMarkSurvivesARewrite) {
+    testsupport::TempDir dir;
+    const std::string path = dir.File("tessavy.cfg");
+    const SettingsMap settings = {{kBom + "\xF0key", "1"}, {"\xF0key", "2"}};
+    ASSERT_EQ(SaveSettingsTo(path, settings), "");
+    EXPECT_EQ(LoadSettingsFrom(path), settings);
+}

@@ -1,3 +1,7 @@
+#include <wx/eventfilter.h>
+#include <wx/progdlg.h>
+
+#include <set>
 #include <sstream>
 
 #include "TestSupport.h"
@@ -222,4 +226,42 @@ TEST_F(ImportPipelineTest, MessagesComeAfterTheProgressDialogIsClosed) {
     }
     EXPECT_NE(shownAtMessage[0].find(corrupt), std::string::npos);
     EXPECT_NE(shownAtMessage[2].find(open), std::string::npos);
+}
+
+namespace {
+
+// Counts the progress dialogs that handle any event (they size, show and paint themselves when
+// they come up) while it lives.
+class ProgressDialogCounter : public wxEventFilter {
+public:
+    ProgressDialogCounter() { wxEvtHandler::AddFilter(this); }
+    ~ProgressDialogCounter() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override {
+        auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+        if (window && dynamic_cast<wxProgressDialog*>(wxGetTopLevelParent(window))) seen.insert(wxGetTopLevelParent(window));
+        return Event_Skip;
+    }
+    std::set<wxObject*> seen;
+};
+
+}  // namespace
+
+// A fixture's halves load in a moment: opening a fixture must not flash a dialog per half. A part
+// keeps its dialog (its Cancel button is the way out of a long import).
+TEST_F(ImportPipelineTest, QuickHalfLoadsShowNoProgressDialog) {
+    const std::string box = dir.File("block.stl");
+    testsupport::WriteTextFile(box, BoxStl(-10, 0, -10, 10, 20, 10));
+    {
+        ProgressDialogCounter counter;
+        ImportFixtureHalf(canvas, box, HalfTransform{});
+        EXPECT_TRUE(counter.seen.empty()) << "a dialog came up for a half that loads at once";
+    }
+    ASSERT_EQ(canvas->halves.size(), 1u);
+    {
+        ProgressDialogCounter counter;
+        ImportModel(canvas, box);
+        EXPECT_EQ(counter.seen.size(), 1u) << "the part's dialog is what shows the counter works";
+    }
+    EXPECT_EQ(canvas->models.size(), 1u);
+    EXPECT_TRUE(messages.messages.empty());
 }
