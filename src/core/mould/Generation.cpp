@@ -710,7 +710,7 @@ HalfOutcome ProcessHalf(const HalfInputs& in, const SourceSolid& source, size_t 
     const ModelObject& halfObject = in.document->halves[index];
     const int number = HalfSlotAt(in.document->halves, index) + 1;  // 1 for half A, 2 for half B
     const std::string prefix = "Fixture " + std::to_string(number);
-    Runner runner{in, index, events, fraction, progress, number == 1 ? "Half A" : "Half B", 0, 0, {}};
+    Runner runner{in, index, events, fraction, progress, number == 1 ? "Half A" : "Half B", 0, 0, {}, {}};
     runner.count = static_cast<int>(index) * in.itemsPerHalf;
     auto leftAsItWas = [&](const std::string& why) {
         events.Message(index, {prefix + " was left as it was: " + why, MessageSeverity::Warning});
