@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 
 #include "mould/CheckFigures.h"
@@ -43,6 +44,9 @@ constexpr int kCellsAcross = 128;
 // A loose region smaller than this many cells is taken for the grid's own roughness at a curved
 // wall, not for steel.
 constexpr size_t kMinLooseCells = 8;
+// The layer of cells on the plane is this much thinner than the others: steel walled in between the
+// plane and a face just off it (a roof a fraction of a cell above the plane) is seen.
+constexpr double kThinLayerDivisions = 16.0;
 
 // The part voxelised over its (x, z) bounds grown by two cells, for the half on one side of the
 // plane: cells are part (on or inside the surface) or steel, and a flood from the grid's sides and
@@ -54,7 +58,8 @@ public:
              double z0)
         : nx(nx), nz(nz), x0(x0), z0(z0), cell(cell), planeY(planeY), direction(direction) {
         const double depth = direction > 0 ? b.hi[1] - planeY : planeY - b.lo[1];
-        ny = static_cast<int>(std::ceil(std::max(depth, 0.0) / cell)) + 2;
+        thin = cell / kThinLayerDivisions;
+        ny = static_cast<int>(std::ceil(std::max(depth, 0.0) / cell)) + 3;
         state.assign(static_cast<size_t>(nx) * static_cast<size_t>(ny) * static_cast<size_t>(nz), kUnknown);
         MarkSurface(p, indices);
         MarkInside(columns);
@@ -92,8 +97,12 @@ private:
     }
     int Layer(double y) const {
         const double d = direction > 0 ? y - planeY : planeY - y;
-        return static_cast<int>(std::floor(d / cell));
+        if (d < 0.0) return -1;
+        if (d < thin) return 0;
+        return 1 + static_cast<int>(std::floor((d - thin) / cell));
     }
+    // Distance from the plane of the middle of layer j.
+    double LayerMiddle(int j) const { return j == 0 ? 0.5 * thin : thin + (j - 0.5) * cell; }
     void Mark(double x, double y, double z) {
         const int i = static_cast<int>(std::floor((x - x0) / cell)), k = static_cast<int>(std::floor((z - z0) / cell));
         const int j = Layer(y);
@@ -118,6 +127,31 @@ private:
                     Mark(a[0] + s * (b[0] - a[0]) + r * (c[0] - a[0]), a[1] + s * (b[1] - a[1]) + r * (c[1] - a[1]),
                          a[2] + s * (b[2] - a[2]) + r * (c[2] - a[2]));
                 }
+            // The samples step over the thin layer where a wall crosses it: its cells are marked
+            // along the wall's sections at the layer's bottom, middle and top instead.
+            for (double d : {0.0, 0.5 * thin, thin * (1.0 - 1e-9)}) MarkSection(a, b, c, planeY + direction * d);
+        }
+    }
+    // Points closer together than half a cell along where the triangle crosses the level y.
+    void MarkSection(const float* a, const float* b, const float* c, double y) {
+        const float* v[3] = {a, b, c};
+        double ends[2][3];
+        int found = 0;
+        for (int e = 0; e < 3 && found < 2; ++e) {
+            const float* p = v[e];
+            const float* q = v[(e + 1) % 3];
+            const double dp = p[1] - y, dq = q[1] - y;
+            if ((dp < 0.0) == (dq < 0.0) || dp == dq) continue;
+            const double t = dp / (dp - dq);
+            for (int k = 0; k < 3; ++k) ends[found][k] = p[k] + t * (q[k] - p[k]);
+            ++found;
+        }
+        if (found < 2) return;
+        const double length = std::hypot(ends[1][0] - ends[0][0], ends[1][2] - ends[0][2]);
+        const int n = std::clamp(static_cast<int>(std::ceil(length / (0.5 * cell))), 1, 4096);
+        for (int u = 0; u <= n; ++u) {
+            const double s = static_cast<double>(u) / n;
+            Mark(ends[0][0] + s * (ends[1][0] - ends[0][0]), y, ends[0][2] + s * (ends[1][2] - ends[0][2]));
         }
     }
     // A cell the surface does not pass through is inside the part when its centre is: an odd
@@ -130,7 +164,7 @@ private:
                 for (int j = 0; j < ny; ++j) {
                     std::uint8_t& s = state[Index(i, j, k)];
                     if (s != kUnknown) continue;
-                    const double y = planeY + direction * (j + 0.5) * cell;
+                    const double y = planeY + direction * LayerMiddle(j);
                     const auto below = std::lower_bound(ys.begin(), ys.end(), static_cast<float>(y)) - ys.begin();
                     if (below % 2 == 1) s = kPart;
                 }
@@ -159,7 +193,7 @@ private:
     }
 
     int nx, ny = 0, nz;
-    double x0, z0, cell, planeY;
+    double x0, z0, cell, planeY, thin = 0.0;
     int direction;
     std::vector<std::uint8_t> state;
     size_t visited = 0;
@@ -210,6 +244,57 @@ void MergeLevels(std::vector<float>& levels, double tolerance) {
     for (float y : levels)
         if (merged.empty() || y - merged.back() > tolerance) merged.push_back(y);
     levels = std::move(merged);
+}
+
+struct Facet {
+    double area, ny, cy;
+};
+
+// How far a seat moves off its level: clear of the mesh's own roundness and of the kernel's
+// tolerances, small beside any wall a mould maker would draw.
+constexpr double kOffLevel = 0.02;
+
+// A plane exactly through a level runs through the mesh's vertices there and along any face that
+// lies flat on it: the cut then meets coincident geometry (thin sealed slivers where a rough mesh
+// wavers about the level) and which side a face on the plane belongs to is a matter of rounding
+// (steel a hair thick walled in over a floor). Seated a little into the material of the faces lying
+// flat at the level (below an upward face, above a downward one) the plane crosses only walls, and
+// the part's steel on each side is what it is just off the level. Where no face lies flat there,
+// the side nearer the middle is tried first, and a side that leaves loose steel is not taken.
+// Nothing when neither side is free of loose steel or the level has no room either side.
+std::optional<float> OffTheLevel(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
+                                 const std::vector<Facet>& facets, const std::vector<float>& levels, const Bounds& b,
+                                 float level) {
+    const double height = b.hi[1] - b.lo[1];
+    if (!(height > 0.0)) return std::nullopt;
+    const double near = 1e-3 * height;  // the levels' own merging distance
+    // A height between the mesh's vertices (the middle of a plain block) crosses only walls.
+    bool onVertices = false;
+    for (std::uint32_t i : indices) onVertices = onVertices || std::abs(positions[3 * i + 1] - level) <= near;
+    if (!onVertices) return std::nullopt;
+    const double flat = std::cos(0.5 * M_PI / 180.0);
+    double up = 0.0, down = 0.0;
+    for (const Facet& f : facets) {
+        if (std::abs(f.cy - level) > near) continue;
+        if (f.ny >= flat) up += f.area;
+        if (f.ny <= -flat) down += f.area;
+    }
+    const double middle = (b.lo[1] + b.hi[1]) / 2.0;
+    const int first = up > down ? -1 : down > up ? +1 : (middle >= level ? +1 : -1);
+    for (int direction : {first, -first}) {
+        // Room up to the next level or the part's end that way: the seat stays between levels.
+        double room = direction > 0 ? b.hi[1] - level : level - b.lo[1];
+        for (float other : levels) {
+            const double gap = direction * (static_cast<double>(other) - level);
+            if (gap > near) room = std::min(room, gap);
+        }
+        const double offset = std::min(kOffLevel, 0.25 * room);
+        if (!(offset > 1e-6 * height)) continue;
+        const float y = static_cast<float>(level + direction * offset);
+        if (FindLooseSteel(positions, indices, y).Any()) continue;
+        return y;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -301,7 +386,8 @@ PartingChoice ChoosePartingHeight(const std::vector<float>& positions, const std
     if (!TriangleBounds(positions, indices, b)) return choice;
     const float middle = static_cast<float>((b.lo[1] + b.hi[1]) / 2.0);
     choice.height = middle;
-    std::vector<float> candidates = SilhouetteLevels(positions, indices);
+    const std::vector<float> levels = SilhouetteLevels(positions, indices);
+    std::vector<float> candidates = levels;
     // Each candidate costs a draft analysis: a part with a rough surface keeps an even spread of
     // its levels.
     constexpr size_t kMaxLevels = 15;
@@ -318,9 +404,6 @@ PartingChoice ChoosePartingHeight(const std::vector<float>& positions, const std
     // A face that looks against its half's pull is an undercut whatever the rays find: that area,
     // cheap to sum, bounds each height's undercut from below, so the dearer draft analysis runs
     // only where it can still win.
-    struct Facet {
-        double area, ny, cy;
-    };
     std::vector<Facet> facets;
     double total = 0.0;
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
@@ -391,6 +474,12 @@ PartingChoice ChoosePartingHeight(const std::vector<float>& positions, const std
     choice.height = bestHeight;
     choice.undercut = bestAreas.undercut;
     choice.needsDraft = bestAreas.needsDraft;
+    if (const std::optional<float> off = OffTheLevel(positions, indices, facets, levels, b, bestHeight)) {
+        const DraftAreas areas = AnalyseDraft(Shifted(positions, *off), indices, requiredDegrees).areas;
+        choice.height = *off;
+        choice.undercut = areas.undercut;
+        choice.needsDraft = areas.needsDraft;
+    }
     return choice;
 }
 

@@ -19,7 +19,7 @@ TEST(CliCheck, WarnsOfLooseSteelUntilArrangeSeatsThePart) {
     ASSERT_TRUE(WriteStlFile(box.solid, dir.File("box.stl")));
     const std::string warning =
         "warning: The parting plane cuts object 1 (box.stl) below its rim, so the steel inside it would come loose "
-        "from half B; seat it on the parting plane with Arrange or move it to y = -3.00.\n";
+        "from half B; seat it on the parting plane with Arrange or move it to y = -2.98.\n";
     struct Case {
         const char* name;
         const char* posY;

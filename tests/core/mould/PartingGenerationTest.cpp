@@ -58,9 +58,9 @@ TEST(PartingGeneration, ArrangedOpenPartsGiveOneValidSolidPerHalf) {
     struct Case {
         Shape shape;
         bool upsideDown;
-        float posY;  // where Arrange seats the part: its floor (its roof upside down) on the plane
+        float posY;  // where Arrange seats the part: just into its floor (its roof upside down)
     };
-    const Case cases[] = {{Shape::Box, false, -3.0f}, {Shape::Cup, false, -3.0f}, {Shape::Cup, true, -17.0f}};
+    const Case cases[] = {{Shape::Box, false, -2.98f}, {Shape::Cup, false, -2.98f}, {Shape::Cup, true, -17.02f}};
     for (const Case& c : cases) {
         SceneDocument d = BlockWith(c.shape, c.upsideDown, "part.step");
         d.models[0].placement.posY = 12.0f;  // anywhere: Arrange seats it
@@ -95,14 +95,14 @@ TEST(PartingGeneration, APartCutAcrossItsRimIsRefusedBeforeAnyCutNamingTheLooseS
     const Case cases[] = {
         {false, -10.0f,
          "The parting plane cuts object 1 (box.step) below its rim, so the steel inside it would come loose from "
-         "half B; seat it on the parting plane with Arrange or move it to y = -3.00."},
+         "half B; seat it on the parting plane with Arrange or move it to y = -2.98."},
         {true, -10.0f,
          "The parting plane cuts object 1 (box.step) above its rim, so the steel inside it would come loose from "
-         "half A; seat it on the parting plane with Arrange or move it to y = -17.00."},
+         "half A; seat it on the parting plane with Arrange or move it to y = -17.02."},
         // The rim on the plane still walls the core in on the wrong side.
         {true, 0.0f,
          "The parting plane cuts object 1 (box.step) above its rim, so the steel inside it would come loose from "
-         "half A; seat it on the parting plane with Arrange or move it to y = -17.00."},
+         "half A; seat it on the parting plane with Arrange or move it to y = -17.02."},
     };
     for (const Case& c : cases) {
         SceneDocument d = BlockWith(Shape::Box, c.upsideDown, "box.step");

@@ -37,6 +37,14 @@ TEST(LooseSteel, OpenPartsCutBetweenTheirFloorAndTheirRim) {
         {Shape::Box, true, 0.0f, true, false},   // rim on the plane: the core is walled in above it
         {Shape::Box, true, 17.0f, false, false},  // at the roof
         {Shape::Box, true, 20.0f, false, false},
+        // A tenth of a millimetre off the floor (the roof), much less than a cell of the grid: the
+        // thin layer of steel over the floor (under the roof) is walled in; into the floor it is not.
+        {Shape::Box, false, 3.1f, false, true},
+        {Shape::Box, false, 2.9f, false, false},
+        {Shape::Box, true, 16.9f, true, false},
+        {Shape::Box, true, 17.1f, false, false},
+        {Shape::Cup, false, 3.1f, false, true},
+        {Shape::Cup, true, 16.9f, true, false},
         {Shape::Cup, false, 10.0f, false, true},
         {Shape::Cup, false, 3.0f, false, false},
         {Shape::Cup, true, 10.0f, true, false},
@@ -73,12 +81,14 @@ TEST(PartingHeight, OpenPartsSeatWhereNoSteelComesLooseWithoutUndercut) {
     struct Case {
         Shape shape;
         bool upsideDown;
-        float height;  // the level that goes onto the plane
+        float height;  // the height that goes onto the plane
     };
     // The floor (the roof, upside down) is the level free of loose steel nearest the middle; the
-    // base would do as well but puts the parting line on the part's edge only by chance.
-    const Case cases[] = {{Shape::Box, false, 3.0f}, {Shape::Box, true, 17.0f}, {Shape::Cup, false, 3.0f},
-                          {Shape::Cup, true, 17.0f}, {Shape::Solid, false, 10.0f}};
+    // base would do as well but puts the parting line on the part's edge only by chance. The plane
+    // goes 0.02 mm into the floor's material (below a floor, above a roof), off the faces lying on
+    // the level; the solid block's middle meets no vertex and stays where it is.
+    const Case cases[] = {{Shape::Box, false, 2.98f}, {Shape::Box, true, 17.02f}, {Shape::Cup, false, 2.98f},
+                          {Shape::Cup, true, 17.02f}, {Shape::Solid, false, 10.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(partingfixture::Name(c.shape)) + (c.upsideDown ? " upside down" : ""));
         const partingfixture::Part part = OpenPart(c.shape, c.upsideDown);
@@ -108,10 +118,10 @@ TEST(LooseSteel, WarningNamesTheHalfTheCauseAndWhereToMoveThePart) {
     const Case cases[] = {
         {false, -10.0f,
          "The parting plane cuts object 1 (box.stl) below its rim, so the steel inside it would come loose from "
-         "half B; seat it on the parting plane with Arrange or move it to y = -3.00."},
+         "half B; seat it on the parting plane with Arrange or move it to y = -2.98."},
         {true, -10.0f,
          "The parting plane cuts object 1 (box.stl) above its rim, so the steel inside it would come loose from "
-         "half A; seat it on the parting plane with Arrange or move it to y = -17.00."},
+         "half A; seat it on the parting plane with Arrange or move it to y = -17.02."},
     };
     for (const Case& c : cases) {
         const partingfixture::Part part = OpenPart(Shape::Box, c.upsideDown);

@@ -32,9 +32,9 @@ TEST(SeatParts, TheSelectionOrEveryPartMovesOnlyUpOrDown) {
     };
     // Part 0 opens upwards and sits at -10, part 1 opens downwards and sits at 5.
     const Case cases[] = {
-        {"nothing selected", {}, -3.0f, -17.0f, "Seated 2 parts on the parting plane"},
-        {"the second selected", {1}, -10.0f, -17.0f, "Seated 1 part on the parting plane"},
-        {"an invalid index only", {7}, -3.0f, -17.0f, "Seated 2 parts on the parting plane"},
+        {"nothing selected", {}, -2.98f, -17.02f, "Seated 2 parts on the parting plane"},
+        {"the second selected", {1}, -10.0f, -17.02f, "Seated 1 part on the parting plane"},
+        {"an invalid index only", {7}, -2.98f, -17.02f, "Seated 2 parts on the parting plane"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
