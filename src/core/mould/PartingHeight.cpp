@@ -250,9 +250,11 @@ struct Facet {
     double area, ny, cy;
 };
 
-// How far a seat moves off its level: clear of the mesh's own roundness and of the kernel's
-// tolerances, small beside any wall a mould maker would draw.
+// How far a seat moves off its level (mm, and at least this fraction of the part's size, which is
+// ten times the tolerance a mesh is sewn with): clear of the mesh's own roundness and of the
+// kernel's tolerances, small beside any wall a mould maker would draw.
 constexpr double kOffLevel = 0.02;
+constexpr double kOffLevelOfSize = 1e-4;
 
 // A plane exactly through a level runs through the mesh's vertices there and along any face that
 // lies flat on it: the cut then meets coincident geometry (thin sealed slivers where a rough mesh
@@ -288,7 +290,8 @@ std::optional<float> OffTheLevel(const std::vector<float>& positions, const std:
             const double gap = direction * (static_cast<double>(other) - level);
             if (gap > near) room = std::min(room, gap);
         }
-        const double offset = std::min(kOffLevel, 0.25 * room);
+        const double size = std::max({b.hi[0] - b.lo[0], height, b.hi[2] - b.lo[2]});
+        const double offset = std::min(std::max(kOffLevel, kOffLevelOfSize * size), 0.25 * room);
         if (!(offset > 1e-6 * height)) continue;
         const float y = static_cast<float>(level + direction * offset);
         if (FindLooseSteel(positions, indices, y).Any()) continue;

@@ -3,7 +3,8 @@
 // and its opening leaves a piece of one half's steel inside the part, walled off from the rest of
 // that half (the core of an open box parted below its rim): the half would come apart. These
 // functions find such loose steel from the part's mesh, without booleans, and choose the height
-// to seat a part at: one of its silhouette levels with no loose steel and the least undercut.
+// to seat a part at: one of its silhouette levels with no loose steel and the least undercut, or
+// just off it into the material where the level runs through the mesh's vertices.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,7 +41,9 @@ struct PartingChoice {
 // The candidate heights are the silhouette levels, the lowest and highest point and the middle of
 // the part's bounds. Among those without loose steel the least undercut area wins, then the least
 // area that needs draft, then the one nearest the middle. No candidate free of loose steel: the
-// middle, with `found` false.
+// middle, with `found` false. A chosen height that runs through vertices moves 0.02 mm (a ten-
+// thousandth of a large part) into the material of the faces lying flat on it, or to a side free of
+// loose steel, staying within a quarter of the way to the next level.
 PartingChoice ChoosePartingHeight(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
                                   float requiredDegrees = kDefaultRequiredDraft);
 PartingChoice ChoosePartingHeight(const ModelObject& part, float requiredDegrees = kDefaultRequiredDraft);
