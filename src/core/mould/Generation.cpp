@@ -237,6 +237,8 @@ struct HalfShape {
     TopoDS_Shape shape;
     int solids = 0;
     double volume = 0.0;
+    // The tight box of the blank: cuts only remove material, so it bounds the half throughout.
+    Bnd_Box blankBox;
 };
 
 // The run-wide things a cut needs: the Progress to ask about cancelling and the step fraction.
@@ -326,10 +328,29 @@ constexpr double kReachTolerance = 1e-3;
 // Subtracts `tool` from `half`, verified; a result that fails the checks is tried once more with a
 // small fuzzy value, and the half changes only when one of the two passed. A tool whose box
 // misses the half cannot change it and is not cut.
+// The thinnest extent of the overlap of two boxes.
+double OverlapThickness(const Bnd_Box& a, const Bnd_Box& b) {
+    double ax0, ay0, az0, ax1, ay1, az1, bx0, by0, bz0, bx1, by1, bz1;
+    a.Get(ax0, ay0, az0, ax1, ay1, az1);
+    b.Get(bx0, by0, bz0, bx1, by1, bz1);
+    return std::min({std::min(ax1, bx1) - std::max(ax0, bx0), std::min(ay1, by1) - std::max(ay0, by0),
+                     std::min(az1, bz1) - std::max(az0, bz0)});
+}
+
+// Whether the tool meets the half in no more than a face (its tight box and the blank's overlap in
+// a plane): then it can remove nothing, and cutting it asks the kernel to classify faces that
+// merely touch (a sprue that ends on the parting plane, against half B), which it may get wrong.
+bool OnlyTouches(const TopoDS_Shape& tool, const HalfShape& half) {
+    if (half.blankBox.IsVoid()) return false;
+    Bnd_Box tight;
+    BRepBndLib::AddOptimal(tool, tight, false, false);
+    return !tight.IsVoid() && OverlapThickness(tight, half.blankBox) < 1e-6;
+}
+
 CutResult VerifiedCut(HalfShape& half, const TopoDS_Shape& tool, const CutContext& context, int& pieces) {
     pieces = 0;
     if (Cancelled(context.progress)) return CutResult::Cancelled;
-    if (BoxOf(tool).IsOut(BoxOf(half.shape))) return CutResult::Done;
+    if (BoxOf(tool).IsOut(BoxOf(half.shape)) || OnlyTouches(tool, half)) return CutResult::Done;
     const double toolVolume = ShapeVolume(tool);
     for (double fuzzy : {0.0, kRetryFuzzy}) {
         bool stopped = false;
@@ -689,7 +710,7 @@ HalfOutcome ProcessHalf(const HalfInputs& in, const SourceSolid& source, size_t 
     const ModelObject& halfObject = in.document->halves[index];
     const int number = HalfSlotAt(in.document->halves, index) + 1;  // 1 for half A, 2 for half B
     const std::string prefix = "Fixture " + std::to_string(number);
-    Runner runner{in, index, events, fraction, progress, number == 1 ? "Half A" : "Half B", 0, 0, {}};
+    Runner runner{in, index, events, fraction, progress, number == 1 ? "Half A" : "Half B", 0, 0, {}, {}};
     runner.count = static_cast<int>(index) * in.itemsPerHalf;
     auto leftAsItWas = [&](const std::string& why) {
         events.Message(index, {prefix + " was left as it was: " + why, MessageSeverity::Warning});
@@ -727,6 +748,7 @@ HalfOutcome ProcessHalf(const HalfInputs& in, const SourceSolid& source, size_t 
         }
         half.solids = SolidCount(half.shape);
         half.volume = ShapeVolume(half.shape);
+        BRepBndLib::AddOptimal(half.shape, half.blankBox, false, false);
         if (half.solids == 0) {
             leftAsItWas("it is not a solid.");
             return outcome;

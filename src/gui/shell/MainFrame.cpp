@@ -258,6 +258,8 @@ void MainFrame::BindCommands() {
     Bind(wxEVT_MENU, &MainFrame::OnSaveProject, this, mainid::SaveProject);
     Bind(wxEVT_MENU, &MainFrame::OnSaveProject, this, mainid::SaveProjectAs);
     Bind(wxEVT_MENU, &MainFrame::OnExport, this, mainid::Export);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { ShowFeatureList(); }, mainid::FeatureList);
     Bind(wxEVT_MENU, &MainFrame::OnGenerateMould, this, mainid::GenerateMould);
     Bind(
         wxEVT_MENU,

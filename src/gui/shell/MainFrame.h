@@ -172,6 +172,14 @@ public:
     // Project and recovery); the caller sets the path and the history.
     void ApplyProject(const ProjectData& project);
 
+    // Mould > Feature List: the features in a dialog (widgets/FeatureListDialog.h) run through
+    // runToolDialog, with Edit in View and Remove; the last generation's failures are marked and
+    // the first of them chosen.
+    void ShowFeatureList();
+    // After a generation with failures: the first failed part is selected, or the first failed
+    // feature made the edit target (highlighted), and the status bar names it.
+    void ShowFirstFailure();
+
     // ---- autosave and recovery (MainFrameAutosave.cpp) ----
     // From now on the document is written to this process's recovery file in `folder` after
     // every change, as AutosaveSchedule asks; the application turns it on, tests may.

@@ -2,11 +2,36 @@
 // Clear all, and the sprue draft written when an injection point is chosen.
 #include <wx/textctrl.h>
 
+#include <optional>
+
+#include "mould/FeatureList.h"
 #include "mould/FeaturePlacement.h"
+#include "widgets/FeatureListDialog.h"
 #include "shell/MainFrame.h"
 #include "viewport/GLCanvas.h"
 
 namespace {
+// The feature kind a generation failure names; none for the sprue and for what is no feature.
+std::optional<FeatureKind> FeatureKindOf(FailedItemKind item) {
+    switch (item) {
+        case FailedItemKind::Vent:
+            return FeatureKind::Vent;
+        case FailedItemKind::Runner:
+            return FeatureKind::Runner;
+        case FailedItemKind::Gate:
+            return FeatureKind::Gate;
+        case FailedItemKind::Ejector:
+            return FeatureKind::Ejector;
+        default:
+            return std::nullopt;
+    }
+}
+
+bool Names(const std::pair<FailedItemKind, int>& failure, const FeatureListEntry& entry) {
+    if (!entry.kind) return failure.first == FailedItemKind::Sprue;
+    return FeatureKindOf(failure.first) == entry.kind && failure.second == entry.index;
+}
+
 InteractionMode PlaceModeFor(int id) {
     switch (id) {
         case mainid::PlaceRunner:
@@ -93,4 +118,60 @@ void MainFrame::OnClearFeatures(wxCommandEvent& event) {
 void MainFrame::SetSprueDraftForPoint(bool axial) {
     if (wxTextCtrl* field = parameterFields[static_cast<size_t>(Param::SprueDraftAngle)])
         field->ChangeValue(axial ? "1.0" : "0.0");
+}
+
+void MainFrame::ShowFeatureList() {
+    if (!viewport) return;
+    ReleaseToolsAndIdle();
+    FeatureListDialog::Commands commands;
+    commands.list = [this] { return ListFeatures(viewport->Document()); };
+    commands.failed = [this](const FeatureListEntry& entry) {
+        for (const auto& failure : viewport->lastFailedItems)
+            if (Names(failure, entry)) return true;
+        return false;
+    };
+    commands.edit = [this](const FeatureListEntry& entry) {
+        SetActivePlaceButton(-1);
+        viewport->EditFeature(entry.kind, entry.index);
+    };
+    commands.remove = [this](const FeatureListEntry& entry) {
+        viewport->RemoveFeatureAt(entry.kind, entry.index);
+        // The failures keep naming the same features: those after the removed one move up.
+        auto& failed = viewport->lastFailedItems;
+        for (auto it = failed.begin(); it != failed.end();) {
+            if (Names(*it, entry)) {
+                it = failed.erase(it);
+                continue;
+            }
+            if (entry.kind && FeatureKindOf(it->first) == entry.kind && it->second > entry.index) --it->second;
+            ++it;
+        }
+        RefreshDocumentState();
+    };
+    FeatureListDialog dialog(this, commands);
+    RunToolDialog(dialog);
+}
+
+void MainFrame::ShowFirstFailure() {
+    if (!viewport || viewport->lastFailedItems.empty()) return;
+    const auto [item, index] = viewport->lastFailedItems.front();
+    if (item == FailedItemKind::Object) {
+        if (index >= 0 && static_cast<size_t>(index) < viewport->models.size()) viewport->selection = {index};
+        SetStatusText(wxString::Format("Object %d failed to cut: it is selected.", index + 1), 0);
+        viewport->Refresh();
+        return;
+    }
+    const std::optional<FeatureKind> kind = FeatureKindOf(item);
+    if (!kind && item != FailedItemKind::Sprue) return;
+    // The failed feature is the edit target, drawn highlighted, and the feature list marks it.
+    SetActivePlaceButton(-1);
+    viewport->EditFeature(kind, index);
+    for (const FeatureListEntry& entry : ListFeatures(viewport->Document()))
+        if (Names({item, index}, entry)) {
+            SetStatusText(wxString::FromUTF8(entry.kindName + " " + std::to_string(entry.number) +
+                                             " failed to cut: it is highlighted; Mould > Feature List (Ctrl+L) "
+                                             "lists every feature"),
+                          0);
+            break;
+        }
 }

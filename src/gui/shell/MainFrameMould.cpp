@@ -91,7 +91,13 @@ void MainFrame::ApplyFeatureDefaults(const FixtureDefinition& fixture) {
     }
 }
 
-GenerationRun MainFrame::RunGeneration() { return viewport ? viewport->Generate() : GenerationRun::NotRun; }
+GenerationRun MainFrame::RunGeneration() {
+    if (!viewport) return GenerationRun::NotRun;
+    const GenerationRun run = viewport->Generate();
+    // A failed cut is shown where it is, so the user can find a gate hidden inside a part.
+    if (run == GenerationRun::WithFailures) ShowFirstFailure();
+    return run;
+}
 
 void MainFrame::OnExport(wxCommandEvent&) {
     if (GetGenerationState() == GenerationState::NotGenerated) {

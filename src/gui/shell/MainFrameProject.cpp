@@ -102,6 +102,9 @@ bool MainFrame::OpenProjectFrom(const std::string& path, bool askToSave) {
         return false;
     }
     if (!viewport) return false;
+    // What the reading noticed without refusing the file (numbers that are not finite or out of
+    // range, read as their defaults).
+    for (const std::string& warning : project.warnings) ShowMessage(warning, "Warning", wxOK | wxICON_WARNING, this);
     ApplyProject(project);
 
     projectPath = path;
@@ -122,6 +125,8 @@ void MainFrame::ApplyProject(const ProjectData& project) {
         FixtureDefinition fixture;
         std::string fixtureError;
         if (ReadFixtureFile(project.fixture, fixture, fixtureError)) {
+            for (const std::string& warning : fixture.readWarnings)
+                ShowMessage(warning, "Warning", wxOK | wxICON_WARNING, this);
             currentFixture = fixture;
             ReportSettingsError(SetLastFixture(fixture.filePath), this);
             if (!fixture.modelA.empty()) ImportFixtureHalf(viewport, fixture.modelA, fixture.halfATransform, kHalfA);

@@ -26,6 +26,7 @@
 #include "scene/Document.h"
 #include "scene/SceneDocument.h"
 #include "mould/DraftAnalysis.h"
+#include "mould/Generation.h"
 #include "viewport/InteractionMode.h"
 
 struct PointerView;
@@ -134,6 +135,15 @@ public:
     void FeatureClick(int x, int y);
     // Makes `point` the selected injection point; removes the sprue.
     void SelectInjectionPoint(const InjectionPoint& point);
+    // The feature list's commands. Edit: the feature becomes the edit target of its kind's edit
+    // mode (shown highlighted; a drag moves it); the sprue (no kind) when the fixture has injection
+    // points to choose among. Remove: one step "Remove <kind>" (or the sprue's removal). An index
+    // out of range changes nothing.
+    void EditFeature(std::optional<FeatureKind> kind, int index);
+    void RemoveFeatureAt(std::optional<FeatureKind> kind, int index);
+    // The parts and features the last generation reported as failed (kind and 0-based index), in
+    // the order of its messages.
+    std::vector<std::pair<FailedItemKind, int>> lastFailedItems;
     // Places the sprue at the selected injection point (nothing without one).
     void PlaceSprue();
     void ClearSprue();

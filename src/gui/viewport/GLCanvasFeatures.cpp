@@ -125,6 +125,43 @@ void GLCanvas::FeatureClick(int x, int y) {
     }
 }
 
+void GLCanvas::EditFeature(std::optional<FeatureKind> kind, int index) {
+    if (!kind) {
+        if (features.sprue.hasSprue && injectionPoints.size() >= 2) SetMode(InteractionMode::EditSprue);
+        return;
+    }
+    const FeatureSet& f = features;
+    const size_t count = *kind == FeatureKind::Vent     ? f.vents.size()
+                         : *kind == FeatureKind::Runner ? f.runnerPoints.size()
+                         : *kind == FeatureKind::Gate   ? f.gates.size()
+                                                        : f.ejectors.size();
+    if (index < 0 || static_cast<size_t>(index) >= count) return;
+    static const std::pair<FeatureKind, InteractionMode> modes[] = {{FeatureKind::Vent, InteractionMode::EditVent},
+                                                                    {FeatureKind::Runner, InteractionMode::EditRunner},
+                                                                    {FeatureKind::Gate, InteractionMode::EditGate},
+                                                                    {FeatureKind::Ejector, InteractionMode::EditEjector}};
+    for (const auto& [k, m] : modes)
+        if (k == *kind) SetMode(m);
+    editIndex = index;
+    Refresh();
+}
+
+void GLCanvas::RemoveFeatureAt(std::optional<FeatureKind> kind, int index) {
+    if (!kind) {
+        if (features.sprue.hasSprue) ClearSprue();
+        return;
+    }
+    const FeatureSet& f = features;
+    const size_t count = *kind == FeatureKind::Vent     ? f.vents.size()
+                         : *kind == FeatureKind::Runner ? f.runnerPoints.size()
+                         : *kind == FeatureKind::Gate   ? f.gates.size()
+                                                        : f.ejectors.size();
+    if (index < 0 || static_cast<size_t>(index) >= count) return;
+    if (editIndex == index) editIndex = -1;
+    RemoveFeature(document, *kind, index);
+    FinishFeatureEdit(GroupsAfterChangeOf(*kind), std::string("Remove ") + KindName(*kind));
+}
+
 FeatureKind GLCanvas::ModeFeatureKind(InteractionMode m) {
     switch (m) {
         case InteractionMode::RemoveRunner:

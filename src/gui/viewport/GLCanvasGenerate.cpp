@@ -100,6 +100,7 @@ GenerationRun GLCanvas::Generate() {
     options.progress = &progress;
 
     GenerationOutcome outcome;
+    lastFailedItems.clear();
     std::atomic<bool> finished{false};
     // The document is only read while the worker runs: the modal dialog keeps the user from
     // editing it, and paints only read it.
@@ -133,6 +134,8 @@ GenerationRun GLCanvas::Generate() {
                 update();
             } else if (!progress.Cancelled()) {
                 messages.push_back(std::get<GenerationMessage>(event));
+                if (messages.back().item != FailedItemKind::None)
+                    lastFailedItems.emplace_back(messages.back().item, messages.back().itemIndex);
             }
         }
     };

@@ -1,5 +1,6 @@
 list(APPEND TESSAVY_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/DialogHeader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FeatureListDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Icons.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Messages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Palette.cpp

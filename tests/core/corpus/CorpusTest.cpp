@@ -97,16 +97,6 @@ const char* KnownFaultOf(const CorpusCase& c, bool sequential) {
     return nullptr;
 }
 
-// The import quality: the default one; in the sanitizer build, whose checks slow every step of
-// the cuts, the draft one, so that the corpus stays within minutes there too.
-MeshImportQuality CorpusQuality() {
-#ifdef TESSAVY_SANITIZED_BUILD
-    return MeshImportQuality::Draft;
-#else
-    return ImportOptions{}.quality;
-#endif
-}
-
 // The part's largest plan extent and its height once scaled: it sits beside the sprue at the
 // block's centre, with room for the runner and the gate, in half of the 120 mm plan, and it fits
 // within the 40 mm of either half.
@@ -143,9 +133,8 @@ void MouldPart(const std::string& modelPath, const CorpusCase& c, bool sequentia
     callbacks.onWarning = [&](const std::string& text) { run.messages.push_back(text); };
     MouldParameters parameters;
     std::string error;
-    ImportOptions import;
-    import.quality = CorpusQuality();
-    ASSERT_TRUE(LoadProjectScene(project, import, run.document, parameters, error, callbacks)) << error;
+    // The default import quality, as a user who changed nothing imports.
+    ASSERT_TRUE(LoadProjectScene(project, ImportOptions{}, run.document, parameters, error, callbacks)) << error;
     ASSERT_EQ(run.document.halves.size(), 2u) << "the bundled fixture did not load";
     ASSERT_EQ(run.document.models.size(), 1u) << (run.messages.empty() ? "" : run.messages.front());
 

@@ -135,7 +135,8 @@ TEST(FeedCuts, AutoFeedGatesCutCurvedSmallAndScaledPartsOnBothPaths) {
     }
 }
 
-// The real parts whose gates did not cut: each scaled to fit the bundled block, arranged and fed.
+// The real parts whose gates or sprue did not cut: each scaled to fit the bundled block, arranged
+// and fed.
 TEST(FeedCuts, AutoFeedGatesCutRealPartsOnBothPaths) {
     if (testsupport::ModelsDir().empty()) GTEST_SKIP() << "the shared models folder is absent";
     testsupport::TempDir dir;
@@ -146,6 +147,8 @@ TEST(FeedCuts, AutoFeedGatesCutRealPartsOnBothPaths) {
     const Case cases[] = {
         {"20mm-xyz-cube.stl", 40.0f}, {"20mm-xyz-cube.stl", 23.0f}, {"idler_riser.STL", 40.0f},
         {"40mm_capot.stp", 11.2f},    {"40mm_capot.stp", 40.0f},
+        // Its sprue ends on the parting plane, touching half B only after the runner's groove.
+        {"ec_soapbox-A.stp", 60.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " at " + std::to_string(c.fit) + " mm");

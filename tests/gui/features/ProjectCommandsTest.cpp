@@ -3,6 +3,10 @@
 #include "project/ProjectFile.h"
 #include "project/ProjectLoad.h"
 #include "project/Recovery.h"
+#include "widgets/FeatureListDialog.h"
+#include <wx/listctrl.h>
+#include <wx/statusbr.h>
+#include <functional>
 #include "scene/PartFit.h"
 #include "settings/CommandLine.h"
 
@@ -164,6 +168,67 @@ TEST_F(ProjectTest, SaveOfASavedProjectWritesItInPlaceWithoutAsking) {
     EXPECT_EQ(frame->GetTitle(), "Tessavy - job *");
     EXPECT_EQ(messages.messages.size(), 1u);
     messages.messages.clear();
+}
+
+TEST_F(ProjectTest, TheFeatureListShowsEveryFeatureAndEditsAndRemovesThem) {
+    Build(dir.Path().string());
+    if (HasFatalFailure()) return;
+    std::vector<std::string> rows;
+    std::function<void(FeatureListDialog&)> act;
+    frame->runToolDialog = [&](wxDialog& dialog) {
+        auto* features = dynamic_cast<FeatureListDialog*>(&dialog);
+        if (!features) return static_cast<int>(wxID_ABORT);
+        rows.clear();
+        for (long r = 0; r < features->List()->GetItemCount(); ++r)
+            rows.push_back(std::string(features->List()->GetItemText(r, 0).utf8_str()) + " | " +
+                           std::string(features->List()->GetItemText(r, 1).utf8_str()) + " | " +
+                           std::string(features->List()->GetItemText(r, 3).utf8_str()));
+        if (act) act(*features);
+        return static_cast<int>(wxID_CANCEL);
+    };
+    auto row = [](FeatureListDialog& d, const std::string& kind) {
+        for (size_t i = 0; i < d.Entries().size(); ++i)
+            if (d.Entries()[i].kindName == kind) return static_cast<long>(i);
+        return -1L;
+    };
+
+    Command(wxEVT_MENU, mainid::FeatureList);
+    EXPECT_EQ(rows, (std::vector<std::string>{"Sprue 1 | Injection point Top | ", "Runner point 1 | - | ",
+                                              "Gate 1 | Object 1 (partA.stl) | ", "Vent 1 | Object 1 (partA.stl) | ",
+                                              "Ejector 1 | - | "}));
+
+    // Remove: one step, and the list follows.
+    act = [&](FeatureListDialog& d) {
+        d.Select(row(d, "Gate"));
+        d.RemoveSelected();
+        EXPECT_EQ(d.List()->GetItemCount(), 4);
+        EXPECT_EQ(row(d, "Gate"), -1);
+    };
+    Command(wxEVT_MENU, mainid::FeatureList);
+    EXPECT_TRUE(View()->features.gates.empty());
+    EXPECT_EQ(View()->History().UndoName(), "Remove Gate");
+
+    // Edit in View: the chosen feature becomes the edit target of its kind.
+    act = [&](FeatureListDialog& d) {
+        d.Select(row(d, "Ejector"));
+        d.EditSelected();
+    };
+    Command(wxEVT_MENU, mainid::FeatureList);
+    EXPECT_EQ(View()->GetMode(), InteractionMode::EditEjector);
+    EXPECT_EQ(View()->GetEditIndex(), 0);
+
+    // A failure of the last generation is marked, chosen when the list opens, and shown.
+    View()->lastFailedItems = {{FailedItemKind::Vent, 0}};
+    long chosen = -2;
+    act = [&](FeatureListDialog& d) { chosen = d.Selected(); };
+    Command(wxEVT_MENU, mainid::FeatureList);
+    EXPECT_EQ(rows[2], "Vent 1 | Object 1 (partA.stl) | failed to cut");
+    EXPECT_EQ(chosen, 2);
+    frame->ShowFirstFailure();
+    EXPECT_EQ(View()->GetMode(), InteractionMode::EditVent);
+    EXPECT_EQ(View()->GetEditIndex(), 0);
+    EXPECT_EQ(std::string(frame->GetStatusBar()->GetStatusText(0).utf8_str()).rfind("Vent 1 failed to cut", 0), 0u);
+    EXPECT_TRUE(messages.messages.empty());
 }
 
 TEST_F(ProjectTest, RecoveryRestoresTheSceneItsFeaturesAndParametersAsUnsavedWork) {
@@ -369,6 +434,31 @@ TEST_F(ProjectTest, AProjectWithoutAFixtureOpensWithoutThePreviousOneAndSaysSo) 
     // Saving it again writes no fixture into it.
     ASSERT_TRUE(frame->SaveProjectTo(path));
     EXPECT_EQ(testsupport::ReadTextFile(path).find("fixture"), std::string::npos);
+}
+
+TEST_F(ProjectTest, UnusableNumbersOfTheProjectAndItsFixtureAreToldOnOpening) {
+    Open(fixtureDef);
+    View()->ResetHistory();
+    std::string fixture = testsupport::ReadTextFile(fixturePath);
+    ASSERT_FALSE(fixture.empty());
+    fixture += "\n[gate_defaults]\ndiameter = inf\n";
+    const std::string fixtureCopy = (fs::path(fixturePath).parent_path() / "copy.fixture").string();
+    testsupport::WriteTextFile(fixtureCopy, fixture);
+    const std::string path = dir.File("odd.tvp");
+    testsupport::WriteTextFile(path, "[project]\nfixture = " + fixtureCopy + "\n\n[gate.0]\nposX = nan\n");
+    ASSERT_TRUE(frame->OpenProjectFrom(path));
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(messages.messages[0].caption, "Warning");
+    EXPECT_EQ(messages.messages[0].text,
+              "The project file has a number that is not finite or out of range; it was read as its default: "
+              "[gate.0] posX = nan (read as 0).");
+    EXPECT_EQ(messages.messages[1].caption, "Warning");
+    EXPECT_EQ(messages.messages[1].text,
+              "The fixture file has a number that is not finite or out of range; it was read as its default: "
+              "[gate_defaults] diameter = inf (read as unset).");
+    EXPECT_EQ(View()->halves.size(), 2u);
+    ASSERT_EQ(View()->features.gates.size(), 1u);
+    EXPECT_EQ(View()->features.gates[0].posX, 0.0f);
 }
 
 TEST_F(ProjectTest, AnUnreadableProjectChangesNothing) {

@@ -3,6 +3,7 @@
 
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <wx/progdlg.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
 #include <cstdint>
@@ -121,6 +122,23 @@ TEST_F(MouldCommandsTest, GenerateCutsBothHalvesAndShowsTheResults) {
     Button(mainid::GenerateMould);
     EXPECT_EQ(Texts(), std::vector<std::string>{"Mould generated successfully."});
     EXPECT_NEAR(ShapeVolume(viewport->halves[1].resultShape), 120.0 * 40 * 120 - 20 * 20 * 10, 1.0);
+}
+
+TEST_F(MouldCommandsTest, AFailedFeatureIsHighlightedAfterTheRun) {
+    GLCanvas* viewport = frame->GetViewport();
+    frame->ImportPath(dir.File("cube.stl"));
+    Ejector good, far;
+    good.posY = -10.0f;
+    far.posX = 1e30f;  // beyond any size a cut may have: refused, named as ejector 2
+    viewport->features.ejectors = {good, far};
+    ASSERT_TRUE(viewport->CommitSceneEdit("Place Ejector"));
+    Button(mainid::GenerateMould);
+    ASSERT_EQ(frame->GetGenerationState(), GenerationState::GeneratedWithFailures) << ::testing::PrintToString(Texts());
+    ASSERT_FALSE(viewport->lastFailedItems.empty());
+    EXPECT_EQ(viewport->lastFailedItems.front(), std::make_pair(FailedItemKind::Ejector, 1));
+    EXPECT_EQ(viewport->GetMode(), InteractionMode::EditEjector);
+    EXPECT_EQ(viewport->GetEditIndex(), 1);
+    EXPECT_EQ(std::string(frame->GetStatusBar()->GetStatusText(0).utf8_str()).rfind("Ejector 2 failed to cut", 0), 0u);
 }
 
 TEST_F(MouldCommandsTest, ExportCancelWritesNothingAndKeepsTheOldFiles) {
