@@ -2,7 +2,7 @@
 // medians of the repeats): 20 against 400 ejector pins, one part against eight, a 50,000-triangle
 // mesh sphere through the whole generation against one plain kernel cut of the same solid from
 // half B, and the default run on one core against several.
-//   tessavy-bench-scaling BIN_FOLDER [--repeats N] [--cores N] [--skip-sphere]
+//   tessavy-bench-scaling BIN_FOLDER [--repeats N] [--cores N] [--skip-sphere | --only-cores]
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <Message.hxx>
@@ -151,11 +151,15 @@ void Report(const char* what, const char* peerA, double a, const char* peerB, do
 int main(int argc, char** argv) {
     const std::string bin = argc > 1 ? argv[1] : ".";
     int repeats = 3, cores = 5;
-    bool sphere = true;
+    bool sphere = true, onlyCores = false;
     for (int i = 2; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--repeats") && i + 1 < argc) repeats = std::max(1, std::atoi(argv[++i]));
         if (!std::strcmp(argv[i], "--cores") && i + 1 < argc) cores = std::max(1, std::atoi(argv[++i]));
         if (!std::strcmp(argv[i], "--skip-sphere")) sphere = false;
+        if (!std::strcmp(argv[i], "--only-cores")) {
+            onlyCores = true;
+            sphere = false;
+        }
     }
     Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
     Pin(cores);
@@ -176,10 +180,6 @@ int main(int argc, char** argv) {
         }
         return doc;
     };
-    const SceneDocument few = pins(20), many = pins(400);
-    const auto [t20, t400] = Alternate(repeats, [&] { return Generate(few); }, [&] { return Generate(many); });
-    Report("ejectors, 20 against 400:", "20", t20, "400", t400, "target at most 20");
-
     // Small boxes across the plane, one against eight.
     const auto parts = [&](int n) {
         SceneDocument doc = base;
@@ -190,9 +190,14 @@ int main(int argc, char** argv) {
         }
         return doc;
     };
-    const SceneDocument one = parts(1), eight = parts(8);
-    const auto [t1, t8] = Alternate(repeats, [&] { return Generate(one); }, [&] { return Generate(eight); });
-    Report("parts, 1 against 8:", "1", t1, "8", t8, "target at most 9");
+    if (!onlyCores) {
+        const SceneDocument few = pins(20), many = pins(400);
+        const auto [t20, t400] = Alternate(repeats, [&] { return Generate(few); }, [&] { return Generate(many); });
+        Report("ejectors, 20 against 400:", "20", t20, "400", t400, "target at most 20");
+        const SceneDocument one = parts(1), eight = parts(8);
+        const auto [t1, t8] = Alternate(repeats, [&] { return Generate(one); }, [&] { return Generate(eight); });
+        Report("parts, 1 against 8:", "1", t1, "8", t8, "target at most 9");
+    }
 
     // The default run of the gear scene pinned to one core against `cores` cores.
     {
@@ -220,8 +225,10 @@ int main(int argc, char** argv) {
         if (!Import(doc.models, path)) return 1;
         std::printf("sphere: %zu triangles\n", doc.models.back().indices.size() / 3);
         AddFeed(doc);
+        // Pin tops on the sphere's lower surface, 12 mm off its axis.
+        const float top = -static_cast<float>(std::sqrt(25.0 * 25.0 - 12.0 * 12.0)) + 0.05f;
         for (float a : {0.0f, 1.5708f, 3.1416f, 4.7124f})
-            doc.features.ejectors.push_back({12.0f * std::cos(a), -24.0f, 12.0f * std::sin(a)});
+            doc.features.ejectors.push_back({12.0f * std::cos(a), top, 12.0f * std::sin(a)});
         bool readFailed = false;
         const TopoDS_Shape halfB = PlacedSolidOf(doc.halves[1], readFailed);
         const TopoDS_Shape part = PlacedSolidOf(doc.models.back(), readFailed);

@@ -97,18 +97,31 @@ void TriangulatePolygon(const std::vector<float>& positions, const std::vector<s
     for (std::size_t i = 0; i < n && convex; ++i) convex = Turn(p[(i + n - 1) % n], p[i], p[(i + 1) % n]) > 0;
     if (convex) return fan();
 
-    // Ear clipping over the corners left, in order.
+    // Ear clipping over the corners left, in order; the search for the next ear starts where the
+    // last one was cut. Its cost grows with the cube of the corners in the worst case: past a
+    // bound that no polygon of a real file comes near, the rest is fanned, so that a hostile file
+    // with one face of a million corners still reads in moments.
     std::vector<std::size_t> left(n);
     for (std::size_t i = 0; i < n; ++i) left[i] = i;
+    std::size_t start = 0;
+    std::size_t work = 0;
+    constexpr std::size_t kWorkLimit = 20'000'000;
     while (left.size() > 3) {
         const std::size_t m = left.size();
+        if (work > kWorkLimit) {
+            for (std::size_t j = 1; j + 1 < m; ++j) Append(indices, c[left[0]], c[left[j]], c[left[j + 1]]);
+            return;
+        }
         std::size_t ear = m;
-        for (std::size_t k = 0; k < m && ear == m; ++k) {
+        for (std::size_t step = 0; step < m && ear == m; ++step) {
+            const std::size_t k = (start + step) % m;
             const std::size_t a = left[(k + m - 1) % m], b = left[k], e = left[(k + 1) % m];
+            ++work;
             if (Turn(p[a], p[b], p[e]) <= 0) continue;
             // No other corner left may lie in the ear or on its border; only corners that do not
             // turn left can (a convex corner inside would need a reflex one inside as well).
             bool empty = true;
+            work += m;
             for (std::size_t j = 0; j < m && empty; ++j) {
                 const std::size_t q = left[j];
                 if (q == a || q == b || q == e) continue;
@@ -130,6 +143,7 @@ void TriangulatePolygon(const std::vector<float>& positions, const std::vector<s
         }
         Append(indices, c[left[(ear + m - 1) % m]], c[left[ear]], c[left[(ear + 1) % m]]);
         left.erase(left.begin() + static_cast<std::ptrdiff_t>(ear));
+        start = ear == 0 ? 0 : ear - 1;
     }
     if (Turn(p[left[0]], p[left[1]], p[left[2]]) != 0) Append(indices, c[left[0]], c[left[1]], c[left[2]]);
 }

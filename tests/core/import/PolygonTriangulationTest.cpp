@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <set>
 
+#include "TestSupport.h"
 #include "import/PolygonTriangulation.h"
 
 namespace {
@@ -118,5 +120,37 @@ TEST(PolygonTriangulation, ConvexPolygonsKeepTheirFan) {
         std::vector<std::uint32_t> indices;
         TriangulatePolygon(*c.positions, c.corners, indices);
         EXPECT_EQ(indices, c.expected);
+    }
+}
+
+// A face of very many corners (a hostile file) is cut in moments, into as many triangles as a
+// polygon of that many corners has; a comb of 200 teeth is still cut exactly.
+TEST(PolygonTriangulation, HugeFacesAreCutInMoments) {
+    for (const int teeth : {200, 25000}) {
+        SCOPED_TRACE(teeth);
+        std::vector<Corner> comb = {{0, 0}, {2.0 * teeth, 0}};
+        for (int t = teeth; t > 0; --t) {
+            const double x = 2.0 * t;
+            comb.push_back({x, 3});
+            comb.push_back({x - 1, 3});
+            comb.push_back({x - 1, 1});
+            comb.push_back({x - 2, 1});
+        }
+        const double origin[3] = {0, 0, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 0, -1};
+        const std::vector<float> positions = Lay(comb, origin, du, dv);
+        std::vector<std::uint32_t> indices;
+        const auto started = std::chrono::steady_clock::now();
+        TriangulatePolygon(positions, Iota(comb.size()), indices);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        EXPECT_EQ(indices.size(), 3 * (comb.size() - 2));
+        EXPECT_LT(seconds, testsupport::TimeBudget(2.0));
+        if (teeth > 1000) continue;
+        double sum = 0.0;
+        for (std::size_t t = 0; t < indices.size(); t += 3) {
+            const double a = Area2(comb, indices[t], indices[t + 1], indices[t + 2]);
+            EXPECT_GT(a, 0.0) << "triangle " << t / 3 << " turns against the polygon";
+            sum += a;
+        }
+        EXPECT_NEAR(sum, PolygonArea2(comb), 1e-6);
     }
 }
