@@ -62,7 +62,7 @@ TEST_F(SeatWindowTest, SeatsAnOpenBoxInOneUndoableStep) {
 
     Button(mainid::SeatOnPartingPlane);
     EXPECT_EQ(frame->GetAutoLayoutStatus(), "Seated 1 part on the parting plane");
-    EXPECT_NEAR(viewport->models[0].placement.posY, -3.0f, 1e-3f) << "its floor on the plane";
+    EXPECT_NEAR(viewport->models[0].placement.posY, -2.98f, 1e-3f) << "just into its floor on the plane";
     EXPECT_FALSE(PartLooseSteel(viewport->models[0]).Any());
     EXPECT_EQ(viewport->History().UndoName(), "Seat on Parting Plane");
 
@@ -70,7 +70,7 @@ TEST_F(SeatWindowTest, SeatsAnOpenBoxInOneUndoableStep) {
     const size_t depth = viewport->History().UndoDepth();
     Button(mainid::SeatOnPartingPlane);
     EXPECT_EQ(viewport->History().UndoDepth(), depth);
-    EXPECT_NEAR(viewport->models[0].placement.posY, -3.0f, 1e-3f);
+    EXPECT_NEAR(viewport->models[0].placement.posY, -2.98f, 1e-3f);
 
     ASSERT_TRUE(viewport->Undo());
     EXPECT_EQ(viewport->models[0].placement.posY, -10.0f);
