@@ -43,6 +43,17 @@ bool AxisBetween(const gp_Pnt& start, const gp_Pnt& end, double before, gp_Ax2& 
     return true;
 }
 
+// The axis with its seam turned up, off a horizontal axis's plane: a cone or cylinder built on a
+// frame the kernel chose itself may have its seam edge lying in the parting plane, on the half's
+// parting face and through the cavity's outline there, which a cut into a half that already
+// holds the part's cavity can get wrong (it removes nothing).
+gp_Ax2 SeamUp(const gp_Ax2& axis) {
+    const gp_Vec u(axis.Direction());
+    const gp_Vec up = gp_Vec(0.0, 1.0, 0.0) - u * u.Y();
+    if (up.Magnitude() < 1e-6) return axis;
+    return gp_Ax2(axis.Location(), axis.Direction(), gp_Dir(up));
+}
+
 // The same axis moved `distance` along itself: the same line, the same direction, the same seam.
 gp_Ax2 Along(const gp_Ax2& axis, double distance) { return axis.Translated(gp_Vec(axis.Direction()) * distance); }
 
@@ -153,7 +164,7 @@ GatePlan PlanGate(const Gate& gate, float gateRadius, float subRunnerRadius, flo
     double length = 0.0;
     if (!AxisBetween(gp_Pnt(gate.posX, gate.posY, gate.posZ), ToPnt(gate.attachPoint), q, axis, length))
         return GatePlan();
-    return PlanAlong(axis, length, q, gateRadius, subRunnerRadius, draftDegrees);
+    return PlanAlong(SeamUp(axis), length, q, gateRadius, subRunnerRadius, draftDegrees);
 }
 
 GatePlan PlanGate(const Gate& gate, const FeatureSet& features, const MouldParameters& p) {
@@ -178,7 +189,7 @@ GatePlan PlanGate(const Gate& gate, const FeatureSet& features, const MouldParam
         const double sign = atAttach > atPosition ? 1.0 : -1.0;
         const gp_Pnt origin =
             runner.Location().Translated(gp_Vec(runner.Direction()) * (atPosition - sign * q));
-        return PlanAlong(gp_Ax2(origin, direction), length, q, g, s, p.gateDraftAngle);
+        return PlanAlong(SeamUp(gp_Ax2(origin, direction)), length, q, g, s, p.gateDraftAngle);
     }
     return plan;
 }

@@ -74,19 +74,7 @@ struct KnownFault {
     bool sequential;
     const char* fault;
 };
-const std::vector<KnownFault> kKnownFaults = {
-    // Arrange seats the soap box (opening up) where half A would come apart into two pieces: its
-    // parting height leaves loose steel, and Arrange does not say so.
-    // Arrange seats these on a parting height that runs through mesh vertices; the cut along it
-    // leaves sealed slivers (1 in half A of the riser, 25 and 1 in the cow's halves). Moved
-    // 0.5 mm either way they cut cleanly.
-    // Auto Ejectors places no pin ("no room for a pin under 1 part") under a 40 mm cover and a
-    // 40 mm propeller, although it promises at least one per part.
-    {"40mm_capot.stp", false, "Auto Ejectors places no pin under the part"},
-    {"propeller.stl", false, "Auto Ejectors places no pin under the part"},
-    // "Gate cut failed for gate 1" on the one-at-a-time path only.
-    {"wallhole.obj", true, "the gate does not cut on the one-at-a-time path"},
-};
+const std::vector<KnownFault> kKnownFaults = {};
 
 const char* KnownFaultOf(const CorpusCase& c, bool sequential) {
     for (const KnownFault& k : kKnownFaults)

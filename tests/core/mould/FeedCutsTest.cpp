@@ -3,9 +3,12 @@
 // before Auto Feed leaves the same feed a reopened project has. A failed cut names what failed.
 #include <gtest/gtest.h>
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <gp_Pln.hxx>
 
 #include <algorithm>
@@ -106,6 +109,41 @@ TEST(FeedCuts, AGateOnARunnersLineIsLaidOnTheRunnersAxis) {
     const GatePlan ownAlone = PlanGate(off, p.gateDiameter / 2.0f, p.subRunnerDiameter / 2.0f, 0.0f, p.gateDraftAngle);
     EXPECT_TRUE(own.axis.Location().IsEqual(ownAlone.axis.Location(), 0.0));
     EXPECT_TRUE(own.axis.Direction().IsEqual(ownAlone.axis.Direction(), 0.0));
+}
+
+TEST(FeedCuts, AGateOnThePartingPlaneHasItsSeamOffThePlane) {
+    // A cone the kernel lays out itself on a horizontal axis may put its seam edge in y = 0, on
+    // the half's parting face and across the cavity's outline there: cut into a half that already
+    // holds the part's cavity, such a gate removed nothing. Gates along x, along z and at an
+    // angle, on a runner's line and on their own.
+    FeatureSet f;
+    f.sprue.hasPartingPoint = true;
+    const MouldParameters p;
+    for (const float angle : {0.0f, 1.5707964f, 3.1415927f, 0.4137f}) {
+        SCOPED_TRACE(angle);
+        const float ux = std::cos(angle), uz = std::sin(angle);
+        f.runnerPoints = {{17.0f * ux, 0.0f, 17.0f * uz}};
+        Gate gate;
+        gate.posX = 25.0f * ux;
+        gate.posZ = 25.0f * uz;
+        gate.hasAttachPoint = true;
+        gate.attachPoint = {f.runnerPoints[0].pointX, 0.0f, f.runnerPoints[0].pointZ};
+        FeatureSet alone = f;
+        alone.runnerPoints.clear();  // no runner's line to lie on
+        for (const FeatureSet* features : {&f, &alone}) {
+            const GateCutters cutters = BuildGateCutters(PlanGate(gate, *features, p));
+            ASSERT_FALSE(cutters.first.IsNull());
+            int seams = 0;
+            for (TopExp_Explorer e(cutters.first, TopAbs_EDGE); e.More(); e.Next()) {
+                const BRepAdaptor_Curve curve(TopoDS::Edge(e.Current()));
+                if (curve.GetType() != GeomAbs_Line) continue;
+                ++seams;
+                const double middle = (curve.FirstParameter() + curve.LastParameter()) / 2.0;
+                EXPECT_GT(curve.Value(middle).Y(), 1.0) << "the seam lies in or near the parting plane";
+            }
+            EXPECT_GE(seams, 1);
+        }
+    }
 }
 
 // Parts made here: curved, small, and a box larger than the block scaled down.
