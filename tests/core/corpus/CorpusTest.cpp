@@ -87,8 +87,6 @@ const std::vector<KnownFault> kKnownFaults = {
     // 40 mm propeller, although it promises at least one per part.
     {"40mm_capot.stp", false, "Auto Ejectors places no pin under the part"},
     {"propeller.stl", false, "Auto Ejectors places no pin under the part"},
-    // "Gate cut failed for gate 1" on the one-at-a-time path only.
-    {"wallhole.obj", true, "the gate does not cut on the one-at-a-time path"},
 };
 
 const char* KnownFaultOf(const CorpusCase& c, bool sequential) {

@@ -3,9 +3,12 @@
 // before Auto Feed leaves the same feed a reopened project has. A failed cut names what failed.
 #include <gtest/gtest.h>
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <gp_Pln.hxx>
 
 #include <algorithm>
@@ -106,6 +109,36 @@ TEST(FeedCuts, AGateOnARunnersLineIsLaidOnTheRunnersAxis) {
     const GatePlan ownAlone = PlanGate(off, p.gateDiameter / 2.0f, p.subRunnerDiameter / 2.0f, 0.0f, p.gateDraftAngle);
     EXPECT_TRUE(own.axis.Location().IsEqual(ownAlone.axis.Location(), 0.0));
     EXPECT_TRUE(own.axis.Direction().IsEqual(ownAlone.axis.Direction(), 0.0));
+}
+
+// The seam of a cutter lying in the parting plane runs above it, a radian from the top, never in
+// the plane itself, where it would lie in both halves' parting faces (a wall's gate then failed to
+// cut), nor straight up.
+TEST(FeedCuts, TheSeamOfAFeedCutterInThePlaneRunsAboveIt) {
+    FeatureSet f;
+    f.sprue.hasPartingPoint = true;
+    f.sprue.partingPosX = 3.0f;
+    f.runnerPoints.push_back({-5.0f, 0.0f, 1.3f});
+    Gate gate;
+    gate.posX = -13.0f;
+    gate.posZ = 2.9f;
+    gate.hasAttachPoint = true;
+    gate.attachPoint = {-5.0f, 0.0f, 1.3f};
+    const MouldParameters p;
+    const RunnerCutters runner = BuildRunnerCutters(f.sprue, f.runnerPoints[0], 2.5f, 5.0f);
+    const GateCutters gates = BuildGateCutters(PlanGate(gate, f, p));
+    int seams = 0;
+    for (const TopoDS_Shape& cutter : {runner.runner, runner.coldPlug, gates.first}) {
+        ASSERT_FALSE(cutter.IsNull());
+        for (TopExp_Explorer e(cutter, TopAbs_EDGE); e.More(); e.Next()) {
+            const BRepAdaptor_Curve curve(TopoDS::Edge(e.Current()));
+            if (curve.GetType() != GeomAbs_Line) continue;
+            ++seams;
+            for (const double t : {curve.FirstParameter(), curve.LastParameter()})
+                EXPECT_GT(curve.Value(t).Y(), 0.75) << "a seam point at y " << curve.Value(t).Y();
+        }
+    }
+    EXPECT_GE(seams, 3);
 }
 
 // Parts made here: curved, small, and a box larger than the block scaled down.
