@@ -2,6 +2,8 @@
 # Time from launch until the main window is mapped, for several programs taking turns (the same
 # load for all), with the bundled default fixture as the last fixture, and the resident memory
 # 1.5 s later (idle, halves loaded). Medians of RUNS turns. Needs an X display (Xvfb) and xdotool.
+# A program run from its build folder keeps its settings file beside it: the file is replaced for
+# the run and put back afterwards.
 #   RUNS=5 bench/startup_time.sh NAME=PROGRAM...
 # With CHOOSER=1 no fixture is remembered (a first run) and the time is until the fixture chooser
 # (the borderless 560 x 520 window) is mapped; the bare window counts when its own window maps.
@@ -10,15 +12,33 @@ set -u
 runs=${RUNS:-5}
 config=$(mktemp -d)
 results=$(mktemp)
-trap 'rm -rf "$config" "$results"' EXIT
-mkdir -p "$config/tessavy"
+mkdir -p "$config/tessavy" "$config/saved"
+restore() {
+    for pair in "$@"; do
+        local folder
+        folder=$(dirname "${pair#*=}")
+        local key
+        key=$(echo "$folder" | md5sum | cut -c1-12)
+        rm -f "$folder/tessavy.cfg"
+        [ -f "$config/saved/$key" ] && mv "$config/saved/$key" "$folder/tessavy.cfg"
+    done
+    rm -rf "$config" "$results"
+}
+trap 'restore "$@"' EXIT
+for pair in "$@"; do
+    folder=$(dirname "${pair#*=}")
+    key=$(echo "$folder" | md5sum | cut -c1-12)
+    [ -f "$folder/tessavy.cfg" ] && cp "$folder/tessavy.cfg" "$config/saved/$key"
+done
 
 one() {
     local bin=$1
+    local settings="$config/tessavy/tessavy.cfg"
+    [ -d "$(dirname "$bin")/fixtures" ] && settings="$(dirname "$bin")/tessavy.cfg"
     if [ "${CHOOSER:-0}" = 1 ]; then
-        : >"$config/tessavy/tessavy.cfg"
+        : >"$settings"
     else
-        echo "lastFixture=$(dirname "$bin")/fixtures/default/Standard Block 120x40x120.fixture" >"$config/tessavy/tessavy.cfg"
+        echo "lastFixture=$(dirname "$bin")/fixtures/default/Standard Block 120x40x120.fixture" >"$settings"
     fi
     local start shown=""
     start=$(date +%s.%N)
@@ -26,7 +46,7 @@ one() {
     local pid=$!
     for _ in $(seq 1 2000); do
         if [ "${CHOOSER:-0}" = 1 ] && [[ $bin != *bare-window ]]; then
-            for w in $(xdotool search --onlyvisible --name "^$" 2>/dev/null); do
+            for w in $(xdotool search --onlyvisible --name "" 2>/dev/null); do
                 if xdotool getwindowgeometry "$w" 2>/dev/null | grep -q "Geometry: 560x520"; then
                     shown=$(date +%s.%N)
                 fi

@@ -146,7 +146,7 @@ void SimplifyInPieces(const std::vector<float>& positions, const std::vector<std
 void FastSimplify(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
                   std::size_t targetTriangles, std::vector<float>& outPositions, std::vector<std::uint32_t>& outIndices,
                   unsigned options = 0) {
-    if (indices.size() / 3 >= kPiecewiseFrom && targetTriangles * 8 <= indices.size() / 3 &&
+    if (indices.size() / 3 >= kPiecewiseFrom && targetTriangles * 4 <= indices.size() / 3 &&
         std::thread::hardware_concurrency() > 1)
         SimplifyInPieces(positions, indices, targetTriangles, outPositions, outIndices, options);
     else

@@ -318,6 +318,17 @@ bool VerifiedResult(const HalfShape& before, const TopoDS_Shape& tool, double to
     }
 }
 
+// The kind of a named tool as the window selects it.
+FailedItemKind ItemKindOf(const std::string& kind) {
+    if (kind == "object") return FailedItemKind::Object;
+    if (kind == "vent") return FailedItemKind::Vent;
+    if (kind == "runner") return FailedItemKind::Runner;
+    if (kind == "gate") return FailedItemKind::Gate;
+    if (kind == "ejector") return FailedItemKind::Ejector;
+    if (kind == "sprue") return FailedItemKind::Sprue;
+    return FailedItemKind::None;
+}
+
 // The fuzzy value of the second attempt at a cut whose first result failed the checks: it lets
 // the kernel treat nearly coincident surfaces as one.
 constexpr double kRetryFuzzy = 1e-5;
@@ -787,10 +798,11 @@ HalfOutcome ProcessHalf(const HalfInputs& in, const SourceSolid& source, size_t 
         // The finished half, whichever path cut it: one solid, one shell, valid. The messages name
         // the tools that bound each sealed cavity or loose piece (the faces are meshed by now).
         const SolidCensus census = TakeCensus(half.shape);
-        for (const std::string& problem :
+        for (const SoundnessProblem& problem :
              SoundnessProblems(runner.halfName, half.shape, census, runner.cutTools, *in.bodies)) {
             ++runner.failures;
-            events.Message(index, {problem, MessageSeverity::Warning});
+            events.Message(index, {problem.text, MessageSeverity::Warning, ItemKindOf(problem.kind),
+                                   problem.kind.empty() ? -1 : std::max(0, problem.number - 1)});
         }
         outcome.failures = runner.failures;
     } catch (const Standard_Failure& failure) {

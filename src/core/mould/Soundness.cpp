@@ -176,15 +176,24 @@ NamedTool MakeNamedTool(const std::string& kind, int number, const TopoDS_Shape&
     return tool;
 }
 
-std::vector<std::string> SoundnessProblems(const std::string& halfName, const TopoDS_Shape& half,
+std::vector<SoundnessProblem> SoundnessProblems(const std::string& halfName, const TopoDS_Shape& half,
                                            const SolidCensus& census, const std::vector<NamedTool>& tools,
                                            const std::vector<int>& bodies) {
-    std::vector<std::string> problems;
+    std::vector<SoundnessProblem> problems;
     if (census.Sound()) return problems;
+    auto add = [&](const std::string& text, const std::set<size_t>& found) {
+        SoundnessProblem problem{text, {}, 0};
+        if (!found.empty()) {
+            problem.kind = tools[*found.begin()].kind;
+            problem.number = tools[*found.begin()].number;
+        }
+        problems.push_back(problem);
+    };
     const std::vector<TopoDS_Shape> solids = SolidsOf(half);
     if (solids.empty()) {
-        problems.push_back(halfName + " has no solid left after the cuts, so there is nothing to machine. Check that the "
-                                      "parts and features lie inside the mould block and generate again.");
+        add(halfName + " has no solid left after the cuts, so there is nothing to machine. Check that the parts and "
+                       "features lie inside the mould block and generate again.",
+            {});
         return problems;
     }
     try {
@@ -214,7 +223,7 @@ std::vector<std::string> SoundnessProblems(const std::string& halfName, const To
             text += causes.empty() ? " that no part or feature could be traced to" : ": " + Joined(causes);
             text += ". A cavity with no opening can neither be machined nor filled: move the parts or features named "
                     "so that each cavity reaches a part, the parting plane or the outside, and generate again.";
-            problems.push_back(text);
+            add(text, voidTools);
         }
         if (solids.size() > 1) {
             std::set<size_t> pieceTools;
@@ -229,21 +238,23 @@ std::vector<std::string> SoundnessProblems(const std::string& halfName, const To
             text += names.empty() ? "" : ": the steel cut off by " + Joined(names) + " would come loose";
             text += ". Seat the parts on the parting plane (Arrange does) or move them so that the parting plane meets "
                     "each at its rim, and generate again.";
-            problems.push_back(text);
+            add(text, pieceTools);
         }
     } catch (const Standard_Failure&) {
     } catch (const std::exception&) {
     }
     if (census.looseShells > 0)
-        problems.push_back(halfName + " has " + Plural(census.looseShells, "surface", "surfaces") +
-                           " left outside its solid after the cuts, so it is no closed block of steel. Move the parts "
-                           "or features slightly apart from one another and generate again.");
+        add(halfName + " has " + Plural(census.looseShells, "surface", "surfaces") +
+                " left outside its solid after the cuts, so it is no closed block of steel. Move the parts or "
+                "features slightly apart from one another and generate again.",
+            {});
     if (!census.valid && problems.empty())
-        problems.push_back(halfName + " is not a valid solid after the cuts (the modelling kernel's check fails), so "
-                                      "it cannot be machined or exported as it is. Move the parts or features slightly "
-                                      "apart from one another and generate again.");
+        add(halfName + " is not a valid solid after the cuts (the modelling kernel's check fails), so it cannot be "
+                       "machined or exported as it is. Move the parts or features slightly apart from one another "
+                       "and generate again.",
+            {});
     else if (!census.valid)
-        problems.back() += " (The result is also not a valid solid by the modelling kernel's check.)";
+        problems.back().text += " (The result is also not a valid solid by the modelling kernel's check.)";
     return problems;
 }
 

@@ -32,10 +32,18 @@ struct NamedTool {
 };
 NamedTool MakeNamedTool(const std::string& kind, int number, const TopoDS_Shape& shape);
 
+// One reason a half is not sound, and the first tool it names (kind empty when none), so that a
+// front end can show that part or feature.
+struct SoundnessProblem {
+    std::string text;
+    std::string kind;
+    int number = 0;
+};
+
 // The messages that say why `half` is not sound, naming the tools whose faces bound each sealed
 // cavity and each loose piece. Empty when the census is sound. `halfName` is "Half A" or "Half B".
 // `bodies` gives, per object number - 1, how many bodies that part is made of (empty when unknown).
-std::vector<std::string> SoundnessProblems(const std::string& halfName, const TopoDS_Shape& half,
+std::vector<SoundnessProblem> SoundnessProblems(const std::string& halfName, const TopoDS_Shape& half,
                                            const SolidCensus& census, const std::vector<NamedTool>& tools,
                                            const std::vector<int>& bodies = {});
 

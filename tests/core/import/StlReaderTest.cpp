@@ -181,7 +181,9 @@ TEST(StlReader, WeldMapGrowsFromAnyStartSizeAndKeepsEveryKey) {
                     }
         EXPECT_EQ(map.Size(), std::size_t(side * side * side));
         EXPECT_GE(map.Capacity(), 2 * map.Size());
-        if (expected < 1000) EXPECT_GT(map.Capacity(), startCapacity);
+        if (expected < 1000) {
+            EXPECT_GT(map.Capacity(), startCapacity);
+        }
     }
 }
 

@@ -75,10 +75,12 @@ void ExpectValidLayout(const SceneDocument& d, const std::vector<int>& parts, fl
         const float dx = std::max({r.x0 - axis.x, axis.x - r.x1, 0.0f});
         const float dz = std::max({r.z0 - axis.z, axis.z - r.z1, 0.0f});
         EXPECT_GE(std::hypot(dx, dz), sprueRadius + gap - 1e-3f) << "part " << k << " on the sprue";
-        for (int j : parts)
-            if (j > k)
+        for (int j : parts) {
+            if (j > k) {
                 EXPECT_GE(RectGap(r, WorldRect(d.models[static_cast<size_t>(j)])), gap - 1e-3f)
                     << "parts " << k << " and " << j;
+            }
+        }
     }
 }
 

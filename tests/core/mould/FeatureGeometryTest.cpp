@@ -103,8 +103,9 @@ TEST(FeatureGeometry, VentEdgeCases) {
         EXPECT_EQ(vent.hasCorners, c.hasCorners) << c.name;
         EXPECT_FLOAT_EQ(vent.pathEnd.x, c.endX) << c.name;
         EXPECT_FLOAT_EQ(vent.pathEnd.z, c.endZ) << c.name;
-        if (!c.hasCorners)
+        if (!c.hasCorners) {
             for (const Point3& p : vent.corners) EXPECT_TRUE(p.x == 0 && p.y == 0 && p.z == 0) << c.name;
+        }
     }
 }
 

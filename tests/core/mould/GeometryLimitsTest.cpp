@@ -73,8 +73,9 @@ TEST(GeometryLimits, EveryOutOfRangeItemIsRefusedWithItsMessageAndTheRestIsCut) 
             SceneDocument doc = FullScene();
             MouldParameters parameters;
             c.spoil(doc, parameters);
-            if (!c.refusedInput.empty())
+            if (!c.refusedInput.empty()) {
                 EXPECT_EQ(RefusedInputs(doc, parameters), std::vector<std::string>{c.refusedInput});
+            }
             std::vector<std::string> messages;
             GenerationCallbacks callbacks;
             callbacks.onMessage = [&](const GenerationMessage& m) { messages.push_back(m.text); };

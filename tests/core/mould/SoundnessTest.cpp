@@ -419,3 +419,24 @@ TEST(Soundness, AGateOrVentThatDoesNotReachItsPartIsRefused) {
         }
     }
 }
+
+// A finished half's failure names its culprit for the window too: the object whose second body
+// seals a cavity is the item of the message.
+TEST(Soundness, TheFailureOfAFinishedHalfNamesItsItem) {
+    SceneDocument doc = TwoHalves();
+    doc.models.push_back(Solid(MakeBox(-10, -5, -10, 10, 5, 10), "part.step"));
+    doc.models.push_back(
+        Solid(Compound({MakeBox(20, -5, 20, 30, 5, 30), MakeBox(-30, -30, 20, -20, -20, 30)}), "bricks.step"));
+    std::vector<GenerationMessage> messages;
+    GenerationCallbacks callbacks;
+    callbacks.onMessage = [&](const GenerationMessage& m) { messages.push_back(m); };
+    GenerateMould(doc, MouldParameters{}, callbacks);
+    bool found = false;
+    for (const GenerationMessage& m : messages) {
+        if (m.text.rfind("Half B would contain 1 sealed cavity", 0) != 0) continue;
+        found = true;
+        EXPECT_EQ(m.item, FailedItemKind::Object) << m.text;
+        EXPECT_EQ(m.itemIndex, 1) << m.text;
+    }
+    EXPECT_TRUE(found);
+}

@@ -5,6 +5,8 @@
 
 #include <TopExp_Explorer.hxx>
 
+#include <vector>
+
 #include "GuiTestSupport.h"
 #include "TestSupport.h"
 #include "fixture/FixtureFile.h"
@@ -111,4 +113,33 @@ TEST_F(AutoLayoutWindowTest, ArrangeFeedEjectAndGenerate) {
     EXPECT_EQ(frame->GetGenerationState(), GenerationState::EditedSinceGeneration);
     // Each of the three is one step that Undo takes back.
     EXPECT_EQ(viewport->History().UndoName(), "Arrange");
+}
+
+// A status line that appears, grows or goes moves no card: a click remembered on the Auto Feed
+// or Sprue card still lands there.
+TEST_F(AutoLayoutWindowTest, StatusLinesMoveNoCard) {
+    const int ids[] = {mainid::AutoFeed, mainid::PlaceSprue, mainid::PlaceGate, mainid::PlaceEjector};
+    auto where = [&] {
+        std::vector<wxPoint> at;
+        for (int id : ids) {
+            wxWindow* control = frame->FindWindow(id);
+            at.push_back(control ? control->GetScreenPosition() : wxPoint(-1, -1));
+        }
+        return at;
+    };
+    guitest::Pump(50);
+    const std::vector<wxPoint> before = where();
+    for (const wxPoint& p : before) ASSERT_NE(p, wxPoint(-1, -1));
+    Button(mainid::Arrange);  // one line under the model tools
+    EXPECT_EQ(where(), before) << frame->GetAutoLayoutStatus();
+    Button(mainid::AutoFeed);  // a line in the Auto Feed card
+    EXPECT_FALSE(frame->GetAutoLayoutStatus().empty());
+    EXPECT_EQ(where(), before) << frame->GetAutoLayoutStatus();
+    // A long line of a part far larger than the block, with the Scale to Fit offer beside it.
+    testsupport::WriteTextFile(dir.File("huge_part_with_a_long_file_name.stl"),
+                               testsupport::CubeStlText(-500, -500, -500, 1000));
+    frame->ImportPath(dir.File("huge_part_with_a_long_file_name.stl"));
+    EXPECT_TRUE(frame->GetScaleToFitButton()->IsShown());
+    guitest::Pump(50);
+    EXPECT_EQ(where(), before) << frame->GetAutoLayoutStatus();
 }

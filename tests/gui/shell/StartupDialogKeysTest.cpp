@@ -68,8 +68,12 @@ TEST(StartupDialogKeys, EscapeCancelsAndReturnChoosesTheSelectedFixture) {
         if (!focusInside) GTEST_SKIP() << "the display gives the dialog no keyboard focus";
         EXPECT_EQ(result, c.expectedResult);
         ASSERT_EQ(messages.messages.size(), c.warnings);
-        if (c.warnings) EXPECT_EQ(messages.messages[0].caption, "No Fixture Selected");
-        if (result == wxID_OK) EXPECT_EQ(dialog.GetSelectedFixture().filePath, path);
+        if (c.warnings) {
+            EXPECT_EQ(messages.messages[0].caption, "No Fixture Selected");
+        }
+        if (result == wxID_OK) {
+            EXPECT_EQ(dialog.GetSelectedFixture().filePath, path);
+        }
     }
 }
 
