@@ -60,16 +60,13 @@ std::vector<Capsule> FeedKeepOuts(const SceneDocument& document, const MouldPara
     return out;
 }
 
-// The top of a pin at (x, z) under `model`: where a ray down from just above the plane leaves the
-// part through a face that looks down. False when the ray starts outside the part's material.
-bool PinTop(const ModelObject& model, float x, float z, Vec3& top) {
+// Where a ray up the pull direction at (x, z), from below `model`, first meets it: true when it
+// enters the part there through a face that looks down, at or below the parting plane (in half B).
+// The column under that point is then steel of half B all the way to its back face.
+bool FirstHitFromBelow(const ModelObject& model, const Mat4& inverse, float x, float z, float fromY, Vec3& hit) {
     float distance = 0.0f;
-    Vec3 world;
-    const int t = PickModelTriangle(model, {{x, 2.0f * kPartingBand, z}, {0.0f, -1.0f, 0.0f}}, distance, false, &world);
+    const int t = PickModelTriangle(model, {{x, fromY, z}, {0.0f, 1.0f, 0.0f}}, distance, false, &hit);
     if (t < 0) return false;
-    const Mat4 m = ModelMatrix(model);
-    Mat4 inverse;
-    if (!InvertMatrix(m, inverse)) return false;
     const size_t i = static_cast<size_t>(t) * 3;
     auto vertex = [&](std::uint32_t k) {
         const size_t v = static_cast<size_t>(k) * 3;
@@ -79,8 +76,27 @@ bool PinTop(const ModelObject& model, float x, float z, Vec3& top) {
     const Vec3 n = Cross(b - a, c - a);
     // (M^-1)^T n: the world normal keeps pointing out of the part under mirroring too.
     const float ny = inverse.at(1, 0) * n.x + inverse.at(1, 1) * n.y + inverse.at(1, 2) * n.z;
-    if (!(ny < 0.0f) || world.y > kPartingBand) return false;
-    top = world;
+    return ny < 0.0f && hit.y <= kPartingBand;
+}
+
+// The top of a pin of `radius` at (x, z) under `model`: the point where a ray up from below the
+// part first meets a face of it that looks down, inside half B. The pin's whole end must push the
+// part, so rays at its rim must meet such a face too; otherwise (a pin past the part's edge, under
+// a thin rim, or whose column would first meet a face that looks up) no pin fits there. A part's
+// underside need not lie on the parting plane: under a hollow or curved part the top is lower.
+bool PinTop(const ModelObject& model, float bottomY, float x, float z, float radius, Vec3& top) {
+    Mat4 inverse;
+    if (!InvertMatrix(ModelMatrix(model), inverse)) return false;
+    const float fromY = bottomY - 1.0f;
+    if (!FirstHitFromBelow(model, inverse, x, z, fromY, top)) return false;
+    constexpr int kRim = 8;
+    const float r = 0.95f * radius;
+    for (int k = 0; k < kRim; ++k) {
+        const float angle = 6.2831853f * static_cast<float>(k) / kRim;
+        Vec3 hit;
+        if (!FirstHitFromBelow(model, inverse, x + r * std::cos(angle), z + r * std::sin(angle), fromY, hit))
+            return false;
+    }
     return true;
 }
 
@@ -208,23 +224,29 @@ AutoEjectorResult AutoEjectors(SceneDocument& document, const MouldParameters& p
             z1 = std::max({z1, s.az, s.bz});
         }
         const float cx = (x0 + x1) / 2.0f, cz = (z0 + z1) / 2.0f;
-        // A pin fits at (x, z) when it stays a radius inside the parting line, clear of the feed
-        // system and of the pins already there, under a face of the part that looks down.
+        Vec3 boundsLo, boundsHi;
+        if (!ModelWorldBounds(model, boundsLo, boundsHi)) {
+            result.skipped.push_back(static_cast<int>(k));
+            continue;
+        }
+        const float bottomY = boundsLo.y;
+        // A pin fits at (x, z) when it is clear of the feed system and of the pins already there,
+        // and its whole end is under faces of the part that look down, in half B. (Its distance
+        // from the parting line is no test: on a thin part crossing the plane, a blade or a shell,
+        // every point of the outline lies near it, yet the underside below is a fine place to push.)
         auto fits = [&](float x, float z, Vec3& top) {
-            for (const SectionSegment& s : section)
-                if (SegmentDistance(x, z, s.ax, s.az, s.bx, s.bz) < radius) return false;
             for (const Capsule& c : keepOuts)
                 if (SegmentDistance(x, z, c.ax, c.az, c.bx, c.bz) < c.radius + radius) return false;
             for (const Ejector& e : document.features.ejectors)
                 if (std::hypot(e.posX - x, e.posZ - z) < diameter) return false;
-            return PinTop(model, x, z, top);
+            return PinTop(model, bottomY, x, z, radius, top);
         };
         // Pins already under the part (placed by hand or by an earlier run) count as its pins.
         bool hasPins = false;
         for (const Ejector& e : document.features.ejectors) {
             Vec3 top;
             if (e.posX < x0 || e.posX > x1 || e.posZ < z0 || e.posZ > z1) continue;
-            hasPins = hasPins || (PinTop(model, e.posX, e.posZ, top) && std::abs(top.y - e.posY) < 0.01f);
+            hasPins = hasPins || (PinTop(model, bottomY, e.posX, e.posZ, radius, top) && std::abs(top.y - e.posY) < 0.01f);
         }
         int placed = 0;
         // The grid is centred on the part so that a symmetric part gets a symmetric pattern.
@@ -241,8 +263,9 @@ AutoEjectorResult AutoEjectors(SceneDocument& document, const MouldParameters& p
                 ++placed;
             }
         if (placed == 0 && !hasPins) {
-            // No grid point fits: the free spot nearest the part's centre on a fine grid.
-            const float fine = std::max(radius / 2.0f, 0.1f);
+            // No grid point fits: the free spot nearest the part's centre on a fine grid, fine
+            // enough to find the few millimetres a thin part leaves (a propeller's hub).
+            const float fine = std::max(radius / 6.0f, 0.1f);
             float bestDistance = std::numeric_limits<float>::max();
             Vec3 bestTop;
             bool found = false;

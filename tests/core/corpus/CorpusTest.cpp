@@ -85,8 +85,7 @@ const std::vector<KnownFault> kKnownFaults = {
     {"spot.obj", false, "the parting height at a vertex level leaves sealed slivers"},
     // Auto Ejectors places no pin ("no room for a pin under 1 part") under a 40 mm cover and a
     // 40 mm propeller, although it promises at least one per part.
-    {"40mm_capot.stp", false, "Auto Ejectors places no pin under the part"},
-    {"propeller.stl", false, "Auto Ejectors places no pin under the part"},
+    // "Gate cut failed for gate 1" on the one-at-a-time path only.
 };
 
 const char* KnownFaultOf(const CorpusCase& c, bool sequential) {

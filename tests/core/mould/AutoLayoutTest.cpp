@@ -2,12 +2,15 @@
 // and on the gear example.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "BoxMesh.h"
+#include "geometry/Rays.h"
+#include "geometry/ViewMath.h"
 #include "import/ModelLoader.h"
 #include "mould/AutoFeed.h"
 #include "mould/Cutters.h"
@@ -346,6 +349,60 @@ TEST(AutoEjectors, AtLeastOnePinPerPartAndNoneWithoutRoom) {
     EXPECT_EQ(r.ejectors, 0);
     EXPECT_EQ(r.skipped, (std::vector<int>{0, 1}));
     EXPECT_EQ(r.status, "Placed 0 ejectors; no room for a pin under 2 parts");
+}
+
+TEST(AutoEjectors, PinsUnderPartsWhoseMaterialDoesNotFillThePlane) {
+    // Parts where a point of the parting plane inside the outline is not inside the part, or lies
+    // near the parting line everywhere: a part seated with its flat top on the plane (all of it
+    // in half B) and a thin plate crossing the plane at a slant. A pin fits under either; its top
+    // is on the part's underside in half B and its whole end pushes the part.
+    struct Case {
+        const char* name;
+        ModelObject part;
+        float roll;
+        int pins;  // 0: at least one
+    };
+    const Case cases[] = {
+        {"flat top on the plane", BoxPart(-20, -6, -20, 20, 0, 20), 0.0f, 9},  // the 12 mm grid
+        {"thin plate at a slant", BoxPart(-15, -0.5f, -15, 15, 0.5f, 15), 20.0f, 0},
+    };
+    MouldParameters p;
+    p.ejectorDiameter = 3.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneDocument d = Block(100.0f);
+        d.models.push_back(c.part);
+        d.models[0].placement.roll = c.roll;
+        const AutoEjectorResult result = AutoEjectors(d, p);
+        EXPECT_TRUE(result.skipped.empty()) << result.status;
+        ASSERT_GE(result.ejectors, 1) << result.status;
+        if (c.pins > 0) {
+            EXPECT_EQ(result.ejectors, c.pins);
+        }
+        Mat4 inverse;
+        ASSERT_TRUE(InvertMatrix(ModelMatrix(d.models[0]), inverse));
+        Vec3 partLo{c.part.positions[0], c.part.positions[1], c.part.positions[2]};
+        Vec3 partHi = partLo;
+        for (size_t v = 0; v + 2 < c.part.positions.size(); v += 3)
+            for (int k = 0; k < 3; ++k) {
+                const float value = c.part.positions[v + static_cast<size_t>(k)];
+                (&partLo.x)[k] = std::min((&partLo.x)[k], value);
+                (&partHi.x)[k] = std::max((&partHi.x)[k], value);
+            }
+        // Inside the box in its own frame, with a margin `m` (negative: just outside).
+        auto inside = [&](Vec3 world, float m) {
+            const Vec3 q = TransformPoint(inverse, world);
+            return q.x > partLo.x + m && q.x < partHi.x - m && q.y > partLo.y + m && q.y < partHi.y - m &&
+                   q.z > partLo.z + m && q.z < partHi.z - m;
+        };
+        for (const Ejector& e : d.features.ejectors) {
+            SCOPED_TRACE(std::to_string(e.posX) + ", " + std::to_string(e.posZ));
+            EXPECT_LE(e.posY, kPartingBand);
+            // The top on the underside: material just above it, none just below.
+            EXPECT_FALSE(inside({e.posX, e.posY - 0.05f, e.posZ}, -1e-3f));
+            EXPECT_TRUE(inside({e.posX, e.posY + 0.05f, e.posZ}, 0.0f));
+        }
+    }
 }
 
 TEST(AutoLayout, GearExampleArrangedFedAndEjected) {
