@@ -12,43 +12,21 @@
 #include <cstdio>
 #include <string>
 
-#include "fixture/FixtureFile.h"
-#include "import/ModelBuild.h"
+#include "BenchScene.h"
 #include "mould/FeatureGeometry.h"
 #include "mould/Generation.h"
 #include "mould/PlaceShape.h"
-#include "scene/PartingOutline.h"
-#include "scene/SceneDocument.h"
 
 namespace {
 
 constexpr float kPi = 3.14159265f;
 
-bool Import(std::vector<ModelObject>& list, const std::string& path) {
-    ImportedModel imported = BuildImportedModel(path, ImportOptions{});
-    if (!imported.error.empty()) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), imported.error.c_str());
-        return false;
-    }
-    list.push_back(std::move(imported.object));
-    return true;
-}
-
 // The example gear (3,840 triangles) lowered to straddle the parting plane, a sprue with a cold
 // slug, eight runners with cold plugs, ten gates (two of them two-piece), eight vents and eight
 // ejector pins: 46 feature cutters.
 bool BuildScene(const std::string& bin, SceneDocument& doc) {
-    FixtureDefinition fixture;
-    std::string error;
-    if (!ReadFixtureFile(bin + "/fixtures/default/Standard Block 120x40x120.fixture", fixture, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return false;
-    }
-    if (!Import(doc.halves, fixture.modelA) || !Import(doc.halves, fixture.modelB)) return false;
-    PlaceHalf(doc.halves[0], fixture.halfATransform);
-    PlaceHalf(doc.halves[1], fixture.halfBTransform);
-    doc.partingOutline = BuildPartingOutline(doc.halves);
-    if (!Import(doc.models, bin + "/examples/gear_blank.stl")) return false;
+    if (!bench::LoadBundledHalves(bin, doc)) return false;
+    if (!bench::Import(doc.models, bin + "/examples/gear_blank.stl")) return false;
     doc.models[0].placement.posY = -6.0f;
 
     FeatureSet& f = doc.features;

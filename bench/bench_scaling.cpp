@@ -20,43 +20,14 @@
 #include <string>
 #include <vector>
 
-#include "fixture/FixtureFile.h"
-#include "import/ModelBuild.h"
+#include "BenchScene.h"
 #include "mould/FeatureGeometry.h"
 #include "mould/Generation.h"
 #include "mould/PlaceShape.h"
-#include "scene/PartingOutline.h"
-#include "scene/SceneDocument.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979;
-
-bool Import(std::vector<ModelObject>& list, const std::string& path) {
-    ImportOptions options;
-    options.quality = MeshImportQuality::Off;
-    ImportedModel imported = BuildImportedModel(path, options);
-    if (!imported.error.empty()) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), imported.error.c_str());
-        return false;
-    }
-    list.push_back(std::move(imported.object));
-    return true;
-}
-
-bool LoadHalves(const std::string& bin, SceneDocument& doc) {
-    FixtureDefinition fixture;
-    std::string error;
-    if (!ReadFixtureFile(bin + "/fixtures/default/Standard Block 120x40x120.fixture", fixture, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return false;
-    }
-    if (!Import(doc.halves, fixture.modelA) || !Import(doc.halves, fixture.modelB)) return false;
-    PlaceHalf(doc.halves[0], fixture.halfATransform);
-    PlaceHalf(doc.halves[1], fixture.halfBTransform);
-    doc.partingOutline = BuildPartingOutline(doc.halves);
-    return true;
-}
 
 // A part of its own exact solid (as a STEP part is).
 ModelObject SolidPart(const TopoDS_Shape& shape) {
@@ -164,7 +135,7 @@ int main(int argc, char** argv) {
     Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
     Pin(cores);
     SceneDocument base;
-    if (!LoadHalves(bin, base)) return 1;
+    if (!bench::LoadBundledHalves(bin, base)) return 1;
 
     // A plate resting on the parting plane with pins under it in a grid.
     const auto pins = [&](int n) {
@@ -222,7 +193,9 @@ int main(int argc, char** argv) {
         const std::string path = "/tmp/tessavy-bench-sphere-50k.stl";
         WriteSphereStl(path, 25.0, 50000);
         SceneDocument doc = base;
-        if (!Import(doc.models, path)) return 1;
+        ImportOptions asRead;
+        asRead.quality = MeshImportQuality::Off;
+        if (!bench::Import(doc.models, path, asRead)) return 1;
         std::printf("sphere: %zu triangles\n", doc.models.back().indices.size() / 3);
         AddFeed(doc);
         // Pin tops on the sphere's lower surface, 12 mm off its axis.

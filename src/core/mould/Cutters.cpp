@@ -31,16 +31,16 @@ TopoDS_Shape Built(Builder& builder) {
     return builder.Shape();
 }
 
-// An axis whose seam (the line where a cylinder's or cone's side surface starts and ends) lies at
-// a generic angle, a radian from the top of a horizontal cutter. The kernel's own choice puts it in
-// the horizontal plane through the axis: for a runner or gate on the parting plane, a line lying in
+// An axis whose seam (the line where a cylinder's or cone's side surface starts and ends) lies
+// at a generic angle, 0.7 radians from the top of a horizontal cutter. The kernel's own choice puts
+// it in the horizontal plane through the axis: for a runner or gate on the parting plane, a line in
 // the halves' parting faces; and straight up it meets the sprue's wall where a runner leaves it.
 // The boolean kernel misclassifies such coincident lines.
 gp_Ax2 SeamAside(const gp_Pnt& origin, const gp_Dir& direction) {
     const gp_Vec u(direction);
     const gp_Vec up = gp_Vec(0.0, 1.0, 0.0) - u * direction.Y();
     if (std::fabs(direction.Y()) > 0.9 || up.Magnitude() < 1e-3) return gp_Ax2(origin, direction);
-    constexpr double kSeamAngle = 1.0;  // radians from the top
+    constexpr double kSeamAngle = 0.7;  // radians from the top
     const gp_Vec side = u.Crossed(up.Normalized());
     const gp_Vec seam = up.Normalized() * std::cos(kSeamAngle) + side * std::sin(kSeamAngle);
     return gp_Ax2(origin, direction, gp_Dir(seam));

@@ -75,17 +75,14 @@ struct KnownFault {
     const char* fault;
 };
 const std::vector<KnownFault> kKnownFaults = {
-    // Arrange seats the soap box (opening up) where half A would come apart into two pieces: its
-    // parting height leaves loose steel, and Arrange does not say so.
+    // Arrange seats the soap box where half A would come apart into pieces (3 today): its parting
+    // height leaves loose steel, and Arrange does not say so.
     {"ec_soapbox-A.stp", false, "Arrange's parting height leaves loose steel in half A"},
     // Arrange seats these on a parting height that runs through mesh vertices; the cut along it
     // leaves sealed slivers (1 in half A of the riser, 25 and 1 in the cow's halves). Moved
     // 0.5 mm either way they cut cleanly.
     {"idler_riser.STL", false, "the parting height at a vertex level leaves sealed slivers"},
     {"spot.obj", false, "the parting height at a vertex level leaves sealed slivers"},
-    // Auto Ejectors places no pin ("no room for a pin under 1 part") under a 40 mm cover and a
-    // 40 mm propeller, although it promises at least one per part.
-    // "Gate cut failed for gate 1" on the one-at-a-time path only.
 };
 
 const char* KnownFaultOf(const CorpusCase& c, bool sequential) {

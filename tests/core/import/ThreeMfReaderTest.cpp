@@ -7,6 +7,7 @@
 #include <fstream>
 #include <vector>
 
+#include "MeshVolume.h"
 #include "TestSupport.h"
 #include "import/ModelLoader.h"
 #include "import/ThreeMf.h"
@@ -74,20 +75,6 @@ void WriteBoxes(const std::string& path, DWORD unit, float sx, float sy, float s
     ASSERT_EQ(NMR::lib3mf_writer_writetofileutf8(writer.Get(), path.c_str()), LIB3MF_OK);
 }
 
-double SignedVolume(const MeshData& mesh) {
-    double volume = 0.0;
-    const auto& p = mesh.positions;
-    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
-        const float* a = &p[mesh.indices[t] * 3];
-        const float* b = &p[mesh.indices[t + 1] * 3];
-        const float* c = &p[mesh.indices[t + 2] * 3];
-        volume += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
-                   a[2] * (b[0] * c[1] - b[1] * c[0])) /
-                  6.0;
-    }
-    return volume;
-}
-
 }  // namespace
 
 TEST(ThreeMfReader, ReadsUnitsTransformsAndComponents) {
@@ -120,7 +107,7 @@ TEST(ThreeMfReader, ReadsUnitsTransformsAndComponents) {
         MeshData mesh;
         ASSERT_EQ(ParseThreeMfFile(path, mesh), "");
         EXPECT_EQ(mesh.indices.size(), 36u * c.items.size());
-        EXPECT_NEAR(SignedVolume(mesh), c.volume, 1e-3 * c.volume);
+        EXPECT_NEAR(testsupport::MeshSignedVolume(mesh), c.volume, 1e-3 * c.volume);
         for (int k = 0; k < 3; ++k) {
             EXPECT_NEAR(mesh.boundsMin[k], c.min[k], 1e-3) << k;
             EXPECT_NEAR(mesh.boundsMax[k], c.max[k], 1e-3) << k;

@@ -111,7 +111,7 @@ TEST(FeedCuts, AGateOnARunnersLineIsLaidOnTheRunnersAxis) {
     EXPECT_TRUE(own.axis.Direction().IsEqual(ownAlone.axis.Direction(), 0.0));
 }
 
-// The seam of a cutter lying in the parting plane runs above it, a radian from the top, never in
+// The seam of a cutter lying in the parting plane runs above it, 0.7 radians from the top, never in
 // the plane itself, where it would lie in both halves' parting faces (a wall's gate then failed to
 // cut), nor straight up.
 TEST(FeedCuts, TheSeamOfAFeedCutterInThePlaneRunsAboveIt) {
@@ -135,10 +135,45 @@ TEST(FeedCuts, TheSeamOfAFeedCutterInThePlaneRunsAboveIt) {
             if (curve.GetType() != GeomAbs_Line) continue;
             ++seams;
             for (const double t : {curve.FirstParameter(), curve.LastParameter()})
-                EXPECT_GT(curve.Value(t).Y(), 0.75) << "a seam point at y " << curve.Value(t).Y();
+                EXPECT_GT(curve.Value(t).Y(), 1.1) << "a seam point at y " << curve.Value(t).Y();
         }
     }
     EXPECT_GE(seams, 3);
+}
+
+TEST(FeedCuts, AGateOnThePartingPlaneHasItsSeamOffThePlane) {
+    // A cone the kernel lays out itself on a horizontal axis may put its seam edge in y = 0, on
+    // the half's parting face and across the cavity's outline there: cut into a half that already
+    // holds the part's cavity, such a gate removed nothing. Gates along x, along z and at an
+    // angle, on a runner's line and on their own.
+    FeatureSet f;
+    f.sprue.hasPartingPoint = true;
+    const MouldParameters p;
+    for (const float angle : {0.0f, 1.5707964f, 3.1415927f, 0.4137f}) {
+        SCOPED_TRACE(angle);
+        const float ux = std::cos(angle), uz = std::sin(angle);
+        f.runnerPoints = {{17.0f * ux, 0.0f, 17.0f * uz}};
+        Gate gate;
+        gate.posX = 25.0f * ux;
+        gate.posZ = 25.0f * uz;
+        gate.hasAttachPoint = true;
+        gate.attachPoint = {f.runnerPoints[0].pointX, 0.0f, f.runnerPoints[0].pointZ};
+        FeatureSet alone = f;
+        alone.runnerPoints.clear();  // no runner's line to lie on
+        for (const FeatureSet* features : {&f, &alone}) {
+            const GateCutters cutters = BuildGateCutters(PlanGate(gate, *features, p));
+            ASSERT_FALSE(cutters.first.IsNull());
+            int seams = 0;
+            for (TopExp_Explorer e(cutters.first, TopAbs_EDGE); e.More(); e.Next()) {
+                const BRepAdaptor_Curve curve(TopoDS::Edge(e.Current()));
+                if (curve.GetType() != GeomAbs_Line) continue;
+                ++seams;
+                const double middle = (curve.FirstParameter() + curve.LastParameter()) / 2.0;
+                EXPECT_GT(curve.Value(middle).Y(), 1.0) << "the seam lies in or near the parting plane";
+            }
+            EXPECT_GE(seams, 1);
+        }
+    }
 }
 
 // Parts made here: curved, small, and a box larger than the block scaled down.

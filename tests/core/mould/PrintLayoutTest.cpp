@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 
+#include "MeshVolume.h"
 #include "TestSupport.h"
 #include "mould/Export.h"
 #include "scene/SceneDocument.h"
@@ -40,20 +41,6 @@ double Volume(const TopoDS_Shape& shape) {
     GProp_GProps props;
     BRepGProp::VolumeProperties(shape, props);
     return props.Mass();
-}
-
-double SignedVolume(const MeshData& mesh) {
-    double volume = 0.0;
-    const auto& p = mesh.positions;
-    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
-        const float* a = &p[mesh.indices[t] * 3];
-        const float* b = &p[mesh.indices[t + 1] * 3];
-        const float* c = &p[mesh.indices[t + 2] * 3];
-        volume += (a[0] * (double(b[1]) * c[2] - double(b[2]) * c[1]) - a[1] * (double(b[0]) * c[2] - double(b[2]) * c[0]) +
-                   a[2] * (double(b[0]) * c[1] - double(b[1]) * c[0])) /
-                  6.0;
-    }
-    return volume;
 }
 
 // The area of the flat, +Z-facing triangles lying at height z.
@@ -97,7 +84,7 @@ TEST(PrintLayout, HalvesLieOnTheirBackFacesWithThePartingFaceUp) {
             MeshData mesh;
             ASSERT_EQ(format.read(path, mesh), "");
             const double expected = Volume(half);
-            EXPECT_NEAR(SignedVolume(mesh), expected, 0.002 * expected);  // positive: still outward-facing
+            EXPECT_NEAR(testsupport::MeshSignedVolume(mesh), expected, 0.002 * expected);  // positive: still outward-facing
             const double size[3] = {120, 120, 40};
             for (int k = 0; k < 3; ++k)
                 EXPECT_NEAR(mesh.boundsMax[k] - mesh.boundsMin[k], size[k], 1e-3) << k;
@@ -142,6 +129,6 @@ TEST(PrintLayout, ThreeMfHalvesNamedLikeTheStepOnes) {
         MeshData mesh;
         ASSERT_EQ(ParseThreeMfFile(h == 0 ? targets.threeMfPathA : targets.threeMfPathB, mesh), "");
         const double expected = Volume(doc.halves[static_cast<size_t>(h)].sourceShape);
-        EXPECT_NEAR(SignedVolume(mesh), expected, 0.002 * expected) << h;
+        EXPECT_NEAR(testsupport::MeshSignedVolume(mesh), expected, 0.002 * expected) << h;
     }
 }
