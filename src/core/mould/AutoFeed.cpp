@@ -289,8 +289,16 @@ AutoEjectorResult AutoEjectors(SceneDocument& document, const MouldParameters& p
         result.ejectors += placed;
     }
     result.status = "Placed " + Counted(result.ejectors, "ejector", "ejectors");
-    if (!result.skipped.empty())
-        result.status +=
-            "; no room for a pin under " + Counted(static_cast<int>(result.skipped.size()), "part", "parts");
+    if (!result.skipped.empty()) {
+        // Named, so the user knows which part to move, turn or eject by other means.
+        std::string names = result.skipped.size() == 1 ? "object " : "objects ";
+        for (size_t i = 0; i < result.skipped.size(); ++i) {
+            if (i > 0) names += i + 1 == result.skipped.size() ? " and " : ", ";
+            names += std::to_string(result.skipped[i] + 1);
+        }
+        result.status += "; no pin can push " + names +
+                         ": no face that looks down lies in half B with room for a whole pin end, clear of the "
+                         "feed";
+    }
     return result;
 }

@@ -34,12 +34,15 @@ AutoFeedResult AutoFeed(SceneDocument& document, const MouldParameters& paramete
 
 struct AutoEjectorResult {
     int ejectors = 0;
-    std::vector<int> skipped;  // parts with no parting outline or no room for a pin
+    std::vector<int> skipped;  // parts with no parting outline or no place a pin can push
     std::string status;
 };
 
-// Ejector pins for every part: on a square grid of 4 ejector diameters under the part's faces
-// that look down (towards half B), one pin radius inside its parting line, clear of the sprue,
-// runners, gates and earlier pins; at least one per part. Each pin's top is where a ray down
-// the pull direction leaves the part. The pins belong to their part and follow it.
+// Ejector pins for every part: on a square grid of 4 ejector diameters, wherever a pin's whole end
+// meets faces of the part that look down, in half B (a ray up the pull direction from below the
+// part first meets the part there, at its centre and round its rim), clear of the sprue, runners,
+// gates and earlier pins; at least one per part where any such place exists, found on a finer
+// grid when the coarse one has none. Each pin's top is where the ray at its centre meets the
+// part. Parts with no such place are named in the status. The pins belong to their part and
+// follow it.
 AutoEjectorResult AutoEjectors(SceneDocument& document, const MouldParameters& parameters);

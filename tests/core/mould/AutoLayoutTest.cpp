@@ -348,7 +348,9 @@ TEST(AutoEjectors, AtLeastOnePinPerPartAndNoneWithoutRoom) {
     r = AutoEjectors(tight, p);
     EXPECT_EQ(r.ejectors, 0);
     EXPECT_EQ(r.skipped, (std::vector<int>{0, 1}));
-    EXPECT_EQ(r.status, "Placed 0 ejectors; no room for a pin under 2 parts");
+    EXPECT_EQ(r.status,
+              "Placed 0 ejectors; no pin can push objects 1 and 2: no face that looks down lies in half B with room "
+              "for a whole pin end, clear of the feed");
 }
 
 TEST(AutoEjectors, PinsUnderPartsWhoseMaterialDoesNotFillThePlane) {
