@@ -31,6 +31,21 @@ TopoDS_Shape Built(Builder& builder) {
     return builder.Shape();
 }
 
+// An axis whose seam (the line where a cylinder's or cone's side surface starts and ends) lies
+// at a generic angle, 0.7 radians from the top of a horizontal cutter. The kernel's own choice puts
+// it in the horizontal plane through the axis: for a runner or gate on the parting plane, a line in
+// the halves' parting faces; and straight up it meets the sprue's wall where a runner leaves it.
+// The boolean kernel misclassifies such coincident lines.
+gp_Ax2 SeamAside(const gp_Pnt& origin, const gp_Dir& direction) {
+    const gp_Vec u(direction);
+    const gp_Vec up = gp_Vec(0.0, 1.0, 0.0) - u * direction.Y();
+    if (std::fabs(direction.Y()) > 0.9 || up.Magnitude() < 1e-3) return gp_Ax2(origin, direction);
+    constexpr double kSeamAngle = 0.7;  // radians from the top
+    const gp_Vec side = u.Crossed(up.Normalized());
+    const gp_Vec seam = up.Normalized() * std::cos(kSeamAngle) + side * std::sin(kSeamAngle);
+    return gp_Ax2(origin, direction, gp_Dir(seam));
+}
+
 // The axis from `start` towards `end`, its origin moved `before` back along it; false when the
 // two points are closer than epsilon (or `strict` and exactly epsilon apart).
 bool AxisBetween(const gp_Pnt& start, const gp_Pnt& end, double before, gp_Ax2& axis, double& length,
@@ -39,19 +54,8 @@ bool AxisBetween(const gp_Pnt& start, const gp_Pnt& end, double before, gp_Ax2& 
     length = d.Magnitude();
     if (strict ? length <= kEpsilon : length < kEpsilon) return false;
     const gp_Dir u(d);
-    axis = gp_Ax2(start.Translated(gp_Vec(u) * -before), u);
+    axis = SeamAside(start.Translated(gp_Vec(u) * -before), u);
     return true;
-}
-
-// The axis with its seam turned up, off a horizontal axis's plane: a cone or cylinder built on a
-// frame the kernel chose itself may have its seam edge lying in the parting plane, on the half's
-// parting face and through the cavity's outline there, which a cut into a half that already
-// holds the part's cavity can get wrong (it removes nothing).
-gp_Ax2 SeamUp(const gp_Ax2& axis) {
-    const gp_Vec u(axis.Direction());
-    const gp_Vec up = gp_Vec(0.0, 1.0, 0.0) - u * u.Y();
-    if (up.Magnitude() < 1e-6) return axis;
-    return gp_Ax2(axis.Location(), axis.Direction(), gp_Dir(up));
 }
 
 // The same axis moved `distance` along itself: the same line, the same direction, the same seam.
@@ -164,7 +168,7 @@ GatePlan PlanGate(const Gate& gate, float gateRadius, float subRunnerRadius, flo
     double length = 0.0;
     if (!AxisBetween(gp_Pnt(gate.posX, gate.posY, gate.posZ), ToPnt(gate.attachPoint), q, axis, length))
         return GatePlan();
-    return PlanAlong(SeamUp(axis), length, q, gateRadius, subRunnerRadius, draftDegrees);
+    return PlanAlong(axis, length, q, gateRadius, subRunnerRadius, draftDegrees);
 }
 
 GatePlan PlanGate(const Gate& gate, const FeatureSet& features, const MouldParameters& p) {
@@ -189,7 +193,7 @@ GatePlan PlanGate(const Gate& gate, const FeatureSet& features, const MouldParam
         const double sign = atAttach > atPosition ? 1.0 : -1.0;
         const gp_Pnt origin =
             runner.Location().Translated(gp_Vec(runner.Direction()) * (atPosition - sign * q));
-        return PlanAlong(SeamUp(gp_Ax2(origin, direction)), length, q, g, s, p.gateDraftAngle);
+        return PlanAlong(SeamAside(origin, direction), length, q, g, s, p.gateDraftAngle);
     }
     return plan;
 }

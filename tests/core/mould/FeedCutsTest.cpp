@@ -111,6 +111,36 @@ TEST(FeedCuts, AGateOnARunnersLineIsLaidOnTheRunnersAxis) {
     EXPECT_TRUE(own.axis.Direction().IsEqual(ownAlone.axis.Direction(), 0.0));
 }
 
+// The seam of a cutter lying in the parting plane runs above it, 0.7 radians from the top, never in
+// the plane itself, where it would lie in both halves' parting faces (a wall's gate then failed to
+// cut), nor straight up.
+TEST(FeedCuts, TheSeamOfAFeedCutterInThePlaneRunsAboveIt) {
+    FeatureSet f;
+    f.sprue.hasPartingPoint = true;
+    f.sprue.partingPosX = 3.0f;
+    f.runnerPoints.push_back({-5.0f, 0.0f, 1.3f});
+    Gate gate;
+    gate.posX = -13.0f;
+    gate.posZ = 2.9f;
+    gate.hasAttachPoint = true;
+    gate.attachPoint = {-5.0f, 0.0f, 1.3f};
+    const MouldParameters p;
+    const RunnerCutters runner = BuildRunnerCutters(f.sprue, f.runnerPoints[0], 2.5f, 5.0f);
+    const GateCutters gates = BuildGateCutters(PlanGate(gate, f, p));
+    int seams = 0;
+    for (const TopoDS_Shape& cutter : {runner.runner, runner.coldPlug, gates.first}) {
+        ASSERT_FALSE(cutter.IsNull());
+        for (TopExp_Explorer e(cutter, TopAbs_EDGE); e.More(); e.Next()) {
+            const BRepAdaptor_Curve curve(TopoDS::Edge(e.Current()));
+            if (curve.GetType() != GeomAbs_Line) continue;
+            ++seams;
+            for (const double t : {curve.FirstParameter(), curve.LastParameter()})
+                EXPECT_GT(curve.Value(t).Y(), 1.1) << "a seam point at y " << curve.Value(t).Y();
+        }
+    }
+    EXPECT_GE(seams, 3);
+}
+
 TEST(FeedCuts, AGateOnThePartingPlaneHasItsSeamOffThePlane) {
     // A cone the kernel lays out itself on a horizontal axis may put its seam edge in y = 0, on
     // the half's parting face and across the cavity's outline there: cut into a half that already
