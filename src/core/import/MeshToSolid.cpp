@@ -38,6 +38,7 @@
 #include "settings/Progress.h"
 #include "import/KernelProgress.h"
 #include "import/MeshTopology.h"
+#include "import/ShapeClosure.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1129,23 +1130,7 @@ bool IsClosedShape(const TopoDS_Shape& shape) {
 
 bool IsWatertight(const TopoDS_Shape& shape) {
     if (shape.IsNull()) return false;
-    TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
-    TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
-    if (edgeFaces.Extent() == 0) return false;
-    for (int e = 1; e <= edgeFaces.Extent(); ++e) {
-        const TopoDS_Edge& edge = TopoDS::Edge(edgeFaces.FindKey(e));
-        if (BRep_Tool::Degenerated(edge)) continue;
-        // Sides of the edge: each distinct face counts once, twice where the edge is the seam of
-        // a closed surface (a cylinder's seam borders the same face on both sides).
-        TopTools_IndexedMapOfShape faces;
-        int sides = 0;
-        for (const TopoDS_Shape& f : edgeFaces(e)) {
-            if (faces.Contains(f)) continue;
-            faces.Add(f);
-            sides += BRep_Tool::IsClosed(edge, TopoDS::Face(f)) ? 2 : 1;
-        }
-        // Four sides where two bodies touch along the edge: still no opening.
-        if (sides < 2 || sides % 2 != 0) return false;
-    }
-    return true;
+    // Four sides where two bodies touch along an edge: still no opening.
+    const EdgeFindings edges = CheckShapeEdges(shape);
+    return !edges.openings && !edges.oddEdges;
 }

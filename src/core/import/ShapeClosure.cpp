@@ -7,14 +7,11 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 
-namespace {
-
-// What is wrong with the edges of `shape`: an edge with one face is an opening, one with an odd
-// number of faces above one a fin or a wall stuck onto the surface.
-void CheckEdges(const TopoDS_Shape& shape, bool& openings, bool& oddEdges) {
+EdgeFindings CheckShapeEdges(const TopoDS_Shape& shape) {
+    EdgeFindings found;
     TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
     TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
-    if (edgeFaces.Extent() == 0) openings = true;
+    if (edgeFaces.Extent() == 0) found.openings = true;
     for (int e = 1; e <= edgeFaces.Extent(); ++e) {
         const TopoDS_Edge& edge = TopoDS::Edge(edgeFaces.FindKey(e));
         if (BRep_Tool::Degenerated(edge)) continue;
@@ -27,10 +24,20 @@ void CheckEdges(const TopoDS_Shape& shape, bool& openings, bool& oddEdges) {
             sides += BRep_Tool::IsClosed(edge, TopoDS::Face(f)) ? 2 : 1;
         }
         if (sides == 1)
-            openings = true;
+            found.openings = true;
         else if (sides % 2 != 0)
-            oddEdges = true;
+            found.oddEdges = true;
     }
+    return found;
+}
+
+namespace {
+
+// Adds what the edges of `shape` show to the findings so far.
+void CheckEdges(const TopoDS_Shape& shape, bool& openings, bool& oddEdges) {
+    const EdgeFindings found = CheckShapeEdges(shape);
+    openings = openings || found.openings;
+    oddEdges = oddEdges || found.oddEdges;
 }
 
 }  // namespace

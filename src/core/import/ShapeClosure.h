@@ -11,3 +11,11 @@
 // has openings" (an edge with one face), "its surface has edges where an odd number of faces
 // meet" (a fin or a wall stuck onto the surface), or "it holds faces outside its solids".
 std::string ClosureProblem(const TopoDS_Shape& shape);
+
+// What the edges of `shape` say, counting each face once (twice where the edge is the seam of a
+// closed surface): `openings` when an edge has one side or there is no edge at all, `oddEdges`
+// when an edge has an odd number of sides above one.
+struct EdgeFindings {
+    bool openings = false, oddEdges = false;
+};
+EdgeFindings CheckShapeEdges(const TopoDS_Shape& shape);
