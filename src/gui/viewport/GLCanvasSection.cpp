@@ -6,6 +6,7 @@
 #include "scene/SceneOps.h"
 
 #include "platform/gl/GLFunctions.h"
+#include "viewport/GLHelpers.h"
 #include "viewport/LitUniforms.h"
 
 namespace {
@@ -59,21 +60,15 @@ void GLCanvas::DrawSectionCaps(GLuint lit) {
     if (!SceneBounds({&models, &halves}, lo, hi)) return;
     const SectionPlane plane = SectionPlaneFor(section, camera.Eye(), camera.target);
     const std::array<Vec3, 4> quad = SectionCapQuad(plane, lo, hi);
-    std::vector<float> vertices;
-    for (int k : {0, 1, 2, 0, 2, 3})
-        vertices.insert(vertices.end(), {quad[k].x, quad[k].y, quad[k].z, plane.normal.x, plane.normal.y,
-                                         plane.normal.z});
-    GLuint vao = 0, vbo = 0;
-    glGenVertexArrays(1, &vao);
-    glGenBuffers(1, &vbo);
-    glBindVertexArray(vao);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
-                 GL_STREAM_DRAW);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(12));
-    glEnableVertexAttribArray(1);
+    // The square that fills the cut, facing the eye, as a mesh of its own for this frame.
+    MeshData capMesh;
+    for (const Vec3& corner : quad)
+        capMesh.vertexData.insert(capMesh.vertexData.end(), {corner.x, corner.y, corner.z, plane.normal.x,
+                                                             plane.normal.y, plane.normal.z});
+    capMesh.indices = {0, 1, 2, 0, 2, 3};
+    GpuMesh cap;
+    UploadGpuMesh(capMesh, cap);
+    if (!cap.Drawable()) return;
 
     // The cut faces are drawn flat in their colour, whichever way the light falls.
     SetFloat(lit, "uAmbient", 1.0f);
@@ -106,8 +101,8 @@ void GLCanvas::DrawSectionCaps(GLuint lit) {
         SetClip(lit, {0.0f, 0.0f, 0.0f, 1.0f});
         SetMat4(lit, "uModel", Mat4{});
         SetVec3(lit, "uBaseColor", colour);
-        glBindVertexArray(vao);
-        glDrawArrays(GL_TRIANGLES, 0, 6);
+        glBindVertexArray(cap.vertexArray);
+        glDrawElements(GL_TRIANGLES, cap.indexCount, GL_UNSIGNED_INT, nullptr);
         glDepthFunc(GL_LESS);
     };
     for (size_t i = 0; i < halves.size(); ++i) capOf(MeshOf(halves[i]), HalfDisplayMatrix(i), kHalfCutColour);
@@ -122,7 +117,5 @@ void GLCanvas::DrawSectionCaps(GLuint lit) {
     ApplySectionClip(lit, true);
 
     glBindVertexArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glDeleteBuffers(1, &vbo);
-    glDeleteVertexArrays(1, &vao);
+    DeleteMesh(cap);
 }
