@@ -1,5 +1,6 @@
 #include "scene/Document.h"
 
+#include <algorithm>
 #include <atomic>
 #include <unordered_set>
 #include <utility>
@@ -57,6 +58,7 @@ bool Document::Execute(std::unique_ptr<Command> command) {
     if (!command->Apply(scene_)) return false;
     const bool producesMould = command->ProducesMould();
     Record(std::move(command), producesMould);
+    Notify(DocumentChange::Step);
     return true;
 }
 
@@ -69,6 +71,7 @@ bool Document::Commit(const std::string& name) {
     auto command = std::make_unique<SnapshotCommand>(name, std::move(baseline_));
     command->Apply(scene_);  // keeps the state after; the change itself already happened
     Record(std::move(command), false);
+    Notify(DocumentChange::Step);
     return true;
 }
 
@@ -108,6 +111,7 @@ bool Document::Undo() {
     // Whatever the step was, the halves shown no longer follow from a run on this scene.
     generation_ = AfterSceneEdit(generation_);
     redo_.push_back(std::move(step));
+    Notify(DocumentChange::Undo);
     return true;
 }
 
@@ -120,6 +124,7 @@ bool Document::Redo() {
     baseline_ = SceneSnapshot(scene_);
     generation_ = AfterSceneEdit(generation_);
     undo_.push_back(std::move(step));
+    Notify(DocumentChange::Redo);
     return true;
 }
 
@@ -128,6 +133,12 @@ bool Document::IsModified() const { return modifiedOutsideHistory_ || CurrentSer
 void Document::MarkSaved() {
     savedSerial_ = CurrentSerial();
     modifiedOutsideHistory_ = false;
+    Notify(DocumentChange::Saved);
+}
+
+void Document::MarkModified() {
+    modifiedOutsideHistory_ = true;
+    Notify(DocumentChange::Saved);
 }
 
 void Document::Reset(SceneDocument scene) {
@@ -141,4 +152,30 @@ void Document::Reset(SceneDocument scene) {
     baseSerial_ = savedSerial_ = nextSerial_++;
     modifiedOutsideHistory_ = false;
     generation_ = GenerationState::NotGenerated;
+    Notify(DocumentChange::Reset);
+}
+
+int Document::Listen(Listener listener) {
+    const int id = nextListener_++;
+    listeners_.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void Document::Unlisten(int id) {
+    for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
+        if (it->first != id) continue;
+        listeners_.erase(it);
+        return;
+    }
+}
+
+void Document::Notify(DocumentChange change) {
+    // A copy, so a listener that removes itself (a view closing) does not disturb the loop; one
+    // removed by an earlier listener is not called.
+    const std::vector<std::pair<int, Listener>> listeners = listeners_;
+    for (const auto& [id, listener] : listeners) {
+        const bool stillListening =
+            std::any_of(listeners_.begin(), listeners_.end(), [id = id](const auto& entry) { return entry.first == id; });
+        if (stillListening && listener) listener(change);
+    }
 }

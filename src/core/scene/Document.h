@@ -15,15 +15,34 @@
 // still to be uploaded) may be changed through MutableScene() without a step.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "mould/GenerationState.h"
 #include "scene/Command.h"
 #include "scene/SceneDocument.h"
 
+// What a listener is told after the document changed.
+enum class DocumentChange {
+    Step,   // an edit was recorded (Execute, Edit, Commit)
+    Undo,
+    Redo,
+    Reset,  // a new or opened project
+    Saved,  // saved, or modified outside the history: only the modified state changed
+};
+
 class Document {
 public:
+    // Views (the viewport, the cards, the title, the menus) listen instead of being told by each
+    // edit. Listeners run in the order they were added, after the change; one may remove itself
+    // or another while it runs. A listener must not edit the document.
+    using Listener = std::function<void(DocumentChange)>;
+    int Listen(Listener listener);
+    void Unlisten(int id);
+
     // How many steps Undo can go back; older ones are dropped.
     static constexpr std::size_t kDefaultHistoryLimit = 100;
 
@@ -61,7 +80,7 @@ public:
     void MarkSaved();
     // A change outside the history (the project's path or settings) makes the document modified
     // until the next MarkSaved.
-    void MarkModified() { modifiedOutsideHistory_ = true; }
+    void MarkModified();
     // A new or opened project: the given scene, no history, clean, mould not generated.
     void Reset(SceneDocument scene = {});
 
@@ -79,6 +98,7 @@ private:
     };
     void Record(std::unique_ptr<Command> command, bool producesMould);
     void Trim();
+    void Notify(DocumentChange change);
     std::uint64_t CurrentSerial() const { return undo_.empty() ? baseSerial_ : undo_.back().serial; }
 
     SceneDocument scene_;
@@ -91,4 +111,6 @@ private:
     bool modifiedOutsideHistory_ = false;
     SceneDocument baseline_;  // the scene after the last step, without the clipboard
     GenerationState generation_ = GenerationState::NotGenerated;
+    std::vector<std::pair<int, Listener>> listeners_;
+    int nextListener_ = 1;
 };

@@ -211,6 +211,70 @@ TEST(Document, ModifiedFlagFollowsSaveEditAndUndo) {
     EXPECT_TRUE(document.IsModified());
 }
 
+TEST(Document, ListenersHearEveryChangeOnceAndOnlyAChange) {
+    Document document;
+    document.Reset(SmallScene());
+    std::vector<DocumentChange> heard;
+    const int id = document.Listen([&](DocumentChange change) { heard.push_back(change); });
+    auto move = [](SceneDocument& s) { s.models[0].placement.posX += 1; return true; };
+    const struct {
+        const char* action;
+        std::vector<DocumentChange> expected;
+    } cases[] = {
+        {"edit", {DocumentChange::Step}},
+        {"nothing", {}},  // an edit that changed nothing is no step
+        {"drag", {DocumentChange::Step}},
+        {"click", {}},  // the selection alone is no step
+        {"undo", {DocumentChange::Undo}},
+        {"drag then undo", {DocumentChange::Step, DocumentChange::Undo}},  // the drag is committed first
+        {"redo", {DocumentChange::Redo}},
+        {"redo with nothing to redo", {}},
+        {"save", {DocumentChange::Saved}},
+        {"outside", {DocumentChange::Saved}},
+        {"reset", {DocumentChange::Reset}},
+        {"undo with nothing to undo", {}},
+    };
+    for (const auto& c : cases) {
+        heard.clear();
+        const std::string action = c.action;
+        if (action == "edit") document.Edit("Move", move);
+        if (action == "nothing") document.Edit("Move", [](SceneDocument&) { return false; });
+        if (action == "drag" || action == "drag then undo") {
+            document.MutableScene().models[1].placement.posZ += 2;
+            if (action == "drag") document.Commit("Move");
+        }
+        if (action == "click") {
+            document.MutableScene().selection = {1};
+            document.Commit("Move");
+        }
+        if (action == "undo" || action == "drag then undo" || action == "undo with nothing to undo") document.Undo();
+        if (action == "redo" || action == "redo with nothing to redo") document.Redo();
+        if (action == "save") document.MarkSaved();
+        if (action == "outside") document.MarkModified();
+        if (action == "reset") document.Reset(SmallScene());
+        EXPECT_EQ(heard, c.expected) << action;
+    }
+
+    // A listener that removes itself and another one while it runs: neither is called again, and
+    // the one removed before its turn is not called for this change either.
+    int first = 0, second = 0, third = 0;
+    int secondId = 0, firstId = 0;
+    document.Unlisten(id);
+    firstId = document.Listen([&](DocumentChange) {
+        ++first;
+        document.Unlisten(firstId);
+        document.Unlisten(secondId);
+    });
+    secondId = document.Listen([&](DocumentChange) { ++second; });
+    document.Listen([&](DocumentChange) { ++third; });
+    document.Edit("Move", move);
+    document.Edit("Move", move);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(third, 2);
+    EXPECT_TRUE(heard.empty());
+}
+
 TEST(Document, EveryStepMarksTheMouldOutOfDate) {
     // The out-of-date rule as one table: whatever the step, a generated mould no longer matches.
     for (const EditCase& edit : EveryEditKind()) {
