@@ -6,7 +6,7 @@
 #include "project/ProjectScene.h"
 
 ProjectSession::ProjectSession() {
-    listener_ = document_.Listen([this](DocumentChange change) {
+    fixtureFollowsHistory_ = document_.Listen([this](DocumentChange change) {
         if (change != DocumentChange::Undo && change != DocumentChange::Redo) return;
         // Change Fixture is a step: stepping over it puts the other fixture back in use. A scene
         // that names no fixture file (one built before any was chosen) leaves the current one.
@@ -14,8 +14,6 @@ ProjectSession::ProjectSession() {
         if (!restored.filePath.empty()) fixture_ = restored;
     });
 }
-
-ProjectSession::~ProjectSession() { document_.Unlisten(listener_); }
 
 std::string ProjectSession::Name() const {
     return path_.empty() ? std::string("New Project") : std::filesystem::path(path_).stem().string();

@@ -28,7 +28,6 @@
 class ProjectSession {
 public:
     ProjectSession();
-    ~ProjectSession();
     ProjectSession(const ProjectSession&) = delete;
     ProjectSession& operator=(const ProjectSession&) = delete;
 
@@ -103,5 +102,5 @@ private:
     ::Document document_;
     std::string path_;
     FixtureDefinition fixture_;
-    int listener_ = 0;
+    ::Document::Subscription fixtureFollowsHistory_;
 };

@@ -155,27 +155,52 @@ void Document::Reset(SceneDocument scene) {
     Notify(DocumentChange::Reset);
 }
 
-int Document::Listen(Listener listener) {
-    const int id = nextListener_++;
-    listeners_.emplace_back(id, std::move(listener));
-    return id;
+struct Document::ListenerTable {
+    std::vector<std::pair<int, Listener>> entries;
+    int next = 1;
+    bool Has(int id) const {
+        return std::any_of(entries.begin(), entries.end(), [id](const auto& entry) { return entry.first == id; });
+    }
+};
+
+Document::Subscription::Subscription(Subscription&& other) noexcept
+    : table_(std::move(other.table_)), id_(other.id_) {
+    other.id_ = 0;
 }
 
-void Document::Unlisten(int id) {
-    for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
-        if (it->first != id) continue;
-        listeners_.erase(it);
-        return;
+Document::Subscription& Document::Subscription::operator=(Subscription&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        table_ = std::move(other.table_);
+        id_ = other.id_;
+        other.id_ = 0;
     }
+    return *this;
+}
+
+void Document::Subscription::Reset() {
+    if (const std::shared_ptr<ListenerTable> table = table_.lock()) {
+        auto& entries = table->entries;
+        entries.erase(std::remove_if(entries.begin(), entries.end(), [this](const auto& e) { return e.first == id_; }),
+                      entries.end());
+    }
+    table_.reset();
+    id_ = 0;
+}
+
+Document::Subscription Document::Listen(Listener listener) {
+    if (!listeners_) listeners_ = std::make_shared<ListenerTable>();
+    const int id = listeners_->next++;
+    listeners_->entries.emplace_back(id, std::move(listener));
+    return Subscription(listeners_, id);
 }
 
 void Document::Notify(DocumentChange change) {
-    // A copy, so a listener that removes itself (a view closing) does not disturb the loop; one
+    if (!listeners_) return;
+    // A copy, so a listener that stops listening (a view closing) does not disturb the loop; one
     // removed by an earlier listener is not called.
-    const std::vector<std::pair<int, Listener>> listeners = listeners_;
-    for (const auto& [id, listener] : listeners) {
-        const bool stillListening =
-            std::any_of(listeners_.begin(), listeners_.end(), [id = id](const auto& entry) { return entry.first == id; });
-        if (stillListening && listener) listener(change);
-    }
+    const std::shared_ptr<ListenerTable> table = listeners_;
+    const std::vector<std::pair<int, Listener>> entries = table->entries;
+    for (const auto& [id, listener] : entries)
+        if (table->Has(id) && listener) listener(change);
 }

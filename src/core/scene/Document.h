@@ -37,11 +37,28 @@ enum class DocumentChange {
 class Document {
 public:
     // Views (the viewport, the cards, the title, the menus) listen instead of being told by each
-    // edit. Listeners run in the order they were added, after the change; one may remove itself
-    // or another while it runs. A listener must not edit the document.
+    // edit. Listeners run in the order they were added, after the change; one may stop listening
+    // (its own or another's) while it runs. A listener must not edit the document.
     using Listener = std::function<void(DocumentChange)>;
-    int Listen(Listener listener);
-    void Unlisten(int id);
+    struct ListenerTable;
+    // Listening lasts as long as the subscription: dropping or resetting it ends it, also when the
+    // document is gone first (a window destroyed after the document it showed).
+    class Subscription {
+    public:
+        Subscription() = default;
+        Subscription(std::weak_ptr<ListenerTable> table, int id) : table_(std::move(table)), id_(id) {}
+        Subscription(Subscription&& other) noexcept;
+        Subscription& operator=(Subscription&& other) noexcept;
+        Subscription(const Subscription&) = delete;
+        Subscription& operator=(const Subscription&) = delete;
+        ~Subscription() { Reset(); }
+        void Reset();
+
+    private:
+        std::weak_ptr<ListenerTable> table_;
+        int id_ = 0;
+    };
+    [[nodiscard]] Subscription Listen(Listener listener);
 
     // How many steps Undo can go back; older ones are dropped.
     static constexpr std::size_t kDefaultHistoryLimit = 100;
@@ -111,6 +128,5 @@ private:
     bool modifiedOutsideHistory_ = false;
     SceneDocument baseline_;  // the scene after the last step, without the clipboard
     GenerationState generation_ = GenerationState::NotGenerated;
-    std::vector<std::pair<int, Listener>> listeners_;
-    int nextListener_ = 1;
+    std::shared_ptr<ListenerTable> listeners_;
 };

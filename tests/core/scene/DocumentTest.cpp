@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -215,7 +216,7 @@ TEST(Document, ListenersHearEveryChangeOnceAndOnlyAChange) {
     Document document;
     document.Reset(SmallScene());
     std::vector<DocumentChange> heard;
-    const int id = document.Listen([&](DocumentChange change) { heard.push_back(change); });
+    Document::Subscription listening = document.Listen([&](DocumentChange change) { heard.push_back(change); });
     auto move = [](SceneDocument& s) { s.models[0].placement.posX += 1; return true; };
     const struct {
         const char* action;
@@ -255,24 +256,32 @@ TEST(Document, ListenersHearEveryChangeOnceAndOnlyAChange) {
         EXPECT_EQ(heard, c.expected) << action;
     }
 
-    // A listener that removes itself and another one while it runs: neither is called again, and
-    // the one removed before its turn is not called for this change either.
+    // A listener that ends its own listening and another one's while it runs: neither is called
+    // again, and the one ended before its turn is not called for this change either.
     int first = 0, second = 0, third = 0;
-    int secondId = 0, firstId = 0;
-    document.Unlisten(id);
-    firstId = document.Listen([&](DocumentChange) {
+    listening.Reset();
+    Document::Subscription firstListening, secondListening;
+    firstListening = document.Listen([&](DocumentChange) {
         ++first;
-        document.Unlisten(firstId);
-        document.Unlisten(secondId);
+        firstListening.Reset();
+        secondListening.Reset();
     });
-    secondId = document.Listen([&](DocumentChange) { ++second; });
-    document.Listen([&](DocumentChange) { ++third; });
+    secondListening = document.Listen([&](DocumentChange) { ++second; });
+    Document::Subscription thirdListening = document.Listen([&](DocumentChange) { ++third; });
     document.Edit("Move", move);
     document.Edit("Move", move);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 0);
     EXPECT_EQ(third, 2);
     EXPECT_TRUE(heard.empty());
+
+    // A subscription that outlives its document ends quietly.
+    auto shortLived = std::make_unique<Document>();
+    Document::Subscription outliving = shortLived->Listen([&](DocumentChange) { ++third; });
+    shortLived->Edit("Move", [](SceneDocument& s) { s.partingOutline.push_back({1, 1}); return true; });
+    EXPECT_EQ(third, 3);
+    shortLived.reset();
+    outliving.Reset();
 }
 
 TEST(Document, EveryStepMarksTheMouldOutOfDate) {
