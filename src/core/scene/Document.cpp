@@ -63,7 +63,20 @@ bool Document::Execute(std::unique_ptr<Command> command) {
 }
 
 bool Document::Edit(const std::string& name, const SnapshotCommand::Change& change) {
-    return Execute(std::make_unique<SnapshotCommand>(name, change));
+    if (SameDesign(scene_, baseline_)) return Execute(std::make_unique<SnapshotCommand>(name, change));
+    // Pending changes and this one are one step, from the state after the last step.
+    if (!change || !change(scene_)) return false;
+    return Commit(name);
+}
+
+bool Document::EditIfChanged(const std::string& name, const std::function<void(SceneDocument&)>& change) {
+    return Edit(name, [&change](SceneDocument& scene) {
+        const SceneDocument before = SceneSnapshot(scene);
+        if (change) change(scene);
+        if (!SameDesign(before, scene)) return true;
+        RestoreSnapshot(scene, before);  // a selection change alone is put back with no step
+        return false;
+    });
 }
 
 bool Document::Commit(const std::string& name) {
@@ -155,20 +168,20 @@ void Document::Reset(SceneDocument scene) {
     Notify(DocumentChange::Reset);
 }
 
-struct Document::ListenerTable {
-    std::vector<std::pair<int, Listener>> entries;
+struct DocumentListenerTable {
+    std::vector<std::pair<int, Document::Listener>> entries;
     int next = 1;
     bool Has(int id) const {
         return std::any_of(entries.begin(), entries.end(), [id](const auto& entry) { return entry.first == id; });
     }
 };
 
-Document::Subscription::Subscription(Subscription&& other) noexcept
+DocumentSubscription::DocumentSubscription(DocumentSubscription&& other) noexcept
     : table_(std::move(other.table_)), id_(other.id_) {
     other.id_ = 0;
 }
 
-Document::Subscription& Document::Subscription::operator=(Subscription&& other) noexcept {
+DocumentSubscription& DocumentSubscription::operator=(DocumentSubscription&& other) noexcept {
     if (this != &other) {
         Reset();
         table_ = std::move(other.table_);
@@ -178,8 +191,8 @@ Document::Subscription& Document::Subscription::operator=(Subscription&& other) 
     return *this;
 }
 
-void Document::Subscription::Reset() {
-    if (const std::shared_ptr<ListenerTable> table = table_.lock()) {
+void DocumentSubscription::Reset() {
+    if (const std::shared_ptr<DocumentListenerTable> table = table_.lock()) {
         auto& entries = table->entries;
         entries.erase(std::remove_if(entries.begin(), entries.end(), [this](const auto& e) { return e.first == id_; }),
                       entries.end());
@@ -189,7 +202,7 @@ void Document::Subscription::Reset() {
 }
 
 Document::Subscription Document::Listen(Listener listener) {
-    if (!listeners_) listeners_ = std::make_shared<ListenerTable>();
+    if (!listeners_) listeners_ = std::make_shared<DocumentListenerTable>();
     const int id = listeners_->next++;
     listeners_->entries.emplace_back(id, std::move(listener));
     return Subscription(listeners_, id);
@@ -199,7 +212,7 @@ void Document::Notify(DocumentChange change) {
     if (!listeners_) return;
     // A copy, so a listener that stops listening (a view closing) does not disturb the loop; one
     // removed by an earlier listener is not called.
-    const std::shared_ptr<ListenerTable> table = listeners_;
+    const std::shared_ptr<DocumentListenerTable> table = listeners_;
     const std::vector<std::pair<int, Listener>> entries = table->entries;
     for (const auto& [id, listener] : entries)
         if (table->Has(id) && listener) listener(change);

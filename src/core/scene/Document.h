@@ -23,16 +23,8 @@
 
 #include "mould/GenerationState.h"
 #include "scene/Command.h"
+#include "scene/DocumentSubscription.h"
 #include "scene/SceneDocument.h"
-
-// What a listener is told after the document changed.
-enum class DocumentChange {
-    Step,   // an edit was recorded (Execute, Edit, Commit)
-    Undo,
-    Redo,
-    Reset,  // a new or opened project
-    Saved,  // saved, or modified outside the history: only the modified state changed
-};
 
 class Document {
 public:
@@ -40,24 +32,7 @@ public:
     // edit. Listeners run in the order they were added, after the change; one may stop listening
     // (its own or another's) while it runs. A listener must not edit the document.
     using Listener = std::function<void(DocumentChange)>;
-    struct ListenerTable;
-    // Listening lasts as long as the subscription: dropping or resetting it ends it, also when the
-    // document is gone first (a window destroyed after the document it showed).
-    class Subscription {
-    public:
-        Subscription() = default;
-        Subscription(std::weak_ptr<ListenerTable> table, int id) : table_(std::move(table)), id_(id) {}
-        Subscription(Subscription&& other) noexcept;
-        Subscription& operator=(Subscription&& other) noexcept;
-        Subscription(const Subscription&) = delete;
-        Subscription& operator=(const Subscription&) = delete;
-        ~Subscription() { Reset(); }
-        void Reset();
-
-    private:
-        std::weak_ptr<ListenerTable> table_;
-        int id_ = 0;
-    };
+    using Subscription = DocumentSubscription;
     [[nodiscard]] Subscription Listen(Listener listener);
 
     // How many steps Undo can go back; older ones are dropped.
@@ -69,8 +44,14 @@ public:
     // Applies the command and records it (the redo steps are dropped). False when the command
     // changed nothing; nothing is then recorded.
     bool Execute(std::unique_ptr<Command> command);
-    // A snapshot step: `change` edits the scene, returns false when it changed nothing.
+    // A snapshot step: `change` edits the scene, returns false when it changed nothing. What was
+    // changed in MutableScene() since the last step without one (a view's set-up, a tool's live
+    // preview) becomes part of this step, as Commit(name) would record it; it stays pending when
+    // `change` changed nothing.
     bool Edit(const std::string& name, const SnapshotCommand::Change& change);
+    // The same for a change that cannot tell whether it changed anything (a tool that may find
+    // every part already in place): a step only when the design differs afterwards.
+    bool EditIfChanged(const std::string& name, const std::function<void(SceneDocument&)>& change);
 
     // Interactive edits: records what changed in MutableScene() since the last step as one step
     // named `name`. False (and no step) when the design did not change; the selection alone is
@@ -128,5 +109,5 @@ private:
     bool modifiedOutsideHistory_ = false;
     SceneDocument baseline_;  // the scene after the last step, without the clipboard
     GenerationState generation_ = GenerationState::NotGenerated;
-    std::shared_ptr<ListenerTable> listeners_;
+    std::shared_ptr<DocumentListenerTable> listeners_;
 };

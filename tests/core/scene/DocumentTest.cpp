@@ -151,6 +151,34 @@ TEST(Document, AnEditThatChangesNothingRecordsNoStep) {
     EXPECT_FALSE(document.IsModified());
 }
 
+TEST(Document, AChangeMadeWithoutAStepJoinsTheNextEdit) {
+    Document document;
+    document.Reset(SmallScene());
+    const SceneDocument start = SceneSnapshot(document.Scene());
+    // A view changed the scene in place (a live preview) and an edit follows: one step of both.
+    document.MutableScene().models[1].placement.posZ += 4;
+    EXPECT_FALSE(document.Edit("Center", [](SceneDocument& s) { return !CenterSelection(s.models, {}).empty(); }));
+    EXPECT_FALSE(document.CanUndo());  // an edit that changed nothing leaves the pending change pending
+    ASSERT_TRUE(document.Edit("Align Face", [](SceneDocument& s) {
+        s.models[0].placement.pitch = 90;
+        return true;
+    }));
+    EXPECT_EQ(document.UndoDepth(), 1u);
+    EXPECT_EQ(document.UndoName(), "Align Face");
+    ASSERT_TRUE(document.Undo());
+    EXPECT_TRUE(SameDesign(document.Scene(), start));
+    ASSERT_TRUE(document.Redo());
+    EXPECT_FLOAT_EQ(document.Scene().models[1].placement.posZ, start.models[1].placement.posZ + 4);
+    EXPECT_FLOAT_EQ(document.Scene().models[0].placement.pitch, 90.0f);
+    // A command of its own kind records the pending change as a step of its own first.
+    document.MutableScene().models[1].placement.posX += 1;
+    ASSERT_TRUE(document.Execute(std::make_unique<SnapshotCommand>("Arrange", [](SceneDocument& s) {
+        s.models[0].placement.posX += 1;
+        return true;
+    })));
+    EXPECT_EQ(document.UndoDepth(), 3u);
+}
+
 TEST(Document, InteractiveEditBecomesOneStep) {
     Document document;
     document.Reset(SmallScene());
