@@ -78,10 +78,10 @@ FieldTable<R> AttachmentFields() {
 const FieldTable<Placement>& PlacementFields() {
     using F = FieldsFor<Placement>;
     static const FieldTable<Placement> table = {
-        F::Float("posX  = ", &Placement::posX, 0.0f),   F::Float("posY  = ", &Placement::posY, 0.0f),
-        F::Float("posZ  = ", &Placement::posZ, 0.0f),   F::Float("yaw   = ", &Placement::yaw, 0.0f),
-        F::Float("pitch = ", &Placement::pitch, 0.0f),  F::Float("roll  = ", &Placement::roll, 0.0f),
-        F::Float("scale = ", &Placement::scale, 1.0f),  F::Bool("mirrorX = ", &Placement::mirrorX),
+        F::Float("posX  = ", &Placement::posX, 0.0f),  F::Float("posY  = ", &Placement::posY, 0.0f),
+        F::Float("posZ  = ", &Placement::posZ, 0.0f),  F::Float("yaw   = ", &Placement::yaw, 0.0f),
+        F::Float("pitch = ", &Placement::pitch, 0.0f), F::Float("roll  = ", &Placement::roll, 0.0f),
+        F::Float("scale = ", &Placement::scale, 1.0f), F::Bool("mirrorX = ", &Placement::mirrorX),
         F::Bool("mirrorZ = ", &Placement::mirrorZ),
     };
     return table;
@@ -148,14 +148,13 @@ const FieldTable<ObjectPlacement>& FieldsOf<ObjectPlacement>() {
             fields.push_back(F::Nested(&ObjectPlacement::placement, field));
         // Written only when the object has them; an unknown name leaves the object to the settings'
         // unit and quality, as without the key.
-        fields.push_back({"unit  = ",
-                          [](const ObjectPlacement& o, const FieldWriting&) -> std::optional<std::string> {
-                              if (!o.unit) return std::nullopt;
-                              return MeshUnitName(*o.unit);
-                          },
-                          [](ObjectPlacement& o, const std::string& value, FieldReading&) {
-                              o.unit = MeshUnitFromName(value);
-                          }});
+        fields.push_back(
+            {"unit  = ",
+             [](const ObjectPlacement& o, const FieldWriting&) -> std::optional<std::string> {
+                 if (!o.unit) return std::nullopt;
+                 return MeshUnitName(*o.unit);
+             },
+             [](ObjectPlacement& o, const std::string& value, FieldReading&) { o.unit = MeshUnitFromName(value); }});
         fields.push_back({"quality = ",
                           [](const ObjectPlacement& o, const FieldWriting&) -> std::optional<std::string> {
                               if (!o.quality) return std::nullopt;

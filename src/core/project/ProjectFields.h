@@ -34,5 +34,11 @@ const FieldTable<Vent>& FieldsOf<Vent>();
 template <>
 const FieldTable<Ejector>& FieldsOf<Ejector>();
 
+// The sections of one record each. (The list sections, "[gate.N]" and the like, are named with
+// their lists in ProjectFile.cpp.)
+constexpr const char* kProjectSection = "project";
+constexpr const char* kParametersSection = "parameters";
+constexpr const char* kMouldSection = "mould";
+constexpr const char* kSprueSection = "sprue";
 // The [mould] key whose absence lets the material fill the shrinkage, as choosing it does.
 constexpr std::string_view kShrinkageKey = "shrinkage";

@@ -28,10 +28,11 @@ struct ListSection {
 
 // In file order and in the order pending records are appended when a header ends them.
 const auto kObjects = ListSection<ObjectPlacement>{"object", &ProjectData::objects, kMaxProjectObjects};
-const auto kFeatureLists = std::make_tuple(ListSection<RunnerPoint>{"runner", &ProjectData::runnerPoints, kMaxProjectFeatures},
-                                           ListSection<Gate>{"gate", &ProjectData::gates, kMaxProjectFeatures},
-                                           ListSection<Vent>{"vent", &ProjectData::vents, kMaxProjectFeatures},
-                                           ListSection<Ejector>{"ejector", &ProjectData::ejectors, kMaxProjectFeatures});
+const auto kFeatureLists =
+    std::make_tuple(ListSection<RunnerPoint>{"runner", &ProjectData::runnerPoints, kMaxProjectFeatures},
+                    ListSection<Gate>{"gate", &ProjectData::gates, kMaxProjectFeatures},
+                    ListSection<Vent>{"vent", &ProjectData::vents, kMaxProjectFeatures},
+                    ListSection<Ejector>{"ejector", &ProjectData::ejectors, kMaxProjectFeatures});
 
 template <class F>
 void ForEachList(F&& f) {
@@ -49,8 +50,7 @@ void WriteList(std::string& out, const ListSection<R>& section, const ProjectDat
 struct Reader {
     ProjectData data;
     FieldReading reading;
-    // Where the entries of the current section go; none outside a known section.
-    std::function<void(const std::string& key, const std::string& value)> entry;
+    SectionTarget target;
     // The records of the lists whose section is being read, by list.
     std::tuple<std::optional<ObjectPlacement>, std::optional<RunnerPoint>, std::optional<Gate>, std::optional<Vent>,
                std::optional<Ejector>>
@@ -60,13 +60,6 @@ struct Reader {
     template <class R>
     std::optional<R>& Pending() {
         return std::get<std::optional<R>>(pending);
-    }
-
-    template <class R>
-    void Into(R& record) {
-        entry = [this, &record](const std::string& key, const std::string& value) {
-            ReadField(FieldsOf<R>(), record, key, value, reading);
-        };
     }
 
     // Lists stop growing one past their limit: that is enough to refuse the project, and a file of
@@ -80,44 +73,32 @@ struct Reader {
         });
     }
 
-    void Header(const std::string& line) {
+    void Header(const std::string& name) {
         Flush();
-        // Only the first and the last character are dropped, whatever the last one is.
-        const std::string name = TrimBlanks(line.size() >= 2 ? line.substr(1, line.size() - 2) : std::string());
         reading.section = name;
-        entry = nullptr;
-        if (name == "project") {
-            Into(data);
-        } else if (name == "parameters") {
-            Into(data.parameters);
-        } else if (name == "mould") {
-            entry = [this](const std::string& key, const std::string& value) {
-                if (ReadField(FieldsOf<MouldSettings>(), data.mould, key, value, reading) && key == kShrinkageKey)
-                    shrinkageRead = true;
-            };
-        } else if (name == "sprue") {
+        target.Clear();
+        if (name == kProjectSection) {
+            target.Into(data);
+        } else if (name == kParametersSection) {
+            target.Into(data.parameters);
+        } else if (name == kMouldSection) {
+            target.Into(data.mould);
+        } else if (name == kSprueSection) {
             data.sprue.hasSprue = true;
-            Into(data.sprue);
+            target.Into(data.sprue);
         } else {
             // Anything may follow the prefix's dot; the number is not used.
             ForEachList([&](const auto& section) {
                 if (name.rfind(std::string(section.prefix) + ".", 0) != 0) return;
                 auto& record = Pending<typename std::decay_t<decltype(section)>::Record>();
-                Into(record.emplace());
+                target.Into(record.emplace());
             });
         }
     }
 
-    void Line(std::string_view raw) {
-        const std::string line = TrimBlanks(raw);
-        if (line.empty() || line[0] == '#') return;
-        if (line[0] == '[') {
-            Header(line);
-            return;
-        }
-        const size_t equals = line.find('=');
-        if (equals == std::string::npos || !entry) return;
-        entry(TrimBlanks(std::string_view(line).substr(0, equals)), TrimBlanks(std::string_view(line).substr(equals + 1)));
+    void Entry(const std::string& key, const std::string& value) {
+        if (target.Read(key, value, reading) && reading.section == kMouldSection && key == kShrinkageKey)
+            shrinkageRead = true;
     }
 
     void Finish() {
@@ -135,11 +116,11 @@ struct Reader {
 std::string ProjectText(const ProjectData& data, const std::string& baseFolder) {
     const FieldWriting writing{baseFolder};
     std::string out;
-    WriteSection(out, "project", FieldsOf<ProjectData>(), data, writing, true);
-    WriteSection(out, "parameters", FieldsOf<MouldParameters>(), data.parameters, writing);
-    WriteSection(out, "mould", FieldsOf<MouldSettings>(), data.mould, writing);
+    WriteSection(out, kProjectSection, FieldsOf<ProjectData>(), data, writing, true);
+    WriteSection(out, kParametersSection, FieldsOf<MouldParameters>(), data.parameters, writing);
+    WriteSection(out, kMouldSection, FieldsOf<MouldSettings>(), data.mould, writing);
     WriteList(out, kObjects, data, writing);
-    if (data.sprue.hasSprue) WriteSection(out, "sprue", FieldsOf<Sprue>(), data.sprue, writing);
+    if (data.sprue.hasSprue) WriteSection(out, kSprueSection, FieldsOf<Sprue>(), data.sprue, writing);
     std::apply([&](const auto&... list) { (WriteList(out, list, data, writing), ...); }, kFeatureLists);
     return out;
 }
@@ -147,7 +128,9 @@ std::string ProjectText(const ProjectData& data, const std::string& baseFolder) 
 ProjectData ParseProjectText(const std::string& text, const std::string& baseFolder) {
     Reader reader;
     reader.reading.folder = baseFolder;
-    ForEachTextLine(text, [&](std::string_view line) { reader.Line(line); });
+    ForEachSectionLine(
+        text, [&](const std::string& name) { reader.Header(name); },
+        [&](const std::string& key, const std::string& value) { reader.Entry(key, value); });
     reader.Finish();
     return reader.data;
 }

@@ -63,6 +63,27 @@ bool ReadField(const FieldTable<R>& table, R& record, const std::string& key, co
     return false;
 }
 
+// Where the entries of the section being read go: one record, through its table, or nowhere
+// (before the first header and in a section the file does not know).
+class SectionTarget {
+public:
+    template <class R>
+    R& Into(R& record) {
+        read = [&record](const std::string& key, const std::string& value, FieldReading& reading) {
+            return ReadField(FieldsOf<R>(), record, key, value, reading);
+        };
+        return record;
+    }
+    void Clear() { read = nullptr; }
+    // False when no record is being read or its table has no such key.
+    bool Read(const std::string& key, const std::string& value, FieldReading& reading) const {
+        return read && read(key, value, reading);
+    }
+
+private:
+    std::function<bool(const std::string&, const std::string&, FieldReading&)> read;
+};
+
 // Appends the record's lines in table order, each the written key, the value and LF; false when
 // every line was left out.
 template <class R>
@@ -86,6 +107,14 @@ void WriteSection(std::string& out, const std::string& name, const FieldTable<R>
     if (!WriteFields(lines, table, record, writing) && skipWhenEmpty) return;
     out.append(first ? "[" : "\n[").append(name).append("]\n").append(lines);
 }
+
+// Walks the lines of such a file: blanks are trimmed at both ends, empty lines and those beginning
+// with '#' are skipped (a '#' later in a line is part of the value). A line beginning with '['
+// is a header, named by the line without its first and its last character (whatever that is),
+// trimmed again. Any other line is an entry when it holds a '=': the key before the first one and
+// the value after it, both trimmed; a line without one is skipped.
+void ForEachSectionLine(std::string_view text, const std::function<void(const std::string& name)>& header,
+                        const std::function<void(const std::string& key, const std::string& value)>& entry);
 
 // ---------- the value kinds ----------
 
@@ -142,7 +171,9 @@ struct FieldsFor {
     template <class C>
     static Field<R> Bool(std::string_view written, bool C::*member) {
         return {written,
-                [member](const R& r, const FieldWriting&) { return std::optional<std::string>(r.*member ? "true" : "false"); },
+                [member](const R& r, const FieldWriting&) {
+                    return std::optional<std::string>(r.*member ? "true" : "false");
+                },
                 [member](R& r, const std::string& value, FieldReading&) { r.*member = ReadBoolValue(value); }};
     }
     // Text as it stands (the reader has trimmed its blanks).
@@ -161,7 +192,8 @@ struct FieldsFor {
                 },
                 [member](R& r, const std::string& value, FieldReading& reading) {
                     const std::optional<float>& now = r.*member;
-                    if (const auto v = ReadFloatValue(value, reading, now ? FormatGeneral(*now) : "unset")) r.*member = *v;
+                    if (const auto v = ReadFloatValue(value, reading, now ? FormatGeneral(*now) : "unset"))
+                        r.*member = *v;
                 }};
     }
     // Optional text, written only when set; any value sets it (an empty one to the empty text).

@@ -32,15 +32,24 @@ TableKeys KeysOf(const char* record) {
 
 TEST(FieldTables, EachKeyOnceAndWrittenAsTheKeyBlanksAndEquals) {
     const TableKeys tables[] = {
-        KeysOf<ProjectData>("project"),       KeysOf<MouldParameters>("parameters"),
-        KeysOf<MouldSettings>("mould"),       KeysOf<ObjectPlacement>("object"),
-        KeysOf<Sprue>("sprue"),               KeysOf<RunnerPoint>("runner"),
-        KeysOf<Gate>("gate"),                 KeysOf<Vent>("vent"),
-        KeysOf<Ejector>("ejector"),           KeysOf<FixtureDefinition>("fixture"),
-        KeysOf<InjectionPoint>("injection"),  KeysOf<HalfTransform>("transform"),
-        KeysOf<VentDefaults>("vent defaults"), KeysOf<SprueDefaults>("sprue defaults"),
-        KeysOf<RunnerDefaults>("runner defaults"), KeysOf<GateDefaults>("gate defaults"),
-        KeysOf<SubRunnerDefaults>("sub-runner defaults"), KeysOf<EjectorDefaults>("ejector defaults"),
+        KeysOf<ProjectData>("project"),
+        KeysOf<MouldParameters>("parameters"),
+        KeysOf<MouldSettings>("mould"),
+        KeysOf<ObjectPlacement>("object"),
+        KeysOf<Sprue>("sprue"),
+        KeysOf<RunnerPoint>("runner"),
+        KeysOf<Gate>("gate"),
+        KeysOf<Vent>("vent"),
+        KeysOf<Ejector>("ejector"),
+        KeysOf<FixtureDefinition>("fixture"),
+        KeysOf<InjectionPoint>("injection"),
+        KeysOf<HalfTransform>("transform"),
+        KeysOf<VentDefaults>("vent defaults"),
+        KeysOf<SprueDefaults>("sprue defaults"),
+        KeysOf<RunnerDefaults>("runner defaults"),
+        KeysOf<GateDefaults>("gate defaults"),
+        KeysOf<SubRunnerDefaults>("sub-runner defaults"),
+        KeysOf<EjectorDefaults>("ejector defaults"),
     };
     for (const TableKeys& table : tables) {
         SCOPED_TRACE(table.record);
