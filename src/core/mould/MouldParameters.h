@@ -32,6 +32,10 @@ struct MouldParameters {
     float subRunnerDiameter = 5.0f;
     float ejectorDiameter = 3.0f;
     float ejectorLength = 25.0f;
+    // Registration keys (mould/RegistrationKeys.h).
+    float keyDiameter = 8.0f;
+    float keyHeight = 4.0f;
+    float keyClearance = 0.2f;
 };
 
 // One entry per parameter, in the order of the table of parameters (the vents first).
