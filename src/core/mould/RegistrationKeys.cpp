@@ -54,6 +54,11 @@ std::string KeyDimensionsProblem(const KeyDimensions& d) {
     return {};
 }
 
+std::string KeyProblem(const RegistrationKey& key, const MouldParameters& parameters) {
+    if (!AllWithinLimits({key.posX, key.posZ})) return kNumberOutOfLimits;
+    return KeyDimensionsProblem(KeyDimensionsOf(parameters));
+}
+
 TopoDS_Shape BuildKeySolid(const RegistrationKey& key, const KeyDimensions& d) {
     if (!KeyDimensionsProblem(d).empty()) return TopoDS_Shape();
     return BuildFrustum(key, KeyBody(d));

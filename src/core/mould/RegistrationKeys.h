@@ -43,6 +43,10 @@ double FrustumVolume(const KeyFrustum& frustum);
 // tip the draft closes before the height is reached); empty when they can.
 std::string KeyDimensionsProblem(const KeyDimensions& dimensions);
 
+// Why generation refuses the key before building it: a position out of the limits or dimensions
+// that make no key (mould/GeometryLimits.h); empty when it may be built.
+std::string KeyProblem(const RegistrationKey& key, const MouldParameters& parameters);
+
 // The solids, on the key's axis at (posX, posZ). Each reaches the 0.1 mm extension above the
 // parting plane, continuing its own draft: the key so that it is fused through a volume of half
 // A's steel rather than a face it merely touches, the pocket so that it leaves no skin on half B's

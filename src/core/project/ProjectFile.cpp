@@ -54,7 +54,7 @@ void WriteAttachment(std::ostringstream& out, const char* section, size_t n, con
 
 // ---------- reading ----------
 
-enum class Section { None, Project, Parameters, Mould, Sprue, Object, Runner, Gate, Vent, Ejector, Ignored };
+enum class Section { None, Project, Parameters, Mould, Sprue, Object, Runner, Gate, Vent, Ejector, Key, Ignored };
 
 // One key of a section: how a value is stored into the record being read.
 using Setter = std::function<void(const std::string& value)>;
@@ -113,6 +113,7 @@ struct Reader {
     std::optional<Gate> gate;
     std::optional<Vent> vent;
     std::optional<Ejector> ejector;
+    std::optional<RegistrationKey> keyRecord;
     bool shrinkageRead = false;
     EntryPlace place;
 
@@ -129,11 +130,13 @@ struct Reader {
         Append(data.gates, gate, kMaxProjectFeatures);
         Append(data.vents, vent, kMaxProjectFeatures);
         Append(data.ejectors, ejector, kMaxProjectFeatures);
+        Append(data.keys, keyRecord, kMaxProjectFeatures);
         object.reset();
         runner.reset();
         gate.reset();
         vent.reset();
         ejector.reset();
+        keyRecord.reset();
     }
 
     void Header(const std::string& line) {
@@ -165,6 +168,9 @@ struct Reader {
         } else if (starts("ejector.")) {
             section = Section::Ejector;
             ejector.emplace();
+        } else if (starts("key.")) {
+            section = Section::Key;
+            keyRecord.emplace();
         } else {
             section = Section::Ignored;
         }
@@ -309,6 +315,15 @@ struct Reader {
                 Apply(keys, key, value);
                 break;
             }
+            case Section::Key: {
+                RegistrationKey& k = *keyRecord;
+                const KeySetter keys[] = {
+                    {"posX", FloatKey(place, k.posX, 0.0f)},
+                    {"posZ", FloatKey(place, k.posZ, 0.0f)},
+                };
+                Apply(keys, key, value);
+                break;
+            }
             case Section::None:
             case Section::Ignored:
                 break;
@@ -363,6 +378,17 @@ std::string ProjectText(const ProjectData& data, const std::string& baseFolder) 
     out << "subRunnerDiameter = " << Num(p.subRunnerDiameter) << "\n";
     out << "ejectorDiameter   = " << Num(p.ejectorDiameter) << "\n";
     out << "ejectorLength     = " << Num(p.ejectorLength) << "\n";
+    // Parameters that came later are written where they matter, so older files keep their bytes: a
+    // kind's together, when it has features or one of them is not its default.
+    auto used = [&](FeatureKind kind) {
+        if (kind == FeatureKind::Key && !data.keys.empty()) return true;
+        for (const ParamInfo& info : ParamsOf(kind))
+            if (info.writtenWhenUsed && ParameterValue(p, info.param) != info.recordDefault) return true;
+        return false;
+    };
+    for (const ParamInfo& info : ParamTable())
+        if (info.writtenWhenUsed && used(info.kind))
+            out << info.key << " = " << Num(ParameterValue(p, info.param)) << "\n";
 
     const MouldSettings& m = data.mould;
     out << "\n[mould]\n";
@@ -440,6 +466,11 @@ std::string ProjectText(const ProjectData& data, const std::string& baseFolder) 
             out << "localPosZ = " << Num(e.localPosZ) << "\n";
         }
     }
+    for (size_t n = 0; n < data.keys.size(); ++n) {
+        out << "\n[key." << n << "]\n";
+        out << "posX = " << Num(data.keys[n].posX) << "\n";
+        out << "posZ = " << Num(data.keys[n].posZ) << "\n";
+    }
     return out.str();
 }
 
@@ -478,7 +509,8 @@ std::string ProjectCountProblem(const ProjectData& data) {
                                        tooMany(data.runnerPoints.size(), kMaxProjectFeatures, "runners"),
                                        tooMany(data.gates.size(), kMaxProjectFeatures, "gates"),
                                        tooMany(data.vents.size(), kMaxProjectFeatures, "vents"),
-                                       tooMany(data.ejectors.size(), kMaxProjectFeatures, "ejectors")})
+                                       tooMany(data.ejectors.size(), kMaxProjectFeatures, "ejectors"),
+                                       tooMany(data.keys.size(), kMaxProjectFeatures, "registration keys")})
         if (!problem.empty()) return problem;
     return {};
 }
