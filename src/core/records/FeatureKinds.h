@@ -68,9 +68,9 @@ struct ParamDescription {
     bool textFallbackConverts;
     bool savedInProject;    // the gate overrun is not part of a project file
     const char* fixtureKey;  // the key in the fixture's defaults section; nullptr: no fixture default
-    // A parameter that came after project files were first written: a project writes it only when
-    // its kind has features or its value is not the record default, so that a file without them
-    // keeps its bytes (older readers ignore the key either way).
+    // A parameter that came after project files were first written: a project writes it, with its
+    // kind's other such parameters, only when one of them is not its record default, so that a file
+    // that leaves them alone keeps its bytes (and reads them back as the defaults).
     bool writtenWhenUsed = false;
 };
 

@@ -1,5 +1,5 @@
 // Registration keys in the project file: their [key.N] sections and their three parameters, which
-// a project without keys at their defaults does not write (its bytes stay those of older files).
+// a project that leaves them at their defaults does not write (its bytes stay those of older files).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -49,8 +49,8 @@ TEST(KeyProject, KeyParametersAreWrittenWhereTheyMatter) {
     };
     const Case cases[] = {
         {"no keys, defaults: as older files", false, 0.2f, false},
-        {"keys at the defaults", true, 0.2f, true},
-        {"no keys, a clearance chosen", false, 0.3f, true},
+        {"keys at the defaults: read back as the defaults", true, 0.2f, false},
+        {"no keys, a clearance chosen: all three", false, 0.3f, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
