@@ -37,6 +37,7 @@
 #include "mould/PartingHeight.h"
 #include "mould/PlaceShape.h"
 #include "mould/RegistrationKeys.h"
+#include "records/FeatureKinds.h"
 #include "mould/Shrinkage.h"
 #include "mould/Soundness.h"
 #include "scene/HalfSlots.h"
@@ -629,7 +630,7 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number, double backFaceY) 
     // half B, and each must change its half by exactly its own volume below the parting plane.
     const KeyDimensions keySize = KeyDimensionsOf(p);
     const std::string keyProblem = KeyDimensionsProblem(keySize);
-    const bool halfA = number == 1;
+    const bool halfA = number == 1 && KindInfo(FeatureKind::Key).addsToHalfA;
     for (size_t i = 0; i < f.keys.size(); ++i) {
         if ((*in.keyRefused)[i]) {
             steps.push_back({});
