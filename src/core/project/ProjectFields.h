@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "project/ProjectFile.h"
+#include "records/FeatureKinds.h"
 #include "settings/FieldTable.h"
 
 // [project]: the version (always written as 2, read and not used) and the fixture's path.
@@ -33,12 +34,15 @@ const FieldTable<Vent>& FieldsOf<Vent>();
 // [ejector.N]: the part a pin belongs to only for a pin that belongs to one.
 template <>
 const FieldTable<Ejector>& FieldsOf<Ejector>();
+// [key.N]: a registration key's place on the parting plane.
+template <>
+const FieldTable<RegistrationKey>& FieldsOf<RegistrationKey>();
 
 // The sections of one record each. (The list sections, "[gate.N]" and the like, are named with
 // their lists in ProjectFile.cpp.)
 constexpr const char* kProjectSection = "project";
 constexpr const char* kParametersSection = "parameters";
 constexpr const char* kMouldSection = "mould";
-constexpr const char* kSprueSection = "sprue";
+constexpr const char* kSprueSection = KindInfo(FeatureKind::Sprue).section;
 // The [mould] key whose absence lets the material fill the shrinkage, as choosing it does.
 constexpr std::string_view kShrinkageKey = "shrinkage";
