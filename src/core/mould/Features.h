@@ -76,18 +76,28 @@ struct Ejector {
     bool operator==(const Ejector&) const = default;
 };
 
+// A cooling channel: two points on the line of a hole drilled straight through one half; the
+// half is the one that holds their middle, and the hole runs through its block from face to face.
+struct Channel {
+    float startX = 0.0f, startY = 0.0f, startZ = 0.0f;
+    float endX = 0.0f, endY = 0.0f, endZ = 0.0f;
+    bool operator==(const Channel&) const = default;
+};
+
 struct FeatureSet {
     Sprue sprue;
     std::vector<RunnerPoint> runnerPoints;
     std::vector<Gate> gates;
     std::vector<Vent> vents;
     std::vector<Ejector> ejectors;
+    std::vector<Channel> channels;
     // A copy of the fixture injection point the sprue is placed from; a sprue restored from a
     // project makes its own point the selected one.
     std::optional<InjectionPoint> selectedInjectionPoint;
 
     bool Empty() const {
-        return !sprue.hasSprue && runnerPoints.empty() && gates.empty() && vents.empty() && ejectors.empty();
+        return !sprue.hasSprue && runnerPoints.empty() && gates.empty() && vents.empty() && ejectors.empty() &&
+               channels.empty();
     }
     // Clearing the sprue also clears its parting point and direct injection.
     void ClearSprue() { sprue = Sprue{}; }

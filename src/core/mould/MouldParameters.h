@@ -32,6 +32,9 @@ struct MouldParameters {
     float subRunnerDiameter = 5.0f;
     float ejectorDiameter = 3.0f;
     float ejectorLength = 25.0f;
+    float channelDiameter = 8.0f;
+    // The least steel between a cooling channel and a cavity; 1.5 times the diameter by default.
+    float channelWall = 12.0f;
 };
 
 // One entry per parameter, in the order of the table of parameters (the vents first).
