@@ -5,6 +5,7 @@
 #include "CliCommon.h"
 #include "import/ImportSettings.h"
 #include "mould/AutoFeed.h"
+#include "mould/CoolingChannels.h"
 #include "mould/FeaturePlacement.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectScene.h"
@@ -20,13 +21,15 @@ int Usage(const std::string& problem) { return UsageError(problem, CommandUsage(
 
 int RunArrangeCommand(int argc, char** argv) {
     std::string project, out, injection;
-    bool feed = false, ejectors = false, orient = false, haveInjection = false;
+    bool feed = false, ejectors = false, orient = false, cooling = false, haveInjection = false;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--feed") {
             feed = true;
         } else if (arg == "--ejectors") {
             ejectors = true;
+        } else if (arg == "--cooling") {
+            cooling = true;
         } else if (arg == "--orient") {
             orient = true;
         } else if (arg == "--out" || arg == "--injection") {
@@ -89,6 +92,8 @@ int RunArrangeCommand(int argc, char** argv) {
             PrintLine("feed", result.status);
         }
         if (ejectors) PrintLine("ejectors", AutoEjectors(document, parameters).status);
+        // Last: the channels keep clear of the feed and the pins.
+        if (cooling) PrintLine("cooling", AutoCooling(document, parameters).status);
         return 0;
     });
     if (status != 0) return status;

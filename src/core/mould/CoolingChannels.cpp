@@ -409,6 +409,25 @@ std::optional<Channel> ChannelFromSidePicks(const ChannelSidePick& first, const 
     return Channel{first.point.x, first.point.y, first.point.z, end.x, end.y, end.z};
 }
 
+std::optional<Channel> ChannelClick(ChannelClicks& clicks, const HalfBlocks& blocks, const Ray& ray) {
+    const std::optional<ChannelSidePick> pick = PickChannelSide(blocks, ray);
+    if (!pick) return std::nullopt;
+    if (clicks.first) {
+        if (const std::optional<Channel> channel = ChannelFromSidePicks(*clicks.first, *pick)) {
+            clicks.first.reset();
+            return channel;
+        }
+    }
+    clicks.first = pick;
+    return std::nullopt;
+}
+
+bool AddChannel(SceneDocument& document, const Channel& channel) {
+    if (!ChannelProblem(channel).empty()) return false;
+    document.features.channels.push_back(channel);
+    return true;
+}
+
 AutoCoolingResult AutoCooling(SceneDocument& document, const MouldParameters& parameters) {
     AutoCoolingResult result;
     const HalfBlocks blocks = PlacedHalfBlocks(document);

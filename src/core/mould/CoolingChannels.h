@@ -84,6 +84,19 @@ std::optional<ChannelSidePick> PickChannelSide(const HalfBlocks& blocks, const R
 // runs level; nothing when the points coincide or lie in different halves.
 std::optional<Channel> ChannelFromSidePicks(const ChannelSidePick& first, const ChannelSidePick& second);
 
+// The Cooling Channel tool's two clicks: the first on a side face is kept; the second completes
+// the channel and starts over. A second click on the other half, or one that gives no channel,
+// keeps its point as a new first one; a click that meets no side face changes nothing.
+struct ChannelClicks {
+    std::optional<ChannelSidePick> first;
+};
+std::optional<Channel> ChannelClick(ChannelClicks& clicks, const HalfBlocks& blocks, const Ray& ray);
+
+// The step of one placement ("Place Channel"): appends the channel; false (no step) when one of
+// its numbers is refused.
+bool AddChannel(SceneDocument& document, const Channel& channel);
+constexpr const char* kPlaceChannelStep = "Place Channel";
+
 struct AutoCoolingResult {
     int channels = 0;
     std::string status;

@@ -8,6 +8,7 @@
 #include "mould/CoolingChannels.h"
 #include "mould/Generation.h"
 #include "mould/PlaceShape.h"
+#include "scene/Document.h"
 #include "scene/SceneDocument.h"
 
 namespace {
@@ -223,4 +224,38 @@ TEST(CoolingChannels, TwoSideClicksMakeALevelChannel) {
     EXPECT_EQ(low->halfSlot, 1);
     EXPECT_FALSE(ChannelFromSidePicks(*a, *low));
     EXPECT_FALSE(ChannelFromSidePicks(*a, *a));
+}
+
+// The tool's two clicks make one undoable step; Undo takes the channel away and Redo puts it back.
+// A typed channel with a number out of all proportion makes no step.
+TEST(CoolingChannels, EachPlacementIsOneUndoableStep) {
+    Document document;
+    document.Reset(BlocksWithBox());
+    const HalfBlocks blocks = PlacedHalfBlocks(document.Scene());
+    ChannelClicks clicks;
+    EXPECT_FALSE(ChannelClick(clicks, blocks, Ray{{0, 200, 0}, {0, -1, 0}}));  // the top: nothing
+    EXPECT_FALSE(clicks.first);
+    EXPECT_FALSE(ChannelClick(clicks, blocks, Ray{{-200, 20, 30}, {1, 0, 0}}));
+    ASSERT_TRUE(clicks.first);
+    const std::optional<Channel> channel = ChannelClick(clicks, blocks, Ray{{200, 25, 30}, {-1, 0, 0}});
+    ASSERT_TRUE(channel);
+    EXPECT_FALSE(clicks.first);
+    EXPECT_EQ(*channel, (Channel{-60, 20, 30, 60, 20, 30}));
+    ASSERT_TRUE(document.Edit(kPlaceChannelStep, [&](SceneDocument& s) { return AddChannel(s, *channel); }));
+    EXPECT_EQ(document.UndoName(), "Place Channel");
+    EXPECT_EQ(document.Scene().features.channels, std::vector<Channel>{*channel});
+    ASSERT_TRUE(document.Undo());
+    EXPECT_TRUE(document.Scene().features.channels.empty());
+    ASSERT_TRUE(document.Redo());
+    EXPECT_EQ(document.Scene().features.channels, std::vector<Channel>{*channel});
+
+    const Channel wild{-60, 20, 30, 1e9f, 20, 30};
+    EXPECT_FALSE(document.Edit(kPlaceChannelStep, [&](SceneDocument& s) { return AddChannel(s, wild); }));
+    EXPECT_EQ(document.Scene().features.channels.size(), 1u);
+    EXPECT_EQ(document.UndoDepth(), 1u);
+
+    ASSERT_TRUE(document.Edit("Auto Cooling", [&](SceneDocument& s) { return AutoCooling(s, MouldParameters{}).channels > 0; }));
+    EXPECT_EQ(document.Scene().features.channels.size(), 4u);
+    ASSERT_TRUE(document.Undo());
+    EXPECT_EQ(document.Scene().features.channels, std::vector<Channel>{*channel});
 }
