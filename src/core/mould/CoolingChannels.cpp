@@ -15,6 +15,7 @@
 
 #include "mould/CheckFigures.h"
 #include "mould/Cutters.h"
+#include "mould/FeatureMeshes.h"
 #include "mould/Generation.h"
 #include "mould/GeometryLimits.h"
 #include "mould/Shrinkage.h"
@@ -383,6 +384,16 @@ std::vector<ChannelCheck> CheckChannels(const SceneDocument& document, const Mou
     return checks;
 }
 
+std::string ChannelCheckText(const ChannelCheck& check, UnitSystem units) {
+    std::string text = "Channel " + std::to_string(check.number);
+    if (check.halfSlot < 0) return text + ": in neither half";
+    text += " (" + HalfName(check.halfSlot) + "): ";
+    if (!check.cavityDistance) return text + "no cavity to measure";
+    if (units == UnitSystem::Imperial)
+        return text + FixedNumber(*check.cavityDistance / kMillimetresPerInch, 3) + " in of steel";
+    return text + FixedNumber(*check.cavityDistance, 2) + " mm of steel";
+}
+
 std::optional<ChannelSidePick> PickChannelSide(const HalfBlocks& blocks, const Ray& ray) {
     std::optional<ChannelSidePick> best;
     double bestT = std::numeric_limits<double>::infinity();
@@ -407,6 +418,23 @@ std::optional<Channel> ChannelFromSidePicks(const ChannelSidePick& first, const 
     end.y = first.point.y;
     if (Length(end - first.point) < 1e-3f) return std::nullopt;
     return Channel{first.point.x, first.point.y, first.point.z, end.x, end.y, end.z};
+}
+
+std::vector<MeshData> BuildChannelMeshes(const SceneDocument& document, const MouldParameters& parameters) {
+    std::vector<MeshData> meshes;
+    const HalfBlocks blocks = HalfBlocksFromMeshes(document);
+    for (const Channel& channel : document.features.channels) {
+        Point3 a{channel.startX, channel.startY, channel.startZ}, b{channel.endX, channel.endY, channel.endZ};
+        const int slot = ChannelHalf(channel, blocks);
+        gp_Pnt entry, exit;
+        if (slot >= 0 && ChannelThroughBlock(channel, blocks.slot[slot], entry, exit)) {
+            a = {static_cast<float>(entry.X()), static_cast<float>(entry.Y()), static_cast<float>(entry.Z())};
+            b = {static_cast<float>(exit.X()), static_cast<float>(exit.Y()), static_cast<float>(exit.Z())};
+        }
+        meshes.push_back(ChannelProblem(channel).empty() ? BuildFrustumMesh(a, b, parameters.channelDiameter / 2.0f, 0.0f)
+                                                         : MeshData{});
+    }
+    return meshes;
 }
 
 std::optional<Channel> ChannelClick(ChannelClicks& clicks, const HalfBlocks& blocks, const Ray& ray) {

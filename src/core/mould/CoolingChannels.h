@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "geometry/Rays.h"
+#include "import/MeshData.h"
 #include "mould/Features.h"
 #include "mould/MouldParameters.h"
 
@@ -70,6 +71,9 @@ struct ChannelCheck {
     std::string warning;                   // empty when the steel is at least channelWall
 };
 std::vector<ChannelCheck> CheckChannels(const SceneDocument& document, const MouldParameters& parameters);
+// The check card's line: "Channel 1 (half A): 12.00 mm of steel" ("0.472 in" in inches), or what
+// stands in for the figure.
+std::string ChannelCheckText(const ChannelCheck& check, UnitSystem units);
 
 // The points picked for a channel: where a pointer ray first meets a side face (not the top, the
 // back or the parting face) of a half's block. The slot is that half's.
@@ -83,6 +87,10 @@ std::optional<ChannelSidePick> PickChannelSide(const HalfBlocks& blocks, const R
 // at the first one's height when both lie on the same half, so a channel clicked across the block
 // runs level; nothing when the points coincide or lie in different halves.
 std::optional<Channel> ChannelFromSidePicks(const ChannelSidePick& first, const ChannelSidePick& second);
+
+// The display of each channel: a cylinder of the channel diameter through its half's block (the
+// blocks from the halves' meshes), or between its two points when it lies in no half.
+std::vector<MeshData> BuildChannelMeshes(const SceneDocument& document, const MouldParameters& parameters);
 
 // The Cooling Channel tool's two clicks: the first on a side face is kept; the second completes
 // the channel and starts over. A second click on the other half, or one that gives no channel,
