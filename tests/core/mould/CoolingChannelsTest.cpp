@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "BoxMesh.h"
 #include "MouldTestScene.h"
 #include "mould/CoolingChannels.h"
 #include "mould/Generation.h"
@@ -258,4 +259,38 @@ TEST(CoolingChannels, EachPlacementIsOneUndoableStep) {
     EXPECT_EQ(document.Scene().features.channels.size(), 4u);
     ASSERT_TRUE(document.Undo());
     EXPECT_EQ(document.Scene().features.channels, std::vector<Channel>{*channel});
+}
+
+// The viewport shows a channel through its whole block, found from the halves' meshes (a half
+// moved by its placement moves the block), as a cylinder of the channel diameter.
+TEST(CoolingChannels, DisplayRunsThroughTheBlockOfTheMeshes) {
+    SceneDocument doc = TwoHalves();
+    doc.halves[0].positions = testmesh::Box(-60, 0, -60, 60, 40, 60).positions;
+    doc.halves[1].positions = testmesh::Box(-60, -40, -60, 60, 0, 60).positions;
+    doc.halves[1].placement.posX = 10;  // half B shifted 10 mm along X
+    doc.features.channels = {{-5, 20, 0, 5, 20, 0}, {-1, -20, 0, 1, -20, 0}, {0, 60, 0, 1, 60, 0}};
+    MouldParameters parameters;
+    parameters.channelDiameter = 6.0f;
+    const std::vector<MeshData> meshes = BuildChannelMeshes(doc, parameters);
+    ASSERT_EQ(meshes.size(), 3u);
+    struct Expected {
+        float lo[3], hi[3];
+    };
+    const Expected expected[] = {{{-60, 17, -3}, {60, 23, 3}},  // along X through half A
+                                 {{-50, -23, -3}, {70, -17, 3}},  // along X through the shifted half B
+                                 {{0, 57, -3}, {1, 63, 3}}};     // in no half: between its points
+    for (size_t i = 0; i < meshes.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_FALSE(meshes[i].indices.empty());
+        float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+        for (size_t v = 0; v + 5 < meshes[i].vertexData.size(); v += 6)
+            for (int k = 0; k < 3; ++k) {
+                lo[k] = std::min(lo[k], meshes[i].vertexData[v + k]);
+                hi[k] = std::max(hi[k], meshes[i].vertexData[v + k]);
+            }
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(lo[k], expected[i].lo[k], 1e-3f) << k;
+            EXPECT_NEAR(hi[k], expected[i].hi[k], 1e-3f) << k;
+        }
+    }
 }
