@@ -394,6 +394,22 @@ std::string ChannelCheckText(const ChannelCheck& check, UnitSystem units) {
     return text + FixedNumber(*check.cavityDistance, 2) + " mm of steel";
 }
 
+float RaySegmentDistance(const Channel& channel, const Ray& ray) {
+    // The closest points of the ray (t >= 0) and the segment (0 <= s <= 1), in double.
+    const gp_Vec o(ray.origin.x, ray.origin.y, ray.origin.z), d(ray.direction.x, ray.direction.y, ray.direction.z);
+    const gp_Vec a(channel.startX, channel.startY, channel.startZ);
+    const gp_Vec e = gp_Vec(channel.endX, channel.endY, channel.endZ) - a;
+    const gp_Vec w = o - a;
+    const double dd = d.Dot(d), ee = e.Dot(e), de = d.Dot(e), dw = d.Dot(w), ew = e.Dot(w);
+    const double denominator = dd * ee - de * de;
+    double s = denominator > 1e-12 ? std::clamp((dd * ew - de * dw) / denominator, 0.0, 1.0) : 0.0;
+    double t = dd > 0.0 ? std::max(0.0, (de * s - dw) / dd) : 0.0;
+    // With the ray's parameter clamped, the segment's point is the one nearest to the ray's start.
+    if (ee > 0.0) s = std::clamp((t * de + ew) / ee, 0.0, 1.0);
+    t = dd > 0.0 ? std::max(0.0, (de * s - dw) / dd) : 0.0;
+    return static_cast<float>((o + d * t - (a + e * s)).Magnitude());
+}
+
 std::optional<ChannelSidePick> PickChannelSide(const HalfBlocks& blocks, const Ray& ray) {
     std::optional<ChannelSidePick> best;
     double bestT = std::numeric_limits<double>::infinity();

@@ -75,6 +75,10 @@ std::vector<ChannelCheck> CheckChannels(const SceneDocument& document, const Mou
 // stands in for the figure.
 std::string ChannelCheckText(const ChannelCheck& check, UnitSystem units);
 
+// How far the ray passes from the segment between the channel's two points (Remove and the
+// feature tools pick a channel anywhere along it).
+float RaySegmentDistance(const Channel& channel, const Ray& ray);
+
 // The points picked for a channel: where a pointer ray first meets a side face (not the top, the
 // back or the parting face) of a half's block. The slot is that half's.
 struct ChannelSidePick {
