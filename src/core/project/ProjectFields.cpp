@@ -54,6 +54,19 @@ Field<MouldParameters> ParameterField(std::string_view written, Param param) {
             }};
 }
 
+// The parameters of a kind that came after project files were first written: they are written
+// only when one of the kind's parameters is not its default, so that a file that leaves them
+// alone keeps its bytes (older readers ignore the keys).
+Field<MouldParameters> LaterParameterField(std::string_view written, Param param) {
+    Field<MouldParameters> field = ParameterField(written, param);
+    field.write = [param, write = std::move(field.write)](const MouldParameters& p, const FieldWriting& w) {
+        for (const ParamDescription& d : ParamsOf(DescriptionOf(param).kind))
+            if (ParameterValue(p, d.param) != d.recordDefault) return write(p, w);
+        return std::optional<std::string>();
+    };
+    return field;
+}
+
 // The stored fields of a gate or a vent.
 template <class R>
 FieldTable<R> AttachmentFields() {
@@ -119,6 +132,8 @@ const FieldTable<MouldParameters>& FieldsOf<MouldParameters>() {
         ParameterField("subRunnerDiameter = ", Param::SubRunnerDiameter),
         ParameterField("ejectorDiameter   = ", Param::EjectorDiameter),
         ParameterField("ejectorLength     = ", Param::EjectorLength),
+        LaterParameterField("channelDiameter = ", Param::ChannelDiameter),
+        LaterParameterField("channelWall = ", Param::ChannelWall),
     };
     return table;
 }
@@ -244,6 +259,17 @@ const FieldTable<Ejector>& FieldsOf<Ejector>() {
         attached(F::Float("localPosX = ", &Ejector::localPosX, 0.0f)),
         attached(F::Float("localPosY = ", &Ejector::localPosY, 0.0f)),
         attached(F::Float("localPosZ = ", &Ejector::localPosZ, 0.0f)),
+    };
+    return table;
+}
+
+template <>
+const FieldTable<Channel>& FieldsOf<Channel>() {
+    using F = FieldsFor<Channel>;
+    static const FieldTable<Channel> table = {
+        F::Float("startX = ", &Channel::startX, 0.0f), F::Float("startY = ", &Channel::startY, 0.0f),
+        F::Float("startZ = ", &Channel::startZ, 0.0f), F::Float("endX = ", &Channel::endX, 0.0f),
+        F::Float("endY = ", &Channel::endY, 0.0f),     F::Float("endZ = ", &Channel::endZ, 0.0f),
     };
     return table;
 }

@@ -34,6 +34,9 @@ const FieldTable<Vent>& FieldsOf<Vent>();
 // [ejector.N]: the part a pin belongs to only for a pin that belongs to one.
 template <>
 const FieldTable<Ejector>& FieldsOf<Ejector>();
+// [channel.N]: two points on a cooling channel's line.
+template <>
+const FieldTable<Channel>& FieldsOf<Channel>();
 
 // The sections of one record each. (The list sections, "[gate.N]" and the like, are named with
 // their lists in ProjectFile.cpp.)
