@@ -7,6 +7,7 @@
 #include "mould/AutoFeed.h"
 #include "mould/CoolingChannels.h"
 #include "mould/FeaturePlacement.h"
+#include "mould/KeyPlacement.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectScene.h"
 #include "scene/Arrange.h"
@@ -21,7 +22,7 @@ int Usage(const std::string& problem) { return UsageError(problem, CommandUsage(
 
 int RunArrangeCommand(int argc, char** argv) {
     std::string project, out, injection;
-    bool feed = false, ejectors = false, orient = false, cooling = false, haveInjection = false;
+    bool feed = false, ejectors = false, orient = false, keys = false, cooling = false, haveInjection = false;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--feed") {
@@ -32,6 +33,8 @@ int RunArrangeCommand(int argc, char** argv) {
             cooling = true;
         } else if (arg == "--orient") {
             orient = true;
+        } else if (arg == "--keys") {
+            keys = true;
         } else if (arg == "--out" || arg == "--injection") {
             if (i + 1 >= argc) return Usage(arg + " needs a value");
             (arg == "--out" ? out : injection) = argv[++i];
@@ -92,6 +95,15 @@ int RunArrangeCommand(int argc, char** argv) {
             PrintLine("feed", result.status);
         }
         if (ejectors) PrintLine("ejectors", AutoEjectors(document, parameters).status);
+        // Last: the keys keep clear of the parts where they now lie and of the feed and the pins.
+        if (keys) {
+            const AutoKeysResult result = AutoKeys(document, parameters);
+            if (!result.error.empty()) {
+                PrintLine("error", result.error);
+                return 1;
+            }
+            PrintLine("keys", result.status);
+        }
         // Last: the channels keep clear of the feed and the pins.
         if (cooling) PrintLine("cooling", AutoCooling(document, parameters).status);
         return 0;

@@ -6,6 +6,7 @@
 #include "mould/FeatureGeometry.h"
 #include "mould/FeaturePlacement.h"
 #include "mould/GeometryLimits.h"
+#include "mould/RegistrationKeys.h"
 
 namespace {
 
@@ -67,6 +68,12 @@ const FeatureKindOps kOps[] = {
      [](FeatureSet& f, size_t i) { EraseAt(f.ejectors, i); }, [](FeatureSet& f) { f.ejectors.clear(); }, nullptr,
      kPick, false,
      [](const FeatureSet& f, size_t i, const MouldParameters& p) { return EjectorProblem(f.ejectors[i], p); },
+     nullptr},
+    {FeatureKind::Key, [](const FeatureSet& f) { return f.keys.size(); },
+     [](const FeatureSet& f, size_t i) { return At(f.keys[i].posX, 0.0f, f.keys[i].posZ); },
+     [](const FeatureSet&, size_t) { return -1; }, [](FeatureSet& f, size_t i) { EraseAt(f.keys, i); },
+     [](FeatureSet& f) { f.keys.clear(); }, nullptr, kPick, false,
+     [](const FeatureSet& f, size_t i, const MouldParameters& p) { return KeyProblem(f.keys[i], p); },
      nullptr},
     {FeatureKind::Channel, [](const FeatureSet& f) { return f.channels.size(); },
      [](const FeatureSet& f, size_t i) {

@@ -76,6 +76,13 @@ struct Ejector {
     bool operator==(const Ejector&) const = default;
 };
 
+// A registration key for a printed or cast mould: a frustum standing on half A's parting face at
+// (posX, 0, posZ), fused to half A, with a pocket for it cut into half B.
+struct RegistrationKey {
+    float posX = 0.0f, posZ = 0.0f;
+    bool operator==(const RegistrationKey&) const = default;
+};
+
 // A cooling channel: two points on the line of a hole drilled straight through one half; the
 // half is the one that holds their middle, and the hole runs through its block from face to face.
 struct Channel {
@@ -90,6 +97,7 @@ struct FeatureSet {
     std::vector<Gate> gates;
     std::vector<Vent> vents;
     std::vector<Ejector> ejectors;
+    std::vector<RegistrationKey> keys;
     std::vector<Channel> channels;
     // A copy of the fixture injection point the sprue is placed from; a sprue restored from a
     // project makes its own point the selected one.
@@ -97,7 +105,7 @@ struct FeatureSet {
 
     bool Empty() const {
         return !sprue.hasSprue && runnerPoints.empty() && gates.empty() && vents.empty() && ejectors.empty() &&
-               channels.empty();
+               keys.empty() && channels.empty();
     }
     // Clearing the sprue also clears its parting point and direct injection.
     void ClearSprue() { sprue = Sprue{}; }

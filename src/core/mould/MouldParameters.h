@@ -34,6 +34,9 @@ struct MouldParameters {
     float subRunnerDiameter = RecordDefault(Param::SubRunnerDiameter);
     float ejectorDiameter = RecordDefault(Param::EjectorDiameter);
     float ejectorLength = RecordDefault(Param::EjectorLength);
+    float keyDiameter = RecordDefault(Param::KeyDiameter);
+    float keyHeight = RecordDefault(Param::KeyHeight);
+    float keyClearance = RecordDefault(Param::KeyClearance);
     float channelDiameter = RecordDefault(Param::ChannelDiameter);
     float channelWall = RecordDefault(Param::ChannelWall);
 };
@@ -45,7 +48,8 @@ inline constexpr std::array<float MouldParameters::*, kParamCount> kParamMembers
     &MouldParameters::sprueColdSlugDepth, &MouldParameters::sprueLength,     &MouldParameters::runnerDiameter,
     &MouldParameters::runnerColdPlugDist, &MouldParameters::gateDiameter,    &MouldParameters::gateDraftAngle,
     &MouldParameters::gateOverrun,        &MouldParameters::subRunnerDiameter, &MouldParameters::ejectorDiameter,
-    &MouldParameters::ejectorLength,      &MouldParameters::channelDiameter, &MouldParameters::channelWall,
+    &MouldParameters::ejectorLength,      &MouldParameters::keyDiameter,     &MouldParameters::keyHeight,
+    &MouldParameters::keyClearance,       &MouldParameters::channelDiameter, &MouldParameters::channelWall,
 };
 
 // The parameter table of records/FeatureKinds.h under the names its users know.

@@ -35,6 +35,7 @@ const auto kFeatureLists = std::make_tuple(
     ListSection<Gate>{KindInfo(FeatureKind::Gate).section, &ProjectData::gates, kMaxProjectFeatures},
     ListSection<Vent>{KindInfo(FeatureKind::Vent).section, &ProjectData::vents, kMaxProjectFeatures},
     ListSection<Ejector>{KindInfo(FeatureKind::Ejector).section, &ProjectData::ejectors, kMaxProjectFeatures},
+    ListSection<RegistrationKey>{KindInfo(FeatureKind::Key).section, &ProjectData::keys, kMaxProjectFeatures},
     ListSection<Channel>{KindInfo(FeatureKind::Channel).section, &ProjectData::channels, kMaxProjectFeatures});
 
 template <class F>
@@ -56,7 +57,7 @@ struct Reader {
     SectionTarget target;
     // The records of the lists whose section is being read, by list.
     std::tuple<std::optional<ObjectPlacement>, std::optional<RunnerPoint>, std::optional<Gate>, std::optional<Vent>,
-               std::optional<Ejector>, std::optional<Channel>>
+               std::optional<Ejector>, std::optional<RegistrationKey>, std::optional<Channel>>
         pending;
     bool shrinkageRead = false;
 
@@ -166,6 +167,7 @@ std::string ProjectCountProblem(const ProjectData& data) {
                                        tooMany(data.gates.size(), kMaxProjectFeatures, "gates"),
                                        tooMany(data.vents.size(), kMaxProjectFeatures, "vents"),
                                        tooMany(data.ejectors.size(), kMaxProjectFeatures, "ejectors"),
+                                       tooMany(data.keys.size(), kMaxProjectFeatures, "registration keys"),
                                        tooMany(data.channels.size(), kMaxProjectFeatures, "cooling channels")})
         if (!problem.empty()) return problem;
     return {};

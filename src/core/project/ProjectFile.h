@@ -33,6 +33,7 @@ struct ProjectData {
     std::vector<Gate> gates;  // stored fields only
     std::vector<Vent> vents;  // stored fields only
     std::vector<Ejector> ejectors;
+    std::vector<RegistrationKey> keys;
     std::vector<Channel> channels;
     MouldSettings mould;  // the [mould] section; defaults when the file has none
     // What reading the file noticed without refusing it (numbers that are not finite or out of

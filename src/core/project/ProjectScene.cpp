@@ -42,6 +42,7 @@ ProjectData ProjectFromScene(const SceneDocument& document, const std::string& f
         data.vents.push_back(stored);
     }
     data.ejectors = f.ejectors;
+    data.keys = f.keys;
     data.channels = f.channels;
     return data;
 }

@@ -47,7 +47,7 @@ TEST(FeatureKinds, RecordDefaultAndCardTextAreTwoColumns) {
 TEST(FeatureKinds, CutOrderAndStepNames) {
     const auto order = KindsInCutOrder();
     const FeatureKind expected[] = {FeatureKind::Vent, FeatureKind::Runner, FeatureKind::Gate, FeatureKind::Ejector,
-                                    FeatureKind::Sprue, FeatureKind::Channel};
+                                    FeatureKind::Sprue, FeatureKind::Key, FeatureKind::Channel};
     ASSERT_EQ(order.size(), std::size(expected));
     for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], expected[i]) << i;
     EXPECT_EQ(PlaceStepName(FeatureKind::Gate), "Place Gate");
@@ -59,8 +59,8 @@ TEST(FeatureKinds, CutOrderAndStepNames) {
 namespace {
 
 // A scene with one record of each kind at a position of its own: the sprue's injection point at
-// x = 0, the runner point at x = 20, the gate at 40, the vent at 60, the ejector at 80, and a
-// channel along Z through x = 100 (picked anywhere along it).
+// x = 0, the runner point at x = 20, the gate at 40, the vent at 60, the ejector at 80, the
+// registration key at 100, and a channel along Z through x = 120 (picked anywhere along it).
 SceneDocument OneOfEach() {
     SceneDocument doc;
     FeatureSet& f = doc.features;
@@ -79,7 +79,8 @@ SceneDocument OneOfEach() {
     Ejector ejector;
     ejector.posX = 80.0f;
     f.ejectors.push_back(ejector);
-    f.channels.push_back({100.0f, 20.0f, -40.0f, 100.0f, 20.0f, 40.0f});
+    f.keys.push_back({100.0f, 0.0f});
+    f.channels.push_back({120.0f, 20.0f, -40.0f, 120.0f, 20.0f, 40.0f});
     RebuildGateAttachPoints(f);
     return doc;
 }
@@ -96,7 +97,8 @@ TEST(FeatureKinds, EveryKindIsPickedAndRemovedThroughItsOperations) {
     } cases[] = {
         {FeatureKind::Sprue, 0.0f, 0.0f, -1},   {FeatureKind::Runner, 20.0f, 0.0f, -1},
         {FeatureKind::Gate, 40.0f, 10.0f, 0},   {FeatureKind::Vent, 60.0f, 0.0f, 0},
-        {FeatureKind::Ejector, 80.0f, 0.0f, -1},  {FeatureKind::Channel, 100.0f, 30.0f, -1},
+        {FeatureKind::Ejector, 80.0f, 0.0f, -1}, {FeatureKind::Key, 100.0f, 0.0f, -1},
+        {FeatureKind::Channel, 120.0f, 30.0f, -1},
     };
     ASSERT_EQ(std::size(cases), kFeatureKindCount);
     for (const auto& c : cases) {
