@@ -14,7 +14,7 @@
 #include "mould/PartingHeight.h"
 #include "mould/Soundness.h"
 #include "mould/ShotReport.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "geometry/ViewMath.h"
 #include "mould/FeaturePlacement.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 
 struct FeatureListEntry {
     // The kind, none for the sprue (one per scene), and the index in that kind's list.

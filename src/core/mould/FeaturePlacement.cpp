@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "mould/FeatureGeometry.h"
-#include "scene/HalfSlots.h"
-#include "scene/Alignment.h"
+#include "records/HalfSlots.h"
+#include "records/Alignment.h"
 
 namespace {
 

@@ -36,8 +36,8 @@
 #include "mould/PlaceShape.h"
 #include "mould/Shrinkage.h"
 #include "mould/Soundness.h"
-#include "scene/HalfSlots.h"
-#include "scene/SceneDocument.h"
+#include "records/HalfSlots.h"
+#include "records/SceneDocument.h"
 #include "settings/Progress.h"
 
 namespace {

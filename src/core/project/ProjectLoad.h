@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "import/ImportOptions.h"
-#include "mould/MouldParameters.h"
+#include "records/ImportOptions.h"
+#include "records/MouldParameters.h"
 #include "project/ProjectFile.h"
 
 struct SceneDocument;

@@ -14,10 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "fixture/FixtureDefinition.h"
-#include "import/ImportOptions.h"
-#include "mould/GenerationState.h"
-#include "mould/MouldParameters.h"
+#include "records/FixtureDefinition.h"
+#include "records/ImportOptions.h"
+#include "records/GenerationState.h"
+#include "records/MouldParameters.h"
 #include "project/Recovery.h"
 
 class GLCanvas;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "mould/DraftAnalysis.h"
-#include "mould/MouldSettings.h"
+#include "records/MouldSettings.h"
 #include "mould/ShotReport.h"
 
 class MainFrame;

@@ -14,7 +14,7 @@
 
 #include "BoxMesh.h"
 #include "GuiTestSupport.h"
-#include "import/MeshData.h"
+#include "records/MeshData.h"
 #include "viewport/GLCanvas.h"
 
 #include "platform/gl/GLFunctions.h"

@@ -1,4 +1,4 @@
-#include "scene/Document.h"
+#include "records/Document.h"
 
 #include <atomic>
 #include <unordered_set>

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "fixture/FixtureDefinition.h"
+#include "records/FixtureDefinition.h"
 
 enum class UnitSystem { Metric, Imperial };
 

@@ -18,9 +18,9 @@
 #include <memory>
 #include <string>
 
-#include "mould/GenerationState.h"
-#include "scene/Command.h"
-#include "scene/SceneDocument.h"
+#include "records/GenerationState.h"
+#include "records/Command.h"
+#include "records/SceneDocument.h"
 
 class Document {
 public:
