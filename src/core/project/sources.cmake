@@ -1,4 +1,5 @@
 list(APPEND TESSAVY_CORE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/ProjectFields.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProjectFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProjectLoad.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProjectScene.cpp
