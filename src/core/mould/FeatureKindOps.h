@@ -7,8 +7,8 @@
 #include <string>
 
 #include "geometry/ViewMath.h"
-#include "mould/Features.h"
-#include "mould/MouldParameters.h"
+#include "records/Features.h"
+#include "records/MouldParameters.h"
 #include "records/FeatureKinds.h"
 
 struct SceneDocument;
