@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "project/ProjectFile.h"
+#include "records/FeatureKinds.h"
 #include "settings/FieldTable.h"
 
 // [project]: the version (always written as 2, read and not used) and the fixture's path.
@@ -39,6 +40,6 @@ const FieldTable<Ejector>& FieldsOf<Ejector>();
 constexpr const char* kProjectSection = "project";
 constexpr const char* kParametersSection = "parameters";
 constexpr const char* kMouldSection = "mould";
-constexpr const char* kSprueSection = "sprue";
+constexpr const char* kSprueSection = KindInfo(FeatureKind::Sprue).section;
 // The [mould] key whose absence lets the material fill the shrinkage, as choosing it does.
 constexpr std::string_view kShrinkageKey = "shrinkage";

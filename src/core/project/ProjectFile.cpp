@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "project/ProjectFields.h"
+#include "records/FeatureKinds.h"
 #include "settings/AtomicFile.h"
 #include "settings/TextFileRead.h"
 #include "settings/TextValues.h"
@@ -26,13 +27,14 @@ struct ListSection {
     size_t limit;
 };
 
-// In file order and in the order pending records are appended when a header ends them.
+// In file order and in the order pending records are appended when a header ends them. The
+// features' sections are their kinds' (records/FeatureKinds.h).
 const auto kObjects = ListSection<ObjectPlacement>{"object", &ProjectData::objects, kMaxProjectObjects};
-const auto kFeatureLists =
-    std::make_tuple(ListSection<RunnerPoint>{"runner", &ProjectData::runnerPoints, kMaxProjectFeatures},
-                    ListSection<Gate>{"gate", &ProjectData::gates, kMaxProjectFeatures},
-                    ListSection<Vent>{"vent", &ProjectData::vents, kMaxProjectFeatures},
-                    ListSection<Ejector>{"ejector", &ProjectData::ejectors, kMaxProjectFeatures});
+const auto kFeatureLists = std::make_tuple(
+    ListSection<RunnerPoint>{KindInfo(FeatureKind::Runner).section, &ProjectData::runnerPoints, kMaxProjectFeatures},
+    ListSection<Gate>{KindInfo(FeatureKind::Gate).section, &ProjectData::gates, kMaxProjectFeatures},
+    ListSection<Vent>{KindInfo(FeatureKind::Vent).section, &ProjectData::vents, kMaxProjectFeatures},
+    ListSection<Ejector>{KindInfo(FeatureKind::Ejector).section, &ProjectData::ejectors, kMaxProjectFeatures});
 
 template <class F>
 void ForEachList(F&& f) {

@@ -69,24 +69,38 @@ TEST(FieldTables, EachKeyOnceAndWrittenAsTheKeyBlanksAndEquals) {
     }
 }
 
-// The [parameters] keys are the parameter table's keys: each one reads into its own parameter and
-// no other, and the gate overrun, which a project does not keep, has none.
-TEST(FieldTables, EveryParameterButTheGateOverrunHasItsKey) {
-    for (const ParamInfo& info : ParamTable()) {
-        SCOPED_TRACE(info.key);
+// The [parameters] keys are the parameter table's: each one a project keeps reads into its own
+// parameter and no other, and one it does not keep (the gate overrun) has none.
+TEST(FieldTables, TheParametersSectionHoldsEveryParameterAProjectKeeps) {
+    size_t kept = 0;
+    for (const ParamDescription& d : kParams) {
+        SCOPED_TRACE(d.key);
         MouldParameters read;
         FieldReading reading;
-        const bool known = ReadField(FieldsOf<MouldParameters>(), read, info.key, "7.25", reading);
-        if (info.param == Param::GateOverrun) {
-            EXPECT_FALSE(known);
-            continue;
-        }
-        ASSERT_TRUE(known);
+        const bool known = ReadField(FieldsOf<MouldParameters>(), read, d.key, "7.25", reading);
+        ASSERT_EQ(known, d.savedInProject);
+        if (!known) continue;
+        ++kept;
         const MouldParameters defaults;
-        for (const ParamInfo& other : ParamTable())
+        for (const ParamDescription& other : kParams)
             EXPECT_EQ(ParameterValue(read, other.param),
-                      other.param == info.param ? 7.25f : ParameterValue(defaults, other.param))
+                      other.param == d.param ? 7.25f : ParameterValue(defaults, other.param))
                 << other.key;
     }
-    EXPECT_EQ(FieldsOf<MouldParameters>().size(), ParamTable().size() - 1);
+    EXPECT_EQ(FieldsOf<MouldParameters>().size(), kept) << "a [parameters] key that is no parameter";
+}
+
+// A fixture's defaults sections hold the type and then, in table order, the fixture keys of the
+// parameters of their card section: the keys the cards take a fixture's defaults from.
+TEST(FieldTables, TheDefaultsSectionsHoldTheFixtureKeysOfTheirParameters) {
+    const TableKeys tables[] = {KeysOf<VentDefaults>("vent"),           KeysOf<SprueDefaults>("sprue"),
+                                KeysOf<RunnerDefaults>("runner"),       KeysOf<GateDefaults>("gate"),
+                                KeysOf<SubRunnerDefaults>("subRunner"), KeysOf<EjectorDefaults>("ejector")};
+    for (const TableKeys& table : tables) {
+        SCOPED_TRACE(table.record);
+        std::vector<std::string_view> expected = {"type"};
+        for (const ParamDescription& d : kParams)
+            if (d.fixtureKey && std::string_view(d.section) == table.record) expected.push_back(d.fixtureKey);
+        EXPECT_EQ(table.keys, expected);
+    }
 }
