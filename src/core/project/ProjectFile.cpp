@@ -34,7 +34,8 @@ const auto kFeatureLists = std::make_tuple(
     ListSection<RunnerPoint>{KindInfo(FeatureKind::Runner).section, &ProjectData::runnerPoints, kMaxProjectFeatures},
     ListSection<Gate>{KindInfo(FeatureKind::Gate).section, &ProjectData::gates, kMaxProjectFeatures},
     ListSection<Vent>{KindInfo(FeatureKind::Vent).section, &ProjectData::vents, kMaxProjectFeatures},
-    ListSection<Ejector>{KindInfo(FeatureKind::Ejector).section, &ProjectData::ejectors, kMaxProjectFeatures});
+    ListSection<Ejector>{KindInfo(FeatureKind::Ejector).section, &ProjectData::ejectors, kMaxProjectFeatures},
+    ListSection<RegistrationKey>{KindInfo(FeatureKind::Key).section, &ProjectData::keys, kMaxProjectFeatures});
 
 template <class F>
 void ForEachList(F&& f) {
@@ -55,7 +56,7 @@ struct Reader {
     SectionTarget target;
     // The records of the lists whose section is being read, by list.
     std::tuple<std::optional<ObjectPlacement>, std::optional<RunnerPoint>, std::optional<Gate>, std::optional<Vent>,
-               std::optional<Ejector>>
+               std::optional<Ejector>, std::optional<RegistrationKey>>
         pending;
     bool shrinkageRead = false;
 
@@ -164,7 +165,8 @@ std::string ProjectCountProblem(const ProjectData& data) {
                                        tooMany(data.runnerPoints.size(), kMaxProjectFeatures, "runners"),
                                        tooMany(data.gates.size(), kMaxProjectFeatures, "gates"),
                                        tooMany(data.vents.size(), kMaxProjectFeatures, "vents"),
-                                       tooMany(data.ejectors.size(), kMaxProjectFeatures, "ejectors")})
+                                       tooMany(data.ejectors.size(), kMaxProjectFeatures, "ejectors"),
+                                       tooMany(data.keys.size(), kMaxProjectFeatures, "registration keys")})
         if (!problem.empty()) return problem;
     return {};
 }
