@@ -8,8 +8,8 @@
 
 #include "geometry/Rays.h"
 #include "geometry/ViewMath.h"
-#include "mould/Features.h"
-#include "mould/MouldParameters.h"
+#include "records/Features.h"
+#include "records/MouldParameters.h"
 #include "records/FeatureKinds.h"
 
 struct SceneDocument;

@@ -8,8 +8,8 @@
 #include "mould/FeatureGeometry.h"
 #include "mould/FeatureMeshes.h"
 #include "mould/FeaturePlacement.h"
-#include "scene/Arrange.h"
-#include "scene/PartingOutline.h"
+#include "mould/FeedGeometry.h"
+#include "records/PartingOutline.h"
 
 namespace {
 

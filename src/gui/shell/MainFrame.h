@@ -15,13 +15,13 @@
 #include <utility>
 #include <vector>
 
-#include "fixture/FixtureDefinition.h"
-#include "import/ImportOptions.h"
-#include "mould/GenerationState.h"
-#include "mould/MouldParameters.h"
+#include "records/FixtureDefinition.h"
+#include "records/ImportOptions.h"
+#include "records/GenerationState.h"
+#include "records/MouldParameters.h"
 #include "project/Recovery.h"
 #include "shell/MouldRuns.h"
-#include "scene/DocumentSubscription.h"
+#include "records/DocumentSubscription.h"
 
 class GLCanvas;
 class MouldChecksCard;

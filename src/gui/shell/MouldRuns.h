@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "mould/GenerationState.h"
-#include "mould/MouldParameters.h"
+#include "records/GenerationState.h"
+#include "records/MouldParameters.h"
 
 class ProjectSession;
 class wxWindow;

@@ -14,17 +14,17 @@
 #include <utility>
 #include <vector>
 
-#include "fixture/FixtureDefinition.h"
-#include "import/MeshData.h"
-#include "mould/GenerationState.h"
-#include "mould/MouldParameters.h"
-#include "scene/Alignment.h"
+#include "records/FixtureDefinition.h"
+#include "records/MeshData.h"
+#include "records/GenerationState.h"
+#include "records/MouldParameters.h"
+#include "records/Alignment.h"
 #include "viewport/GridRenderer.h"
-#include "scene/ModelObject.h"
+#include "records/ModelObject.h"
 #include "geometry/SectionPlane.h"
 #include "geometry/OrbitCamera.h"
-#include "scene/Document.h"
-#include "scene/SceneDocument.h"
+#include "records/Document.h"
+#include "records/SceneDocument.h"
 #include "mould/DraftAnalysis.h"
 #include "viewport/InteractionMode.h"
 

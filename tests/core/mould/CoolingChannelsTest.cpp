@@ -9,8 +9,8 @@
 #include "mould/CoolingChannels.h"
 #include "mould/Generation.h"
 #include "mould/PlaceShape.h"
-#include "scene/Document.h"
-#include "scene/SceneDocument.h"
+#include "records/Document.h"
+#include "records/SceneDocument.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "mould/KeyPlacement.h"
 #include "mould/PlaceShape.h"
 #include "mould/RegistrationKeys.h"
-#include "scene/Document.h"
+#include "records/Document.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "fixture/FixtureDefinition.h"
 #include "records/FeatureKinds.h"
+#include "records/FixtureDefinition.h"
 
 enum class UnitSystem { Metric, Imperial };
 
