@@ -18,6 +18,7 @@
 #include "mould/FeatureMeshes.h"
 #include "mould/Generation.h"
 #include "mould/GeometryLimits.h"
+#include "mould/RegistrationKeys.h"
 #include "mould/Shrinkage.h"
 #include "records/HalfSlots.h"
 #include "records/SceneDocument.h"
@@ -104,6 +105,12 @@ std::vector<std::pair<std::string, TopoDS_Shape>> FeatureCutters(const SceneDocu
             if (!EjectorProblem(f.ejectors[i], p).empty()) continue;
             add("ejector " + std::to_string(i + 1),
                 BuildEjectorHole(f.ejectors[i], ejectorRadius, p.ejectorLength, backFaceY));
+        }
+        // A key's pocket in half B (the key itself stands in it once the mould is closed).
+        const KeyDimensions keySize = KeyDimensionsOf(p);
+        for (size_t i = 0; KeyDimensionsProblem(keySize).empty() && i < f.keys.size(); ++i) {
+            if (!KeyProblem(f.keys[i], p).empty()) continue;
+            add("key " + std::to_string(i + 1), BuildKeyPocket(f.keys[i], keySize));
         }
     } catch (const Standard_Failure&) {
     }

@@ -59,8 +59,8 @@ std::optional<double> ChannelCavityDistance(const TopoDS_Shape& cutter, const st
 
 // Why generation refuses to cut each channel, in list order (empty text: it may be cut): it lies
 // in no half, runs into the parting face, breaks into a cavity or into another feature (the
-// sprue, a runner, gate, vent or ejector hole; channels may cross one another, as the drillings
-// of one circuit do). Each text names the channel and what it meets.
+// sprue, a runner, gate, vent, ejector hole or a registration key's pocket; channels may cross
+// one another, as the drillings of one circuit do). Each text names the channel and what it meets.
 std::vector<std::string> ChannelRefusals(const SceneDocument& document, const MouldParameters& parameters);
 
 // The check report's line for one channel.

@@ -90,6 +90,7 @@ TEST(CoolingChannels, GenerationRefusesAChannelThatBreaksIntoSomething) {
         {"near the back face", {-60, -37, 40, 60, -37, 40}, "Channel 1 breaks out through the back face of half B"},
         {"into the ejector hole", {-5, -20, -60, -5, -20, 60}, "Channel 1 breaks into ejector 1"},
         {"into the sprue", {30, 20, -60, 30, 20, 60}, "Channel 1 breaks into the sprue"},
+        {"into a key's pocket", {-60, -5, 45, 60, -5, 45}, "Channel 1 breaks into key 1"},
         {"outside the blocks", {-60, 50, 0, 60, 50, 0}, "Channel 1 lies in neither mould half"},
     };
     SceneDocument base = BlocksWithBox();
@@ -97,6 +98,7 @@ TEST(CoolingChannels, GenerationRefusesAChannelThatBreaksIntoSomething) {
     base.features.sprue.hasSprue = true;
     base.features.sprue.pathStartX = base.features.sprue.pathEndX = 30;
     base.features.sprue.pathStartY = 40;
+    base.features.keys.push_back({-40, 45});
     const Generated reference = Generate(base, false);
     ASSERT_TRUE(reference.messages.empty()) << reference.messages.front().text;
     for (const Case& c : cases) {
