@@ -27,6 +27,7 @@
 #include "records/SceneDocument.h"
 #include "mould/DraftAnalysis.h"
 #include "viewport/InteractionMode.h"
+#include "viewport/PickBuffer.h"
 
 struct PointerView;
 enum class FeatureKind;
@@ -193,10 +194,10 @@ public:
         GpuMesh markerSphere;
         std::array<LineOverlay, OverlayCount> overlays{};
         std::array<LineOverlay, 2> faceHighlights{};  // chosen first face, face under the pointer
-        std::uint32_t pickFramebuffer = 0, pickTexture = 0, pickDepth = 0;
-        int pickWidth = 0, pickHeight = 0;
     };
     const GLObjects& GetGLObjects() const { return gl; }
+    // The id buffer picking draws into and the outline reads (viewport/PickBuffer.h).
+    const PickBuffer& GetPickBuffer() const { return pickBuffer; }
 
     // The scene this viewport shows. The names below are views of its members, kept so the
     // drawing and input code reads as before.
@@ -278,7 +279,6 @@ private:
     void HidePlacementPreviews();
     void ResetAlignmentState(InteractionMode leaving);
     void UserMovedCamera() { followImports = false; }
-    void ReleasePickFBO();
     void DrawPickIds(int w, int h);
     void DrawOutlinePass(int w, int h);
     void DrawPartingOutline(const Mat4& viewProj);
@@ -292,7 +292,6 @@ private:
     // The step a left-button release ends in mode `m`: "Move" for a drag of parts, "Edit Gate" etc.
     static std::string EditStepName(InteractionMode m);
     static FeatureKind ModeFeatureKind(InteractionMode m);
-    static unsigned GroupsAfterChangeOf(FeatureKind kind);
     void PrepareFeatureFrame();
     void ApplyPendingEditDrag();
     void UpdatePlacementHover();
@@ -348,6 +347,7 @@ private:
     InteractionMode mode = InteractionMode::Idle;
     bool glInitialised = false;
     GLObjects gl;
+    PickBuffer pickBuffer;
 
     // Mouse state.
     bool leftDown = false, middleDown = false, rightDown = false;

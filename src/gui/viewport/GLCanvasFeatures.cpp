@@ -184,24 +184,6 @@ FeatureKind GLCanvas::ModeFeatureKind(InteractionMode m) {
     }
 }
 
-unsigned GLCanvas::GroupsAfterChangeOf(FeatureKind kind) {
-    switch (kind) {
-        case FeatureKind::Vent:
-            return FeatureVents;
-        case FeatureKind::Runner:
-            return FeatureRunners | FeatureGates;
-        case FeatureKind::Gate:
-            return FeatureGates;
-        case FeatureKind::Ejector:
-            return FeatureEjectors;
-        case FeatureKind::Sprue:
-            return FeatureSprue | FeatureRunners | FeatureGates;
-        case FeatureKind::Key:
-            return 0;  // no display group of their own yet
-    }
-    return 0;
-}
-
 void GLCanvas::ApplyPendingEditDrag() {
     if (!pendingEditDrag) return;
     pendingEditDrag = false;
