@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <span>
+#include <string>
 
 // In the order of the cards (and of the feature list).
 enum class FeatureKind { Sprue, Runner, Gate, Vent, Ejector };
@@ -129,6 +130,17 @@ struct Colour {
     float r, g, b;
 };
 
+// How the viewport draws one group of a kind's preview meshes (the runners' segments, their
+// cold plugs) and one of its path overlays; the kind's display operation builds them in order.
+struct MeshStyle {
+    Colour colour;
+    float alpha;
+};
+struct LineStyle {
+    float width;
+    Colour colour;
+};
+
 struct FeatureKindInfo {
     FeatureKind kind;
     const char* name;      // "Gate": steps "Place Gate", "Remove Gate", "Edit Gate"
@@ -154,7 +166,11 @@ struct FeatureKindInfo {
     // meshes in the same order.
     int cutRank;
     const char* cutNoun;      // "gate": "cutting gate 1 of 2", the finished half's messages
-    Colour colour;            // marker, path line and main mesh
+    bool cutTogether;         // many small tools apart: one kernel run for all on the default path
+    Colour colour;            // the markers
+    float markerScale;        // of the markers (a single kind's is drawn larger)
+    std::span<const MeshStyle> meshStyles;
+    std::span<const LineStyle> lineStyles;
 };
 
 namespace feature_kinds_detail {
@@ -166,24 +182,42 @@ inline constexpr CardSection kVentSections[] = {{"vent", "Vent type:", "Rectangu
 inline constexpr CardSection kEjectorSections[] = {{"ejector", "Ejector type:", "Cylindrical", 10}};
 inline constexpr FeatureKind kSprueDependents[] = {FeatureKind::Runner, FeatureKind::Gate};
 inline constexpr FeatureKind kRunnerDependents[] = {FeatureKind::Gate};
+inline constexpr Colour kSprue{0.65f, 0.1f, 0.9f}, kRunner{0.1f, 0.4f, 0.95f}, kGate{1.0f, 0.85f, 0.1f},
+    kVent{0.1f, 0.92f, 0.25f}, kEjector{0.2f, 0.85f, 0.95f};
+// Body and cold slug; segments and cold plugs; gates and sub-runners; bars; pins.
+inline constexpr MeshStyle kSprueMeshes[] = {{kSprue, 0.55f}, {kSprue, 0.55f}};
+inline constexpr MeshStyle kRunnerMeshes[] = {{kRunner, 0.55f}, {{0.08f, 0.28f, 0.7f}, 0.45f}};
+inline constexpr MeshStyle kGateMeshes[] = {{kGate, 0.55f}, {{0.8f, 0.65f, 0.05f}, 0.45f}};
+inline constexpr MeshStyle kVentMeshes[] = {{{0.2f, 0.85f, 0.35f}, 0.55f}};
+inline constexpr MeshStyle kEjectorMeshes[] = {{kEjector, 0.55f}};
+// Path and circle; runner paths; gate links; vent paths and footprints.
+inline constexpr LineStyle kSprueLines[] = {{2.5f, kSprue}, {2.0f, kSprue}};
+inline constexpr LineStyle kRunnerLines[] = {{2.5f, kRunner}};
+inline constexpr LineStyle kGateLines[] = {{2.5f, kGate}};
+inline constexpr LineStyle kVentLines[] = {{2.0f, kVent}, {2.0f, {0.6f, 1.0f, 0.2f}}};
 }  // namespace feature_kinds_detail
 
 inline constexpr std::array<FeatureKindInfo, kFeatureKindCount> kKinds = {{
     {FeatureKind::Sprue, "Sprue", "Sprues", "Sprue", "sprue", true, feature_kinds_detail::kSprueSections, false, false,
      "Place the sprue at an injection point of the fixture", "", Attachment::InjectionPoint,
-     feature_kinds_detail::kSprueDependents, 4, "sprue", {0.65f, 0.1f, 0.9f}},
+     feature_kinds_detail::kSprueDependents, 4, "sprue", false, feature_kinds_detail::kSprue, 2.25f,
+     feature_kinds_detail::kSprueMeshes, feature_kinds_detail::kSprueLines},
     {FeatureKind::Runner, "Runner", "Runners", "Runner point", "runner", false, feature_kinds_detail::kRunnerSections,
      true, false, "Click on the parting plane to add runner points", "click on the parting plane to add a runner point",
-     Attachment::SprueParting, feature_kinds_detail::kRunnerDependents, 1, "runner", {0.1f, 0.4f, 0.95f}},
+     Attachment::SprueParting, feature_kinds_detail::kRunnerDependents, 1, "runner", false, feature_kinds_detail::kRunner,
+     1.5f, feature_kinds_detail::kRunnerMeshes, feature_kinds_detail::kRunnerLines},
     {FeatureKind::Gate, "Gate", "Gates", "Gate", "gate", false, feature_kinds_detail::kGateSections, true, true,
      "Click near a part's parting line to add a gate", "click near a part's parting line; a gate",
-     Attachment::PartingLine, {}, 2, "gate", {1.0f, 0.85f, 0.1f}},
+     Attachment::PartingLine, {}, 2, "gate", false, feature_kinds_detail::kGate, 1.5f, feature_kinds_detail::kGateMeshes,
+     feature_kinds_detail::kGateLines},
     {FeatureKind::Vent, "Vent", "Vents", "Vent", "vent", false, feature_kinds_detail::kVentSections, true, true,
      "Click near a part's parting line to add a vent", "click near a part's parting line; a vent",
-     Attachment::PartingLine, {}, 0, "vent", {0.1f, 0.92f, 0.25f}},
+     Attachment::PartingLine, {}, 0, "vent", true, feature_kinds_detail::kVent, 1.5f, feature_kinds_detail::kVentMeshes,
+     feature_kinds_detail::kVentLines},
     {FeatureKind::Ejector, "Ejector", "Ejectors", "Ejector", "ejector", false, feature_kinds_detail::kEjectorSections,
      true, false, "Click on a part to add an ejector pin under it", "click on a part to add an ejector pin",
-     Attachment::PartSurface, {}, 3, "ejector", {0.2f, 0.85f, 0.95f}},
+     Attachment::PartSurface, {}, 3, "ejector", true, feature_kinds_detail::kEjector, 1.5f,
+     feature_kinds_detail::kEjectorMeshes, {}},
 }};
 
 constexpr const FeatureKindInfo& KindInfo(FeatureKind kind) { return kKinds[KindIndex(kind)]; }
@@ -194,5 +228,6 @@ std::array<FeatureKind, kFeatureKindCount> KindsInCutOrder();
 // The parameters of one kind, in table order.
 std::span<const ParamDescription> ParamsOf(FeatureKind kind);
 
-// The kind whose project section is `section` ("gate"); nullptr for none.
+// The kind whose project section is `section` ("gate"), whose cut noun is `noun`; nullptr for none.
 const FeatureKindInfo* KindOfSection(const char* section);
+const FeatureKindInfo* KindOfCutNoun(const std::string& noun);

@@ -11,21 +11,8 @@
 #include "viewport/GLCanvas.h"
 
 namespace {
-// The feature kind a generation failure names; none for the sprue and for what is no feature.
-std::optional<FeatureKind> FeatureKindOf(FailedItemKind item) {
-    switch (item) {
-        case FailedItemKind::Vent:
-            return FeatureKind::Vent;
-        case FailedItemKind::Runner:
-            return FeatureKind::Runner;
-        case FailedItemKind::Gate:
-            return FeatureKind::Gate;
-        case FailedItemKind::Ejector:
-            return FeatureKind::Ejector;
-        default:
-            return std::nullopt;
-    }
-}
+// The feature kind a generation failure names; none for what is no feature.
+std::optional<FeatureKind> FeatureKindOf(FailedItemKind item) { return item.Feature(); }
 
 bool Names(const std::pair<FailedItemKind, int>& failure, const FeatureListEntry& entry) {
     if (!entry.kind) return failure.first == FailedItemKind::Sprue;
