@@ -155,9 +155,13 @@ struct FeatureKindInfo {
     // Placing: a pointer tool with a toggle button, or (the sprue) one action of a button.
     bool placeIsTool;
     bool snapsToPartingLine;  // the tips and hints name the parting-line snap
+    // A left drag in the kind's place and remove tools turns the view; the ejector tools keep the
+    // button for their clicks.
+    bool leftDragTurnsView;
     const char* placeTip;     // the place button's tooltip, before the snap and the Escape key
     const char* placeHint;    // the status hint of the place tool, after "Place Gate: "
-    // Edit of a single kind picks among the fixture's injection points and needs two of them.
+    // What it hangs on. The Edit tool of a kind on the injection point chooses another of the
+    // fixture's points (it needs two); the others drag the picked record.
     Attachment attachment;
     // Kinds whose derived fields or displays follow this kind's records (the gates follow the
     // runners and the sprue).
@@ -198,29 +202,124 @@ inline constexpr LineStyle kVentLines[] = {{2.0f, kVent}, {2.0f, {0.6f, 1.0f, 0.
 }  // namespace feature_kinds_detail
 
 inline constexpr std::array<FeatureKindInfo, kFeatureKindCount> kKinds = {{
-    {FeatureKind::Sprue, "Sprue", "Sprues", "Sprue", "sprue", true, feature_kinds_detail::kSprueSections, false, false,
-     "Place the sprue at an injection point of the fixture", "", Attachment::InjectionPoint,
-     feature_kinds_detail::kSprueDependents, 4, "sprue", false, feature_kinds_detail::kSprue, 2.25f,
-     feature_kinds_detail::kSprueMeshes, feature_kinds_detail::kSprueLines},
-    {FeatureKind::Runner, "Runner", "Runners", "Runner point", "runner", false, feature_kinds_detail::kRunnerSections,
-     true, false, "Click on the parting plane to add runner points", "click on the parting plane to add a runner point",
-     Attachment::SprueParting, feature_kinds_detail::kRunnerDependents, 1, "runner", false, feature_kinds_detail::kRunner,
-     1.5f, feature_kinds_detail::kRunnerMeshes, feature_kinds_detail::kRunnerLines},
-    {FeatureKind::Gate, "Gate", "Gates", "Gate", "gate", false, feature_kinds_detail::kGateSections, true, true,
-     "Click near a part's parting line to add a gate", "click near a part's parting line; a gate",
-     Attachment::PartingLine, {}, 2, "gate", false, feature_kinds_detail::kGate, 1.5f, feature_kinds_detail::kGateMeshes,
-     feature_kinds_detail::kGateLines},
-    {FeatureKind::Vent, "Vent", "Vents", "Vent", "vent", false, feature_kinds_detail::kVentSections, true, true,
-     "Click near a part's parting line to add a vent", "click near a part's parting line; a vent",
-     Attachment::PartingLine, {}, 0, "vent", true, feature_kinds_detail::kVent, 1.5f, feature_kinds_detail::kVentMeshes,
-     feature_kinds_detail::kVentLines},
-    {FeatureKind::Ejector, "Ejector", "Ejectors", "Ejector", "ejector", false, feature_kinds_detail::kEjectorSections,
-     true, false, "Click on a part to add an ejector pin under it", "click on a part to add an ejector pin",
-     Attachment::PartSurface, {}, 3, "ejector", true, feature_kinds_detail::kEjector, 1.5f,
-     feature_kinds_detail::kEjectorMeshes, {}},
+    {.kind = FeatureKind::Sprue,
+     .name = "Sprue",
+     .plural = "Sprues",
+     .listName = "Sprue",
+     .section = "sprue",
+     .single = true,
+     .cardSections = feature_kinds_detail::kSprueSections,
+     .placeIsTool = false,
+     .snapsToPartingLine = false,
+     .leftDragTurnsView = true,
+     .placeTip = "Place the sprue at an injection point of the fixture",
+     .placeHint = "",
+     .attachment = Attachment::InjectionPoint,
+     .dependents = feature_kinds_detail::kSprueDependents,
+     .cutRank = 4,
+     .cutNoun = "sprue",
+     .cutTogether = false,
+     .colour = feature_kinds_detail::kSprue,
+     .markerScale = 2.25f,
+     .meshStyles = feature_kinds_detail::kSprueMeshes,
+     .lineStyles = feature_kinds_detail::kSprueLines},
+    {.kind = FeatureKind::Runner,
+     .name = "Runner",
+     .plural = "Runners",
+     .listName = "Runner point",
+     .section = "runner",
+     .single = false,
+     .cardSections = feature_kinds_detail::kRunnerSections,
+     .placeIsTool = true,
+     .snapsToPartingLine = false,
+     .leftDragTurnsView = true,
+     .placeTip = "Click on the parting plane to add runner points",
+     .placeHint = "click on the parting plane to add a runner point",
+     .attachment = Attachment::SprueParting,
+     .dependents = feature_kinds_detail::kRunnerDependents,
+     .cutRank = 1,
+     .cutNoun = "runner",
+     .cutTogether = false,
+     .colour = feature_kinds_detail::kRunner,
+     .markerScale = 1.5f,
+     .meshStyles = feature_kinds_detail::kRunnerMeshes,
+     .lineStyles = feature_kinds_detail::kRunnerLines},
+    {.kind = FeatureKind::Gate,
+     .name = "Gate",
+     .plural = "Gates",
+     .listName = "Gate",
+     .section = "gate",
+     .single = false,
+     .cardSections = feature_kinds_detail::kGateSections,
+     .placeIsTool = true,
+     .snapsToPartingLine = true,
+     .leftDragTurnsView = true,
+     .placeTip = "Click near a part's parting line to add a gate",
+     .placeHint = "click near a part's parting line; a gate",
+     .attachment = Attachment::PartingLine,
+     .dependents = {},
+     .cutRank = 2,
+     .cutNoun = "gate",
+     .cutTogether = false,
+     .colour = feature_kinds_detail::kGate,
+     .markerScale = 1.5f,
+     .meshStyles = feature_kinds_detail::kGateMeshes,
+     .lineStyles = feature_kinds_detail::kGateLines},
+    {.kind = FeatureKind::Vent,
+     .name = "Vent",
+     .plural = "Vents",
+     .listName = "Vent",
+     .section = "vent",
+     .single = false,
+     .cardSections = feature_kinds_detail::kVentSections,
+     .placeIsTool = true,
+     .snapsToPartingLine = true,
+     .leftDragTurnsView = true,
+     .placeTip = "Click near a part's parting line to add a vent",
+     .placeHint = "click near a part's parting line; a vent",
+     .attachment = Attachment::PartingLine,
+     .dependents = {},
+     .cutRank = 0,
+     .cutNoun = "vent",
+     .cutTogether = true,
+     .colour = feature_kinds_detail::kVent,
+     .markerScale = 1.5f,
+     .meshStyles = feature_kinds_detail::kVentMeshes,
+     .lineStyles = feature_kinds_detail::kVentLines},
+    {.kind = FeatureKind::Ejector,
+     .name = "Ejector",
+     .plural = "Ejectors",
+     .listName = "Ejector",
+     .section = "ejector",
+     .single = false,
+     .cardSections = feature_kinds_detail::kEjectorSections,
+     .placeIsTool = true,
+     .snapsToPartingLine = false,
+     .leftDragTurnsView = false,
+     .placeTip = "Click on a part to add an ejector pin under it",
+     .placeHint = "click on a part to add an ejector pin",
+     .attachment = Attachment::PartSurface,
+     .dependents = {},
+     .cutRank = 3,
+     .cutNoun = "ejector",
+     .cutTogether = true,
+     .colour = feature_kinds_detail::kEjector,
+     .markerScale = 1.5f,
+     .meshStyles = feature_kinds_detail::kEjectorMeshes,
+     .lineStyles = {}},
 }};
 
 constexpr const FeatureKindInfo& KindInfo(FeatureKind kind) { return kKinds[KindIndex(kind)]; }
+
+// The path overlays of all kinds in one list, kind after kind in table order: the first of a
+// kind's, and how many there are.
+constexpr size_t FirstLineOf(FeatureKind kind) {
+    size_t first = 0;
+    for (size_t k = 0; k < KindIndex(kind); ++k) first += kKinds[k].lineStyles.size();
+    return first;
+}
+inline constexpr size_t kFeatureLineCount =
+    FirstLineOf(kKinds.back().kind) + kKinds.back().lineStyles.size();
 
 // The kinds in generation's cutting order (vents, runners, gates, ejectors, then the sprue).
 std::array<FeatureKind, kFeatureKindCount> KindsInCutOrder();
