@@ -5,6 +5,8 @@
 #include "mould/FeatureGeometry.h"
 #include "mould/FeatureMeshes.h"
 #include "mould/GeometryLimits.h"
+#include "mould/KeyPlacement.h"
+#include "mould/RegistrationKeys.h"
 
 namespace {
 
@@ -53,6 +55,19 @@ KindDisplay VentDisplay(const FeatureSet& f, const MouldParameters&) {
     return {{std::move(bars)}, {VentPathLines(f), VentFootprintLines(f)}};
 }
 KindDisplay EjectorDisplay(const FeatureSet& f, const MouldParameters& p) { return {{BuildEjectorMeshes(f, p)}, {}}; }
+// Each key as it stands on half A's parting face: its tip below, its base on the plane.
+KindDisplay KeyDisplay(const FeatureSet& f, const MouldParameters& p) {
+    const KeyFrustum body = KeyBody(KeyDimensionsOf(p));
+    const bool buildable = KeyDimensionsProblem(KeyDimensionsOf(p)).empty();
+    std::vector<MeshData> keys;
+    for (const RegistrationKey& key : f.keys)
+        keys.push_back(buildable ? BuildFrustumMesh({key.posX, static_cast<float>(-body.depth), key.posZ},
+                                                    {key.posX, 0.0f, key.posZ},
+                                                    static_cast<float>(body.tipRadius),
+                                                    static_cast<float>(kKeyDraftDegrees))
+                                 : MeshData{});
+    return {{std::move(keys)}, {}};
+}
 
 std::vector<std::pair<Vec3, Colour>> SprueMarkers(const FeatureSet& f) {
     if (!f.sprue.hasPartingPoint) return {};
@@ -136,6 +151,15 @@ const FeatureKindOps kOps[] = {
          return MoveEjector(d, i, hit.point);
      },
      EjectorDisplay, nullptr},
+    {FeatureKind::Key, [](const FeatureSet& f) { return f.keys.size(); },
+     [](const FeatureSet& f, size_t i) { return At(f.keys[i].posX, 0.0f, f.keys[i].posZ); },
+     [](const FeatureSet&, size_t) { return -1; }, [](FeatureSet& f, size_t i) { EraseAt(f.keys, i); },
+     [](FeatureSet& f) { f.keys.clear(); }, nullptr, kPick, false,
+     [](const FeatureSet& f, size_t i, const MouldParameters& p) { return KeyProblem(f.keys[i], p); },
+     InsideOutlineTarget,
+     [](SceneDocument& d, const SurfaceHit& hit, const MouldParameters&) { return PlaceKey(d, hit.point); },
+     [](SceneDocument& d, int i, const SurfaceHit& hit, const MouldParameters&) { return MoveKey(d, i, hit.point); },
+     KeyDisplay, nullptr},
 };
 static_assert(std::size(kOps) == kFeatureKindCount, "one operations entry per feature kind");
 

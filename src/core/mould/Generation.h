@@ -31,7 +31,7 @@ struct FailedItemKind {
     }
     bool operator==(const FailedItemKind&) const = default;
 
-    static const FailedItemKind None, Object, Vent, Runner, Gate, Ejector, Sprue;
+    static const FailedItemKind None, Object, Vent, Runner, Gate, Ejector, Sprue, Key;
 };
 inline constexpr FailedItemKind FailedItemKind::None{};
 inline constexpr FailedItemKind FailedItemKind::Object{What::Object};
@@ -40,6 +40,7 @@ inline constexpr FailedItemKind FailedItemKind::Runner = Of(FeatureKind::Runner)
 inline constexpr FailedItemKind FailedItemKind::Gate = Of(FeatureKind::Gate);
 inline constexpr FailedItemKind FailedItemKind::Ejector = Of(FeatureKind::Ejector);
 inline constexpr FailedItemKind FailedItemKind::Sprue = Of(FeatureKind::Sprue);
+inline constexpr FailedItemKind FailedItemKind::Key = Of(FeatureKind::Key);
 
 struct GenerationMessage {
     std::string text;

@@ -12,8 +12,8 @@
 #include <string>
 
 // In the order of the cards (and of the feature list).
-enum class FeatureKind { Sprue, Runner, Gate, Vent, Ejector };
-constexpr size_t kFeatureKindCount = 5;
+enum class FeatureKind { Sprue, Runner, Gate, Vent, Ejector, Key };
+constexpr size_t kFeatureKindCount = 6;
 constexpr size_t KindIndex(FeatureKind kind) { return static_cast<size_t>(kind); }
 
 // One entry per parameter, in the order of the table of parameters (the vents first): the order
@@ -35,8 +35,11 @@ enum class Param {
     SubRunnerDiameter,
     EjectorDiameter,
     EjectorLength,
+    KeyDiameter,
+    KeyHeight,
+    KeyClearance,
 };
-constexpr int kParamCount = 16;
+constexpr int kParamCount = 19;
 
 // Lengths are shown in the display units, angles always in degrees.
 enum class UnitKind { Length, Angle };
@@ -66,6 +69,10 @@ struct ParamDescription {
     bool textFallbackConverts;
     bool savedInProject;    // the gate overrun is not part of a project file
     const char* fixtureKey;  // the key in the fixture's defaults section; nullptr: no fixture default
+    // A parameter that came after project files were first written: a project writes it, with its
+    // kind's other such parameters, only when one of them is not its record default, so that a file
+    // that leaves them alone keeps its bytes (and reads them back as the defaults).
+    bool writtenWhenUsed = false;
 };
 
 inline constexpr std::array<ParamDescription, kParamCount> kParams = {{
@@ -103,6 +110,12 @@ inline constexpr std::array<ParamDescription, kParamCount> kParams = {{
      3.0f, ParamRule::Positive, 3.0f, 3.0f, false, true, "diameter"},
     {Param::EjectorLength, FeatureKind::Ejector, "ejector", "ejectorLength", "Length:", UnitKind::Length, "25.0",
      25.0f, ParamRule::Positive, 25.0f, 25.0f, false, true, "length"},
+    {Param::KeyDiameter, FeatureKind::Key, "key", "keyDiameter", "Diameter:", UnitKind::Length, "8.0", 8.0f,
+     ParamRule::Positive, 8.0f, 8.0f, false, true, nullptr, true},
+    {Param::KeyHeight, FeatureKind::Key, "key", "keyHeight", "Height:", UnitKind::Length, "4.0", 4.0f,
+     ParamRule::Positive, 4.0f, 4.0f, false, true, nullptr, true},
+    {Param::KeyClearance, FeatureKind::Key, "key", "keyClearance", "Clearance:", UnitKind::Length, "0.2", 0.2f,
+     ParamRule::NonNegative, 0.0f, 0.2f, false, true, nullptr, true},
 }};
 
 constexpr const ParamDescription& DescriptionOf(Param param) { return kParams[static_cast<size_t>(param)]; }
@@ -115,6 +128,7 @@ enum class Attachment {
     SprueParting,    // the sprue's parting point (runners start there)
     PartingLine,     // a part's parting line, found by the snap (gates, vents); they follow the part
     PartSurface,     // a point on a part or on the runner network (ejectors; Auto Ejectors' pins follow)
+    PartingPlane,    // a point of the block's parting face, inside its outline (registration keys)
 };
 
 // A section of a kind's card: its type choice (one entry) and its number rows (the parameters
@@ -175,6 +189,9 @@ struct FeatureKindInfo {
     float markerScale;        // of the markers (a single kind's is drawn larger)
     std::span<const MeshStyle> meshStyles;
     std::span<const LineStyle> lineStyles;
+    // What generation does with each half: every kind but one cuts the same tool from both halves;
+    // a registration key adds its own solid to half A and cuts a pocket into half B.
+    bool addsToHalfA = false;
 };
 
 namespace feature_kinds_detail {
@@ -184,16 +201,18 @@ inline constexpr CardSection kGateSections[] = {{"gate", "Gate type:", "Tapered 
                                                 {"subRunner", "Sub-runner type:", "Cylinder", 10}};
 inline constexpr CardSection kVentSections[] = {{"vent", "Vent type:", "Rectangular", 10}};
 inline constexpr CardSection kEjectorSections[] = {{"ejector", "Ejector type:", "Cylindrical", 10}};
+inline constexpr CardSection kKeySections[] = {{"key", "Key type:", "Cone Frustum", 10}};
 inline constexpr FeatureKind kSprueDependents[] = {FeatureKind::Runner, FeatureKind::Gate};
 inline constexpr FeatureKind kRunnerDependents[] = {FeatureKind::Gate};
 inline constexpr Colour kSprue{0.65f, 0.1f, 0.9f}, kRunner{0.1f, 0.4f, 0.95f}, kGate{1.0f, 0.85f, 0.1f},
-    kVent{0.1f, 0.92f, 0.25f}, kEjector{0.2f, 0.85f, 0.95f};
-// Body and cold slug; segments and cold plugs; gates and sub-runners; bars; pins.
+    kVent{0.1f, 0.92f, 0.25f}, kEjector{0.2f, 0.85f, 0.95f}, kKey{1.0f, 0.55f, 0.15f};
+// Body and cold slug; segments and cold plugs; gates and sub-runners; bars; pins; keys.
 inline constexpr MeshStyle kSprueMeshes[] = {{kSprue, 0.55f}, {kSprue, 0.55f}};
 inline constexpr MeshStyle kRunnerMeshes[] = {{kRunner, 0.55f}, {{0.08f, 0.28f, 0.7f}, 0.45f}};
 inline constexpr MeshStyle kGateMeshes[] = {{kGate, 0.55f}, {{0.8f, 0.65f, 0.05f}, 0.45f}};
 inline constexpr MeshStyle kVentMeshes[] = {{{0.2f, 0.85f, 0.35f}, 0.55f}};
 inline constexpr MeshStyle kEjectorMeshes[] = {{kEjector, 0.55f}};
+inline constexpr MeshStyle kKeyMeshes[] = {{kKey, 0.55f}};
 // Path and circle; runner paths; gate links; vent paths and footprints.
 inline constexpr LineStyle kSprueLines[] = {{2.5f, kSprue}, {2.0f, kSprue}};
 inline constexpr LineStyle kRunnerLines[] = {{2.5f, kRunner}};
@@ -307,6 +326,28 @@ inline constexpr std::array<FeatureKindInfo, kFeatureKindCount> kKinds = {{
      .markerScale = 1.5f,
      .meshStyles = feature_kinds_detail::kEjectorMeshes,
      .lineStyles = {}},
+    {.kind = FeatureKind::Key,
+     .name = "Registration Key",
+     .plural = "Registration Keys",
+     .listName = "Registration key",
+     .section = "key",
+     .single = false,
+     .cardSections = feature_kinds_detail::kKeySections,
+     .placeIsTool = true,
+     .snapsToPartingLine = false,
+     .leftDragTurnsView = true,
+     .placeTip = "Click on the parting plane to add a registration key",
+     .placeHint = "click on the parting plane to add a registration key",
+     .attachment = Attachment::PartingPlane,
+     .dependents = {},
+     .cutRank = 5,
+     .cutNoun = "key",
+     .cutTogether = false,
+     .colour = feature_kinds_detail::kKey,
+     .markerScale = 1.5f,
+     .meshStyles = feature_kinds_detail::kKeyMeshes,
+     .lineStyles = {},
+     .addsToHalfA = true},
 }};
 
 constexpr const FeatureKindInfo& KindInfo(FeatureKind kind) { return kKinds[KindIndex(kind)]; }
@@ -321,7 +362,8 @@ constexpr size_t FirstLineOf(FeatureKind kind) {
 inline constexpr size_t kFeatureLineCount =
     FirstLineOf(kKinds.back().kind) + kKinds.back().lineStyles.size();
 
-// The kinds in generation's cutting order (vents, runners, gates, ejectors, then the sprue).
+// The kinds in generation's cutting order (vents, runners, gates, ejectors, the sprue, then the
+// registration keys).
 std::array<FeatureKind, kFeatureKindCount> KindsInCutOrder();
 
 // The parameters of one kind, in table order.

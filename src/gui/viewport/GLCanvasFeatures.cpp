@@ -22,10 +22,9 @@ PointerView GLCanvas::FeaturePointer(int x, int y) {
                            camera.Projection() * camera.View());
 }
 
-void GLCanvas::FinishFeatureEdit(unsigned groups, const std::string& name) {
-    RebuildFeatureDisplay(groups);
-    Refresh();
-    CommitSceneEdit(name);
+bool GLCanvas::FeatureEdit(const std::string& name, const SnapshotCommand::Change& change) {
+    // The display follows the step through the document's signal.
+    return sceneHistory.Edit(name, change);
 }
 
 std::string GLCanvas::EditStepName(InteractionMode m) {
@@ -42,16 +41,18 @@ void GLCanvas::FeatureClick(int x, int y) {
     switch (mode.verb) {
         case ToolVerb::Place: {
             SurfaceHit hit;
-            if (!ops.target || !ops.target(document, view, hit) || !ops.place(document, hit, CurrentParameters()))
-                return;
-            FinishFeatureEdit(GroupsAfterChangeOf(kind), PlaceStepName(kind));
+            if (!ops.target || !ops.target(document, view, hit)) return;
+            const MouldParameters parameters = CurrentParameters();
+            FeatureEdit(PlaceStepName(kind), [&](SceneDocument& s) { return ops.place(s, hit, parameters); });
             return;
         }
         case ToolVerb::Remove: {
             const int index = NearestFeature(document, kind, view.ray);
             if (index < 0) return;
-            RemoveFeature(document, kind, index);
-            FinishFeatureEdit(GroupsAfterChangeOf(kind), RemoveStepName(kind));
+            FeatureEdit(RemoveStepName(kind), [&](SceneDocument& s) {
+                RemoveFeature(s, kind, index);
+                return true;
+            });
             return;
         }
         case ToolVerb::Edit:
@@ -72,9 +73,15 @@ void GLCanvas::ChooseInjectionPointAt(const PointerView& view) {
     const int chosen = ChooseInjectionPoint(document, view.ray);
     if (chosen < 0) return;
     const InjectionPoint point = injectionPoints[static_cast<size_t>(chosen)];
-    SelectInjectionPoint(point);
+    // The sprue draft follows the point's type before the sprue is built with it.
     if (onInjectionPointChosen) onInjectionPointChosen(InjectionTypeForY(point.y) == InjectionType::Axial);
-    PlaceSprue();
+    const MouldParameters sprueParameters = CurrentParameters();
+    // Choosing the point and placing the sprue there are one step.
+    FeatureEdit(PlaceStepName(FeatureKind::Sprue), [&](SceneDocument& s) {
+        ::SelectInjectionPoint(s, point);
+        ::PlaceSprue(s, parameterSource ? &sprueParameters : nullptr);
+        return true;
+    });
     if (onReleaseToolToggles) onReleaseToolToggles();
     SetMode(InteractionMode::Idle);
     Refresh();
@@ -98,8 +105,10 @@ void GLCanvas::RemoveFeatureAt(std::optional<FeatureKind> kind, int index) {
     }
     if (index < 0 || static_cast<size_t>(index) >= OpsOf(*kind).count(features)) return;
     if (editIndex == index) editIndex = -1;
-    RemoveFeature(document, *kind, index);
-    FinishFeatureEdit(GroupsAfterChangeOf(*kind), RemoveStepName(*kind));
+    FeatureEdit(RemoveStepName(*kind), [&](SceneDocument& s) {
+        RemoveFeature(s, *kind, index);
+        return true;
+    });
 }
 
 unsigned GLCanvas::GroupsAfterChangeOf(FeatureKind kind) {
@@ -159,23 +168,35 @@ void GLCanvas::SelectInjectionPoint(const InjectionPoint& point) {
 
 void GLCanvas::PlaceSprue() {
     const MouldParameters parameters = CurrentParameters();
-    if (!::PlaceSprue(document, parameterSource ? &parameters : nullptr)) return;
-    FinishFeatureEdit(GroupsAfterChangeOf(FeatureKind::Sprue), PlaceStepName(FeatureKind::Sprue));
+    FeatureEdit(PlaceStepName(FeatureKind::Sprue),
+                [&](SceneDocument& s) { return ::PlaceSprue(s, parameterSource ? &parameters : nullptr); });
 }
 
 void GLCanvas::ClearSprue() { ClearFeatures(FeatureKind::Sprue); }
 
 void GLCanvas::ClearFeatures(FeatureKind kind) {
-    ::ClearFeatures(document, kind);
     previewShowing[KindIndex(kind)] = false;
     editIndex = -1;
-    FinishFeatureEdit(GroupsAfterChangeOf(kind), ClearStepName(kind));
+    FeatureEdit(ClearStepName(kind), [kind](SceneDocument& s) {
+        ::ClearFeatures(s, kind);
+        return true;
+    });
 }
 
 // ---- display ----
 
+namespace {
+// Every kind's groups, one per mesh style; sized once, so that the groups never move.
+std::array<std::vector<std::vector<GpuMesh>>, kFeatureKindCount> SizedGroups() {
+    std::array<std::vector<std::vector<GpuMesh>>, kFeatureKindCount> groups;
+    for (const FeatureKindInfo& info : kKinds) groups[KindIndex(info.kind)].resize(info.meshStyles.size());
+    return groups;
+}
+}  // namespace
+
 GLCanvas::FeatureDisplay::FeatureDisplay()
-    : vents(Group(FeatureKind::Vent, 0)),
+    : meshes(SizedGroups()),
+      vents(Group(FeatureKind::Vent, 0)),
       runnerSegments(Group(FeatureKind::Runner, 0)),
       runnerColdPlugs(Group(FeatureKind::Runner, 1)),
       gates(Group(FeatureKind::Gate, 0)),
@@ -185,10 +206,7 @@ GLCanvas::FeatureDisplay::FeatureDisplay()
       sprueColdSlug{&Group(FeatureKind::Sprue, 1)} {}
 
 std::vector<GpuMesh>& GLCanvas::FeatureDisplay::Group(FeatureKind kind, size_t group) {
-    // Sized once, so that the groups never move.
-    std::vector<std::vector<GpuMesh>>& groups = meshes[KindIndex(kind)];
-    if (groups.size() != KindInfo(kind).meshStyles.size()) groups.resize(KindInfo(kind).meshStyles.size());
-    return groups[group];
+    return meshes[KindIndex(kind)][group];
 }
 
 void GLCanvas::UploadOverlay(size_t overlay, const std::vector<float>& vertices) {
