@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "mould/CoolingChannels.h"
 #include "mould/FeatureGeometry.h"
 #include "mould/FeatureMeshes.h"
 #include "mould/GeometryLimits.h"
@@ -32,42 +33,37 @@ bool EjectorTarget(const SceneDocument& document, const PointerView& view, Surfa
     return PickEjectorPoint(document, view, hit.point);
 }
 
-KindDisplay SprueDisplay(const FeatureSet& f, const MouldParameters&) {
-    SprueMeshes sprue = BuildSprueMeshes(f.sprue);
-    KindDisplay d;
-    d.meshes.resize(2);
-    d.meshes[0].push_back(std::move(sprue.body));
-    d.meshes[1].push_back(std::move(sprue.coldSlug));
-    d.lines = {SpruePathLines(f.sprue), SprueCircleLines(f.sprue)};
-    return d;
+KindDisplay SprueDisplay(const SceneDocument& d, const MouldParameters&) {
+    SprueMeshes sprue = BuildSprueMeshes(d.features.sprue);
+    KindDisplay display;
+    display.meshes.resize(2);
+    display.meshes[0].push_back(std::move(sprue.body));
+    display.meshes[1].push_back(std::move(sprue.coldSlug));
+    display.lines = {SpruePathLines(d.features.sprue), SprueCircleLines(d.features.sprue)};
+    return display;
 }
-KindDisplay RunnerDisplay(const FeatureSet& f, const MouldParameters& p) {
+KindDisplay RunnerDisplay(const SceneDocument& d, const MouldParameters& p) {
+    const FeatureSet& f = d.features;
     RunnerMeshes runners = BuildRunnerMeshes(f, p);
     return {{std::move(runners.segments), std::move(runners.coldPlugs)}, {RunnerPathLines(f)}};
 }
-KindDisplay GateDisplay(const FeatureSet& f, const MouldParameters& p) {
+KindDisplay GateDisplay(const SceneDocument& d, const MouldParameters& p) {
+    const FeatureSet& f = d.features;
     GateMeshes gates = BuildGateMeshes(f, p);
     return {{std::move(gates.gates), std::move(gates.subRunners)}, {GatePathLines(f)}};
 }
-KindDisplay VentDisplay(const FeatureSet& f, const MouldParameters&) {
+KindDisplay VentDisplay(const SceneDocument& d, const MouldParameters&) {
+    const FeatureSet& f = d.features;
     std::vector<MeshData> bars;
     for (const Vent& vent : f.vents) bars.push_back(BuildVentMesh(vent));
     return {{std::move(bars)}, {VentPathLines(f), VentFootprintLines(f)}};
 }
-KindDisplay EjectorDisplay(const FeatureSet& f, const MouldParameters& p) { return {{BuildEjectorMeshes(f, p)}, {}}; }
-// Each key as it stands on half A's parting face: its tip below, its base on the plane.
-KindDisplay KeyDisplay(const FeatureSet& f, const MouldParameters& p) {
-    const KeyFrustum body = KeyBody(KeyDimensionsOf(p));
-    const bool buildable = KeyDimensionsProblem(KeyDimensionsOf(p)).empty();
-    std::vector<MeshData> keys;
-    for (const RegistrationKey& key : f.keys)
-        keys.push_back(buildable ? BuildFrustumMesh({key.posX, static_cast<float>(-body.depth), key.posZ},
-                                                    {key.posX, 0.0f, key.posZ},
-                                                    static_cast<float>(body.tipRadius),
-                                                    static_cast<float>(kKeyDraftDegrees))
-                                 : MeshData{});
-    return {{std::move(keys)}, {}};
+KindDisplay EjectorDisplay(const SceneDocument& d, const MouldParameters& p) {
+    return {{BuildEjectorMeshes(d.features, p)}, {}};
 }
+// Each channel through the block of its half.
+KindDisplay ChannelDisplay(const SceneDocument& d, const MouldParameters& p) { return {{BuildChannelMeshes(d, p)}, {}}; }
+KindDisplay KeyDisplay(const SceneDocument& d, const MouldParameters& p) { return {{BuildKeyMeshes(d.features, p)}, {}}; }
 
 std::vector<std::pair<Vec3, Colour>> SprueMarkers(const FeatureSet& f) {
     if (!f.sprue.hasPartingPoint) return {};
@@ -91,8 +87,8 @@ const FeatureKindOps kOps[] = {
          f.sprue.isDirectInjection = false;
      },
      nullptr, kSpruePickTolerance, true,
-     [](const FeatureSet& f, size_t, const MouldParameters&) { return SprueProblem(f.sprue); }, nullptr, nullptr,
-     nullptr, SprueDisplay, SprueMarkers},
+     [](const FeatureSet& f, size_t, const MouldParameters&) { return SprueProblem(f.sprue); }, nullptr,
+     nullptr, nullptr, nullptr, SprueDisplay, SprueMarkers},
     {FeatureKind::Runner, [](const FeatureSet& f) { return f.runnerPoints.size(); },
      [](const FeatureSet& f, size_t i) {
          const RunnerPoint& r = f.runnerPoints[i];
@@ -103,6 +99,7 @@ const FeatureKindOps kOps[] = {
      [](const FeatureSet& f, size_t i, const MouldParameters& p) {
          return RunnerProblem(f.sprue, f.runnerPoints[i], p);
      },
+     nullptr,
      InsideOutlineTarget,
      [](SceneDocument& d, const SurfaceHit& hit, const MouldParameters&) { return PlaceRunnerPoint(d, hit.point); },
      [](SceneDocument& d, int i, const SurfaceHit& hit, const MouldParameters&) {
@@ -115,6 +112,7 @@ const FeatureKindOps kOps[] = {
      [](FeatureSet& f, size_t i) { EraseAt(f.gates, i); }, [](FeatureSet& f) { f.gates.clear(); },
      [](FeatureSet& f) { RebuildGateAttachPoints(f); }, kPick, false,
      [](const FeatureSet& f, size_t i, const MouldParameters& p) { return GateProblem(f.gates[i], p); },
+     nullptr,
      PartingLineTarget,
      [](SceneDocument& d, const SurfaceHit& hit, const MouldParameters&) {
          PlaceGate(d, hit);
@@ -127,6 +125,7 @@ const FeatureKindOps kOps[] = {
      [](const FeatureSet& f, size_t i) { return f.vents[i].parentIndex; },
      [](FeatureSet& f, size_t i) { EraseAt(f.vents, i); }, [](FeatureSet& f) { f.vents.clear(); }, nullptr, kPick,
      false, [](const FeatureSet& f, size_t i, const MouldParameters&) { return VentProblem(f.vents[i]); },
+     nullptr,
      PartingLineTarget,
      [](SceneDocument& d, const SurfaceHit& hit, const MouldParameters& p) {
          PlaceVent(d, hit, VentParametersOf(p));
@@ -142,6 +141,7 @@ const FeatureKindOps kOps[] = {
      [](FeatureSet& f, size_t i) { EraseAt(f.ejectors, i); }, [](FeatureSet& f) { f.ejectors.clear(); }, nullptr,
      kPick, false,
      [](const FeatureSet& f, size_t i, const MouldParameters& p) { return EjectorProblem(f.ejectors[i], p); },
+     nullptr,
      EjectorTarget,
      [](SceneDocument& d, const SurfaceHit& hit, const MouldParameters&) {
          PlaceEjector(d, hit.point);
@@ -156,10 +156,21 @@ const FeatureKindOps kOps[] = {
      [](const FeatureSet&, size_t) { return -1; }, [](FeatureSet& f, size_t i) { EraseAt(f.keys, i); },
      [](FeatureSet& f) { f.keys.clear(); }, nullptr, kPick, false,
      [](const FeatureSet& f, size_t i, const MouldParameters& p) { return KeyProblem(f.keys[i], p); },
+     nullptr,
      InsideOutlineTarget,
      [](SceneDocument& d, const SurfaceHit& hit, const MouldParameters&) { return PlaceKey(d, hit.point); },
      [](SceneDocument& d, int i, const SurfaceHit& hit, const MouldParameters&) { return MoveKey(d, i, hit.point); },
      KeyDisplay, nullptr},
+    {FeatureKind::Channel, [](const FeatureSet& f) { return f.channels.size(); },
+     [](const FeatureSet& f, size_t i) {
+         const Channel& c = f.channels[i];
+         return At((c.startX + c.endX) / 2.0f, (c.startY + c.endY) / 2.0f, (c.startZ + c.endZ) / 2.0f);
+     },
+     [](const FeatureSet&, size_t) { return -1; }, [](FeatureSet& f, size_t i) { EraseAt(f.channels, i); },
+     [](FeatureSet& f) { f.channels.clear(); }, nullptr, kPick, false,
+     [](const FeatureSet& f, size_t i, const MouldParameters&) { return ChannelProblem(f.channels[i]); },
+     [](const FeatureSet& f, size_t i, const Ray& ray) { return RaySegmentDistance(f.channels[i], ray); },
+     nullptr, nullptr, nullptr, ChannelDisplay, nullptr},
 };
 static_assert(std::size(kOps) == kFeatureKindCount, "one operations entry per feature kind");
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/Rays.h"
 #include "geometry/ViewMath.h"
 #include "import/MeshData.h"
 #include "mould/FeaturePlacement.h"
@@ -45,14 +46,18 @@ struct FeatureKindOps {
     // Why generation refuses record `index` before building anything (a number out of the
     // limits); empty when it may be built.
     std::string (*problem)(const FeatureSet& features, size_t index, const MouldParameters& parameters);
+    // How far the pointer ray passes from record `index`, for a kind picked along its whole
+    // length (a channel); null: the distance to its reference point.
+    float (*rayDistance)(const FeatureSet& features, size_t index, const Ray& ray);
     // Placing with the pointer: where a record would go (the preview shows it there), the edit
     // that adds one there and the edit drag that moves record `index` there (false: nothing
-    // changed). Null for a kind not placed by the pointer (the sprue: one action).
+    // changed). Null for a kind not placed by one click (the sprue: one action; a channel: two
+    // clicks, its own tool).
     bool (*target)(const SceneDocument& document, const PointerView& view, SurfaceHit& hit);
     bool (*place)(SceneDocument& document, const SurfaceHit& hit, const MouldParameters& parameters);
     bool (*move)(SceneDocument& document, int index, const SurfaceHit& hit, const MouldParameters& parameters);
     // The preview meshes and path lines, in the order of the kind's styles.
-    KindDisplay (*display)(const FeatureSet& features, const MouldParameters& parameters);
+    KindDisplay (*display)(const SceneDocument& document, const MouldParameters& parameters);
     // Markers beside the records' own (the sprue's parting point, in the runners' colour).
     std::vector<std::pair<Vec3, Colour>> (*extraMarkers)(const FeatureSet& features);
 };

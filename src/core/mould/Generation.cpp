@@ -32,6 +32,7 @@
 #include "import/ShapeClosure.h"
 #include "import/ShapeTriangles.h"
 #include "mould/CheckFigures.h"
+#include "mould/CoolingChannels.h"
 #include "mould/Cutters.h"
 #include "mould/FeatureKindOps.h"
 #include "mould/GeometryLimits.h"
@@ -493,6 +494,8 @@ struct HalfInputs {
     const std::vector<char>* gateRefused;  // per gate and vent: reaches no part, not cut
     const std::vector<char>* ventRefused;
     const std::vector<char>* keyRefused;  // per key: refused before any cut, in neither half
+    const std::vector<char>* channelRefused;  // per channel: refused before any cut, with its message
+    const HalfBlocks* blocks;                 // the blocks the channels run through
     // Per part, the bodies it is made of (0 when it is not cut), to name a part of several.
     const std::vector<int>* bodies;
 };
@@ -636,6 +639,32 @@ void EjectorSteps(const HalfInputs& in, int number, double backFaceY, std::vecto
     }
 }
 
+// One step per channel, in the half whose block it is drilled through.
+void ChannelSteps(const HalfInputs& in, int number, double, std::vector<Step>& steps) {
+    const FeatureSet& f = in.document->features;
+    const MouldParameters& p = *in.parameters;
+    // A channel is drilled through the block of its own half only.
+    const int slot = number - 1;
+    const float channelRadius = p.channelDiameter / 2.0f;
+    for (size_t i = 0; i < f.channels.size(); ++i) {
+        const Channel& channel = f.channels[i];
+        if ((*in.channelRefused)[i] || ChannelHalf(channel, *in.blocks) != slot) {
+            steps.push_back({});
+            continue;
+        }
+        const int k = static_cast<int>(i + 1);
+        steps.push_back({Counted(number, "cutting channel", i, f.channels.size()),
+                         {Named(CheckedCut("Channel cut failed for channel " + std::to_string(k),
+                                           ChannelProblem(channel),
+                                           [&] {
+                                               return BuildChannelCutter(channel, channelRadius,
+                                                                         in.blocks->slot[slot]);
+                                           }),
+                                "channel", k)}});
+        Tag(steps.back(), FailedItemKind::Channel, i);
+    }
+}
+
 // One step: the sprue and its cold slug.
 void SprueSteps(const HalfInputs& in, int number, double, std::vector<Step>& steps) {
     const FeatureSet& f = in.document->features;
@@ -693,6 +722,8 @@ KindSteps StepsOf(FeatureKind kind) {
             return EjectorSteps;
         case FeatureKind::Key:
             return KeySteps;
+        case FeatureKind::Channel:
+            return ChannelSteps;
     }
     return nullptr;
 }
@@ -1294,8 +1325,20 @@ GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParame
     }
 
     const std::vector<char> keyRefused = RefuseKeys(document, parameters, block, cutParts, everyPartPlaced, failAbout);
-    const HalfInputs inputs{&document,   &parameters,  &models,      v,           total,  &ejectorRefused,
-                            &gateRefused, &ventRefused, &keyRefused, &bodies};
+    // A channel that breaks into a cavity, a feature or a face of its half is refused before any cut.
+    std::vector<char> channelRefused(f.channels.size(), 0);
+    {
+        const std::vector<std::string> refusals = ChannelRefusals(document, parameters);
+        for (size_t c = 0; c < refusals.size(); ++c) {
+            if (refusals[c].empty()) continue;
+            channelRefused[c] = 1;
+            failAbout(FailedItemKind::Channel, c, refusals[c]);
+        }
+    }
+    const HalfBlocks blocks = PlacedHalfBlocks(document);
+
+    const HalfInputs inputs{&document,    &parameters,  &models,     v,               total,   &ejectorRefused,
+                            &gateRefused, &ventRefused, &keyRefused, &channelRefused, &blocks, &bodies};
     OrderedEvents events(callbacks, document.halves.size());
     RunFraction fraction(options.progress, document.halves.size(), total);
     outcome.halves.resize(document.halves.size());

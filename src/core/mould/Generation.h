@@ -31,7 +31,7 @@ struct FailedItemKind {
     }
     bool operator==(const FailedItemKind&) const = default;
 
-    static const FailedItemKind None, Object, Vent, Runner, Gate, Ejector, Sprue, Key;
+    static const FailedItemKind None, Object, Vent, Runner, Gate, Ejector, Sprue, Key, Channel;
 };
 inline constexpr FailedItemKind FailedItemKind::None{};
 inline constexpr FailedItemKind FailedItemKind::Object{What::Object};
@@ -41,6 +41,7 @@ inline constexpr FailedItemKind FailedItemKind::Gate = Of(FeatureKind::Gate);
 inline constexpr FailedItemKind FailedItemKind::Ejector = Of(FeatureKind::Ejector);
 inline constexpr FailedItemKind FailedItemKind::Sprue = Of(FeatureKind::Sprue);
 inline constexpr FailedItemKind FailedItemKind::Key = Of(FeatureKind::Key);
+inline constexpr FailedItemKind FailedItemKind::Channel = Of(FeatureKind::Channel);
 
 struct GenerationMessage {
     std::string text;
@@ -99,7 +100,7 @@ std::string GenerationClosingText(const GenerationOutcome& outcome);
 // The closing warning of a run with failures: what failed and what the user can do instead.
 std::string GenerationFailureSummary(int failures);
 
-// The number of progress steps of a run: (parts + vents + runner points + gates + ejectors + 4)
+// The number of progress steps of a run: (parts + vents + runner points + gates + ejectors + channels + 4)
 // for each half.
 int GenerationStepTotal(const SceneDocument& document);
 

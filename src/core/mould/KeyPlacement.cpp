@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "mould/FeatureGeometry.h"
+#include "mould/FeatureMeshes.h"
 #include "mould/FeaturePlacement.h"
 #include "scene/Arrange.h"
 #include "scene/PartingOutline.h"
@@ -185,6 +186,19 @@ bool MoveKey(SceneDocument& document, int index, Vec3 point) {
     if (key.posX == point.x && key.posZ == point.z) return false;
     key = {point.x, point.z};
     return true;
+}
+
+std::vector<MeshData> BuildKeyMeshes(const FeatureSet& features, const MouldParameters& parameters) {
+    const KeyDimensions dimensions = KeyDimensionsOf(parameters);
+    const bool valid = KeyDimensionsProblem(dimensions).empty();
+    const KeyFrustum key = KeyBody(dimensions);
+    std::vector<MeshData> meshes;
+    for (const RegistrationKey& k : features.keys)
+        meshes.push_back(valid ? BuildFrustumMesh({k.posX, -static_cast<float>(key.depth), k.posZ}, {k.posX, 0.0f, k.posZ},
+                                                  static_cast<float>(key.tipRadius),
+                                                  static_cast<float>(kKeyDraftDegrees))
+                               : MeshData{});
+    return meshes;
 }
 
 bool KeyPlaceIsClear(const SceneDocument& document, const MouldParameters& parameters, float x, float z,

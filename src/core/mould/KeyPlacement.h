@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "import/MeshData.h"
 #include "mould/MouldParameters.h"
 #include "mould/RegistrationKeys.h"
 #include "scene/SceneDocument.h"
@@ -18,6 +19,10 @@ constexpr float kKeyMargin = 3.0f;
 bool PlaceKey(SceneDocument& document, Vec3 point);
 // Moves key `index` there under the same rule; false when nothing changed.
 bool MoveKey(SceneDocument& document, int index, Vec3 point);
+
+// The preview of every key: its frustum from the tip up to the parting plane (nothing for keys of
+// dimensions that make no key).
+std::vector<MeshData> BuildKeyMeshes(const FeatureSet& features, const MouldParameters& parameters);
 
 struct AutoKeysResult {
     int keys = 0;                     // keys placed

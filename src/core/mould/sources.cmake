@@ -2,6 +2,7 @@ list(APPEND TESSAVY_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/AutoFeed.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyPlacement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CheckFigures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CoolingChannels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Cutters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DraftAnalysis.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Export.cpp

@@ -43,5 +43,6 @@ ProjectData ProjectFromScene(const SceneDocument& document, const std::string& f
     }
     data.ejectors = f.ejectors;
     data.keys = f.keys;
+    data.channels = f.channels;
     return data;
 }

@@ -197,6 +197,7 @@ void MainFrame::BuildMenus() {
     mould->Append(mainid::ScaleToFit, "Scale to Fit");
     mould->Append(mainid::AutoFeed, "Auto Feed");
     mould->Append(mainid::AutoEjectors, "Auto Ejectors");
+    mould->Append(mainid::AutoKeys, "Auto Keys");
     mould->AppendSeparator();
     mould->Append(mainid::FeatureList, "Feature List...\tCtrl+L");
     mould->AppendSeparator();

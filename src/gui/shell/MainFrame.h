@@ -87,6 +87,7 @@ constexpr int FeatureList = 6165;
 constexpr int ScaleToFit = 6166;
 constexpr int SeatOnPartingPlane = 6167;
 constexpr int AutoOrient = 6168;
+constexpr int AutoKeys = 6169;
 constexpr int SectionView = 6180;      // View > Section View (check item)
 constexpr int SectionAcrossX = 6181;   // .. 6183: across X, across Z, square to the view
 constexpr int SectionAlongView = 6183;
@@ -241,7 +242,7 @@ public:
     void OpenRecent(size_t index);
     wxMenu* GetEditMenu() const { return editMenu; }
     wxMenu* GetRecentMenu() const { return recentMenu; }
-    // ---- Arrange, Auto Feed and Auto Ejectors (AutoLayoutCommands.cpp) ----
+    // ---- Arrange, Auto Feed, Auto Ejectors and Auto Keys (AutoLayoutCommands.cpp) ----
     // The Auto Feed card of the feature cards, with the Auto Feed and Auto Ejectors buttons.
     wxPanel* CreateAutoFeedContent(wxWindow* parent);
     // The Arrange card's status line, below the model tools, with the Scale to Fit offer. It
@@ -254,6 +255,7 @@ public:
     void RunAutoOrient();
     void RunAutoFeed();
     void RunAutoEjectors();
+    void RunAutoKeys();
     // The last status line of the three (empty before the first).
     std::string GetAutoLayoutStatus() const { return autoLayoutStatus; }
     // After an import: a part larger than the mould block, or outside it, is named with its size

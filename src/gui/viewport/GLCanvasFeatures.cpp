@@ -236,7 +236,7 @@ void GLCanvas::RebuildFeatureDisplay(unsigned groups) {
         if (!(groups & KindBit(info.kind))) continue;
         const FeatureKindOps& ops = OpsOf(info.kind);
         if (ops.rebuildDerived) ops.rebuildDerived(features);
-        const KindDisplay display = ops.display(features, parameters);
+        const KindDisplay display = ops.display(document, parameters);
         for (size_t l = 0; l < info.lineStyles.size() && l < display.lines.size(); ++l)
             UploadOverlay(FirstLineOf(info.kind) + l, display.lines[l]);
         for (size_t g = 0; g < info.meshStyles.size() && g < display.meshes.size(); ++g)

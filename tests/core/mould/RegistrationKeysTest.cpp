@@ -359,3 +359,28 @@ TEST(RegistrationKeys, PlacementAndAutoKeysUndoAsOneStepEach) {
     ASSERT_EQ(document.Scene().features.keys.size(), 1u);
     EXPECT_EQ(document.Scene().features.keys[0], (RegistrationKey{10, -20}));
 }
+
+// The preview shows the key where generation fuses it: base on the parting plane, tip below.
+TEST(RegistrationKeys, PreviewStandsWhereTheKeyIsFused) {
+    FeatureSet f;
+    f.keys = {{20, -30}};
+    const std::vector<MeshData> meshes = BuildKeyMeshes(f, MouldParameters{});
+    ASSERT_EQ(meshes.size(), 1u);
+    const MeshData& m = meshes[0];
+    ASSERT_FALSE(m.indices.empty());
+    float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+    for (size_t v = 0; v + 5 < m.vertexData.size(); v += 6)
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], m.vertexData[v + k]);
+            hi[k] = std::max(hi[k], m.vertexData[v + k]);
+        }
+    EXPECT_NEAR(lo[1], -4.0f, 1e-4);
+    EXPECT_NEAR(hi[1], 0.0f, 1e-4);
+    EXPECT_NEAR(hi[0], 24.0f, 1e-3);  // the base's radius 4 on the plane
+    EXPECT_NEAR(lo[2], -34.0f, 1e-3);
+    // Dimensions that make no key show none.
+    MouldParameters tall;
+    tall.keyHeight = 30;
+    ASSERT_EQ(BuildKeyMeshes(f, tall).size(), 1u);
+    EXPECT_TRUE(BuildKeyMeshes(f, tall)[0].indices.empty());
+}
