@@ -12,7 +12,7 @@
 #include "project/ProjectScene.h"
 #include "scene/Arrange.h"
 #include "scene/AutoOrient.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "mould/PartingHeight.h"
 #include "mould/Soundness.h"
 #include "mould/ShotReport.h"
-#include "scene/HalfSlots.h"
-#include "scene/SceneDocument.h"
+#include "records/HalfSlots.h"
+#include "records/SceneDocument.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "project/ProjectLoad.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 
 const char* const kInspectSynopsis =
     "tessavy-cli inspect [--quality off|draft|normal|high] [--unit mm|cm|m|in] FILE...";

@@ -19,8 +19,8 @@
 #include "mould/Generation.h"
 #include "mould/GeometryLimits.h"
 #include "mould/Shrinkage.h"
-#include "scene/HalfSlots.h"
-#include "scene/SceneDocument.h"
+#include "records/HalfSlots.h"
+#include "records/SceneDocument.h"
 
 namespace {
 

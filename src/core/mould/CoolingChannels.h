@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "geometry/Rays.h"
-#include "import/MeshData.h"
-#include "mould/Features.h"
-#include "mould/MouldParameters.h"
+#include "records/MeshData.h"
+#include "records/Features.h"
+#include "records/MouldParameters.h"
 
 struct SceneDocument;
 

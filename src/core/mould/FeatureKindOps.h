@@ -10,10 +10,10 @@
 
 #include "geometry/Rays.h"
 #include "geometry/ViewMath.h"
-#include "import/MeshData.h"
+#include "records/MeshData.h"
 #include "mould/FeaturePlacement.h"
-#include "mould/Features.h"
-#include "mould/MouldParameters.h"
+#include "records/Features.h"
+#include "records/MouldParameters.h"
 #include "records/FeatureKinds.h"
 
 // A kind's preview: per mesh style of its table entry, the meshes (one entry per record, empty

@@ -6,8 +6,8 @@
 
 #include "mould/FeatureGeometry.h"
 #include "mould/FeatureKindOps.h"
-#include "scene/HalfSlots.h"
-#include "scene/Alignment.h"
+#include "records/HalfSlots.h"
+#include "records/Alignment.h"
 
 namespace {
 

@@ -42,9 +42,9 @@
 #include "records/FeatureKinds.h"
 #include "mould/Shrinkage.h"
 #include "mould/Soundness.h"
-#include "scene/HalfSlots.h"
-#include "scene/PartingOutline.h"
-#include "scene/SceneDocument.h"
+#include "records/HalfSlots.h"
+#include "records/PartingOutline.h"
+#include "records/SceneDocument.h"
 #include "settings/Progress.h"
 
 namespace {

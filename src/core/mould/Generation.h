@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "import/MeshData.h"
-#include "mould/MouldParameters.h"
+#include "records/MeshData.h"
+#include "records/MouldParameters.h"
 #include "records/FeatureKinds.h"
 
 struct SceneDocument;

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "import/MeshData.h"
-#include "mould/MouldParameters.h"
+#include "records/MeshData.h"
+#include "records/MouldParameters.h"
 #include "mould/RegistrationKeys.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 
 // The steel kept between a key's pocket (its rim on the parting plane, the widest part of it) and
 // the block's side faces, every part's cavity, every feature and other keys (mm): enough wall for a

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "import/ImportOptions.h"
-#include "mould/Features.h"
-#include "mould/MouldParameters.h"
-#include "mould/MouldSettings.h"
-#include "scene/Placement.h"
+#include "records/ImportOptions.h"
+#include "records/Features.h"
+#include "records/MouldParameters.h"
+#include "records/MouldSettings.h"
+#include "records/Placement.h"
 
 struct ObjectPlacement {
     std::string path;

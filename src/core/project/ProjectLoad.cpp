@@ -5,9 +5,9 @@
 #include "fixture/FixtureFile.h"
 #include "import/ModelBuild.h"
 #include "mould/FeatureGeometry.h"
-#include "scene/HalfSlots.h"
-#include "scene/PartingOutline.h"
-#include "scene/SceneDocument.h"
+#include "records/HalfSlots.h"
+#include "records/PartingOutline.h"
+#include "records/SceneDocument.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "project/ProjectScene.h"
 
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 
 ProjectData ProjectFromScene(const SceneDocument& document, const std::string& fixturePath,
                              const MouldParameters& parameters) {

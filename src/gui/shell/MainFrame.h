@@ -15,12 +15,13 @@
 #include <utility>
 #include <vector>
 
-#include "fixture/FixtureDefinition.h"
-#include "import/ImportOptions.h"
-#include "mould/GenerationState.h"
-#include "mould/MouldParameters.h"
+#include "records/FixtureDefinition.h"
+#include "records/ImportOptions.h"
+#include "records/GenerationState.h"
+#include "records/MouldParameters.h"
 #include "project/Recovery.h"
-#include "scene/DocumentSubscription.h"
+#include "shell/MouldRuns.h"
+#include "records/DocumentSubscription.h"
 
 class GLCanvas;
 class MouldChecksCard;
@@ -195,6 +196,13 @@ public:
     // Puts a read project into the window: its fixture, parameters, parts and features (Open
     // Project and recovery); the caller sets the path and the history.
     void ApplyProject(const ProjectData& project);
+
+    // Generate Mould and Export behind their progress dialogs (shell/MouldRuns.h); tests cancel
+    // them at a given text.
+    MouldRunHooks mouldRuns;
+    // The parts and features the last generation reported as failed (kind and 0-based index), in
+    // the order of its messages.
+    std::vector<std::pair<FailedItemKind, int>> lastFailedItems;
 
     // Mould > Feature List: the features in a dialog (widgets/FeatureListDialog.h) run through
     // runToolDialog, with Edit in View and Remove; the last generation's failures are marked and

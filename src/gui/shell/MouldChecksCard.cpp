@@ -13,7 +13,7 @@
 #include <exception>
 
 #include "mould/CheckFigures.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 #include "project/ProjectSession.h"
 #include "shell/MainFrame.h"
 #include "viewport/GLCanvas.h"

@@ -13,7 +13,7 @@
 
 #include "mould/CoolingChannels.h"
 #include "mould/DraftAnalysis.h"
-#include "mould/MouldSettings.h"
+#include "records/MouldSettings.h"
 #include "mould/ShotReport.h"
 
 class MainFrame;

@@ -3,8 +3,8 @@
 // channel runs through its half's block from face to face whatever the two points are.
 #include <wx/dialog.h>
 
-#include "mould/Features.h"
-#include "mould/MouldParameters.h"
+#include "records/Features.h"
+#include "records/MouldParameters.h"
 
 class wxTextCtrl;
 

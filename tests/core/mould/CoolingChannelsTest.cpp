@@ -9,8 +9,8 @@
 #include "mould/CoolingChannels.h"
 #include "mould/Generation.h"
 #include "mould/PlaceShape.h"
-#include "scene/Document.h"
-#include "scene/SceneDocument.h"
+#include "records/Document.h"
+#include "records/SceneDocument.h"
 
 namespace {
 
@@ -293,4 +293,25 @@ TEST(CoolingChannels, DisplayRunsThroughTheBlockOfTheMeshes) {
             EXPECT_NEAR(hi[k], expected[i].hi[k], 1e-3f) << k;
         }
     }
+}
+
+// The channel wall follows the diameter while it stands at 1.5 times it; a wall set to anything
+// else stays when the diameter changes, and setting the wall itself moves nothing else.
+TEST(CoolingChannels, TheWallFollowsTheDiameterWhileItIsTheDefaultMultiple) {
+    MouldParameters p;
+    ASSERT_EQ(p.channelWall, DefaultChannelWall(p.channelDiameter));
+    SetParameterFollowing(p, Param::ChannelDiameter, 10.0f);
+    EXPECT_EQ(p.channelDiameter, 10.0f);
+    EXPECT_EQ(p.channelWall, 15.0f);
+    SetParameterFollowing(p, Param::ChannelDiameter, 6.35f);
+    EXPECT_FLOAT_EQ(p.channelWall, 9.525f);
+    SetParameterFollowing(p, Param::ChannelWall, 20.0f);
+    EXPECT_FLOAT_EQ(p.channelDiameter, 6.35f);
+    SetParameterFollowing(p, Param::ChannelDiameter, 8.0f);
+    EXPECT_EQ(p.channelWall, 20.0f);
+    // Another parameter moves nothing but itself.
+    const MouldParameters before = p;
+    SetParameterFollowing(p, Param::EjectorDiameter, 4.0f);
+    EXPECT_EQ(p.channelWall, before.channelWall);
+    EXPECT_EQ(p.ejectorDiameter, 4.0f);
 }

@@ -8,7 +8,7 @@
 #include "mould/FeatureGeometry.h"
 #include "mould/FeatureKindOps.h"
 #include "mould/FeaturePlacement.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 
 TEST(FeatureKinds, EveryParameterBelongsToOneCardSectionOfItsKind) {
     std::set<std::string> keys;

@@ -16,7 +16,7 @@
 #include "mould/KeyPlacement.h"
 #include "mould/PlaceShape.h"
 #include "mould/RegistrationKeys.h"
-#include "scene/Document.h"
+#include "records/Document.h"
 
 namespace {
 
@@ -318,6 +318,10 @@ TEST(RegistrationKeys, AutoKeysKeepsClearOfFeatures) {
     doc.features.sprue.pathStartY = 40;
     doc.features.runnerPoints.push_back({52, 0, 52});
     doc.features.ejectors.push_back({-52, -5, -52});
+    // A cooling channel (diameter 8) through half B along x at z = 50, just below the plane, and one
+    // high in half A at z = -50, far above any pocket.
+    doc.features.channels.push_back({-60, -3, 50, 60, -3, 50});
+    doc.features.channels.push_back({-60, 20, -50, 60, 20, -50});
     MouldParameters p;
     const AutoKeysResult result = AutoKeys(doc, p);
     ASSERT_EQ(result.keys, 4);
@@ -329,6 +333,7 @@ TEST(RegistrationKeys, AutoKeysKeepsClearOfFeatures) {
         const float t = std::clamp((k.posX + k.posZ) / 2.0f, 0.0f, 52.0f + 5.0f / std::sqrt(2.0f));
         EXPECT_GE(std::hypot(k.posX - t, k.posZ - t), rim + kKeyMargin + 2.5f - 1e-3f) << k.posX << " " << k.posZ;
         EXPECT_GE(std::hypot(k.posX + 52, k.posZ + 52), rim + kKeyMargin + 1.5f - 1e-3f);
+        EXPECT_GE(std::abs(k.posZ - 50), rim + kKeyMargin + 4.0f - 1e-3f);
         EXPECT_TRUE(KeyPlaceIsClear(doc, p, k.posX, k.posZ, static_cast<int>(i)));
     }
     // Both corners' own spots were taken, so those keys moved; the other two did not.
@@ -336,6 +341,9 @@ TEST(RegistrationKeys, AutoKeysKeepsClearOfFeatures) {
     EXPECT_FALSE(KeyPlaceIsClear(doc, p, inset, inset));
     EXPECT_FALSE(KeyPlaceIsClear(doc, p, -inset, -inset));
     EXPECT_TRUE(KeyPlaceIsClear(doc, p, inset, -inset + 20));
+    // The channel in half A moves nothing: the key of the corner (+x, -z) is on its own spot.
+    EXPECT_NEAR(doc.features.keys[1].posX, inset, 1e-4);
+    EXPECT_NEAR(doc.features.keys[1].posZ, -inset, 1e-4);
 }
 
 // Placing a key is a step of its own; Auto Keys is one step for all four.

@@ -6,7 +6,7 @@
 #include "project/ProjectFile.h"
 #include "project/ProjectLoad.h"
 #include "project/ProjectScene.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 
 // A scene's channels and channel parameters come back from the text the project writes, and the
 // reader takes each key of a section on its own (a missing one is 0).

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fixture/FixtureDefinition.h"
+#include "records/FixtureDefinition.h"
 #include "geometry/ViewMath.h"
 
 enum class InjectionType { Radial = 0, Axial = 1 };
