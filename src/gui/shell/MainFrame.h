@@ -39,7 +39,7 @@ class wxBoxSizer;
 class wxCloseEvent;
 class wxMenu;
 class wxTimer;
-enum class InteractionMode;
+struct InteractionMode;
 
 // Control identifiers of the main window.
 namespace mainid {
@@ -89,9 +89,21 @@ constexpr int ScaleToFit = 6166;
 constexpr int SeatOnPartingPlane = 6167;
 constexpr int AutoOrient = 6168;
 constexpr int AutoKeys = 6169;
+constexpr int AutoCooling = 6170;
+constexpr int TypeChannel = 6171;  // Mould > Cooling Channel...: a channel typed in a dialog
 constexpr int SectionView = 6180;      // View > Section View (check item)
 constexpr int SectionAcrossX = 6181;   // .. 6183: across X, across Z, square to the view
 constexpr int SectionAlongView = 6183;
+// Each feature kind's card buttons: the first five kinds keep the ids above; a kind added later
+// gets four from KindIdBase on (mainid::KindButtons).
+constexpr int KindIdBase = 6200;
+
+struct KindButtonIds {
+    int place, edit, remove, clear;
+};
+KindButtonIds KindButtons(FeatureKind kind);
+// The kind whose card button `id` is; none for another id.
+std::optional<FeatureKind> KindOfButton(int id);
 }  // namespace mainid
 
 // Export of halves generated before the last edit of the scene.
@@ -254,6 +266,9 @@ public:
     void RunAutoFeed();
     void RunAutoEjectors();
     void RunAutoKeys();
+    void RunAutoCooling();
+    // Mould > Cooling Channel...: the channel typed in its dialog, placed as one step.
+    void RunChannelDialog();
     // The last status line of the three (empty before the first).
     std::string GetAutoLayoutStatus() const { return autoLayoutStatus; }
     // After an import: a part larger than the mould block, or outside it, is named with its size
@@ -354,6 +369,8 @@ private:
     void OnCenter(wxCommandEvent& event);
 
     // Feature placement, editing and removal (MainFrameFeatures.cpp) and Export (MainFrameMould.cpp).
+    // Each kind's card buttons (MainFrameFeatures.cpp).
+    void BindFeatureButtons();
     void OnPlaceToggle(wxCommandEvent& event);
     void OnPlaceSprue(wxCommandEvent& event);
     void OnClearFeatures(wxCommandEvent& event);
