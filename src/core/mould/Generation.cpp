@@ -443,6 +443,8 @@ struct HalfInputs {
     const std::vector<char>* ventRefused;
     // Per part, the bodies it is made of (0 when it is not cut), to name a part of several.
     const std::vector<int>* bodies;
+    // The default path builds the cavities of faceted parts directly (mould/FacetedCavity.h).
+    bool directCavities = false;
 };
 
 std::string Counted(int half, const char* what, size_t i, size_t n) {
@@ -664,6 +666,35 @@ struct Runner {
         }
         return true;
     }
+    // Before anything is cut: the cavities of the parts among steps [0, parts) that are made of
+    // flat facets are built straight into the blank; those parts are then done, and the rest are
+    // cut by the kernel in their turn. `paths` says which way each part went.
+    void BuildCavitiesDirectly(HalfShape& half, const std::vector<Step>& steps, size_t parts,
+                               std::vector<CavityPath>& paths) {
+        precut.resize(steps.size());
+        std::vector<CavityPart> candidates;
+        std::vector<std::pair<size_t, size_t>> where;
+        for (size_t s = 0; s < parts && s < steps.size(); ++s)
+            for (size_t c = 0; c < steps[s].cuts.size(); ++c) {
+                const Cut& cut = steps[s].cuts[c];
+                if (cut.tool.IsNull() || !cut.refused.empty()) continue;
+                candidates.push_back({static_cast<int>(s), cut.tool});
+                where.emplace_back(s, c);
+            }
+        if (candidates.empty()) return;
+        const FacetedCavities built = BuildFacetedCavities(half.shape, half.volume, candidates);
+        if (!built.half.IsNull()) {
+            half.shape = built.half;
+            half.volume = built.volume;
+        }
+        for (size_t k = 0; k < built.paths.size(); ++k) {
+            if (!built.paths[k].direct) continue;
+            const auto [s, c] = where[k];
+            precut[s].resize(steps[s].cuts.size(), false);
+            precut[s][c] = true;
+        }
+        paths = built.paths;
+    }
     // The cuts of one step, in order; a cut that needs an earlier one (a cold plug after its
     // runner) is left out when that one failed. False when the run was cancelled.
     bool CutStep(HalfShape& half, const Step& step, size_t stepIndex) {
@@ -776,6 +807,7 @@ HalfOutcome ProcessHalf(const HalfInputs& in, const SourceSolid& source, size_t 
             for (size_t s = partSteps; s < steps.size(); ++s) order.push_back(s);
             for (size_t s = 0; s < partSteps; ++s) order.push_back(s);
         }
+        if (in.directCavities) runner.BuildCavitiesDirectly(half, steps, partSteps, outcome.cavityPaths);
         if (!sequential && !runner.CutKindTogether(half, steps, partSteps, steps.size())) {
             cancelled = true;
             return HalfOutcome{};
@@ -1077,7 +1109,8 @@ GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParame
     }
 
     const HalfInputs inputs{&document,       &parameters,  &models,      v,      total,
-                            &ejectorRefused, &gateRefused, &ventRefused, &bodies};
+                            &ejectorRefused, &gateRefused, &ventRefused, &bodies,
+                            options.directCavities && !options.sequential};
     OrderedEvents events(callbacks, document.halves.size());
     RunFraction fraction(options.progress, document.halves.size(), total);
     outcome.halves.resize(document.halves.size());
