@@ -1,7 +1,6 @@
 #include "mould/MouldParameters.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "settings/FieldNumbers.h"
@@ -9,170 +8,93 @@
 
 namespace {
 
-// What a typed number becomes, and what a field that is not a number gives.
-enum class Rule { Positive, NonNegative, Clamp45 };
-
-struct ParamRule {
-    Rule rule;
-    float fallback;  // for v failing the rule, in display units (converted like a typed value)
-    float missing;   // for text that is not a number: millimetres, not converted (vents: display units)
-};
-
-ParamRule RuleOf(Param param) {
-    switch (param) {
-        case Param::VentLength:
-            return {Rule::Positive, 5.0f, 5.0f};
-        case Param::VentWidth:
-            return {Rule::Positive, 2.0f, 2.0f};
-        case Param::VentOverrunStart:
-            return {Rule::Positive, 0.5f, 0.5f};
-        case Param::VentOverrunEnd:
-            return {Rule::Positive, 0.5f, 0.5f};
-        case Param::SprueDiameter:
-            return {Rule::Positive, 5.0f, 5.0f};
-        case Param::SprueDraftAngle:
-            return {Rule::Clamp45, 0.0f, 1.0f};
-        case Param::SprueColdSlugDepth:
-            return {Rule::NonNegative, 0.0f, 5.0f};
-        case Param::SprueLength:
-            return {Rule::Positive, 20.0f, 20.0f};
-        case Param::RunnerDiameter:
-            return {Rule::Positive, 5.0f, 5.0f};
-        case Param::RunnerColdPlugDist:
-            return {Rule::NonNegative, 0.0f, 5.0f};
-        case Param::GateDiameter:
-            return {Rule::NonNegative, 0.0f, 3.0f};
-        case Param::GateDraftAngle:
-            return {Rule::NonNegative, 0.0f, 1.0f};
-        case Param::GateOverrun:
-            return {Rule::NonNegative, 0.0f, 0.0f};
-        case Param::SubRunnerDiameter:
-            return {Rule::Positive, 5.0f, 5.0f};
-        case Param::EjectorDiameter:
-            return {Rule::Positive, 3.0f, 3.0f};
-        case Param::EjectorLength:
-            return {Rule::Positive, 25.0f, 25.0f};
-    }
-    return {Rule::Positive, 0.0f, 0.0f};
-}
-
-float ApplyRule(const ParamRule& rule, float v) {
-    switch (rule.rule) {
-        case Rule::Positive:
-            return v > 0.0f ? v : rule.fallback;
-        case Rule::NonNegative:
+float ApplyRule(const ParamDescription& d, float v) {
+    switch (d.rule) {
+        case ParamRule::Positive:
+            return v > 0.0f ? v : d.ruleFallback;
+        case ParamRule::NonNegative:
             return v >= 0.0f ? v : 0.0f;
-        case Rule::Clamp45:
+        case ParamRule::Clamp45:
             return std::clamp(v, 0.0f, 45.0f);
     }
     return v;
 }
 
-float ToMillimetres(const ParamInfo& info, float value, UnitSystem units) {
-    return info.isLength && units == UnitSystem::Imperial ? value * kMillimetresPerInch : value;
+float ToMillimetres(const ParamDescription& d, float value, UnitSystem units) {
+    return d.unit == UnitKind::Length && units == UnitSystem::Imperial ? value * kMillimetresPerInch : value;
 }
 
-float EffectiveVent(Param param, const std::string* text, UnitSystem units) {
-    const ParamRule rule = RuleOf(param);
-    const std::optional<float> v = text ? ParseFieldNumber(*text) : std::nullopt;
-    // The vents fall back before the unit conversion: 5 means 5 inches in inch display.
-    const float display = v ? ApplyRule(rule, *v) : rule.missing;
-    return ToMillimetres(InfoOf(param), display, units);
+// The fixture's default of one card section's type and of one of its numbers; nullptr where the
+// fixture has no such default.
+const std::optional<std::string>* FixtureType(const FixtureDefinition& f, const std::string& section) {
+    if (section == "vent") return &f.ventDefaults.type;
+    if (section == "sprue") return &f.sprueDefaults.type;
+    if (section == "runner") return &f.runnerDefaults.type;
+    if (section == "gate") return &f.gateDefaults.type;
+    if (section == "subRunner") return &f.subRunnerDefaults.type;
+    if (section == "ejector") return &f.ejectorDefaults.type;
+    return nullptr;
+}
+
+const std::optional<float>* FixtureNumber(const FixtureDefinition& f, const std::string& section,
+                                          const std::string& key) {
+    const std::pair<const char*, const std::optional<float>*> vent[] = {{"length", &f.ventDefaults.length},
+                                                                        {"width", &f.ventDefaults.width},
+                                                                        {"overrun_start", &f.ventDefaults.overrun_start},
+                                                                        {"overrun_end", &f.ventDefaults.overrun_end}};
+    const std::pair<const char*, const std::optional<float>*> sprue[] = {
+        {"diameter", &f.sprueDefaults.diameter},
+        {"draft_angle", &f.sprueDefaults.draft_angle},
+        {"cold_slug_length", &f.sprueDefaults.cold_slug_length},
+        {"length", &f.sprueDefaults.length}};
+    const std::pair<const char*, const std::optional<float>*> runner[] = {
+        {"diameter", &f.runnerDefaults.diameter}, {"cold_slug_length", &f.runnerDefaults.cold_slug_length}};
+    const std::pair<const char*, const std::optional<float>*> gate[] = {{"diameter", &f.gateDefaults.diameter},
+                                                                        {"draft_angle", &f.gateDefaults.draft_angle}};
+    const std::pair<const char*, const std::optional<float>*> subRunner[] = {
+        {"diameter", &f.subRunnerDefaults.diameter}};
+    const std::pair<const char*, const std::optional<float>*> ejector[] = {{"diameter", &f.ejectorDefaults.diameter},
+                                                                           {"length", &f.ejectorDefaults.length}};
+    auto find = [&](const auto& fields) -> const std::optional<float>* {
+        for (const auto& [name, field] : fields)
+            if (key == name) return field;
+        return nullptr;
+    };
+    if (section == "vent") return find(vent);
+    if (section == "sprue") return find(sprue);
+    if (section == "runner") return find(runner);
+    if (section == "gate") return find(gate);
+    if (section == "subRunner") return find(subRunner);
+    if (section == "ejector") return find(ejector);
+    return nullptr;
 }
 
 }  // namespace
 
-const std::array<ParamInfo, kParamCount>& ParamTable() {
-    static const std::array<ParamInfo, kParamCount> table = {{
-        {Param::VentLength, "ventLength", "1.0", true},
-        {Param::VentWidth, "ventWidth", "2.0", true},
-        {Param::VentOverrunStart, "ventOverrunStart", "0.5", true},
-        {Param::VentOverrunEnd, "ventOverrunEnd", "0.5", true},
-        {Param::SprueDiameter, "sprueDiameter", "5.0", true},
-        {Param::SprueDraftAngle, "sprueDraftAngle", "1.0", false},
-        {Param::SprueColdSlugDepth, "sprueColdSlugDepth", "5.0", true},
-        {Param::SprueLength, "sprueLength", "20.0", true},
-        {Param::RunnerDiameter, "runnerDiameter", "4.0", true},
-        {Param::RunnerColdPlugDist, "runnerColdPlugDist", "5.0", true},
-        {Param::GateDiameter, "gateDiameter", "3.0", true},
-        {Param::GateDraftAngle, "gateDraftAngle", "1.0", false},
-        {Param::GateOverrun, "gateOverrun", "0.0", true},
-        {Param::SubRunnerDiameter, "subRunnerDiameter", "5.0", true},
-        {Param::EjectorDiameter, "ejectorDiameter", "3.0", true},
-        {Param::EjectorLength, "ejectorLength", "25.0", true},
-    }};
-    return table;
-}
+const std::array<ParamInfo, kParamCount>& ParamTable() { return kParams; }
 
-const ParamInfo& InfoOf(Param param) { return ParamTable()[static_cast<size_t>(param)]; }
+const ParamInfo& InfoOf(Param param) { return DescriptionOf(param); }
 
 std::optional<float> ParseFieldNumber(const std::string& text) { return ParseFloatNumberText(text); }
 
 float EffectiveParameter(Param param, const std::string* text, UnitSystem units) {
-    switch (param) {
-        case Param::VentLength:
-        case Param::VentWidth:
-        case Param::VentOverrunStart:
-        case Param::VentOverrunEnd:
-            return EffectiveVent(param, text, units);
-        default:
-            break;
-    }
-    const ParamRule rule = RuleOf(param);
+    const ParamDescription& d = DescriptionOf(param);
     const std::optional<float> v = text ? ParseFieldNumber(*text) : std::nullopt;
-    if (!v) return rule.missing;  // already millimetres
-    return ToMillimetres(InfoOf(param), ApplyRule(rule, *v), units);
+    if (!v) return d.textFallbackConverts ? ToMillimetres(d, d.textFallback, units) : d.textFallback;
+    return ToMillimetres(d, ApplyRule(d, *v), units);
 }
 
 VentParameters EffectiveVentParameters(const std::string* length, const std::string* width,
                                        const std::string* overrunStart, const std::string* overrunEnd,
                                        UnitSystem units) {
-    return {EffectiveVent(Param::VentLength, length, units), EffectiveVent(Param::VentWidth, width, units),
-            EffectiveVent(Param::VentOverrunStart, overrunStart, units),
-            EffectiveVent(Param::VentOverrunEnd, overrunEnd, units)};
+    return {EffectiveParameter(Param::VentLength, length, units), EffectiveParameter(Param::VentWidth, width, units),
+            EffectiveParameter(Param::VentOverrunStart, overrunStart, units),
+            EffectiveParameter(Param::VentOverrunEnd, overrunEnd, units)};
 }
 
-float& ParameterRef(MouldParameters& p, Param param) {
-    switch (param) {
-        case Param::VentLength:
-            return p.ventLength;
-        case Param::VentWidth:
-            return p.ventWidth;
-        case Param::VentOverrunStart:
-            return p.ventOverrunStart;
-        case Param::VentOverrunEnd:
-            return p.ventOverrunEnd;
-        case Param::SprueDiameter:
-            return p.sprueDiameter;
-        case Param::SprueDraftAngle:
-            return p.sprueDraftAngle;
-        case Param::SprueColdSlugDepth:
-            return p.sprueColdSlugDepth;
-        case Param::SprueLength:
-            return p.sprueLength;
-        case Param::RunnerDiameter:
-            return p.runnerDiameter;
-        case Param::RunnerColdPlugDist:
-            return p.runnerColdPlugDist;
-        case Param::GateDiameter:
-            return p.gateDiameter;
-        case Param::GateDraftAngle:
-            return p.gateDraftAngle;
-        case Param::GateOverrun:
-            return p.gateOverrun;
-        case Param::SubRunnerDiameter:
-            return p.subRunnerDiameter;
-        case Param::EjectorDiameter:
-            return p.ejectorDiameter;
-        case Param::EjectorLength:
-            return p.ejectorLength;
-    }
-    return p.ventLength;
-}
+float& ParameterRef(MouldParameters& p, Param param) { return p.*kParamMembers[static_cast<size_t>(param)]; }
 
-float ParameterValue(const MouldParameters& parameters, Param param) {
-    return ParameterRef(const_cast<MouldParameters&>(parameters), param);
-}
+float ParameterValue(const MouldParameters& p, Param param) { return p.*kParamMembers[static_cast<size_t>(param)]; }
 
 std::string FormatCardValue(float value) { return FormatGeneral(value, 4); }
 
@@ -185,41 +107,18 @@ std::optional<std::string> ConvertCardLengthText(const std::string& text, bool t
 std::vector<CardEdit> FeatureDefaultEdits(const FixtureDefinition& fixture, UnitSystem units) {
     const float f = units == UnitSystem::Imperial ? 0.03937008f : 1.0f;
     std::vector<CardEdit> edits;
-    auto type = [&](const char* card, const std::optional<std::string>& value) {
-        if (value) edits.push_back({std::nullopt, card, *value});
-    };
-    auto length = [&](Param param, const std::optional<float>& value) {
-        if (value) edits.push_back({param, "", FormatCardValue(*value * f)});
-    };
-    auto angle = [&](Param param, const std::optional<float>& value) {
-        if (value) edits.push_back({param, "", FormatCardValue(*value)});
-    };
-    const VentDefaults& vent = fixture.ventDefaults;
-    type("vent", vent.type);
-    length(Param::VentLength, vent.length);
-    length(Param::VentWidth, vent.width);
-    length(Param::VentOverrunStart, vent.overrun_start);
-    length(Param::VentOverrunEnd, vent.overrun_end);
-    const SprueDefaults& sprue = fixture.sprueDefaults;
-    type("sprue", sprue.type);
-    length(Param::SprueDiameter, sprue.diameter);
-    angle(Param::SprueDraftAngle, sprue.draft_angle);
-    length(Param::SprueColdSlugDepth, sprue.cold_slug_length);
-    length(Param::SprueLength, sprue.length);
-    const RunnerDefaults& runner = fixture.runnerDefaults;
-    type("runner", runner.type);
-    length(Param::RunnerDiameter, runner.diameter);
-    length(Param::RunnerColdPlugDist, runner.cold_slug_length);
-    const GateDefaults& gate = fixture.gateDefaults;
-    type("gate", gate.type);
-    length(Param::GateDiameter, gate.diameter);
-    angle(Param::GateDraftAngle, gate.draft_angle);
-    type("subRunner", fixture.subRunnerDefaults.type);
-    length(Param::SubRunnerDiameter, fixture.subRunnerDefaults.diameter);
-    const EjectorDefaults& ejector = fixture.ejectorDefaults;
-    type("ejector", ejector.type);
-    length(Param::EjectorDiameter, ejector.diameter);
-    length(Param::EjectorLength, ejector.length);
+    // Section by section in table order: its type choice first, then its numbers.
+    const char* section = nullptr;
+    for (const ParamDescription& d : kParams) {
+        if (!section || std::string(section) != d.section) {
+            section = d.section;
+            const std::optional<std::string>* type = FixtureType(fixture, section);
+            if (type && *type) edits.push_back({std::nullopt, section, **type});
+        }
+        const std::optional<float>* value = d.fixtureKey ? FixtureNumber(fixture, d.section, d.fixtureKey) : nullptr;
+        if (value && *value)
+            edits.push_back({d.param, "", FormatCardValue(d.unit == UnitKind::Length ? **value * f : **value)});
+    }
     return edits;
 }
 
@@ -228,7 +127,7 @@ std::vector<std::pair<Param, std::string>> ProjectParameterTexts(const MouldPara
     std::vector<std::pair<Param, std::string>> texts;
     for (const ParamInfo& info : ParamTable()) {
         const float value = info.param == Param::GateOverrun ? 0.0f : ParameterValue(parameters, info.param);
-        texts.emplace_back(info.param, FormatCardValue(info.isLength ? value * f : value));
+        texts.emplace_back(info.param, FormatCardValue(info.unit == UnitKind::Length ? value * f : value));
     }
     return texts;
 }

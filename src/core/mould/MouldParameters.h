@@ -1,5 +1,5 @@
 #pragma once
-// The sixteen project-wide feature parameters and the rule that turns the text of a feature
+// The project-wide feature parameters and the rule that turns the text of a feature
 // card's field into an effective value in millimetres (angles in degrees).
 #include <array>
 #include <optional>
@@ -8,59 +8,50 @@
 #include <vector>
 
 #include "fixture/FixtureDefinition.h"
+#include "records/FeatureKinds.h"
 
 enum class UnitSystem { Metric, Imperial };
 
 constexpr float kMillimetresPerInch = 25.4f;
 
-// Effective values, millimetres and degrees. The member defaults are what a project file that
-// lacks the key yields, and what every user falls back to when no card fields exist.
+// Effective values, millimetres and degrees. The member defaults are the parameters' record
+// defaults (records/FeatureKinds.h): what a project file that lacks the key yields, and what
+// every user falls back to when no card fields exist.
 struct MouldParameters {
-    float ventLength = 5.0f;
-    float ventWidth = 2.0f;
-    float ventOverrunStart = 0.5f;
-    float ventOverrunEnd = 0.5f;
-    float sprueDiameter = 5.0f;
-    float sprueDraftAngle = 1.0f;
-    float sprueColdSlugDepth = 5.0f;
-    float sprueLength = 20.0f;
-    float runnerDiameter = 5.0f;
-    float runnerColdPlugDist = 5.0f;
-    float gateDiameter = 3.0f;
-    float gateDraftAngle = 1.0f;
-    float gateOverrun = 0.0f;
-    float subRunnerDiameter = 5.0f;
-    float ejectorDiameter = 3.0f;
-    float ejectorLength = 25.0f;
+    float ventLength = RecordDefault(Param::VentLength);
+    float ventWidth = RecordDefault(Param::VentWidth);
+    float ventOverrunStart = RecordDefault(Param::VentOverrunStart);
+    float ventOverrunEnd = RecordDefault(Param::VentOverrunEnd);
+    float sprueDiameter = RecordDefault(Param::SprueDiameter);
+    float sprueDraftAngle = RecordDefault(Param::SprueDraftAngle);
+    float sprueColdSlugDepth = RecordDefault(Param::SprueColdSlugDepth);
+    float sprueLength = RecordDefault(Param::SprueLength);
+    float runnerDiameter = RecordDefault(Param::RunnerDiameter);
+    float runnerColdPlugDist = RecordDefault(Param::RunnerColdPlugDist);
+    float gateDiameter = RecordDefault(Param::GateDiameter);
+    float gateDraftAngle = RecordDefault(Param::GateDraftAngle);
+    float gateOverrun = RecordDefault(Param::GateOverrun);
+    float subRunnerDiameter = RecordDefault(Param::SubRunnerDiameter);
+    float ejectorDiameter = RecordDefault(Param::EjectorDiameter);
+    float ejectorLength = RecordDefault(Param::EjectorLength);
+    float keyDiameter = RecordDefault(Param::KeyDiameter);
+    float keyHeight = RecordDefault(Param::KeyHeight);
+    float keyClearance = RecordDefault(Param::KeyClearance);
 };
 
-// One entry per parameter, in the order of the table of parameters (the vents first).
-enum class Param {
-    VentLength,
-    VentWidth,
-    VentOverrunStart,
-    VentOverrunEnd,
-    SprueDiameter,
-    SprueDraftAngle,
-    SprueColdSlugDepth,
-    SprueLength,
-    RunnerDiameter,
-    RunnerColdPlugDist,
-    GateDiameter,
-    GateDraftAngle,
-    GateOverrun,
-    SubRunnerDiameter,
-    EjectorDiameter,
-    EjectorLength,
+// The member holding each parameter, in Param order.
+inline constexpr std::array<float MouldParameters::*, kParamCount> kParamMembers = {
+    &MouldParameters::ventLength,         &MouldParameters::ventWidth,       &MouldParameters::ventOverrunStart,
+    &MouldParameters::ventOverrunEnd,     &MouldParameters::sprueDiameter,   &MouldParameters::sprueDraftAngle,
+    &MouldParameters::sprueColdSlugDepth, &MouldParameters::sprueLength,     &MouldParameters::runnerDiameter,
+    &MouldParameters::runnerColdPlugDist, &MouldParameters::gateDiameter,    &MouldParameters::gateDraftAngle,
+    &MouldParameters::gateOverrun,        &MouldParameters::subRunnerDiameter, &MouldParameters::ejectorDiameter,
+    &MouldParameters::ejectorLength,      &MouldParameters::keyDiameter,     &MouldParameters::keyHeight,
+    &MouldParameters::keyClearance,
 };
-constexpr int kParamCount = 16;
 
-struct ParamInfo {
-    Param param;
-    const char* key;          // project file key
-    const char* initialText;  // text of the card field when the window opens
-    bool isLength;            // lengths are shown in the display units, angles always in degrees
-};
+// The parameter table of records/FeatureKinds.h under the names its users know.
+using ParamInfo = ParamDescription;
 const std::array<ParamInfo, kParamCount>& ParamTable();
 const ParamInfo& InfoOf(Param param);
 
@@ -96,7 +87,8 @@ std::string FormatCardValue(float value);
 std::optional<std::string> ConvertCardLengthText(const std::string& text, bool toInches);
 
 // The card edits a fixture's set defaults ask for, in the order they apply. A type string names
-// the choice of one card (`typeCard`: "vent", "sprue", "runner", "gate", "subRunner", "ejector").
+// the choice of one card section (`typeCard`: "vent", "sprue", "runner", "gate", "subRunner",
+// "ejector").
 struct CardEdit {
     std::optional<Param> param;  // a number field, or
     std::string typeCard;        // a type choice
@@ -104,7 +96,7 @@ struct CardEdit {
 };
 std::vector<CardEdit> FeatureDefaultEdits(const FixtureDefinition& fixture, UnitSystem units);
 
-// The sixteen field texts for an opened project's parameters (lengths in display units), in
+// The field texts for an opened project's parameters (lengths in display units), in
 // table order; the gate overrun becomes 0.
 std::vector<std::pair<Param, std::string>> ProjectParameterTexts(const MouldParameters& parameters, UnitSystem units);
 

@@ -1,11 +1,13 @@
 list(APPEND TESSAVY_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/AutoFeed.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KeyPlacement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CheckFigures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Cutters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DraftAnalysis.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Export.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FacetedCavity.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FeatureGeometry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FeatureKindOps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FeatureList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FeatureMeshes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FeaturePlacement.cpp
@@ -16,6 +18,7 @@ list(APPEND TESSAVY_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PartingHeight.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlaceShape.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PrintLayout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RegistrationKeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShotReport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Shrinkage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Soundness.cpp

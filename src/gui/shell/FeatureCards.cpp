@@ -158,12 +158,12 @@ wxPanel* MainFrame::AddNumberRows(wxPanel* area, wxBoxSizer* areaSizer,
         field->SetBackgroundColour(ColourFieldBackground);
         field->SetForegroundColour(*wxWHITE);
         row->Add(field, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-        auto* unit = new wxStaticText(panel, wxID_ANY, info.isLength ? wxString("mm") : wxString::FromUTF8("\xC2\xB0"));
+        auto* unit = new wxStaticText(panel, wxID_ANY, IsLength(info.param) ? wxString("mm") : wxString::FromUTF8("\xC2\xB0"));
         unit->SetForegroundColour(ColourHeading);
         unit->SetFont(MakeUiFont(8));
         unit->SetMinSize(wxSize(28, -1));
         row->Add(unit, 0, wxALIGN_CENTER_VERTICAL);
-        if (info.isLength) unitLabels.push_back(unit);
+        if (IsLength(info.param)) unitLabels.push_back(unit);
         sizer->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
         parameterFields[static_cast<size_t>(param)] = field;
     }
@@ -308,7 +308,7 @@ void MainFrame::ConvertCardUnits(UnitSystem from, UnitSystem to) {
     if (from == to) return;
     const bool toInches = to == UnitSystem::Imperial;
     for (const ParamInfo& info : ParamTable()) {
-        if (!info.isLength) continue;
+        if (!IsLength(info.param)) continue;
         wxTextCtrl* field = parameterFields[static_cast<size_t>(info.param)];
         if (!field) continue;
         const std::optional<std::string> converted =

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,9 +20,11 @@
 #include "mould/GenerationState.h"
 #include "mould/MouldParameters.h"
 #include "project/Recovery.h"
+#include "scene/DocumentSubscription.h"
 
 class GLCanvas;
 class MouldChecksCard;
+class ProjectSession;
 struct ProjectData;
 class StartupDialog;
 class wxDialog;
@@ -95,6 +98,9 @@ constexpr const char* kExportOutOfDate =
     "Generate the mould again now and then export?";
 
 class MainFrame : public wxFrame {
+    // First of the members: the names below (currentFixture, projectPath) are views of it.
+    std::unique_ptr<ProjectSession> session;
+
 public:
     // With `halvesLater` the fixture is the window's from the start but its halves are imported
     // by LoadFixtureHalves, once the window shows (start-up), so no import dialog comes first.
@@ -110,6 +116,10 @@ public:
     // Imports the fixture's halves, hands over its injection points and writes its overrides
     // into the feature cards.
     void ApplyFixture(const FixtureDefinition& fixture);
+    // Its two parts: the halves through the import pipeline, then the injection points and the
+    // card defaults.
+    void ImportFixtureHalves(const FixtureDefinition& fixture);
+    void ApplyFixtureRest(const FixtureDefinition& fixture);
     // Writes a fixture's set defaults into the feature cards.
     void ApplyFeatureDefaults(const FixtureDefinition& fixture);
     // Of all registered tool toggles only `id` shows pressed; -1 releases all.
@@ -125,6 +135,9 @@ public:
     void ImportPath(const std::string& path);
     // Fixture and project commands once the user asked for them.
     void ChangeFixture();
+    // Change Fixture once the fixture is chosen (also a fixture saved in the editor): one undoable
+    // step that replaces the halves, the outline and the vents; the parts and other features stay.
+    void ReplaceFixture(const FixtureDefinition& fixture);
     void NewProject();
 
     // ---- feature parameters (MainFrameMould.cpp): effective values in millimetres and degrees,
@@ -243,6 +256,8 @@ public:
     wxWindow* GetScaleToFitButton() const { return scaleToFitButton; }
 
     GLCanvas* GetViewport() const { return viewport; }
+    // The open project: its document (the viewport shows it), path and fixture.
+    ProjectSession& GetSession() const { return *session; }
     // The MOULD CHECKS section below the feature cards (MouldChecksCard.cpp).
     MouldChecksCard* mouldChecks = nullptr;
     const FixtureDefinition& GetCurrentFixture() const { return currentFixture; }
@@ -270,8 +285,9 @@ public:
     // The Units menu: converts the length fields and their labels.
     void ConvertCardUnits(UnitSystem from, UnitSystem to);
 
-    FixtureDefinition currentFixture;
-    std::string projectPath;
+    // The session's fixture in use and project file.
+    FixtureDefinition& currentFixture;
+    std::string& projectPath;
     UnitSystem units = UnitSystem::Metric;
     std::map<int, std::function<void(bool)>> toolButtonSetters;
 
@@ -361,6 +377,8 @@ private:
     wxStaticText* autoFeedStatus = nullptr;
     wxWindow* scaleToFitButton = nullptr;
     void NoteDocumentChangeForAutosave();
+    // The title, the Edit menu and the autosave follow the document's signal.
+    DocumentSubscription documentListening;
     std::string recoveryPath;
     wxTimer* autosaveTimer = nullptr;
     AutosaveSchedule autosave;
