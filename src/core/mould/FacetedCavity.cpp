@@ -734,6 +734,76 @@ Assembly Assemble(const BlockScan& block, const std::vector<PartCavity>& cavitie
 
 }  // namespace
 
+bool InsideFacetedSolid(const TopoDS_Shape& shape, const gp_Pnt& p, bool& known) {
+    known = false;
+    if (shape.IsNull()) return false;
+    // A direction no face of a mesh lies along by chance.
+    const gp_Dir ray(1.0, 0.3183098861837907, 0.1591549430918953);
+    int crossings = 0;
+    try {
+        for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+            const TopoDS_Face& face = TopoDS::Face(it.Current());
+            gp_Pln plane;
+            gp_Dir normal;
+            if (!WorldPlane(face, plane, normal)) return false;
+            const gp_Dir& n = plane.Axis().Direction();
+            const double along = ray.Dot(n);
+            const double offset = gp_Vec(p, plane.Location()).Dot(gp_Vec(n));
+            if (std::fabs(along) < 1e-12) {
+                if (std::fabs(offset) < 1e-9) return false;  // the ray runs in the face's plane
+                continue;
+            }
+            const double t = offset / along;
+            if (t < -1e-9) continue;
+            if (t < 1e-9) return false;  // the point lies on the face's plane
+            const gp_Pnt hit = p.Translated(t * gp_Vec(ray));
+            // The hit against the face's loops in its plane: odd crossings of a line in the plane.
+            const gp_Dir u = plane.Position().XDirection(), v = plane.Position().YDirection();
+            const double hx = gp_Vec(plane.Location(), hit).Dot(gp_Vec(u)), hy = gp_Vec(plane.Location(), hit).Dot(gp_Vec(v));
+            bool in = false;
+            for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+                const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+                const gp_Pnt a = PointOf(StartOf(edge)), b = PointOf(EndOf(edge));
+                const double ax = gp_Vec(plane.Location(), a).Dot(gp_Vec(u)), ay = gp_Vec(plane.Location(), a).Dot(gp_Vec(v));
+                const double bx = gp_Vec(plane.Location(), b).Dot(gp_Vec(u)), by = gp_Vec(plane.Location(), b).Dot(gp_Vec(v));
+                // Too near the edge's line to tell which side the hit is on.
+                const double length = std::hypot(bx - ax, by - ay);
+                const double side = (bx - ax) * (hy - ay) - (by - ay) * (hx - ax);
+                if (std::fabs(side) < 1e-9 * length && hx >= std::min(ax, bx) - 1e-9 && hx <= std::max(ax, bx) + 1e-9 &&
+                    hy >= std::min(ay, by) - 1e-9 && hy <= std::max(ay, by) + 1e-9)
+                    return false;
+                if ((ay > hy) != (by > hy) && hx < (bx - ax) * (hy - ay) / (by - ay) + ax) in = !in;
+            }
+            crossings += in ? 1 : 0;
+        }
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+    known = true;
+    return crossings % 2 == 1;
+}
+
+bool InsideFacetedPart(const TopoDS_Shape& tool, const TopoDS_Shape& part) {
+    if (tool.IsNull() || part.IsNull()) return false;
+    try {
+        Bnd_Box box;
+        BRepBndLib::Add(tool, box, false);
+        if (box.IsVoid()) return false;
+        box.Enlarge(kClearance);
+        for (TopExp_Explorer it(part, TopAbs_FACE); it.More(); it.Next()) {
+            Bnd_Box face;
+            for (TopExp_Explorer v(it.Current(), TopAbs_VERTEX); v.More(); v.Next())
+                face.Add(PointOf(TopoDS::Vertex(v.Current())));
+            if (!face.IsOut(box)) return false;
+        }
+        bool known = false;
+        const bool inside = InsideFacetedSolid(part, box.CornerMin(), known);
+        return known && inside;
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+}
+
 FacetedCavities BuildFacetedCavities(const TopoDS_Shape& blank, double blankVolume,
                                      const std::vector<CavityPart>& parts) {
     FacetedCavities result;

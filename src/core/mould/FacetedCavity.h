@@ -13,6 +13,7 @@
 // with the block; a half that would come apart is left to the kernel too, which then refuses the
 // part with its own message.
 #include <TopoDS_Shape.hxx>
+#include <gp_Pnt.hxx>
 
 #include <string>
 #include <vector>
@@ -54,6 +55,17 @@ struct FacetedCavities {
     double volume = 0.0;            // the volume of `half`
     std::vector<CavityPath> paths;  // one per part given, in order
 };
+
+// Whether `p` lies inside the closed solid `shape` made of flat faces, by counting the faces a ray
+// from it crosses: a pass over the faces, where the kernel's classifier would first set up an
+// intersector for each. `known` is false (and the answer meaningless) when a face is not flat or
+// the ray passes too near an edge to tell.
+bool InsideFacetedSolid(const TopoDS_Shape& shape, const gp_Pnt& p, bool& known);
+
+// Whether `tool` lies wholly inside the faceted solid `part`: no face of the part meets the tool's
+// box, and a point of that box is inside. Such a tool cuts nothing from a half the part was cut
+// from. False when it cannot be told.
+bool InsideFacetedPart(const TopoDS_Shape& tool, const TopoDS_Shape& part);
 
 // Builds the cavities of those `parts` that can be built directly into `blank` (the placed blank
 // half: one solid with one shell, lying on one side of the parting plane, its parting face one

@@ -19,6 +19,7 @@
 #include "MouldTestScene.h"
 #include "import/MeshToSolid.h"
 #include "mould/FacetedCavity.h"
+#include "mould/FeatureGeometry.h"
 #include "mould/Generation.h"
 #include "mould/PlaceShape.h"
 #include "mould/Soundness.h"
@@ -165,6 +166,25 @@ TEST(FacetedCavity, DirectCavitiesCutWhatTheKernelCutsAndLeaveSoundHalves) {
          },
          10 * 20 * 7.0, 400 * 6.0},
         {"a part with every feature around it", [] { return FullScene(); }, -1, -1},
+        {"sphere fed through its centre: a sprue into the cavity, a cold slug inside it, a gate inside the runner",
+         [&] {
+             SceneDocument doc = withParts({MeshPart(Sphere(15, 0, 19, 24), "fed.stl")});
+             FeatureSet& f = doc.features;
+             f.sprue.hasSprue = true;
+             f.sprue.pathStartY = 40.0f;
+             f.sprue.hasPartingPoint = true;
+             f.runnerPoints.push_back({-40.0f, 0.0f, 0.0f});
+             Gate gate;
+             gate.posX = -14.5f;
+             gate.posY = 0.5f;
+             f.gates.push_back(gate);
+             RebuildDerivedFeatures(doc, VentParametersOf(MouldParameters{}));
+             const float top = -static_cast<float>(std::sqrt(15.0 * 15.0 - 7.0 * 7.0)) + 0.05f;
+             for (float a : {0.0f, 1.5708f, 3.1416f, 4.7124f})
+                 f.ejectors.push_back({7.0f * std::cos(a), top, 7.0f * std::sin(a)});
+             return doc;
+         },
+         -1, -1},
     };
     for (const DirectCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,6 +229,50 @@ TEST(FacetedCavity, APartSealedInOneHalfLeavesTheSameSealedCavityOnBothPaths) {
         for (const std::string& m : run->messages) named = named || m.find("Half A would contain 1 sealed cavity") == 0;
         EXPECT_TRUE(named);
     }
+}
+
+TEST(FacetedCavity, PointsAndToolsInsideAFacetedSolid) {
+    const TopoDS_Shape box = SolidOfMesh(testmesh::Box(-10, -5, -10, 10, 5, 10));
+    const TopoDS_Shape sphere = SolidOfMesh(Sphere(10, 0, 15, 20));
+    const TopoDS_Shape ring = Cut(MakeBox(-10, -5, -10, 10, 5, 10), MakeBox(-3, -6, -3, 3, 6, 3));
+    struct PointCase {
+        const char* name;
+        const TopoDS_Shape* solid;
+        gp_Pnt p;
+        bool known, inside;
+    };
+    const std::vector<PointCase> points = {
+        {"box centre", &box, {0, 0, 0}, true, true},
+        {"box, near a corner inside", &box, {9.9, 4.9, -9.9}, true, true},
+        {"box, beside it", &box, {10.5, 0, 0}, true, false},
+        {"box, behind it along the ray", &box, {-20, 0, 0}, true, false},
+        {"box, on its top face", &box, {1, 5, 1}, false, false},
+        {"sphere centre", &sphere, {0, 0, 0}, true, true},
+        {"sphere, just inside its lowest facets", &sphere, {0, -9.5, 0}, true, true},
+        {"sphere, outside below", &sphere, {0, -10.5, 0}, true, false},
+        {"ring's wall", &ring, {6, 0, 0}, true, true},
+        {"ring's hole", &ring, {0, 0, 0}, true, false},
+    };
+    for (const PointCase& c : points) {
+        bool known = !c.known;
+        const bool inside = InsideFacetedSolid(*c.solid, c.p, known);
+        EXPECT_EQ(known, c.known) << c.name;
+        if (c.known) {
+            EXPECT_EQ(inside, c.inside) << c.name;
+        }
+    }
+    struct ToolCase {
+        const char* name;
+        TopoDS_Shape tool;
+        bool inside;
+    };
+    const std::vector<ToolCase> tools = {
+        {"a small box in the ring's wall", MakeBox(5, -1, -1, 7, 1, 1), true},
+        {"a box across the ring's inner wall", MakeBox(2, -1, -1, 4, 1, 1), false},
+        {"a box in the ring's hole", MakeBox(-1, -1, -1, 1, 1, 1), false},
+        {"a pin inside the ring's wall", BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(6, -2, 6), gp::DY()), 1, 4).Shape(), true},
+    };
+    for (const ToolCase& c : tools) EXPECT_EQ(InsideFacetedPart(c.tool, ring), c.inside) << c.name;
 }
 
 struct FallbackCase {
