@@ -1,6 +1,6 @@
 #include "project/ProjectScene.h"
 
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 
 ProjectData ProjectFromScene(const SceneDocument& document, const std::string& fixturePath,
                              const MouldParameters& parameters) {
@@ -43,5 +43,6 @@ ProjectData ProjectFromScene(const SceneDocument& document, const std::string& f
     }
     data.ejectors = f.ejectors;
     data.keys = f.keys;
+    data.channels = f.channels;
     return data;
 }

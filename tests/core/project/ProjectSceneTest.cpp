@@ -4,7 +4,7 @@
 #include "mould/FeatureGeometry.h"
 #include "project/ProjectLoad.h"
 #include "project/ProjectScene.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 
 TEST(ProjectScene, SceneToFileAndBack) {
     SceneDocument doc;

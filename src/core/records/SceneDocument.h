@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "fixture/FixtureDefinition.h"
-#include "mould/Features.h"
-#include "mould/MouldSettings.h"
-#include "scene/ModelObject.h"
+#include "records/FixtureDefinition.h"
+#include "records/Features.h"
+#include "records/MouldSettings.h"
+#include "records/ModelObject.h"
 
 struct SceneDocument {
     std::vector<ModelObject> models;

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "fixture/FixtureDefinition.h"
 #include "records/FeatureKinds.h"
+#include "records/FixtureDefinition.h"
 
 enum class UnitSystem { Metric, Imperial };
 
@@ -37,6 +37,8 @@ struct MouldParameters {
     float keyDiameter = RecordDefault(Param::KeyDiameter);
     float keyHeight = RecordDefault(Param::KeyHeight);
     float keyClearance = RecordDefault(Param::KeyClearance);
+    float channelDiameter = RecordDefault(Param::ChannelDiameter);
+    float channelWall = RecordDefault(Param::ChannelWall);
 };
 
 // The member holding each parameter, in Param order.
@@ -47,7 +49,7 @@ inline constexpr std::array<float MouldParameters::*, kParamCount> kParamMembers
     &MouldParameters::runnerColdPlugDist, &MouldParameters::gateDiameter,    &MouldParameters::gateDraftAngle,
     &MouldParameters::gateOverrun,        &MouldParameters::subRunnerDiameter, &MouldParameters::ejectorDiameter,
     &MouldParameters::ejectorLength,      &MouldParameters::keyDiameter,     &MouldParameters::keyHeight,
-    &MouldParameters::keyClearance,
+    &MouldParameters::keyClearance,       &MouldParameters::channelDiameter, &MouldParameters::channelWall,
 };
 
 // The parameter table of records/FeatureKinds.h under the names its users know.
@@ -78,6 +80,10 @@ MouldParameters EffectiveParameters(FieldText&& fieldText, UnitSystem units);
 
 float& ParameterRef(MouldParameters& parameters, Param param);
 float ParameterValue(const MouldParameters& parameters, Param param);
+// Sets one parameter as an edit of it does: a parameter that follows it (kFollowers) and stands at
+// its multiple of the old value moves to that multiple of the new one; one set to anything else
+// stays. The parameters the edit changed are the ones that differ from before.
+void SetParameterFollowing(MouldParameters& parameters, Param param, float value);
 
 // "%.4g" in the C locale.
 std::string FormatCardValue(float value);
