@@ -62,10 +62,9 @@ int RunCheckCommand(int argc, char** argv) {
     if (project.empty()) return Usage("no project given");
 
     SceneDocument document;
-    MouldParameters parameters;
     return ReportingFailures([&] {
-        if (!LoadProjectReporting(project, options, document, parameters)) return 1;
-        const ShotReport report = ComputeShotReport(document, parameters);
+        if (!LoadProjectReporting(project, options, document)) return 1;
+        const ShotReport report = ComputeShotReport(document, document.parameters);
         for (size_t i = 0; i < document.models.size(); ++i) {
             const ModelObject& part = document.models[i];
             const DraftResult draftResult = AnalysePartDraft(part, draft);

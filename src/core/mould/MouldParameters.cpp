@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cctype>
 #include <cmath>
 
 #include "settings/FieldNumbers.h"
@@ -84,22 +85,22 @@ float EffectiveVent(Param param, const std::string* text, UnitSystem units) {
 
 const std::array<ParamInfo, kParamCount>& ParamTable() {
     static const std::array<ParamInfo, kParamCount> table = {{
-        {Param::VentLength, "ventLength", "1.0", true},
-        {Param::VentWidth, "ventWidth", "2.0", true},
-        {Param::VentOverrunStart, "ventOverrunStart", "0.5", true},
-        {Param::VentOverrunEnd, "ventOverrunEnd", "0.5", true},
-        {Param::SprueDiameter, "sprueDiameter", "5.0", true},
-        {Param::SprueDraftAngle, "sprueDraftAngle", "1.0", false},
-        {Param::SprueColdSlugDepth, "sprueColdSlugDepth", "5.0", true},
-        {Param::SprueLength, "sprueLength", "20.0", true},
-        {Param::RunnerDiameter, "runnerDiameter", "4.0", true},
-        {Param::RunnerColdPlugDist, "runnerColdPlugDist", "5.0", true},
-        {Param::GateDiameter, "gateDiameter", "3.0", true},
-        {Param::GateDraftAngle, "gateDraftAngle", "1.0", false},
-        {Param::GateOverrun, "gateOverrun", "0.0", true},
-        {Param::SubRunnerDiameter, "subRunnerDiameter", "5.0", true},
-        {Param::EjectorDiameter, "ejectorDiameter", "3.0", true},
-        {Param::EjectorLength, "ejectorLength", "25.0", true},
+        {Param::VentLength, "ventLength", "1.0", true, "Change Vent Length"},
+        {Param::VentWidth, "ventWidth", "2.0", true, "Change Vent Width"},
+        {Param::VentOverrunStart, "ventOverrunStart", "0.5", true, "Change Vent Overrun (start)"},
+        {Param::VentOverrunEnd, "ventOverrunEnd", "0.5", true, "Change Vent Overrun (end)"},
+        {Param::SprueDiameter, "sprueDiameter", "5.0", true, "Change Sprue Diameter"},
+        {Param::SprueDraftAngle, "sprueDraftAngle", "1.0", false, "Change Sprue Draft Angle"},
+        {Param::SprueColdSlugDepth, "sprueColdSlugDepth", "5.0", true, "Change Sprue Cold Slug"},
+        {Param::SprueLength, "sprueLength", "20.0", true, "Change Sprue Length"},
+        {Param::RunnerDiameter, "runnerDiameter", "4.0", true, "Change Runner Diameter"},
+        {Param::RunnerColdPlugDist, "runnerColdPlugDist", "5.0", true, "Change Runner Cold Slug Length"},
+        {Param::GateDiameter, "gateDiameter", "3.0", true, "Change Gate Diameter"},
+        {Param::GateDraftAngle, "gateDraftAngle", "1.0", false, "Change Gate Draft Angle"},
+        {Param::GateOverrun, "gateOverrun", "0.0", true, "Change Gate Overrun"},
+        {Param::SubRunnerDiameter, "subRunnerDiameter", "5.0", true, "Change Sub-runner Diameter"},
+        {Param::EjectorDiameter, "ejectorDiameter", "3.0", true, "Change Ejector Diameter"},
+        {Param::EjectorLength, "ejectorLength", "25.0", true, "Change Ejector Length"},
     }};
     return table;
 }
@@ -122,14 +123,6 @@ float EffectiveParameter(Param param, const std::string* text, UnitSystem units)
     const std::optional<float> v = text ? ParseFieldNumber(*text) : std::nullopt;
     if (!v) return rule.missing;  // already millimetres
     return ToMillimetres(InfoOf(param), ApplyRule(rule, *v), units);
-}
-
-VentParameters EffectiveVentParameters(const std::string* length, const std::string* width,
-                                       const std::string* overrunStart, const std::string* overrunEnd,
-                                       UnitSystem units) {
-    return {EffectiveVent(Param::VentLength, length, units), EffectiveVent(Param::VentWidth, width, units),
-            EffectiveVent(Param::VentOverrunStart, overrunStart, units),
-            EffectiveVent(Param::VentOverrunEnd, overrunEnd, units)};
 }
 
 float& ParameterRef(MouldParameters& p, Param param) {
@@ -182,53 +175,102 @@ std::optional<std::string> ConvertCardLengthText(const std::string& text, bool t
     return FormatCardValue(toInches ? *value / kMillimetresPerInch : *value * kMillimetresPerInch);
 }
 
-std::vector<CardEdit> FeatureDefaultEdits(const FixtureDefinition& fixture, UnitSystem units) {
-    const float f = units == UnitSystem::Imperial ? 0.03937008f : 1.0f;
-    std::vector<CardEdit> edits;
-    auto type = [&](const char* card, const std::optional<std::string>& value) {
-        if (value) edits.push_back({std::nullopt, card, *value});
+MouldParameters InitialCardParameters() {
+    MouldParameters p;
+    for (const ParamInfo& info : ParamTable()) ParameterRef(p, info.param) = *ParseFieldNumber(info.initialText);
+    return p;
+}
+
+MouldParameters OpenedProjectParameters(const MouldParameters& fromFile) {
+    MouldParameters p = fromFile;
+    p.gateOverrun = 0.0f;
+    return p;
+}
+
+std::string CardText(Param param, float value, UnitSystem units) {
+    const bool inches = InfoOf(param).isLength && units == UnitSystem::Imperial;
+    return FormatCardValue(inches ? value / kMillimetresPerInch : value);
+}
+
+bool TextSaysValue(Param param, const std::string& text, float value, UnitSystem units) {
+    // A number the rule replaced (-2, 60 degrees for the sprue) or text that fell back says
+    // nothing the user can read: the field then shows the value itself.
+    const std::optional<float> typed = ParseFieldNumber(text);
+    return typed && ToMillimetres(InfoOf(param), *typed, units) == value &&
+           EffectiveParameter(param, &text, units) == value;
+}
+
+const std::array<TypeChoiceInfo, kTypeChoiceCount>& TypeChoiceTable() {
+    static const std::array<TypeChoiceInfo, kTypeChoiceCount> table = {{
+        {TypeChoice::Vent, "vent", "Rectangular", "Change Vent Type"},
+        {TypeChoice::Sprue, "sprue", "Cylinder", "Change Sprue Type"},
+        {TypeChoice::Runner, "runner", "Cylindrical", "Change Runner Type"},
+        {TypeChoice::Gate, "gate", "Tapered Cylinder", "Change Gate Type"},
+        {TypeChoice::SubRunner, "subRunner", "Cylinder", "Change Sub-runner Type"},
+        {TypeChoice::Ejector, "ejector", "Cylindrical", "Change Ejector Type"},
+    }};
+    return table;
+}
+
+const TypeChoiceInfo& InfoOf(TypeChoice choice) { return TypeChoiceTable()[static_cast<size_t>(choice)]; }
+
+std::optional<std::string> TypeEntryNamed(TypeChoice choice, const std::string& name) {
+    const std::string entry = InfoOf(choice).entry;
+    auto lower = [](unsigned char c) { return static_cast<char>(std::tolower(c)); };
+    if (name.size() != entry.size()) return std::nullopt;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (lower(name[i]) != lower(entry[i])) return std::nullopt;
+    return entry;
+}
+
+std::vector<DefaultEdit> FeatureDefaultEdits(const FixtureDefinition& fixture) {
+    std::vector<DefaultEdit> edits;
+    auto type = [&](TypeChoice choice, const std::optional<std::string>& value) {
+        if (value) edits.push_back({std::nullopt, choice, 0.0f, *value});
     };
-    auto length = [&](Param param, const std::optional<float>& value) {
-        if (value) edits.push_back({param, "", FormatCardValue(*value * f)});
-    };
-    auto angle = [&](Param param, const std::optional<float>& value) {
-        if (value) edits.push_back({param, "", FormatCardValue(*value)});
+    auto number = [&](Param param, const std::optional<float>& value) {
+        if (value) edits.push_back({param, std::nullopt, *value, ""});
     };
     const VentDefaults& vent = fixture.ventDefaults;
-    type("vent", vent.type);
-    length(Param::VentLength, vent.length);
-    length(Param::VentWidth, vent.width);
-    length(Param::VentOverrunStart, vent.overrun_start);
-    length(Param::VentOverrunEnd, vent.overrun_end);
+    type(TypeChoice::Vent, vent.type);
+    number(Param::VentLength, vent.length);
+    number(Param::VentWidth, vent.width);
+    number(Param::VentOverrunStart, vent.overrun_start);
+    number(Param::VentOverrunEnd, vent.overrun_end);
     const SprueDefaults& sprue = fixture.sprueDefaults;
-    type("sprue", sprue.type);
-    length(Param::SprueDiameter, sprue.diameter);
-    angle(Param::SprueDraftAngle, sprue.draft_angle);
-    length(Param::SprueColdSlugDepth, sprue.cold_slug_length);
-    length(Param::SprueLength, sprue.length);
+    type(TypeChoice::Sprue, sprue.type);
+    number(Param::SprueDiameter, sprue.diameter);
+    number(Param::SprueDraftAngle, sprue.draft_angle);
+    number(Param::SprueColdSlugDepth, sprue.cold_slug_length);
+    number(Param::SprueLength, sprue.length);
     const RunnerDefaults& runner = fixture.runnerDefaults;
-    type("runner", runner.type);
-    length(Param::RunnerDiameter, runner.diameter);
-    length(Param::RunnerColdPlugDist, runner.cold_slug_length);
+    type(TypeChoice::Runner, runner.type);
+    number(Param::RunnerDiameter, runner.diameter);
+    number(Param::RunnerColdPlugDist, runner.cold_slug_length);
     const GateDefaults& gate = fixture.gateDefaults;
-    type("gate", gate.type);
-    length(Param::GateDiameter, gate.diameter);
-    angle(Param::GateDraftAngle, gate.draft_angle);
-    type("subRunner", fixture.subRunnerDefaults.type);
-    length(Param::SubRunnerDiameter, fixture.subRunnerDefaults.diameter);
+    type(TypeChoice::Gate, gate.type);
+    number(Param::GateDiameter, gate.diameter);
+    number(Param::GateDraftAngle, gate.draft_angle);
+    type(TypeChoice::SubRunner, fixture.subRunnerDefaults.type);
+    number(Param::SubRunnerDiameter, fixture.subRunnerDefaults.diameter);
     const EjectorDefaults& ejector = fixture.ejectorDefaults;
-    type("ejector", ejector.type);
-    length(Param::EjectorDiameter, ejector.diameter);
-    length(Param::EjectorLength, ejector.length);
+    type(TypeChoice::Ejector, ejector.type);
+    number(Param::EjectorDiameter, ejector.diameter);
+    number(Param::EjectorLength, ejector.length);
     return edits;
 }
 
-std::vector<std::pair<Param, std::string>> ProjectParameterTexts(const MouldParameters& parameters, UnitSystem units) {
-    const float f = units == UnitSystem::Imperial ? 0.03937008f : 1.0f;
-    std::vector<std::pair<Param, std::string>> texts;
-    for (const ParamInfo& info : ParamTable()) {
-        const float value = info.param == Param::GateOverrun ? 0.0f : ParameterValue(parameters, info.param);
-        texts.emplace_back(info.param, FormatCardValue(info.isLength ? value * f : value));
+bool ApplyFeatureDefaults(const FixtureDefinition& fixture, MouldParameters& parameters, FeatureTypes& types) {
+    bool changed = false;
+    for (const DefaultEdit& edit : FeatureDefaultEdits(fixture)) {
+        if (edit.param) {
+            float& value = ParameterRef(parameters, *edit.param);
+            changed = changed || value != edit.value;
+            value = edit.value;
+        } else if (const std::optional<std::string> entry = TypeEntryNamed(*edit.type, edit.typeName)) {
+            changed = changed || types.Of(*edit.type) != *entry;
+            types.Of(*edit.type) = *entry;
+        }
     }
-    return texts;
+    return changed;
 }

@@ -6,6 +6,7 @@
 #include "import/ModelBuild.h"
 #include "mould/FeatureGeometry.h"
 #include "scene/HalfSlots.h"
+#include "scene/ParameterCommands.h"
 #include "scene/PartingOutline.h"
 #include "scene/SceneDocument.h"
 
@@ -60,11 +61,13 @@ void RestoreProjectFeatures(const ProjectData& project, SceneDocument& document)
     f.gates.insert(f.gates.end(), project.gates.begin(), project.gates.end());
     f.vents.insert(f.vents.end(), project.vents.begin(), project.vents.end());
     f.ejectors.insert(f.ejectors.end(), project.ejectors.begin(), project.ejectors.end());
-    RebuildDerivedFeatures(document, VentParametersOf(project.parameters));
+    // The project's values win over the fixture's defaults applied before.
+    document.parameters = OpenedProjectParameters(project.parameters);
+    RebuildDerivedFeatures(document, VentParametersOf(document.parameters));
 }
 
 bool LoadProjectScene(const std::string& projectPath, const ImportOptions& options, SceneDocument& document,
-                      MouldParameters& parameters, std::string& error, const ProjectLoadCallbacks& callbacks) {
+                      std::string& error, const ProjectLoadCallbacks& callbacks) {
     ProjectData project;
     if (!ReadProjectFile(projectPath, project, error)) return false;
     auto warn = [&](const std::vector<std::string>& texts) {
@@ -73,8 +76,6 @@ bool LoadProjectScene(const std::string& projectPath, const ImportOptions& optio
     };
     warn(project.warnings);
     document = SceneDocument{};
-    parameters = project.parameters;
-    parameters.gateOverrun = 0.0f;  // not part of the file
 
     if (!project.fixture.empty()) {
         FixtureDefinition fixture;
@@ -85,6 +86,7 @@ bool LoadProjectScene(const std::string& projectPath, const ImportOptions& optio
             ImportHalf(document, fixture.modelB, fixture.halfBTransform, kHalfB, options, callbacks);
             document.partingOutline = BuildPartingOutline(document.halves);
             document.injectionPoints = fixture.injectionPoints;
+            ApplyFeatureDefaults(fixture, document);
             if (!project.sprue.hasSprue && !fixture.injectionPoints.empty()) {
                 document.features.selectedInjectionPoint = fixture.injectionPoints.front();
                 document.selectedInjectionPoint = 0;
@@ -113,5 +115,12 @@ bool LoadProjectScene(const std::string& projectPath, const ImportOptions& optio
     }
     RestoreProjectFeatures(project, document);
     document.mould = project.mould;
+    return true;
+}
+
+bool LoadProjectScene(const std::string& projectPath, const ImportOptions& options, SceneDocument& document,
+                      MouldParameters& parameters, std::string& error, const ProjectLoadCallbacks& callbacks) {
+    if (!LoadProjectScene(projectPath, options, document, error, callbacks)) return false;
+    parameters = document.parameters;
     return true;
 }

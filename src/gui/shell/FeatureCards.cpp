@@ -15,6 +15,8 @@
 #include "shell/MainFrame.h"
 #include "widgets/Palette.h"
 #include "widgets/RoundedButton.h"
+#include "scene/ParameterCommands.h"
+#include "viewport/GLCanvas.h"
 
 namespace {
 
@@ -154,7 +156,8 @@ wxPanel* MainFrame::AddNumberRows(wxPanel* area, wxBoxSizer* areaSizer,
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(MutedLabel(panel, label), 0, wxALIGN_CENTER_VERTICAL);
         row->AddStretchSpacer();
-        auto* field = new wxTextCtrl(panel, wxID_ANY, info.initialText, wxDefaultPosition, wxSize(90, 22));
+        auto* field =
+            new wxTextCtrl(panel, wxID_ANY, info.initialText, wxDefaultPosition, wxSize(90, 22), wxTE_PROCESS_ENTER);
         field->SetBackgroundColour(ColourFieldBackground);
         field->SetForegroundColour(*wxWHITE);
         row->Add(field, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
@@ -166,6 +169,13 @@ wxPanel* MainFrame::AddNumberRows(wxPanel* area, wxBoxSizer* areaSizer,
         if (info.isLength) unitLabels.push_back(unit);
         sizer->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
         parameterFields[static_cast<size_t>(param)] = field;
+        shownFieldTexts[static_cast<size_t>(param)] = info.initialText;
+        // Enter and leaving the field accept what was typed (FeatureParameters.cpp).
+        field->Bind(wxEVT_TEXT_ENTER, [this, p = param](wxCommandEvent&) { AcceptCardField(p); });
+        field->Bind(wxEVT_KILL_FOCUS, [this, p = param](wxFocusEvent& event) {
+            event.Skip();
+            AcceptCardField(p);
+        });
     }
     panel->SetSizer(sizer);
     areaSizer->Add(panel, 0, wxEXPAND | wxBOTTOM, bottomBorder);
@@ -174,11 +184,26 @@ wxPanel* MainFrame::AddNumberRows(wxPanel* area, wxBoxSizer* areaSizer,
 
 void MainFrame::BindTypeChoice(const std::string& key, const wxString& entry, wxPanel* rows) {
     wxChoice* choice = typeChoices[key];
-    cardSettings[key].rows = rows;
-    choice->Bind(wxEVT_CHOICE, [this, choice, entry, rows](wxCommandEvent&) {
-        rows->Show(choice->GetStringSelection() == entry);
-        RelayoutCard(rows->GetParent());
+    if (rows) {
+        cardSettings[key].rows = rows;
+        cardSettings[key].entry = entry;
+    }
+    choice->Bind(wxEVT_CHOICE, [this, choice, key](wxCommandEvent&) {
+        for (const TypeChoiceInfo& info : TypeChoiceTable())
+            if (info.key == key && viewport &&
+                SetFeatureType(viewport->History(), info.choice, std::string(choice->GetStringSelection().utf8_str())))
+                RefreshDocumentState();
+        ShowTypeRows(key);
     });
+}
+
+void MainFrame::ShowTypeRows(const std::string& key) {
+    const auto found = cardSettings.find(key);
+    const auto choice = typeChoices.find(key);
+    if (found == cardSettings.end() || !found->second.rows || choice == typeChoices.end()) return;
+    wxPanel* rows = found->second.rows;
+    rows->Show(choice->second->GetStringSelection() == found->second.entry);
+    RelayoutCard(rows->GetParent());
 }
 
 void MainFrame::RelayoutCard(wxWindow* window) {
@@ -271,6 +296,7 @@ wxPanel* MainFrame::CreateGatesContent(wxWindow* parent) {
     typeRow->Add(choice, 0, wxALIGN_CENTER_VERTICAL);
     areaSizer->Add(typeRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
     typeChoices["subRunner"] = choice;
+    BindTypeChoice("subRunner", "Cylinder", nullptr);
     AddNumberRows(area, areaSizer, {{"Diameter:", Param::SubRunnerDiameter}}, 10);
     return card;
 }
@@ -302,18 +328,4 @@ wxPanel* MainFrame::CreateEjectorsContent(wxWindow* parent) {
         AddNumberRows(area, areaSizer, {{"Diameter:", Param::EjectorDiameter}, {"Length:", Param::EjectorLength}}, 10);
     BindTypeChoice("ejector", "Cylindrical", rows);
     return card;
-}
-
-void MainFrame::ConvertCardUnits(UnitSystem from, UnitSystem to) {
-    if (from == to) return;
-    const bool toInches = to == UnitSystem::Imperial;
-    for (const ParamInfo& info : ParamTable()) {
-        if (!info.isLength) continue;
-        wxTextCtrl* field = parameterFields[static_cast<size_t>(info.param)];
-        if (!field) continue;
-        const std::optional<std::string> converted =
-            ConvertCardLengthText(field->GetValue().ToStdString(wxConvUTF8), toInches);
-        if (converted) field->ChangeValue(wxString::FromUTF8(*converted));
-    }
-    for (wxStaticText* label : unitLabels) label->SetLabel(toInches ? "in" : "mm");
 }

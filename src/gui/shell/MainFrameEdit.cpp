@@ -109,6 +109,7 @@ void MainFrame::RefreshDocumentState() {
     NoteDocumentChangeForAutosave();
     const std::string title = "Tessavy - " + DocumentName() + (IsDocumentModified() ? " *" : "");
     if (GetTitle() != wxString::FromUTF8(title)) SetTitle(wxString::FromUTF8(title));
+    ShowDocumentParameters();
     if (!editMenu || !viewport) return;
     const ::Document& history = viewport->History();
     editMenu->SetLabel(wxID_UNDO,

@@ -1,6 +1,5 @@
 // Save Project and Open Project: a thin file-dialog step and the work done with a path.
 #include <wx/filedlg.h>
-#include <wx/textctrl.h>
 
 #include <filesystem>
 #include <type_traits>
@@ -62,7 +61,8 @@ bool MainFrame::SaveProjectAs() {
 
 bool MainFrame::SaveProjectTo(const std::string& path) {
     if (!viewport) return false;
-    const ProjectData data = ProjectFromScene(viewport->Document(), currentFixture.filePath, GetParameters());
+    AcceptCardEdits();
+    const ProjectData data = ProjectFromScene(viewport->Document(), currentFixture.filePath);
     std::string error;
     const bool written = projectWriter ? projectWriter(path, data, error) : WriteProjectFile(path, data, error);
     if (!written) {
@@ -146,10 +146,6 @@ void MainFrame::ApplyProject(const ProjectData& project) {
         ShowMessage(kProjectWithoutFixtureMessage, "Warning", wxOK | wxICON_WARNING, this);
     }
 
-    for (const auto& [param, text] : ProjectParameterTexts(project.parameters, units))
-        if (wxTextCtrl* field = parameterFields[static_cast<size_t>(param)])
-            field->ChangeValue(wxString::FromUTF8(text));
-
     for (size_t i = 0; i < project.objects.size(); ++i) {
         const ObjectPlacement& entry = project.objects[i];
         if (entry.path.empty()) {
@@ -167,7 +163,9 @@ void MainFrame::ApplyProject(const ProjectData& project) {
         model.placement = entry.placement;
     }
 
+    // The project's parameters win over the fixture's defaults; every field shows them.
     RestoreProjectFeatures(project, viewport->Document());
+    ShowDocumentParameters(true);
     viewport->Document().mould = project.mould;
     viewport->RebuildFeatureDisplay(GLCanvas::FeatureAll);
     viewport->Refresh();

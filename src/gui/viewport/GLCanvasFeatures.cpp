@@ -281,7 +281,7 @@ void GLCanvas::SelectInjectionPoint(const InjectionPoint& point) {
 
 void GLCanvas::PlaceSprue() {
     const MouldParameters parameters = CurrentParameters();
-    if (!::PlaceSprue(document, parameterSource ? &parameters : nullptr)) return;
+    if (!::PlaceSprue(document, &parameters)) return;
     FinishFeatureEdit(FeatureSprue | FeatureRunners | FeatureGates, "Place Sprue");
 }
 

@@ -1,0 +1,68 @@
+#include "scene/ParameterCommands.h"
+
+#include <bit>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "scene/Document.h"
+
+namespace {
+
+// One value is cheaper to describe than the scene to copy.
+class ParameterCommand : public Command {
+public:
+    ParameterCommand(Param param, float value) : Command(InfoOf(param).stepName), param_(param), after_(value) {}
+
+    bool Apply(SceneDocument& scene) override {
+        float& value = ParameterRef(scene.parameters, param_);
+        before_ = value;
+        if (std::bit_cast<std::uint32_t>(before_) == std::bit_cast<std::uint32_t>(after_)) return false;
+        value = after_;
+        return true;
+    }
+    void Undo(SceneDocument& scene) override { ParameterRef(scene.parameters, param_) = before_; }
+    void Redo(SceneDocument& scene) override { ParameterRef(scene.parameters, param_) = after_; }
+
+private:
+    Param param_;
+    float before_ = 0.0f;
+    float after_;
+};
+
+class TypeCommand : public Command {
+public:
+    TypeCommand(TypeChoice choice, std::string entry)
+        : Command(InfoOf(choice).stepName), choice_(choice), after_(std::move(entry)) {}
+
+    bool Apply(SceneDocument& scene) override {
+        before_ = scene.featureTypes.Of(choice_);
+        if (before_ == after_) return false;
+        scene.featureTypes.Of(choice_) = after_;
+        return true;
+    }
+    void Undo(SceneDocument& scene) override { scene.featureTypes.Of(choice_) = before_; }
+    void Redo(SceneDocument& scene) override { scene.featureTypes.Of(choice_) = after_; }
+
+private:
+    TypeChoice choice_;
+    std::string before_;
+    std::string after_;
+};
+
+}  // namespace
+
+bool SetParameter(Document& document, Param param, float value) {
+    return document.Execute(std::make_unique<ParameterCommand>(param, value));
+}
+
+bool SetFeatureType(Document& document, TypeChoice choice, const std::string& name) {
+    const std::optional<std::string> entry = TypeEntryNamed(choice, name);
+    if (!entry) return false;
+    return document.Execute(std::make_unique<TypeCommand>(choice, *entry));
+}
+
+bool ApplyFeatureDefaults(const FixtureDefinition& fixture, SceneDocument& scene) {
+    return ApplyFeatureDefaults(fixture, scene.parameters, scene.featureTypes);
+}

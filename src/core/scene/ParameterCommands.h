@@ -1,0 +1,22 @@
+#pragma once
+// Steps that change the document's feature parameters and type choices (what the feature cards
+// show), and the fixture defaults that feed them.
+//
+//   SetParameter(document, Param::VentLength, 1.5f);   // one step, "Change Vent Length"
+//   document.Undo();                                    // the length as before, bit for bit
+#include <string>
+
+#include "mould/MouldParameters.h"
+
+class Document;
+struct SceneDocument;
+
+// Sets one parameter (millimetres or degrees) as one step named after its card field. False, and
+// no step, when the document already holds exactly this value.
+bool SetParameter(Document& document, Param param, float value);
+// Selects the entry of the type choice that `name` names without regard to case, as one step.
+// False when it names no entry or that entry is already selected.
+bool SetFeatureType(Document& document, TypeChoice choice, const std::string& name);
+// Writes a fixture's set defaults into the scene, as part of the edit that applies the fixture
+// (Change Fixture's step, or a new or opened project). True when anything changed.
+bool ApplyFeatureDefaults(const FixtureDefinition& fixture, SceneDocument& scene);

@@ -1,0 +1,139 @@
+// The feature parameters as document state: each change is one named step that undo and redo
+// take back exactly, the modified flag and the mould's state follow it, a change made during an
+// interactive edit is part of that edit's step, and a fixture's defaults go in with the fixture.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "scene/Document.h"
+#include "scene/ParameterCommands.h"
+
+namespace {
+
+SceneDocument StartScene() {
+    SceneDocument scene;
+    scene.parameters = InitialCardParameters();
+    return scene;
+}
+
+}  // namespace
+
+TEST(ParameterCommands, EachChangeIsOneNamedStepUndoneAndRedoneExactly) {
+    const struct {
+        Param param;
+        float value;
+        const char* step;  // as the Edit menu shows it after "Undo "
+    } cases[] = {
+        {Param::VentLength, 1.5f, "Change Vent Length"},
+        {Param::VentOverrunStart, 0.75f, "Change Vent Overrun (start)"},
+        {Param::SprueDraftAngle, 0.0f, "Change Sprue Draft Angle"},
+        {Param::SprueLength, 30.0f, "Change Sprue Length"},
+        {Param::RunnerColdPlugDist, 0.0f, "Change Runner Cold Slug Length"},
+        {Param::GateOverrun, 2.0f, "Change Gate Overrun"},
+        {Param::SubRunnerDiameter, 4.25f, "Change Sub-runner Diameter"},
+        {Param::EjectorLength, 0.1f, "Change Ejector Length"},
+    };
+    for (const auto& c : cases) {
+        Document document;
+        document.Reset(StartScene());
+        document.SetGeneration(GenerationState::Generated);
+        const MouldParameters before = document.Scene().parameters;
+
+        ASSERT_TRUE(SetParameter(document, c.param, c.value)) << c.step;
+        EXPECT_EQ(document.UndoName(), c.step);
+        EXPECT_EQ(ParameterValue(document.Scene().parameters, c.param), c.value) << c.step;
+        EXPECT_TRUE(document.IsModified()) << c.step;
+        EXPECT_EQ(document.Generation(), GenerationState::EditedSinceGeneration) << "the cut changes: " << c.step;
+        EXPECT_FALSE(SetParameter(document, c.param, c.value)) << "the same value again is no step: " << c.step;
+        EXPECT_EQ(document.UndoDepth(), 1u);
+
+        ASSERT_TRUE(document.Undo());
+        SceneDocument expected = StartScene();
+        EXPECT_TRUE(SameDesign(document.Scene(), expected)) << c.step << " undone";
+        EXPECT_EQ(ParameterValue(document.Scene().parameters, c.param), ParameterValue(before, c.param));
+        EXPECT_FALSE(document.IsModified()) << "back at the saved state: " << c.step;
+        EXPECT_EQ(document.RedoName(), c.step);
+
+        ASSERT_TRUE(document.Redo());
+        EXPECT_EQ(ParameterValue(document.Scene().parameters, c.param), c.value) << c.step << " redone";
+        EXPECT_TRUE(document.IsModified());
+    }
+}
+
+TEST(ParameterCommands, StepsInterleaveWithSceneEditsAndCommitSeesParameters) {
+    Document document;
+    document.Reset(StartScene());
+    ASSERT_TRUE(SetParameter(document, Param::SprueDiameter, 6.0f));
+    ASSERT_TRUE(document.Edit("Place Ejector", [](SceneDocument& s) {
+        s.features.ejectors.push_back({1, 2, 3});
+        return true;
+    }));
+    ASSERT_TRUE(SetParameter(document, Param::SprueDiameter, 7.0f));
+
+    // An interactive edit that also sets a parameter (the sprue pick sets the draft for its
+    // point) records both as one step.
+    document.MutableScene().parameters.sprueDraftAngle = 0.0f;
+    ASSERT_TRUE(document.Commit("Place Sprue"));
+    EXPECT_EQ(document.UndoName(), "Place Sprue");
+    EXPECT_EQ(document.UndoDepth(), 4u);
+
+    ASSERT_TRUE(document.Undo());
+    EXPECT_EQ(document.Scene().parameters.sprueDraftAngle, 1.0f);
+    ASSERT_TRUE(document.Undo());
+    EXPECT_EQ(document.Scene().parameters.sprueDiameter, 6.0f);
+    EXPECT_EQ(document.Scene().features.ejectors.size(), 1u);
+    ASSERT_TRUE(document.Undo());
+    EXPECT_TRUE(document.Scene().features.ejectors.empty());
+    EXPECT_EQ(document.Scene().parameters.sprueDiameter, 6.0f);
+    ASSERT_TRUE(document.Undo());
+    EXPECT_EQ(document.Scene().parameters.sprueDiameter, 5.0f);
+    EXPECT_FALSE(document.IsModified());
+}
+
+TEST(ParameterCommands, TypeChoiceTakesItsEntryWithoutRegardToCase) {
+    SceneDocument scene = StartScene();
+    scene.featureTypes.Of(TypeChoice::Vent) = "Slot";  // as an older choice might have held
+    Document document;
+    document.Reset(scene);
+    EXPECT_FALSE(SetFeatureType(document, TypeChoice::Vent, "Square")) << "no such entry";
+    EXPECT_FALSE(SetFeatureType(document, TypeChoice::Sprue, "cylinder")) << "already chosen";
+    ASSERT_TRUE(SetFeatureType(document, TypeChoice::Vent, "RECTANGULAR"));
+    EXPECT_EQ(document.Scene().featureTypes.Of(TypeChoice::Vent), "Rectangular");
+    EXPECT_EQ(document.UndoName(), "Change Vent Type");
+    EXPECT_EQ(document.UndoDepth(), 1u);
+    ASSERT_TRUE(document.Undo());
+    EXPECT_EQ(document.Scene().featureTypes.Of(TypeChoice::Vent), "Slot");
+}
+
+TEST(ParameterCommands, FixtureDefaultsGoInWithTheFixtureAndUndoWithIt) {
+    FixtureDefinition fixture;
+    fixture.filePath = "/fixtures/big.fixture";
+    fixture.sprueDefaults.diameter = 6.5f;
+    fixture.gateDefaults.draft_angle = 3.0f;
+    fixture.ejectorDefaults.length = 40.0f;
+
+    Document document;
+    document.Reset(StartScene());
+    ASSERT_TRUE(SetParameter(document, Param::SprueDiameter, 8.0f));
+    ASSERT_TRUE(SetParameter(document, Param::RunnerDiameter, 6.0f));
+    ASSERT_TRUE(document.Edit("Change Fixture", [&](SceneDocument& s) {
+        s.fixture = fixture;
+        ApplyFeatureDefaults(fixture, s);
+        return true;
+    }));
+    const MouldParameters& p = document.Scene().parameters;
+    EXPECT_EQ(p.sprueDiameter, 6.5f) << "the fixture's default wins over the value before";
+    EXPECT_EQ(p.gateDraftAngle, 3.0f);
+    EXPECT_EQ(p.ejectorLength, 40.0f);
+    EXPECT_EQ(p.runnerDiameter, 6.0f) << "no default: kept";
+
+    ASSERT_TRUE(document.Undo());
+    EXPECT_EQ(document.Scene().parameters.sprueDiameter, 8.0f);
+    EXPECT_EQ(document.Scene().parameters.ejectorLength, 25.0f);
+    EXPECT_EQ(document.UndoName(), "Change Runner Diameter");
+
+    // A fixture without defaults changes no parameter.
+    SceneDocument scene = document.Scene();
+    EXPECT_FALSE(ApplyFeatureDefaults(FixtureDefinition{}, scene));
+    EXPECT_TRUE(SameDesign(scene, document.Scene()));
+}
