@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "mould/FeatureKindOps.h"
+
 namespace {
 
 std::string ParentName(const SceneDocument& document, int parentIndex) {
@@ -17,38 +19,20 @@ std::string ParentName(const SceneDocument& document, int parentIndex) {
 std::vector<FeatureListEntry> ListFeatures(const SceneDocument& document) {
     std::vector<FeatureListEntry> entries;
     const FeatureSet& f = document.features;
-    if (f.sprue.hasSprue) {
-        FeatureListEntry e;
-        e.kindName = "Sprue";
-        e.position = {f.sprue.worldPosX, f.sprue.worldPosY, f.sprue.worldPosZ};
-        if (!f.sprue.ipLabel.empty()) e.parent = "Injection point " + f.sprue.ipLabel;
-        entries.push_back(e);
-    }
-    auto add = [&](FeatureKind kind, const char* name, int index, int parent, Vec3 position) {
-        FeatureListEntry e;
-        e.kind = kind;
-        e.index = index;
-        e.kindName = name;
-        e.number = index + 1;
-        e.parent = ParentName(document, parent);
-        e.position = position;
-        entries.push_back(e);
-    };
-    for (size_t i = 0; i < f.runnerPoints.size(); ++i) {
-        const RunnerPoint& r = f.runnerPoints[i];
-        add(FeatureKind::Runner, "Runner point", static_cast<int>(i), -1, {r.pointX, r.pointY, r.pointZ});
-    }
-    for (size_t i = 0; i < f.gates.size(); ++i) {
-        const Gate& g = f.gates[i];
-        add(FeatureKind::Gate, "Gate", static_cast<int>(i), g.parentIndex, {g.posX, g.posY, g.posZ});
-    }
-    for (size_t i = 0; i < f.vents.size(); ++i) {
-        const Vent& v = f.vents[i];
-        add(FeatureKind::Vent, "Vent", static_cast<int>(i), v.parentIndex, {v.posX, v.posY, v.posZ});
-    }
-    for (size_t i = 0; i < f.ejectors.size(); ++i) {
-        const Ejector& e = f.ejectors[i];
-        add(FeatureKind::Ejector, "Ejector", static_cast<int>(i), e.parentIndex, {e.posX, e.posY, e.posZ});
+    for (const FeatureKindInfo& info : kKinds) {
+        const FeatureKindOps& ops = OpsOf(info.kind);
+        for (size_t i = 0; i < ops.count(f); ++i) {
+            FeatureListEntry e;
+            if (!info.single) e.kind = info.kind;
+            e.index = static_cast<int>(i);
+            e.kindName = info.listName;
+            e.number = static_cast<int>(i) + 1;
+            e.parent = info.attachment == Attachment::InjectionPoint
+                           ? (f.sprue.ipLabel.empty() ? std::string() : "Injection point " + f.sprue.ipLabel)
+                           : ParentName(document, ops.parent(f, i));
+            e.position = ops.position(f, i);
+            entries.push_back(e);
+        }
     }
     return entries;
 }

@@ -10,7 +10,7 @@
 #include "scene/SceneDocument.h"
 
 struct FeatureListEntry {
-    // The kind, none for the sprue (one per scene), and the index in that kind's list.
+    // The kind, none for a kind of one per scene (the sprue), and the index in that kind's list.
     std::optional<FeatureKind> kind;
     int index = 0;
     std::string kindName;  // "Sprue", "Runner point", "Gate", "Vent", "Ejector"
@@ -19,7 +19,8 @@ struct FeatureListEntry {
     Vec3 position{};       // world coordinates, millimetres
 };
 
-// The sprue, then runner points, gates, vents and ejectors, each in list order.
+// The kinds in table order (the sprue, then runner points, gates, vents and ejectors), each in
+// list order.
 std::vector<FeatureListEntry> ListFeatures(const SceneDocument& document);
 
 // "X 12.0  Y 0.0  Z -3.5" in millimetres.

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "mould/FeatureGeometry.h"
+#include "mould/FeatureKindOps.h"
 #include "scene/HalfSlots.h"
 #include "scene/Alignment.h"
 
@@ -98,36 +99,6 @@ bool ProjectToPixels(const PointerView& view, Vec3 p, float& px, float& py) {
 }
 
 Vec3 PartingPoint(const Sprue& s) { return {s.partingPosX, s.partingPosY, s.partingPosZ}; }
-
-Vec3 ReferencePoint(const SceneDocument& document, FeatureKind kind, size_t i) {
-    const FeatureSet& f = document.features;
-    switch (kind) {
-        case FeatureKind::Vent:
-            return {f.vents[i].posX, f.vents[i].posY, f.vents[i].posZ};
-        case FeatureKind::Runner:
-            return {f.runnerPoints[i].pointX, f.runnerPoints[i].pointY, f.runnerPoints[i].pointZ};
-        case FeatureKind::Gate:
-            return {f.gates[i].posX, f.gates[i].posY, f.gates[i].posZ};
-        case FeatureKind::Ejector:
-            return {f.ejectors[i].posX, f.ejectors[i].posY, f.ejectors[i].posZ};
-    }
-    return {};
-}
-
-size_t FeatureCount(const SceneDocument& document, FeatureKind kind) {
-    const FeatureSet& f = document.features;
-    switch (kind) {
-        case FeatureKind::Vent:
-            return f.vents.size();
-        case FeatureKind::Runner:
-            return f.runnerPoints.size();
-        case FeatureKind::Gate:
-            return f.gates.size();
-        case FeatureKind::Ejector:
-            return f.ejectors.size();
-    }
-    return 0;
-}
 
 bool ValidIndex(int index, size_t count) { return index >= 0 && static_cast<size_t>(index) < count; }
 
@@ -353,13 +324,14 @@ bool MoveEjector(SceneDocument& document, int index, Vec3 point) {
     return true;
 }
 
-int NearestFeature(const SceneDocument& document, FeatureKind kind, const Ray& ray, float tolerance) {
+int NearestFeature(const SceneDocument& document, FeatureKind kind, const Ray& ray) {
+    const FeatureKindOps& ops = OpsOf(kind);
     int best = -1;
-    float bestDistance = tolerance;
-    const size_t count = FeatureCount(document, kind);
+    float bestDistance = ops.pickTolerance;
+    const size_t count = ops.count(document.features);
     for (size_t i = 0; i < count; ++i) {
-        const float d = RayPointDistance(ReferencePoint(document, kind, i), ray);
-        if (d < bestDistance) {
+        const float d = RayPointDistance(ops.position(document.features, i), ray);
+        if (d < bestDistance || (ops.pickInclusive && d == bestDistance && best < 0)) {
             bestDistance = d;
             best = static_cast<int>(i);
         }
@@ -368,49 +340,19 @@ int NearestFeature(const SceneDocument& document, FeatureKind kind, const Ray& r
 }
 
 bool SprueUnderRay(const SceneDocument& document, const Ray& ray) {
-    const Sprue& s = document.features.sprue;
-    if (!s.hasSprue) return false;
-    return RayPointDistance({s.worldPosX, s.worldPosY, s.worldPosZ}, ray) <= kSpruePickTolerance;
+    return NearestFeature(document, FeatureKind::Sprue, ray) >= 0;
 }
 
 void RemoveFeature(SceneDocument& document, FeatureKind kind, int index) {
-    FeatureSet& f = document.features;
-    if (!ValidIndex(index, FeatureCount(document, kind))) return;
-    const auto at = static_cast<std::ptrdiff_t>(index);
-    switch (kind) {
-        case FeatureKind::Vent:
-            f.vents.erase(f.vents.begin() + at);
-            break;
-        case FeatureKind::Runner:
-            f.runnerPoints.erase(f.runnerPoints.begin() + at);
-            RebuildGateAttachPoints(f);
-            break;
-        case FeatureKind::Gate:
-            f.gates.erase(f.gates.begin() + at);
-            break;
-        case FeatureKind::Ejector:
-            f.ejectors.erase(f.ejectors.begin() + at);
-            break;
-    }
+    const FeatureKindOps& ops = OpsOf(kind);
+    if (!ValidIndex(index, ops.count(document.features))) return;
+    ops.erase(document.features, static_cast<size_t>(index));
+    RebuildDependents(document.features, kind);
 }
 
 void ClearFeatures(SceneDocument& document, FeatureKind kind) {
-    FeatureSet& f = document.features;
-    switch (kind) {
-        case FeatureKind::Vent:
-            f.vents.clear();
-            break;
-        case FeatureKind::Runner:
-            f.runnerPoints.clear();
-            RebuildGateAttachPoints(f);
-            break;
-        case FeatureKind::Gate:
-            f.gates.clear();
-            break;
-        case FeatureKind::Ejector:
-            f.ejectors.clear();
-            break;
-    }
+    OpsOf(kind).clear(document.features);
+    RebuildDependents(document.features, kind);
 }
 
 // ---- sprue ----
@@ -436,13 +378,7 @@ int ChooseInjectionPoint(const SceneDocument& document, const Ray& ray) {
     return best;
 }
 
-void ClearSprue(SceneDocument& document) {
-    Sprue& s = document.features.sprue;
-    s.hasSprue = false;
-    s.hasPartingPoint = false;
-    s.isDirectInjection = false;
-    RebuildGateAttachPoints(document.features);
-}
+void ClearSprue(SceneDocument& document) { ClearFeatures(document, FeatureKind::Sprue); }
 
 void SelectInjectionPoint(SceneDocument& document, const InjectionPoint& point) {
     document.features.selectedInjectionPoint = point;

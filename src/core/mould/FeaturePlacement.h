@@ -65,8 +65,6 @@ bool PickEjectorPoint(const SceneDocument& document, const PointerView& view, Ve
 
 // ---- edits of the feature records (the caller rebuilds the displays) ----
 
-enum class FeatureKind { Vent, Runner, Gate, Ejector };
-
 // Stores a hit on part `hit.modelIndex` as a gate's or vent's attachment, with the point and
 // normal in the part's own frame when the index is valid.
 void AttachToPart(SurfaceAttachment& feature, const SceneDocument& document, const SurfaceHit& hit);
@@ -83,15 +81,15 @@ bool MoveRunnerPoint(SceneDocument& document, int index, Vec3 point);
 bool MoveGate(SceneDocument& document, int index, const SurfaceHit& hit);
 bool MoveEjector(SceneDocument& document, int index, Vec3 point);
 
-// The feature of `kind` whose reference point is nearest to the ray, strictly closer than
-// `tolerance`; -1 for none.
-int NearestFeature(const SceneDocument& document, FeatureKind kind, const Ray& ray,
-                   float tolerance = kFeaturePickTolerance);
+// The feature of `kind` whose reference point is nearest to the ray, closer than its kind's pick
+// tolerance (strictly, or up to it for the sprue); -1 for none.
+int NearestFeature(const SceneDocument& document, FeatureKind kind, const Ray& ray);
 // True when a sprue exists and the ray passes within 4.5 mm (inclusive) of its injection point.
 bool SprueUnderRay(const SceneDocument& document, const Ray& ray);
-// Removes one feature and rebuilds the gate links a removed runner point affects.
+// Removes one feature (the sprue: clears it) and rebuilds the derived fields of the kinds that
+// follow it (the gate links after a runner point or the sprue).
 void RemoveFeature(SceneDocument& document, FeatureKind kind, int index);
-// Empties one kind (rebuilding gate links after the runners).
+// Empties one kind (rebuilding the gate links after the runners or the sprue).
 void ClearFeatures(SceneDocument& document, FeatureKind kind);
 
 // ---- sprue ----

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "mould/FeatureKindOps.h"
 #include "scene/ModelObject.h"
 #include "scene/SceneDocument.h"
 
@@ -95,13 +96,11 @@ std::vector<std::string> RefusedInputs(const SceneDocument& document, const Moul
         check("Fixture", i, PlacementProblem(SolidPlacement(document.halves[i])));
     for (size_t i = 0; i < document.models.size(); ++i)
         check("Object", i, PlacementProblem(SolidPlacement(document.models[i])));
-    const FeatureSet& f = document.features;
-    for (size_t i = 0; i < f.vents.size(); ++i) check("Vent", i, VentProblem(f.vents[i]));
-    for (size_t i = 0; i < f.runnerPoints.size(); ++i)
-        check("Runner", i, RunnerProblem(f.sprue, f.runnerPoints[i], parameters));
-    for (size_t i = 0; i < f.gates.size(); ++i) check("Gate", i, GateProblem(f.gates[i], parameters));
-    for (size_t i = 0; i < f.ejectors.size(); ++i) check("Ejector", i, EjectorProblem(f.ejectors[i], parameters));
-    if (f.sprue.hasSprue) check("Sprue", 0, SprueProblem(f.sprue));
+    for (FeatureKind kind : KindsInCutOrder()) {
+        const FeatureKindOps& ops = OpsOf(kind);
+        for (size_t i = 0; i < ops.count(document.features); ++i)
+            check(KindInfo(kind).name, i, ops.problem(document.features, i, parameters));
+    }
     return refused;
 }
 

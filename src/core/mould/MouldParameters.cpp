@@ -1,7 +1,6 @@
 #include "mould/MouldParameters.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
 #include <cmath>
 
@@ -10,162 +9,85 @@
 
 namespace {
 
-// What a typed number becomes, and what a field that is not a number gives.
-enum class Rule { Positive, NonNegative, Clamp45 };
-
-struct ParamRule {
-    Rule rule;
-    float fallback;  // for v failing the rule, in display units (converted like a typed value)
-    float missing;   // for text that is not a number: millimetres, not converted (vents: display units)
-};
-
-ParamRule RuleOf(Param param) {
-    switch (param) {
-        case Param::VentLength:
-            return {Rule::Positive, 5.0f, 5.0f};
-        case Param::VentWidth:
-            return {Rule::Positive, 2.0f, 2.0f};
-        case Param::VentOverrunStart:
-            return {Rule::Positive, 0.5f, 0.5f};
-        case Param::VentOverrunEnd:
-            return {Rule::Positive, 0.5f, 0.5f};
-        case Param::SprueDiameter:
-            return {Rule::Positive, 5.0f, 5.0f};
-        case Param::SprueDraftAngle:
-            return {Rule::Clamp45, 0.0f, 1.0f};
-        case Param::SprueColdSlugDepth:
-            return {Rule::NonNegative, 0.0f, 5.0f};
-        case Param::SprueLength:
-            return {Rule::Positive, 20.0f, 20.0f};
-        case Param::RunnerDiameter:
-            return {Rule::Positive, 5.0f, 5.0f};
-        case Param::RunnerColdPlugDist:
-            return {Rule::NonNegative, 0.0f, 5.0f};
-        case Param::GateDiameter:
-            return {Rule::NonNegative, 0.0f, 3.0f};
-        case Param::GateDraftAngle:
-            return {Rule::NonNegative, 0.0f, 1.0f};
-        case Param::GateOverrun:
-            return {Rule::NonNegative, 0.0f, 0.0f};
-        case Param::SubRunnerDiameter:
-            return {Rule::Positive, 5.0f, 5.0f};
-        case Param::EjectorDiameter:
-            return {Rule::Positive, 3.0f, 3.0f};
-        case Param::EjectorLength:
-            return {Rule::Positive, 25.0f, 25.0f};
-    }
-    return {Rule::Positive, 0.0f, 0.0f};
-}
-
-float ApplyRule(const ParamRule& rule, float v) {
-    switch (rule.rule) {
-        case Rule::Positive:
-            return v > 0.0f ? v : rule.fallback;
-        case Rule::NonNegative:
+float ApplyRule(const ParamDescription& d, float v) {
+    switch (d.rule) {
+        case ParamRule::Positive:
+            return v > 0.0f ? v : d.ruleFallback;
+        case ParamRule::NonNegative:
             return v >= 0.0f ? v : 0.0f;
-        case Rule::Clamp45:
+        case ParamRule::Clamp45:
             return std::clamp(v, 0.0f, 45.0f);
     }
     return v;
 }
 
-float ToMillimetres(const ParamInfo& info, float value, UnitSystem units) {
-    return info.isLength && units == UnitSystem::Imperial ? value * kMillimetresPerInch : value;
+float ToMillimetres(const ParamDescription& d, float value, UnitSystem units) {
+    return d.unit == UnitKind::Length && units == UnitSystem::Imperial ? value * kMillimetresPerInch : value;
 }
 
-float EffectiveVent(Param param, const std::string* text, UnitSystem units) {
-    const ParamRule rule = RuleOf(param);
-    const std::optional<float> v = text ? ParseFieldNumber(*text) : std::nullopt;
-    // The vents fall back before the unit conversion: 5 means 5 inches in inch display.
-    const float display = v ? ApplyRule(rule, *v) : rule.missing;
-    return ToMillimetres(InfoOf(param), display, units);
+// The fixture's default of one card section's type and of one of its numbers; nullptr where the
+// fixture has no such default.
+const std::optional<std::string>* FixtureType(const FixtureDefinition& f, const std::string& section) {
+    if (section == "vent") return &f.ventDefaults.type;
+    if (section == "sprue") return &f.sprueDefaults.type;
+    if (section == "runner") return &f.runnerDefaults.type;
+    if (section == "gate") return &f.gateDefaults.type;
+    if (section == "subRunner") return &f.subRunnerDefaults.type;
+    if (section == "ejector") return &f.ejectorDefaults.type;
+    return nullptr;
+}
+
+const std::optional<float>* FixtureNumber(const FixtureDefinition& f, const std::string& section,
+                                          const std::string& key) {
+    const std::pair<const char*, const std::optional<float>*> vent[] = {{"length", &f.ventDefaults.length},
+                                                                        {"width", &f.ventDefaults.width},
+                                                                        {"overrun_start", &f.ventDefaults.overrun_start},
+                                                                        {"overrun_end", &f.ventDefaults.overrun_end}};
+    const std::pair<const char*, const std::optional<float>*> sprue[] = {
+        {"diameter", &f.sprueDefaults.diameter},
+        {"draft_angle", &f.sprueDefaults.draft_angle},
+        {"cold_slug_length", &f.sprueDefaults.cold_slug_length},
+        {"length", &f.sprueDefaults.length}};
+    const std::pair<const char*, const std::optional<float>*> runner[] = {
+        {"diameter", &f.runnerDefaults.diameter}, {"cold_slug_length", &f.runnerDefaults.cold_slug_length}};
+    const std::pair<const char*, const std::optional<float>*> gate[] = {{"diameter", &f.gateDefaults.diameter},
+                                                                        {"draft_angle", &f.gateDefaults.draft_angle}};
+    const std::pair<const char*, const std::optional<float>*> subRunner[] = {
+        {"diameter", &f.subRunnerDefaults.diameter}};
+    const std::pair<const char*, const std::optional<float>*> ejector[] = {{"diameter", &f.ejectorDefaults.diameter},
+                                                                           {"length", &f.ejectorDefaults.length}};
+    auto find = [&](const auto& fields) -> const std::optional<float>* {
+        for (const auto& [name, field] : fields)
+            if (key == name) return field;
+        return nullptr;
+    };
+    if (section == "vent") return find(vent);
+    if (section == "sprue") return find(sprue);
+    if (section == "runner") return find(runner);
+    if (section == "gate") return find(gate);
+    if (section == "subRunner") return find(subRunner);
+    if (section == "ejector") return find(ejector);
+    return nullptr;
 }
 
 }  // namespace
 
-const std::array<ParamInfo, kParamCount>& ParamTable() {
-    static const std::array<ParamInfo, kParamCount> table = {{
-        {Param::VentLength, "ventLength", "1.0", true, "Change Vent Length"},
-        {Param::VentWidth, "ventWidth", "2.0", true, "Change Vent Width"},
-        {Param::VentOverrunStart, "ventOverrunStart", "0.5", true, "Change Vent Overrun (start)"},
-        {Param::VentOverrunEnd, "ventOverrunEnd", "0.5", true, "Change Vent Overrun (end)"},
-        {Param::SprueDiameter, "sprueDiameter", "5.0", true, "Change Sprue Diameter"},
-        {Param::SprueDraftAngle, "sprueDraftAngle", "1.0", false, "Change Sprue Draft Angle"},
-        {Param::SprueColdSlugDepth, "sprueColdSlugDepth", "5.0", true, "Change Sprue Cold Slug"},
-        {Param::SprueLength, "sprueLength", "20.0", true, "Change Sprue Length"},
-        {Param::RunnerDiameter, "runnerDiameter", "4.0", true, "Change Runner Diameter"},
-        {Param::RunnerColdPlugDist, "runnerColdPlugDist", "5.0", true, "Change Runner Cold Slug Length"},
-        {Param::GateDiameter, "gateDiameter", "3.0", true, "Change Gate Diameter"},
-        {Param::GateDraftAngle, "gateDraftAngle", "1.0", false, "Change Gate Draft Angle"},
-        {Param::GateOverrun, "gateOverrun", "0.0", true, "Change Gate Overrun"},
-        {Param::SubRunnerDiameter, "subRunnerDiameter", "5.0", true, "Change Sub-runner Diameter"},
-        {Param::EjectorDiameter, "ejectorDiameter", "3.0", true, "Change Ejector Diameter"},
-        {Param::EjectorLength, "ejectorLength", "25.0", true, "Change Ejector Length"},
-    }};
-    return table;
-}
+const std::array<ParamInfo, kParamCount>& ParamTable() { return kParams; }
 
-const ParamInfo& InfoOf(Param param) { return ParamTable()[static_cast<size_t>(param)]; }
+const ParamInfo& InfoOf(Param param) { return DescriptionOf(param); }
 
 std::optional<float> ParseFieldNumber(const std::string& text) { return ParseFloatNumberText(text); }
 
 float EffectiveParameter(Param param, const std::string* text, UnitSystem units) {
-    switch (param) {
-        case Param::VentLength:
-        case Param::VentWidth:
-        case Param::VentOverrunStart:
-        case Param::VentOverrunEnd:
-            return EffectiveVent(param, text, units);
-        default:
-            break;
-    }
-    const ParamRule rule = RuleOf(param);
+    const ParamDescription& d = DescriptionOf(param);
     const std::optional<float> v = text ? ParseFieldNumber(*text) : std::nullopt;
-    if (!v) return rule.missing;  // already millimetres
-    return ToMillimetres(InfoOf(param), ApplyRule(rule, *v), units);
+    if (!v) return d.textFallbackConverts ? ToMillimetres(d, d.textFallback, units) : d.textFallback;
+    return ToMillimetres(d, ApplyRule(d, *v), units);
 }
 
-float& ParameterRef(MouldParameters& p, Param param) {
-    switch (param) {
-        case Param::VentLength:
-            return p.ventLength;
-        case Param::VentWidth:
-            return p.ventWidth;
-        case Param::VentOverrunStart:
-            return p.ventOverrunStart;
-        case Param::VentOverrunEnd:
-            return p.ventOverrunEnd;
-        case Param::SprueDiameter:
-            return p.sprueDiameter;
-        case Param::SprueDraftAngle:
-            return p.sprueDraftAngle;
-        case Param::SprueColdSlugDepth:
-            return p.sprueColdSlugDepth;
-        case Param::SprueLength:
-            return p.sprueLength;
-        case Param::RunnerDiameter:
-            return p.runnerDiameter;
-        case Param::RunnerColdPlugDist:
-            return p.runnerColdPlugDist;
-        case Param::GateDiameter:
-            return p.gateDiameter;
-        case Param::GateDraftAngle:
-            return p.gateDraftAngle;
-        case Param::GateOverrun:
-            return p.gateOverrun;
-        case Param::SubRunnerDiameter:
-            return p.subRunnerDiameter;
-        case Param::EjectorDiameter:
-            return p.ejectorDiameter;
-        case Param::EjectorLength:
-            return p.ejectorLength;
-    }
-    return p.ventLength;
-}
+float& ParameterRef(MouldParameters& p, Param param) { return p.*kParamMembers[static_cast<size_t>(param)]; }
 
-float ParameterValue(const MouldParameters& parameters, Param param) {
-    return ParameterRef(const_cast<MouldParameters&>(parameters), param);
-}
+float ParameterValue(const MouldParameters& p, Param param) { return p.*kParamMembers[static_cast<size_t>(param)]; }
 
 std::string FormatCardValue(float value) { return FormatGeneral(value, 4); }
 
@@ -183,12 +105,13 @@ MouldParameters InitialCardParameters() {
 
 MouldParameters OpenedProjectParameters(const MouldParameters& fromFile) {
     MouldParameters p = fromFile;
-    p.gateOverrun = 0.0f;
+    for (const ParamInfo& info : ParamTable())
+        if (!info.savedInProject) ParameterRef(p, info.param) = 0.0f;
     return p;
 }
 
 std::string CardText(Param param, float value, UnitSystem units) {
-    const bool inches = InfoOf(param).isLength && units == UnitSystem::Imperial;
+    const bool inches = IsLength(param) && units == UnitSystem::Imperial;
     return FormatCardValue(inches ? value / kMillimetresPerInch : value);
 }
 
@@ -196,67 +119,102 @@ bool TextSaysValue(Param param, const std::string& text, float value, UnitSystem
     // A number the rule replaced (-2, 60 degrees for the sprue) or text that fell back says
     // nothing the user can read: the field then shows the value itself.
     const std::optional<float> typed = ParseFieldNumber(text);
-    return typed && ToMillimetres(InfoOf(param), *typed, units) == value &&
+    return typed && ToMillimetres(DescriptionOf(param), *typed, units) == value &&
            EffectiveParameter(param, &text, units) == value;
 }
 
-const std::array<TypeChoiceInfo, kTypeChoiceCount>& TypeChoiceTable() {
-    static const std::array<TypeChoiceInfo, kTypeChoiceCount> table = {{
-        {TypeChoice::Vent, "vent", "Rectangular", "Change Vent Type"},
-        {TypeChoice::Sprue, "sprue", "Cylinder", "Change Sprue Type"},
-        {TypeChoice::Runner, "runner", "Cylindrical", "Change Runner Type"},
-        {TypeChoice::Gate, "gate", "Tapered Cylinder", "Change Gate Type"},
-        {TypeChoice::SubRunner, "subRunner", "Cylinder", "Change Sub-runner Type"},
-        {TypeChoice::Ejector, "ejector", "Cylindrical", "Change Ejector Type"},
-    }};
-    return table;
+namespace {
+
+// "Sub-runner" of "Sub-runner type:": the name a section's steps carry.
+std::string SectionName(const CardSection& section) {
+    std::string name = section.typeLabel;
+    const size_t end = name.find(" type:");
+    return end == std::string::npos ? name : name.substr(0, end);
 }
 
-const TypeChoiceInfo& InfoOf(TypeChoice choice) { return TypeChoiceTable()[static_cast<size_t>(choice)]; }
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
 
-std::optional<std::string> TypeEntryNamed(TypeChoice choice, const std::string& name) {
-    const std::string entry = InfoOf(choice).entry;
-    auto lower = [](unsigned char c) { return static_cast<char>(std::tolower(c)); };
-    if (name.size() != entry.size()) return std::nullopt;
-    for (size_t i = 0; i < name.size(); ++i)
-        if (lower(name[i]) != lower(entry[i])) return std::nullopt;
-    return entry;
+}  // namespace
+
+std::string ParameterStepName(Param param) {
+    const ParamDescription& d = DescriptionOf(param);
+    std::string label = d.label;
+    if (!label.empty() && label.back() == ':') label.pop_back();
+    // Words start upper case as in the other step names ("Cold slug:" -> "Cold Slug").
+    for (size_t i = 0; i < label.size(); ++i)
+        if ((i == 0 || label[i - 1] == ' ') && std::islower(static_cast<unsigned char>(label[i])))
+            label[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[i])));
+    const CardSection* section = CardSectionNamed(d.section);
+    const std::string owner = section ? SectionName(*section) : KindInfo(d.kind).name;
+    // "Sprue length:" already names its kind.
+    if (Lower(label).rfind(Lower(owner), 0) == 0) return "Change " + label;
+    return "Change " + owner + " " + label;
+}
+
+const std::vector<const CardSection*>& AllCardSections() {
+    static const std::vector<const CardSection*> sections = [] {
+        std::vector<const CardSection*> all;
+        for (const FeatureKindInfo& kind : kKinds)
+            for (const CardSection& section : kind.cardSections) all.push_back(&section);
+        return all;
+    }();
+    return sections;
+}
+
+const CardSection* CardSectionNamed(const std::string& key) {
+    for (const CardSection* section : AllCardSections())
+        if (key == section->key) return section;
+    return nullptr;
+}
+
+std::optional<std::string> TypeEntryNamed(const std::string& key, const std::string& name) {
+    const CardSection* section = CardSectionNamed(key);
+    if (!section || Lower(name) != Lower(section->typeEntry)) return std::nullopt;
+    return std::string(section->typeEntry);
+}
+
+std::string TypeStepName(const std::string& key) {
+    const CardSection* section = CardSectionNamed(key);
+    return "Change " + (section ? SectionName(*section) : key) + " Type";
+}
+
+FeatureTypes::FeatureTypes() {
+    for (const CardSection* section : AllCardSections()) names.emplace_back(section->typeEntry);
+}
+
+const std::string& FeatureTypes::Of(const std::string& key) const {
+    const std::vector<const CardSection*>& sections = AllCardSections();
+    for (size_t i = 0; i < sections.size(); ++i)
+        if (key == sections[i]->key) return names[i];
+    static const std::string none;
+    return none;
+}
+
+std::string& FeatureTypes::Of(const std::string& key) {
+    const std::vector<const CardSection*>& sections = AllCardSections();
+    for (size_t i = 0; i < sections.size(); ++i)
+        if (key == sections[i]->key) return names[i];
+    static std::string none;
+    none.clear();
+    return none;
 }
 
 std::vector<DefaultEdit> FeatureDefaultEdits(const FixtureDefinition& fixture) {
     std::vector<DefaultEdit> edits;
-    auto type = [&](TypeChoice choice, const std::optional<std::string>& value) {
-        if (value) edits.push_back({std::nullopt, choice, 0.0f, *value});
-    };
-    auto number = [&](Param param, const std::optional<float>& value) {
-        if (value) edits.push_back({param, std::nullopt, *value, ""});
-    };
-    const VentDefaults& vent = fixture.ventDefaults;
-    type(TypeChoice::Vent, vent.type);
-    number(Param::VentLength, vent.length);
-    number(Param::VentWidth, vent.width);
-    number(Param::VentOverrunStart, vent.overrun_start);
-    number(Param::VentOverrunEnd, vent.overrun_end);
-    const SprueDefaults& sprue = fixture.sprueDefaults;
-    type(TypeChoice::Sprue, sprue.type);
-    number(Param::SprueDiameter, sprue.diameter);
-    number(Param::SprueDraftAngle, sprue.draft_angle);
-    number(Param::SprueColdSlugDepth, sprue.cold_slug_length);
-    number(Param::SprueLength, sprue.length);
-    const RunnerDefaults& runner = fixture.runnerDefaults;
-    type(TypeChoice::Runner, runner.type);
-    number(Param::RunnerDiameter, runner.diameter);
-    number(Param::RunnerColdPlugDist, runner.cold_slug_length);
-    const GateDefaults& gate = fixture.gateDefaults;
-    type(TypeChoice::Gate, gate.type);
-    number(Param::GateDiameter, gate.diameter);
-    number(Param::GateDraftAngle, gate.draft_angle);
-    type(TypeChoice::SubRunner, fixture.subRunnerDefaults.type);
-    number(Param::SubRunnerDiameter, fixture.subRunnerDefaults.diameter);
-    const EjectorDefaults& ejector = fixture.ejectorDefaults;
-    type(TypeChoice::Ejector, ejector.type);
-    number(Param::EjectorDiameter, ejector.diameter);
-    number(Param::EjectorLength, ejector.length);
+    // Section by section in table order: its type choice first, then its numbers.
+    const char* section = nullptr;
+    for (const ParamDescription& d : kParams) {
+        if (!section || std::string(section) != d.section) {
+            section = d.section;
+            const std::optional<std::string>* type = FixtureType(fixture, section);
+            if (type && *type) edits.push_back({std::nullopt, section, 0.0f, **type});
+        }
+        const std::optional<float>* value = d.fixtureKey ? FixtureNumber(fixture, d.section, d.fixtureKey) : nullptr;
+        if (value && *value) edits.push_back({d.param, "", **value, ""});
+    }
     return edits;
 }
 
@@ -267,9 +225,9 @@ bool ApplyFeatureDefaults(const FixtureDefinition& fixture, MouldParameters& par
             float& value = ParameterRef(parameters, *edit.param);
             changed = changed || value != edit.value;
             value = edit.value;
-        } else if (const std::optional<std::string> entry = TypeEntryNamed(*edit.type, edit.typeName)) {
-            changed = changed || types.Of(*edit.type) != *entry;
-            types.Of(*edit.type) = *entry;
+        } else if (const std::optional<std::string> entry = TypeEntryNamed(edit.typeSection, edit.typeName)) {
+            changed = changed || types.Of(edit.typeSection) != *entry;
+            types.Of(edit.typeSection) = *entry;
         }
     }
     return changed;

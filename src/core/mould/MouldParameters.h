@@ -8,60 +8,46 @@
 #include <vector>
 
 #include "fixture/FixtureDefinition.h"
+#include "records/FeatureKinds.h"
 
 enum class UnitSystem { Metric, Imperial };
 
 constexpr float kMillimetresPerInch = 25.4f;
 
-// Effective values, millimetres and degrees. The member defaults are what a project file that
-// lacks the key yields, and what every user falls back to when no card fields exist.
+// Effective values, millimetres and degrees. The member defaults are the parameters' record
+// defaults (records/FeatureKinds.h): what a project file that lacks the key yields, and what
+// every user falls back to when no card fields exist.
 struct MouldParameters {
-    float ventLength = 5.0f;
-    float ventWidth = 2.0f;
-    float ventOverrunStart = 0.5f;
-    float ventOverrunEnd = 0.5f;
-    float sprueDiameter = 5.0f;
-    float sprueDraftAngle = 1.0f;
-    float sprueColdSlugDepth = 5.0f;
-    float sprueLength = 20.0f;
-    float runnerDiameter = 5.0f;
-    float runnerColdPlugDist = 5.0f;
-    float gateDiameter = 3.0f;
-    float gateDraftAngle = 1.0f;
-    float gateOverrun = 0.0f;
-    float subRunnerDiameter = 5.0f;
-    float ejectorDiameter = 3.0f;
-    float ejectorLength = 25.0f;
+    float ventLength = RecordDefault(Param::VentLength);
+    float ventWidth = RecordDefault(Param::VentWidth);
+    float ventOverrunStart = RecordDefault(Param::VentOverrunStart);
+    float ventOverrunEnd = RecordDefault(Param::VentOverrunEnd);
+    float sprueDiameter = RecordDefault(Param::SprueDiameter);
+    float sprueDraftAngle = RecordDefault(Param::SprueDraftAngle);
+    float sprueColdSlugDepth = RecordDefault(Param::SprueColdSlugDepth);
+    float sprueLength = RecordDefault(Param::SprueLength);
+    float runnerDiameter = RecordDefault(Param::RunnerDiameter);
+    float runnerColdPlugDist = RecordDefault(Param::RunnerColdPlugDist);
+    float gateDiameter = RecordDefault(Param::GateDiameter);
+    float gateDraftAngle = RecordDefault(Param::GateDraftAngle);
+    float gateOverrun = RecordDefault(Param::GateOverrun);
+    float subRunnerDiameter = RecordDefault(Param::SubRunnerDiameter);
+    float ejectorDiameter = RecordDefault(Param::EjectorDiameter);
+    float ejectorLength = RecordDefault(Param::EjectorLength);
 };
 
-// One entry per parameter, in the order of the table of parameters (the vents first).
-enum class Param {
-    VentLength,
-    VentWidth,
-    VentOverrunStart,
-    VentOverrunEnd,
-    SprueDiameter,
-    SprueDraftAngle,
-    SprueColdSlugDepth,
-    SprueLength,
-    RunnerDiameter,
-    RunnerColdPlugDist,
-    GateDiameter,
-    GateDraftAngle,
-    GateOverrun,
-    SubRunnerDiameter,
-    EjectorDiameter,
-    EjectorLength,
+// The member holding each parameter, in Param order.
+inline constexpr std::array<float MouldParameters::*, kParamCount> kParamMembers = {
+    &MouldParameters::ventLength,         &MouldParameters::ventWidth,       &MouldParameters::ventOverrunStart,
+    &MouldParameters::ventOverrunEnd,     &MouldParameters::sprueDiameter,   &MouldParameters::sprueDraftAngle,
+    &MouldParameters::sprueColdSlugDepth, &MouldParameters::sprueLength,     &MouldParameters::runnerDiameter,
+    &MouldParameters::runnerColdPlugDist, &MouldParameters::gateDiameter,    &MouldParameters::gateDraftAngle,
+    &MouldParameters::gateOverrun,        &MouldParameters::subRunnerDiameter, &MouldParameters::ejectorDiameter,
+    &MouldParameters::ejectorLength,
 };
-constexpr int kParamCount = 16;
 
-struct ParamInfo {
-    Param param;
-    const char* key;          // project file key
-    const char* initialText;  // text of the card field when the window opens
-    bool isLength;            // lengths are shown in the display units, angles always in degrees
-    const char* stepName;     // the Edit menu's name of a change ("Undo Change Vent Length")
-};
+// The parameter table of records/FeatureKinds.h under the names its users know.
+using ParamInfo = ParamDescription;
 const std::array<ParamInfo, kParamCount>& ParamTable();
 const ParamInfo& InfoOf(Param param);
 
@@ -88,11 +74,15 @@ float ParameterValue(const MouldParameters& parameters, Param param);
 // "%.4g" in the C locale.
 std::string FormatCardValue(float value);
 
+// A length field's text after the units switch to inches (`toInches`) or back to millimetres;
+// nothing when the text is no number (it then stays as it is).
+std::optional<std::string> ConvertCardLengthText(const std::string& text, bool toInches);
+
 // The parameters a new window starts with: the values of the cards' initial texts (a project file
-// without a key reads the member defaults instead).
+// without a key reads the record defaults instead).
 MouldParameters InitialCardParameters();
-// The parameters an opened project puts into the document: the file's, with the gate overrun 0
-// (it is not part of the file).
+// The parameters an opened project puts into the document: the file's, with those the file does
+// not hold (the gate overrun) at 0.
 MouldParameters OpenedProjectParameters(const MouldParameters& fromFile);
 
 // What a card field shows for a stored value: "%.4g" of it in the display units.
@@ -100,46 +90,42 @@ std::string CardText(Param param, float value, UnitSystem units);
 // Whether the field's text is a number that stands for the stored value as typed ("5.0" for 5):
 // such a text is left as the user wrote it, any other is replaced by CardText.
 bool TextSaysValue(Param param, const std::string& text, float value, UnitSystem units);
+// The Edit menu's name of a change of the parameter: "Change Vent Length".
+std::string ParameterStepName(Param param);
 
-// The type choice of each card: every kind offers exactly one shape, which no cutter consults;
-// the choice is kept because a fixture's defaults name it.
-enum class TypeChoice { Vent, Sprue, Runner, Gate, SubRunner, Ejector };
-constexpr int kTypeChoiceCount = 6;
-struct TypeChoiceInfo {
-    TypeChoice choice;
-    const char* key;       // "vent", "sprue", "runner", "gate", "subRunner", "ejector"
-    const char* entry;     // the single entry of the choice
-    const char* stepName;  // the Edit menu's name of a change
-};
-const std::array<TypeChoiceInfo, kTypeChoiceCount>& TypeChoiceTable();
-const TypeChoiceInfo& InfoOf(TypeChoice choice);
-// The entry of the choice that `name` names without regard to case; none when it names no entry.
-std::optional<std::string> TypeEntryNamed(TypeChoice choice, const std::string& name);
+// Every card section of every kind in card order (sprue, runner, gate, sub-runner, vent,
+// ejector): each holds a type choice of one entry, which no cutter consults; the choice is kept
+// because a fixture's defaults name it.
+const std::vector<const CardSection*>& AllCardSections();
+const CardSection* CardSectionNamed(const std::string& key);
+// The entry of section `key`'s type choice that `name` names without regard to case; none when
+// it names no entry.
+std::optional<std::string> TypeEntryNamed(const std::string& key, const std::string& name);
+// The Edit menu's name of a change of the section's type: "Change Sub-runner Type".
+std::string TypeStepName(const std::string& key);
 
-// The shape each card's type choice selects.
+// The shape each card section's type choice selects, by section key; a section starts at its
+// single entry.
 struct FeatureTypes {
-    std::array<std::string, kTypeChoiceCount> names{"Rectangular", "Cylinder",    "Cylindrical",
-                                                    "Tapered Cylinder", "Cylinder", "Cylindrical"};
-    const std::string& Of(TypeChoice choice) const { return names[static_cast<size_t>(choice)]; }
-    std::string& Of(TypeChoice choice) { return names[static_cast<size_t>(choice)]; }
+    FeatureTypes();
+    const std::string& Of(const std::string& key) const;
+    std::string& Of(const std::string& key);
     bool operator==(const FeatureTypes&) const = default;
+    std::vector<std::string> names;  // in AllCardSections() order
 };
 
-// A length field's text after the units switch to inches (`toInches`) or back to millimetres;
-// nothing when the text is no number (it then stays as it is).
-std::optional<std::string> ConvertCardLengthText(const std::string& text, bool toInches);
-
-// The edits a fixture's set defaults ask for, in the order they apply: a parameter's value in
-// millimetres (angles in degrees), or a type choice's name as the fixture spells it.
+// The edits a fixture's set defaults ask for, in the order they apply (section by section in
+// table order: its type first, then its numbers): a parameter's value in millimetres (angles in
+// degrees), or a section's type as the fixture spells it.
 struct DefaultEdit {
-    std::optional<Param> param;       // a number, or
-    std::optional<TypeChoice> type;   // a type choice
+    std::optional<Param> param;  // a number, or
+    std::string typeSection;     // the section whose type choice `typeName` names
     float value = 0.0f;
     std::string typeName;
 };
 std::vector<DefaultEdit> FeatureDefaultEdits(const FixtureDefinition& fixture);
-// Applies them to the records; a type name that names no entry changes nothing. True when
-// anything changed.
+// Applies them to the records; a type that names no entry changes nothing. True when anything
+// changed.
 bool ApplyFeatureDefaults(const FixtureDefinition& fixture, MouldParameters& parameters, FeatureTypes& types);
 
 template <class FieldText>

@@ -13,7 +13,7 @@ namespace {
 // One value is cheaper to describe than the scene to copy.
 class ParameterCommand : public Command {
 public:
-    ParameterCommand(Param param, float value) : Command(InfoOf(param).stepName), param_(param), after_(value) {}
+    ParameterCommand(Param param, float value) : Command(ParameterStepName(param)), param_(param), after_(value) {}
 
     bool Apply(SceneDocument& scene) override {
         float& value = ParameterRef(scene.parameters, param_);
@@ -33,20 +33,20 @@ private:
 
 class TypeCommand : public Command {
 public:
-    TypeCommand(TypeChoice choice, std::string entry)
-        : Command(InfoOf(choice).stepName), choice_(choice), after_(std::move(entry)) {}
+    TypeCommand(std::string section, std::string entry)
+        : Command(TypeStepName(section)), section_(std::move(section)), after_(std::move(entry)) {}
 
     bool Apply(SceneDocument& scene) override {
-        before_ = scene.featureTypes.Of(choice_);
+        before_ = scene.featureTypes.Of(section_);
         if (before_ == after_) return false;
-        scene.featureTypes.Of(choice_) = after_;
+        scene.featureTypes.Of(section_) = after_;
         return true;
     }
-    void Undo(SceneDocument& scene) override { scene.featureTypes.Of(choice_) = before_; }
-    void Redo(SceneDocument& scene) override { scene.featureTypes.Of(choice_) = after_; }
+    void Undo(SceneDocument& scene) override { scene.featureTypes.Of(section_) = before_; }
+    void Redo(SceneDocument& scene) override { scene.featureTypes.Of(section_) = after_; }
 
 private:
-    TypeChoice choice_;
+    std::string section_;
     std::string before_;
     std::string after_;
 };
@@ -57,10 +57,10 @@ bool SetParameter(Document& document, Param param, float value) {
     return document.Execute(std::make_unique<ParameterCommand>(param, value));
 }
 
-bool SetFeatureType(Document& document, TypeChoice choice, const std::string& name) {
-    const std::optional<std::string> entry = TypeEntryNamed(choice, name);
+bool SetFeatureType(Document& document, const std::string& section, const std::string& name) {
+    const std::optional<std::string> entry = TypeEntryNamed(section, name);
     if (!entry) return false;
-    return document.Execute(std::make_unique<TypeCommand>(choice, *entry));
+    return document.Execute(std::make_unique<TypeCommand>(section, *entry));
 }
 
 bool ApplyFeatureDefaults(const FixtureDefinition& fixture, SceneDocument& scene) {

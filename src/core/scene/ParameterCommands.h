@@ -14,9 +14,10 @@ struct SceneDocument;
 // Sets one parameter (millimetres or degrees) as one step named after its card field. False, and
 // no step, when the document already holds exactly this value.
 bool SetParameter(Document& document, Param param, float value);
-// Selects the entry of the type choice that `name` names without regard to case, as one step.
-// False when it names no entry or that entry is already selected.
-bool SetFeatureType(Document& document, TypeChoice choice, const std::string& name);
+// Selects the entry of card section `section`'s type choice ("subRunner") that `name` names
+// without regard to case, as one step. False when it names no entry or that entry is already
+// selected.
+bool SetFeatureType(Document& document, const std::string& section, const std::string& name);
 // Writes a fixture's set defaults into the scene, as part of the edit that applies the fixture
 // (Change Fixture's step, or a new or opened project). True when anything changed.
 bool ApplyFeatureDefaults(const FixtureDefinition& fixture, SceneDocument& scene);

@@ -84,14 +84,14 @@ void MainFrame::ShowDocumentParameters(bool rewriteAll) {
         if (wanted != text) field->ChangeValue(wxString::FromUTF8(wanted));
         shown = wanted;
     }
-    for (const TypeChoiceInfo& info : TypeChoiceTable()) {
-        const auto found = typeChoices.find(info.key);
+    for (const CardSection* section : AllCardSections()) {
+        const auto found = typeChoices.find(section->key);
         if (found == typeChoices.end() || !found->second) continue;
         wxChoice* choice = found->second;
-        const wxString wanted = wxString::FromUTF8(document.featureTypes.Of(info.choice));
+        const wxString wanted = wxString::FromUTF8(document.featureTypes.Of(section->key));
         if (choice->GetStringSelection() == wanted) continue;
         choice->SetSelection(choice->FindString(wanted, true));
-        ShowTypeRows(info.key);
+        ShowTypeRows(section->key);
     }
 }
 
@@ -116,7 +116,7 @@ void MainFrame::ConvertCardUnits(UnitSystem from, UnitSystem to) {
     const bool toInches = to == UnitSystem::Imperial;
     const MouldParameters stored = viewport ? viewport->Document().parameters : InitialCardParameters();
     for (const ParamInfo& info : ParamTable()) {
-        if (!info.isLength) continue;
+        if (!IsLength(info.param)) continue;
         wxTextCtrl* field = parameterFields[IndexOf(info.param)];
         if (!field) continue;
         std::string& shown = shownFieldTexts[IndexOf(info.param)];

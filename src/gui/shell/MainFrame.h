@@ -261,11 +261,8 @@ public:
     wxScrolledWindow* GetFeatureCardsWindow() const { return featureCardsWindow; }
 
     // ---- feature cards (FeatureCards.cpp) ----
-    wxPanel* CreateSpruesContent(wxWindow* parent);
-    wxPanel* CreateRunnersContent(wxWindow* parent);
-    wxPanel* CreateGatesContent(wxWindow* parent);
-    wxPanel* CreateVentsContent(wxWindow* parent);
-    wxPanel* CreateEjectorsContent(wxWindow* parent);
+    // The card of one kind, from the kind table: its sections' type choices and number rows.
+    wxPanel* CreateFeatureCard(wxWindow* parent, FeatureKind kind);
     // A place toggle of a card; registers its setter among the tool buttons.
     wxToggleButton* MakePlaceButton(wxWindow* parent, int id, const wxString& label);
     // The Settings toggle of card `key` ("sprue", "runner", "gate", "vent", "ejector").
@@ -358,8 +355,8 @@ private:
     void OnSaveProject(wxCommandEvent& event);
     void OnOpenProject(wxCommandEvent& event);
     GenerationRun RunGeneration();
-    wxPanel* AddNumberRows(wxPanel* area, wxBoxSizer* areaSizer, const std::vector<std::pair<const char*, Param>>& rows,
-                           int bottomBorder);
+    wxChoice* AddTypeRow(wxPanel* area, wxBoxSizer* areaSizer, const CardSection& section);
+    wxPanel* AddNumberRows(wxPanel* area, wxBoxSizer* areaSizer, const CardSection& section);
     // The choice of card `key` becomes a step when the user picks an entry; `rows` (none for the
     // sub-runner) show while the card's own entry is chosen.
     void BindTypeChoice(const std::string& key, const wxString& entry, wxPanel* rows);

@@ -22,19 +22,7 @@ PointerView GLCanvas::FeaturePointer(int x, int y) {
 }
 
 namespace {
-const char* KindName(FeatureKind kind) {
-    switch (kind) {
-        case FeatureKind::Vent:
-            return "Vent";
-        case FeatureKind::Runner:
-            return "Runner";
-        case FeatureKind::Gate:
-            return "Gate";
-        case FeatureKind::Ejector:
-            return "Ejector";
-    }
-    return "Feature";
-}
+const char* KindName(FeatureKind kind) { return KindInfo(kind).name; }
 }  // namespace
 
 void GLCanvas::FinishFeatureEdit(unsigned groups, const std::string& name) {
@@ -191,6 +179,8 @@ unsigned GLCanvas::GroupsAfterChangeOf(FeatureKind kind) {
             return FeatureGates;
         case FeatureKind::Ejector:
             return FeatureEjectors;
+        case FeatureKind::Sprue:
+            return FeatureSprue | FeatureRunners | FeatureGates;
     }
     return 0;
 }

@@ -94,7 +94,7 @@ TEST(MouldParameters, FixtureDefaultsAreWrittenInOrderAndConverted) {
     ASSERT_EQ(edits.size(), 5u);
     EXPECT_EQ(edits[0].param, Param::VentWidth);
     EXPECT_EQ(FormatCardValue(edits[0].value), "3");
-    EXPECT_EQ(edits[1].type, TypeChoice::Sprue);
+    EXPECT_EQ(edits[1].typeSection, "sprue");
     EXPECT_EQ(edits[1].typeName, "cylinder");
     EXPECT_EQ(edits[2].param, Param::SprueDraftAngle);
     EXPECT_EQ(edits[3].param, Param::SprueLength);
@@ -111,13 +111,13 @@ TEST(MouldParameters, FixtureDefaultsAreWrittenInOrderAndConverted) {
     fixture.ventDefaults.type = "Square";
     MouldParameters p = InitialCardParameters();
     FeatureTypes types;
-    types.Of(TypeChoice::Sprue) = "Other";
+    types.Of("sprue") = "Other";
     EXPECT_TRUE(ApplyFeatureDefaults(fixture, p, types));
     EXPECT_EQ(p.sprueLength, 25.0f);
     EXPECT_EQ(p.ventWidth, 3.0f);
     EXPECT_EQ(p.ventLength, 1.0f) << "unset: as it was";
-    EXPECT_EQ(types.Of(TypeChoice::Sprue), "Cylinder");
-    EXPECT_EQ(types.Of(TypeChoice::Vent), "Rectangular");
+    EXPECT_EQ(types.Of("sprue"), "Cylinder");
+    EXPECT_EQ(types.Of("vent"), "Rectangular");
     EXPECT_FALSE(ApplyFeatureDefaults(fixture, p, types)) << "applied twice: no change";
 }
 

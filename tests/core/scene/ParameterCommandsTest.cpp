@@ -91,18 +91,30 @@ TEST(ParameterCommands, StepsInterleaveWithSceneEditsAndCommitSeesParameters) {
 }
 
 TEST(ParameterCommands, TypeChoiceTakesItsEntryWithoutRegardToCase) {
-    SceneDocument scene = StartScene();
-    scene.featureTypes.Of(TypeChoice::Vent) = "Slot";  // as an older choice might have held
-    Document document;
-    document.Reset(scene);
-    EXPECT_FALSE(SetFeatureType(document, TypeChoice::Vent, "Square")) << "no such entry";
-    EXPECT_FALSE(SetFeatureType(document, TypeChoice::Sprue, "cylinder")) << "already chosen";
-    ASSERT_TRUE(SetFeatureType(document, TypeChoice::Vent, "RECTANGULAR"));
-    EXPECT_EQ(document.Scene().featureTypes.Of(TypeChoice::Vent), "Rectangular");
-    EXPECT_EQ(document.UndoName(), "Change Vent Type");
-    EXPECT_EQ(document.UndoDepth(), 1u);
-    ASSERT_TRUE(document.Undo());
-    EXPECT_EQ(document.Scene().featureTypes.Of(TypeChoice::Vent), "Slot");
+    const struct {
+        const char* section;
+        const char* before;  // "Slot": as an older choice might have held
+        const char* name;
+        const char* after;
+        const char* step;  // nullptr: no step
+    } cases[] = {
+        {"vent", "Slot", "Square", "Slot", nullptr},  // no such entry
+        {"sprue", "Cylinder", "cylinder", "Cylinder", nullptr},  // already chosen
+        {"vent", "Slot", "RECTANGULAR", "Rectangular", "Change Vent Type"},
+        {"subRunner", "Slot", "cylinder", "Cylinder", "Change Sub-runner Type"},
+    };
+    for (const auto& c : cases) {
+        SceneDocument scene = StartScene();
+        scene.featureTypes.Of(c.section) = c.before;
+        Document document;
+        document.Reset(scene);
+        EXPECT_EQ(SetFeatureType(document, c.section, c.name), c.step != nullptr) << c.section << " " << c.name;
+        EXPECT_EQ(document.Scene().featureTypes.Of(c.section), c.after) << c.section << " " << c.name;
+        if (!c.step) continue;
+        EXPECT_EQ(document.UndoName(), c.step);
+        ASSERT_TRUE(document.Undo());
+        EXPECT_EQ(document.Scene().featureTypes.Of(c.section), c.before);
+    }
 }
 
 TEST(ParameterCommands, FixtureDefaultsGoInWithTheFixtureAndUndoWithIt) {

@@ -1,0 +1,3 @@
+list(APPEND TESSAVY_CORE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/FeatureKinds.cpp
+)

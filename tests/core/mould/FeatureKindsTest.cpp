@@ -1,0 +1,126 @@
+// The table of feature kinds and the operations every kind has: one row per kind, so that a
+// new kind is checked by adding its row here.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "mould/FeatureGeometry.h"
+#include "mould/FeatureKindOps.h"
+#include "mould/FeaturePlacement.h"
+#include "scene/SceneDocument.h"
+
+TEST(FeatureKinds, EveryParameterBelongsToOneCardSectionOfItsKind) {
+    std::set<std::string> keys;
+    size_t covered = 0;
+    for (const FeatureKindInfo& info : kKinds) {
+        SCOPED_TRACE(info.name);
+        ASSERT_FALSE(info.cardSections.empty());
+        std::set<std::string> sections;
+        for (const CardSection& s : info.cardSections) sections.insert(s.key);
+        for (const ParamDescription& d : ParamsOf(info.kind)) {
+            EXPECT_EQ(d.kind, info.kind) << d.key;
+            EXPECT_TRUE(sections.count(d.section)) << d.key << " sits in section " << d.section;
+            EXPECT_TRUE(keys.insert(d.key).second) << "project key used twice: " << d.key;
+            // The card's first text must read as a number that its rule keeps.
+            const std::string text = d.initialText;
+            const float value = EffectiveParameter(d.param, &text, UnitSystem::Metric);
+            EXPECT_FLOAT_EQ(value, *ParseFieldNumber(text)) << d.key << " initial text " << text;
+            ++covered;
+        }
+        EXPECT_EQ(KindOfSection(info.section), &info);
+    }
+    EXPECT_EQ(covered, kParams.size()) << "a parameter outside every kind's span";
+    EXPECT_EQ(KindOfSection("nothing"), nullptr);
+}
+
+TEST(FeatureKinds, RecordDefaultAndCardTextAreTwoColumns) {
+    // A project without the key reads the record default; a new window shows the card text.
+    const MouldParameters record;
+    for (const ParamDescription& d : kParams) EXPECT_EQ(ParameterValue(record, d.param), d.recordDefault) << d.key;
+    EXPECT_EQ(record.ventLength, 5.0f);
+    EXPECT_STREQ(DescriptionOf(Param::VentLength).initialText, "1.0");
+    EXPECT_EQ(record.runnerDiameter, 5.0f);
+    EXPECT_STREQ(DescriptionOf(Param::RunnerDiameter).initialText, "4.0");
+}
+
+TEST(FeatureKinds, CutOrderAndStepNames) {
+    const auto order = KindsInCutOrder();
+    const FeatureKind expected[] = {FeatureKind::Vent, FeatureKind::Runner, FeatureKind::Gate, FeatureKind::Ejector,
+                                    FeatureKind::Sprue};
+    for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], expected[i]) << i;
+    EXPECT_EQ(PlaceStepName(FeatureKind::Gate), "Place Gate");
+    EXPECT_EQ(EditStepName(FeatureKind::Runner), "Edit Runner");
+    EXPECT_EQ(ClearStepName(FeatureKind::Runner), "Clear Runners");
+    EXPECT_EQ(ClearStepName(FeatureKind::Sprue), "Remove Sprue");
+}
+
+namespace {
+
+// A scene with one record of each kind at a position of its own: the sprue's injection point at
+// x = 0, the runner point at x = 20, the gate at 40, the vent at 60, the ejector at 80.
+SceneDocument OneOfEach() {
+    SceneDocument doc;
+    FeatureSet& f = doc.features;
+    f.sprue.hasSprue = true;
+    f.sprue.hasPartingPoint = true;
+    f.runnerPoints.push_back({20.0f, 0.0f, 0.0f});
+    Gate gate;
+    gate.posX = 40.0f;
+    gate.posZ = 10.0f;
+    gate.parentIndex = 0;
+    f.gates.push_back(gate);
+    Vent vent;
+    vent.posX = 60.0f;
+    vent.parentIndex = 0;
+    f.vents.push_back(vent);
+    Ejector ejector;
+    ejector.posX = 80.0f;
+    f.ejectors.push_back(ejector);
+    RebuildGateAttachPoints(f);
+    return doc;
+}
+
+Ray Down(float x, float z) { return {{x, 100.0f, z}, {0.0f, -1.0f, 0.0f}}; }
+
+}  // namespace
+
+TEST(FeatureKinds, EveryKindIsPickedAndRemovedThroughItsOperations) {
+    const struct {
+        FeatureKind kind;
+        float x, z;
+        int parent;
+    } cases[] = {
+        {FeatureKind::Sprue, 0.0f, 0.0f, -1},   {FeatureKind::Runner, 20.0f, 0.0f, -1},
+        {FeatureKind::Gate, 40.0f, 10.0f, 0},   {FeatureKind::Vent, 60.0f, 0.0f, 0},
+        {FeatureKind::Ejector, 80.0f, 0.0f, -1},
+    };
+    ASSERT_EQ(std::size(cases), kFeatureKindCount);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(KindInfo(c.kind).name);
+        SceneDocument doc = OneOfEach();
+        const FeatureKindOps& ops = OpsOf(c.kind);
+        ASSERT_EQ(ops.count(doc.features), 1u);
+        EXPECT_EQ(ops.parent(doc.features, 0), c.parent);
+        EXPECT_EQ(NearestFeature(doc, c.kind, Down(c.x, c.z)), 0);
+        EXPECT_EQ(NearestFeature(doc, c.kind, Down(c.x + ops.pickTolerance + 0.5f, c.z)), -1);
+        RemoveFeature(doc, c.kind, 0);
+        EXPECT_EQ(ops.count(doc.features), 0u);
+        // The other kinds keep their record.
+        for (const FeatureKindInfo& other : kKinds)
+            if (other.kind != c.kind) EXPECT_EQ(OpsOf(other.kind).count(doc.features), 1u) << other.name;
+    }
+}
+
+TEST(FeatureKinds, RemovingAKindRebuildsTheKindsThatFollowIt) {
+    // The gate at (40, 10) hangs on the runner to (20, 0) at (20, 0); without the runner its
+    // nearest point is the sprue's parting point, without the sprue it has none.
+    SceneDocument doc = OneOfEach();
+    ASSERT_TRUE(doc.features.gates[0].hasAttachPoint);
+    EXPECT_FLOAT_EQ(doc.features.gates[0].attachPoint.x, 20.0f);
+    ClearFeatures(doc, FeatureKind::Runner);
+    EXPECT_FLOAT_EQ(doc.features.gates[0].attachPoint.x, 0.0f);
+    ClearFeatures(doc, FeatureKind::Sprue);
+    EXPECT_FALSE(doc.features.gates[0].hasAttachPoint);
+    EXPECT_FALSE(doc.features.sprue.hasPartingPoint);
+}
