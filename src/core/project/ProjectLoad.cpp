@@ -34,6 +34,13 @@ void ImportHalf(SceneDocument& document, const std::string& path, const HalfTran
 
 }  // namespace
 
+void ImportFixtureHalves(SceneDocument& document, const FixtureDefinition& fixture, const ImportOptions& options,
+                         const ProjectLoadCallbacks& callbacks) {
+    ImportHalf(document, fixture.modelA, fixture.halfATransform, kHalfA, options, callbacks);
+    ImportHalf(document, fixture.modelB, fixture.halfBTransform, kHalfB, options, callbacks);
+    document.partingOutline = BuildPartingOutline(document.halves);
+}
+
 const char* const kProjectWithoutFixtureMessage =
     "This project names no fixture, so it was opened without mould halves. Choose one with Fixture > Change "
     "Fixture.";
@@ -82,17 +89,18 @@ bool LoadProjectScene(const std::string& projectPath, const ImportOptions& optio
         std::string fixtureError;
         if (ReadFixtureFile(project.fixture, fixture, fixtureError)) {
             warn(fixture.readWarnings);
-            ImportHalf(document, fixture.modelA, fixture.halfATransform, kHalfA, options, callbacks);
-            ImportHalf(document, fixture.modelB, fixture.halfBTransform, kHalfB, options, callbacks);
-            document.partingOutline = BuildPartingOutline(document.halves);
+            ImportFixtureHalves(document, fixture, options, callbacks);
             document.injectionPoints = fixture.injectionPoints;
             ApplyFeatureDefaults(fixture, document);
             if (!project.sprue.hasSprue && !fixture.injectionPoints.empty()) {
                 document.features.selectedInjectionPoint = fixture.injectionPoints.front();
                 document.selectedInjectionPoint = 0;
             }
-        } else if (callbacks.onWarning) {
-            callbacks.onWarning("Could not load fixture:\n" + fixtureError);
+            document.fixture = std::move(fixture);
+        } else {
+            // No halves; the fixture's path is kept so that saving again does not lose it.
+            document.fixture.filePath = project.fixture;
+            if (callbacks.onWarning) callbacks.onWarning("Could not load fixture:\n" + fixtureError);
         }
     } else if (callbacks.onWarning) {
         callbacks.onWarning(kProjectWithoutFixtureMessage);

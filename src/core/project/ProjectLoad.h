@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "fixture/FixtureDefinition.h"
 #include "import/ImportOptions.h"
 #include "mould/MouldParameters.h"
 #include "project/ProjectFile.h"
@@ -37,6 +38,12 @@ bool LoadProjectScene(const std::string& projectPath, const ImportOptions& optio
 // `givenQualityWins`).
 ImportOptions OptionsForObject(const ImportOptions& options, const ObjectPlacement& entry,
                                bool givenQualityWins = false);
+
+// Loads a fixture's halves into their slots at the fixture's placements and rebuilds the parting
+// outline from them; a half that cannot be imported is reported through the callbacks' warning and
+// its slot stays empty. The fixture record and its injection points are the caller's to hand over.
+void ImportFixtureHalves(SceneDocument& document, const FixtureDefinition& fixture, const ImportOptions& options,
+                         const ProjectLoadCallbacks& callbacks = {});
 
 // Puts a project's features and parameters into the document as Open Project does (the sprue's
 // injection point becomes the selected one; the gate overrun, not in the file, becomes 0) and

@@ -1,5 +1,6 @@
 #include "scene/Document.h"
 
+#include <algorithm>
 #include <atomic>
 #include <unordered_set>
 #include <utility>
@@ -57,11 +58,25 @@ bool Document::Execute(std::unique_ptr<Command> command) {
     if (!command->Apply(scene_)) return false;
     const bool producesMould = command->ProducesMould();
     Record(std::move(command), producesMould);
+    Notify(DocumentChange::Step);
     return true;
 }
 
 bool Document::Edit(const std::string& name, const SnapshotCommand::Change& change) {
-    return Execute(std::make_unique<SnapshotCommand>(name, change));
+    if (SameDesign(scene_, baseline_)) return Execute(std::make_unique<SnapshotCommand>(name, change));
+    // Pending changes and this one are one step, from the state after the last step.
+    if (!change || !change(scene_)) return false;
+    return Commit(name);
+}
+
+bool Document::EditIfChanged(const std::string& name, const std::function<void(SceneDocument&)>& change) {
+    return Edit(name, [&change](SceneDocument& scene) {
+        const SceneDocument before = SceneSnapshot(scene);
+        if (change) change(scene);
+        if (!SameDesign(before, scene)) return true;
+        RestoreSnapshot(scene, before);  // a selection change alone is put back with no step
+        return false;
+    });
 }
 
 bool Document::Commit(const std::string& name) {
@@ -69,6 +84,7 @@ bool Document::Commit(const std::string& name) {
     auto command = std::make_unique<SnapshotCommand>(name, std::move(baseline_));
     command->Apply(scene_);  // keeps the state after; the change itself already happened
     Record(std::move(command), false);
+    Notify(DocumentChange::Step);
     return true;
 }
 
@@ -108,6 +124,7 @@ bool Document::Undo() {
     // Whatever the step was, the halves shown no longer follow from a run on this scene.
     generation_ = AfterSceneEdit(generation_);
     redo_.push_back(std::move(step));
+    Notify(DocumentChange::Undo);
     return true;
 }
 
@@ -120,6 +137,7 @@ bool Document::Redo() {
     baseline_ = SceneSnapshot(scene_);
     generation_ = AfterSceneEdit(generation_);
     undo_.push_back(std::move(step));
+    Notify(DocumentChange::Redo);
     return true;
 }
 
@@ -128,6 +146,12 @@ bool Document::IsModified() const { return modifiedOutsideHistory_ || CurrentSer
 void Document::MarkSaved() {
     savedSerial_ = CurrentSerial();
     modifiedOutsideHistory_ = false;
+    Notify(DocumentChange::Saved);
+}
+
+void Document::MarkModified() {
+    modifiedOutsideHistory_ = true;
+    Notify(DocumentChange::Saved);
 }
 
 void Document::Reset(SceneDocument scene) {
@@ -141,4 +165,55 @@ void Document::Reset(SceneDocument scene) {
     baseSerial_ = savedSerial_ = nextSerial_++;
     modifiedOutsideHistory_ = false;
     generation_ = GenerationState::NotGenerated;
+    Notify(DocumentChange::Reset);
+}
+
+struct DocumentListenerTable {
+    std::vector<std::pair<int, Document::Listener>> entries;
+    int next = 1;
+    bool Has(int id) const {
+        return std::any_of(entries.begin(), entries.end(), [id](const auto& entry) { return entry.first == id; });
+    }
+};
+
+DocumentSubscription::DocumentSubscription(DocumentSubscription&& other) noexcept
+    : table_(std::move(other.table_)), id_(other.id_) {
+    other.id_ = 0;
+}
+
+DocumentSubscription& DocumentSubscription::operator=(DocumentSubscription&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        table_ = std::move(other.table_);
+        id_ = other.id_;
+        other.id_ = 0;
+    }
+    return *this;
+}
+
+void DocumentSubscription::Reset() {
+    if (const std::shared_ptr<DocumentListenerTable> table = table_.lock()) {
+        auto& entries = table->entries;
+        entries.erase(std::remove_if(entries.begin(), entries.end(), [this](const auto& e) { return e.first == id_; }),
+                      entries.end());
+    }
+    table_.reset();
+    id_ = 0;
+}
+
+Document::Subscription Document::Listen(Listener listener) {
+    if (!listeners_) listeners_ = std::make_shared<DocumentListenerTable>();
+    const int id = listeners_->next++;
+    listeners_->entries.emplace_back(id, std::move(listener));
+    return Subscription(listeners_, id);
+}
+
+void Document::Notify(DocumentChange change) {
+    if (!listeners_) return;
+    // A copy, so a listener that stops listening (a view closing) does not disturb the loop; one
+    // removed by an earlier listener is not called.
+    const std::shared_ptr<DocumentListenerTable> table = listeners_;
+    const std::vector<std::pair<int, Listener>> entries = table->entries;
+    for (const auto& [id, listener] : entries)
+        if (table->Has(id) && listener) listener(change);
 }

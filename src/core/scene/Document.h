@@ -15,15 +15,26 @@
 // still to be uploaded) may be changed through MutableScene() without a step.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "mould/GenerationState.h"
 #include "scene/Command.h"
+#include "scene/DocumentSubscription.h"
 #include "scene/SceneDocument.h"
 
 class Document {
 public:
+    // Views (the viewport, the cards, the title, the menus) listen instead of being told by each
+    // edit. Listeners run in the order they were added, after the change; one may stop listening
+    // (its own or another's) while it runs. A listener must not edit the document.
+    using Listener = std::function<void(DocumentChange)>;
+    using Subscription = DocumentSubscription;
+    [[nodiscard]] Subscription Listen(Listener listener);
+
     // How many steps Undo can go back; older ones are dropped.
     static constexpr std::size_t kDefaultHistoryLimit = 100;
 
@@ -33,8 +44,14 @@ public:
     // Applies the command and records it (the redo steps are dropped). False when the command
     // changed nothing; nothing is then recorded.
     bool Execute(std::unique_ptr<Command> command);
-    // A snapshot step: `change` edits the scene, returns false when it changed nothing.
+    // A snapshot step: `change` edits the scene, returns false when it changed nothing. What was
+    // changed in MutableScene() since the last step without one (a view's set-up, a tool's live
+    // preview) becomes part of this step, as Commit(name) would record it; it stays pending when
+    // `change` changed nothing.
     bool Edit(const std::string& name, const SnapshotCommand::Change& change);
+    // The same for a change that cannot tell whether it changed anything (a tool that may find
+    // every part already in place): a step only when the design differs afterwards.
+    bool EditIfChanged(const std::string& name, const std::function<void(SceneDocument&)>& change);
 
     // Interactive edits: records what changed in MutableScene() since the last step as one step
     // named `name`. False (and no step) when the design did not change; the selection alone is
@@ -61,7 +78,7 @@ public:
     void MarkSaved();
     // A change outside the history (the project's path or settings) makes the document modified
     // until the next MarkSaved.
-    void MarkModified() { modifiedOutsideHistory_ = true; }
+    void MarkModified();
     // A new or opened project: the given scene, no history, clean, mould not generated.
     void Reset(SceneDocument scene = {});
 
@@ -79,6 +96,7 @@ private:
     };
     void Record(std::unique_ptr<Command> command, bool producesMould);
     void Trim();
+    void Notify(DocumentChange change);
     std::uint64_t CurrentSerial() const { return undo_.empty() ? baseSerial_ : undo_.back().serial; }
 
     SceneDocument scene_;
@@ -91,4 +109,5 @@ private:
     bool modifiedOutsideHistory_ = false;
     SceneDocument baseline_;  // the scene after the last step, without the clipboard
     GenerationState generation_ = GenerationState::NotGenerated;
+    std::shared_ptr<DocumentListenerTable> listeners_;
 };

@@ -63,6 +63,10 @@ bool SetFeatureType(Document& document, const std::string& section, const std::s
     return document.Execute(std::make_unique<TypeCommand>(section, *entry));
 }
 
+void SetSprueDraftForPoint(SceneDocument& scene, const InjectionPoint& point) {
+    scene.parameters.sprueDraftAngle = InjectionTypeForY(point.y) == InjectionType::Axial ? 1.0f : 0.0f;
+}
+
 bool ApplyFeatureDefaults(const FixtureDefinition& fixture, SceneDocument& scene) {
     return ApplyFeatureDefaults(fixture, scene.parameters, scene.featureTypes);
 }

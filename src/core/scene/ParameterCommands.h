@@ -18,6 +18,9 @@ bool SetParameter(Document& document, Param param, float value);
 // without regard to case, as one step. False when it names no entry or that entry is already
 // selected.
 bool SetFeatureType(Document& document, const std::string& section, const std::string& name);
+// The sprue pick chose `point`: the sprue draft becomes 1 degree for an axial point and 0 for a
+// radial one (part of the step that places the sprue there).
+void SetSprueDraftForPoint(SceneDocument& scene, const InjectionPoint& point);
 // Writes a fixture's set defaults into the scene, as part of the edit that applies the fixture
 // (Change Fixture's step, or a new or opened project). True when anything changed.
 bool ApplyFeatureDefaults(const FixtureDefinition& fixture, SceneDocument& scene);

@@ -38,16 +38,6 @@ FixtureEditor* EditFixtureFile(MainFrame& frame, const std::string& path) {
         std::string readError;
         if (!ReadFixtureFile(written.filePath, saved, readError)) saved = written;
         ReportSettingsError(SetLastFixture(saved.filePath), self.get());
-        self->currentFixture = saved;
-        GLCanvas* viewport = self->GetViewport();
-        if (viewport) {
-            viewport->ClearFixture();
-            viewport->Document().fixture = saved;
-        }
-        self->ApplyFixture(saved);
-        if (viewport) {
-            viewport->CommitSceneEdit("Change Fixture");
-            viewport->History().SetGeneration(GenerationState::NotGenerated);
-        }
+        self->ReplaceFixture(saved);
     });
 }

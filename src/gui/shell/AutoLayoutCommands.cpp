@@ -12,6 +12,8 @@
 #include <utility>
 
 #include "mould/AutoFeed.h"
+#include "mould/FeatureGeometry.h"
+#include "project/ProjectSession.h"
 #include "mould/ToolHints.h"
 #include "scene/Arrange.h"
 #include "scene/AutoOrient.h"
@@ -159,13 +161,16 @@ void MainFrame::RunScaleToFit() {
     }
     ReleaseToolsAndIdle();
     const std::string name = std::filesystem::path(viewport->models[static_cast<size_t>(index)].path).filename().string();
-    if (!ScaleToFit(viewport->Document(), index)) {
+    const VentParameters vents = VentParametersOf(GetParameters());
+    const bool scaled = session->Doc().Edit("Scale to Fit", [&](SceneDocument& s) {
+        if (!ScaleToFit(s, index)) return false;
+        UpdateAttachedFeatures(s, index, vents);
+        return true;
+    });
+    if (!scaled) {
         ShowAutoLayoutStatus(arrangeStatus, (name.empty() ? std::string("The part") : name) + " fits the mould block");
         return;
     }
-    viewport->UpdateAttachedFeatures(index);
-    viewport->Refresh();
-    viewport->CommitSceneEdit("Scale to Fit");
     const PartFit fit = CheckPartFit(viewport->Document(), index);
     ShowAutoLayoutStatus(arrangeStatus, (name.empty() ? std::string("The part") : name) + " is now " +
                                             SizeText(fit.partSize) + ", inside the mould block");
@@ -174,56 +179,51 @@ void MainFrame::RunScaleToFit() {
 void MainFrame::RunArrange() {
     if (!viewport) return;
     ReleaseToolsAndIdle();
-    const ArrangeResult result = ArrangeParts(viewport->Document(), GetParameters());
-    if (!result.placed.empty()) {
-        viewport->RebuildFeatureDisplay(GLCanvas::FeatureAll);
-        viewport->Refresh();
-        viewport->CommitSceneEdit("Arrange");
-    }
+    ArrangeResult result;
+    session->Doc().Edit("Arrange", [&](SceneDocument& s) {
+        result = ArrangeParts(s, GetParameters());
+        return !result.placed.empty();
+    });
     ShowAutoLayoutStatus(arrangeStatus, result.status);
 }
 
 void MainFrame::RunSeatOnPartingPlane() {
     if (!viewport) return;
     ReleaseToolsAndIdle();
-    const SeatResult result = SeatParts(viewport->Document(), GetParameters());
-    viewport->RebuildFeatureDisplay(GLCanvas::FeatureAll);
-    viewport->Refresh();
+    SeatResult result;
     // One step, and none when every part already sat at its height.
-    viewport->CommitSceneEdit("Seat on Parting Plane");
+    session->Doc().EditIfChanged("Seat on Parting Plane",
+                  [&](SceneDocument& s) { result = SeatParts(s, GetParameters()); });
     ShowAutoLayoutStatus(arrangeStatus, result.status);
 }
 
 void MainFrame::RunAutoOrient() {
     if (!viewport) return;
     ReleaseToolsAndIdle();
-    const OrientResult result = AutoOrientParts(viewport->Document(), GetParameters());
-    viewport->RebuildFeatureDisplay(GLCanvas::FeatureAll);
-    viewport->Refresh();
-    viewport->CommitSceneEdit("Auto Orient");
+    OrientResult result;
+    session->Doc().EditIfChanged("Auto Orient",
+                  [&](SceneDocument& s) { result = AutoOrientParts(s, GetParameters()); });
     ShowAutoLayoutStatus(arrangeStatus, result.status);
 }
 
 void MainFrame::RunAutoFeed() {
     if (!viewport) return;
     ReleaseToolsAndIdle();
-    const AutoFeedResult result = AutoFeed(viewport->Document(), GetParameters());
-    if (result.sprues > 0) {
-        viewport->RebuildFeatureDisplay(GLCanvas::FeatureAll);
-        viewport->Refresh();
-        viewport->CommitSceneEdit("Auto Feed");
-    }
+    AutoFeedResult result;
+    session->Doc().Edit("Auto Feed", [&](SceneDocument& s) {
+        result = AutoFeed(s, GetParameters());
+        return result.sprues > 0;
+    });
     ShowAutoLayoutStatus(autoFeedStatus, result.status);
 }
 
 void MainFrame::RunAutoEjectors() {
     if (!viewport) return;
     ReleaseToolsAndIdle();
-    const AutoEjectorResult result = AutoEjectors(viewport->Document(), GetParameters());
-    if (result.ejectors > 0) {
-        viewport->RebuildFeatureDisplay(GLCanvas::FeatureEjectors);
-        viewport->Refresh();
-        viewport->CommitSceneEdit("Auto Ejectors");
-    }
+    AutoEjectorResult result;
+    session->Doc().Edit("Auto Ejectors", [&](SceneDocument& s) {
+        result = AutoEjectors(s, GetParameters());
+        return result.ejectors > 0;
+    });
     ShowAutoLayoutStatus(autoFeedStatus, result.status);
 }

@@ -17,7 +17,7 @@
 #include "widgets/Palette.h"
 #include "widgets/RoundedButton.h"
 #include "scene/ParameterCommands.h"
-#include "viewport/GLCanvas.h"
+#include "project/ProjectSession.h"
 
 namespace {
 
@@ -205,8 +205,7 @@ void MainFrame::BindTypeChoice(const std::string& key, const wxString& entry, wx
         cardSettings[key].entry = entry;
     }
     choice->Bind(wxEVT_CHOICE, [this, choice, key](wxCommandEvent&) {
-        if (viewport && SetFeatureType(viewport->History(), key, std::string(choice->GetStringSelection().utf8_str())))
-            RefreshDocumentState();
+        SetFeatureType(session->Doc(), key, std::string(choice->GetStringSelection().utf8_str()));
         ShowTypeRows(key);
     });
 }

@@ -8,7 +8,7 @@
 
 #include "scene/ParameterCommands.h"
 #include "shell/MainFrame.h"
-#include "viewport/GLCanvas.h"
+#include "project/ProjectSession.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ size_t IndexOf(Param param) { return static_cast<size_t>(param); }
 }  // namespace
 
 MouldParameters MainFrame::GetParameters() const {
-    return viewport ? viewport->Document().parameters : InitialCardParameters();
+    return session->Scene().parameters;
 }
 
 void MainFrame::GetVentParameters(float& length, float& width, float& overrunStart, float& overrunEnd) const {
@@ -49,20 +49,17 @@ TESSAVY_PARAMETER_GETTER(GetEjectorLength, ejectorLength)
 void MainFrame::AcceptCardField(Param param) {
     wxTextCtrl* field = parameterFields[IndexOf(param)];
     // A step's own refresh must not accept again, and a closing window accepts nothing.
-    if (!field || !viewport || acceptingCardEdits || IsBeingDeleted()) return;
+    if (!field || acceptingCardEdits || IsBeingDeleted()) return;
     const std::string text = TextOf(field);
     if (text == shownFieldTexts[IndexOf(param)]) return;
     acceptingCardEdits = true;
     shownFieldTexts[IndexOf(param)] = text;
-    if (SetParameter(viewport->History(), param, EffectiveParameter(param, &text, units))) {
-        // Runners, gates and ejectors are drawn from the current parameters; the sprue and the
-        // vents keep what they were built with.
-        viewport->RebuildFeatureDisplay(GLCanvas::FeatureRunners | GLCanvas::FeatureGates | GLCanvas::FeatureEjectors);
-        viewport->Refresh();
-    }
+    // A step reaches the title, the Edit menu, the viewport's features and these cards through
+    // the document's signal.
+    const bool stepped = SetParameter(session->Doc(), param, EffectiveParameter(param, &text, units));
     acceptingCardEdits = false;
-    // The title and the Edit menu; the field shows the value used when its text says another.
-    RefreshDocumentState();
+    // Text that meant the value already held (or fell back to it) shows the value used.
+    if (!stepped) ShowDocumentParameters();
 }
 
 void MainFrame::AcceptCardEdits() {
@@ -70,8 +67,7 @@ void MainFrame::AcceptCardEdits() {
 }
 
 void MainFrame::ShowDocumentParameters(bool rewriteAll) {
-    if (!viewport) return;
-    const SceneDocument& document = viewport->Document();
+    const SceneDocument& document = session->Scene();
     for (const ParamInfo& info : ParamTable()) {
         wxTextCtrl* field = parameterFields[IndexOf(info.param)];
         if (!field) continue;
@@ -96,14 +92,14 @@ void MainFrame::ShowDocumentParameters(bool rewriteAll) {
 }
 
 void MainFrame::ApplyFeatureDefaults(const FixtureDefinition& fixture) {
-    if (!viewport) return;
-    ::ApplyFeatureDefaults(fixture, viewport->Document());
+    // Part of the step or new project that applies the fixture.
+    ::ApplyFeatureDefaults(fixture, session->Doc().MutableScene());
     ShowDocumentParameters();
 }
 
 void MainFrame::SetSprueDraftForPoint(bool axial) {
-    if (!viewport) return;
-    viewport->Document().parameters.sprueDraftAngle = axial ? 1.0f : 0.0f;
+    // The field reads as the pick has always written it; the value enters the document with the
+    // Place Sprue step that follows (SetSprueDraftForPoint of the core).
     if (wxTextCtrl* field = parameterFields[IndexOf(Param::SprueDraftAngle)]) {
         const char* text = axial ? "1.0" : "0.0";
         field->ChangeValue(text);
@@ -114,7 +110,7 @@ void MainFrame::SetSprueDraftForPoint(bool axial) {
 void MainFrame::ConvertCardUnits(UnitSystem from, UnitSystem to) {
     if (from == to) return;
     const bool toInches = to == UnitSystem::Imperial;
-    const MouldParameters stored = viewport ? viewport->Document().parameters : InitialCardParameters();
+    const MouldParameters& stored = session->Scene().parameters;
     for (const ParamInfo& info : ParamTable()) {
         if (!IsLength(info.param)) continue;
         wxTextCtrl* field = parameterFields[IndexOf(info.param)];

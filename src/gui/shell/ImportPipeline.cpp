@@ -113,14 +113,19 @@ void RunImport(GLCanvas* viewport, const std::string& path, const HalfTransform*
     if (dialog) dialog->Update(kDialogRange - 2, "Uploading to GPU...");
     ModelObject* added = nullptr;
     if (isHalf) {
+        // A half belongs to the fixture change (or the new project) that imports it: no step.
         added = &viewport->halves[AddHalf(viewport->halves, std::move(model.object), slot)];
+        PlaceHalf(*added, *halfTransform);
+        AssignObjectIds(viewport->Document());
     } else {
-        viewport->models.push_back(std::move(model.object));
+        // A part is a step of its own.
+        viewport->History().Edit("Import", [&model](SceneDocument& scene) {
+            scene.models.push_back(std::move(model.object));
+            return true;
+        });
         added = &viewport->models.back();
     }
     ModelObject& object = *added;
-    if (isHalf) PlaceHalf(object, *halfTransform);
-    AssignObjectIds(viewport->Document());
     viewport->KeepDisplayMesh(object, model.displayMesh);
     const std::string simplified = SimplifiedMeshText(object);
 
@@ -132,8 +137,6 @@ void RunImport(GLCanvas* viewport, const std::string& path, const HalfTransform*
                     viewport);
 
     if (isHalf) viewport->ComputePartingOutline();
-    // A part is a step of its own; a half belongs to the fixture change that imports it.
-    if (!isHalf) viewport->CommitSceneEdit("Import");
     viewport->NoteImported(sceneWasEmpty);
     if (!simplified.empty() && viewport->onImportNote)
         viewport->onImportNote(std::filesystem::path(path).filename().string() + ": " + simplified);

@@ -22,6 +22,7 @@
 #include "import/ImportSettings.h"
 #include "import/ModelFormats.h"
 #include "platform/window/WindowCorners.h"
+#include "project/ProjectSession.h"
 #include "widgets/Icons.h"
 #include "widgets/Messages.h"
 #include "widgets/Palette.h"
@@ -38,7 +39,10 @@ std::vector<std::string> ChooserFolders(const std::string& only) {
 
 MainFrame::MainFrame(const FixtureDefinition& fixture, bool halvesLater)
     : wxFrame(nullptr, wxID_ANY, "Tessavy - New Project", wxDefaultPosition, wxSize(1200, 800)),
-      currentFixture(fixture) {
+      session(std::make_unique<ProjectSession>()),
+      currentFixture(session->MutableFixture()),
+      projectPath(session->MutablePath()) {
+    currentFixture = fixture;
     modelImporter = [this](const std::string& path, std::optional<MeshUnit> unit) {
         ImportModel(viewport, path, unit);
     };
@@ -62,7 +66,7 @@ MainFrame::MainFrame(const FixtureDefinition& fixture, bool halvesLater)
     rootSizer->Add(line, 0, wxEXPAND);
     auto* body = new wxBoxSizer(wxHORIZONTAL);
     body->Add(CreateLeftPanel(root), 0, wxEXPAND);
-    viewport = new GLCanvas(root);
+    viewport = new GLCanvas(root, session->Doc());
     body->Add(viewport, 1, wxEXPAND);
     rootSizer->Add(body, 1, wxEXPAND);
     root->SetSizer(rootSizer);
@@ -72,17 +76,14 @@ MainFrame::MainFrame(const FixtureDefinition& fixture, bool halvesLater)
     SetSizer(frameSizer);
 
     viewport->SetDropTarget(new ModelFileDropTarget(this));
-    // Every step, undo, redo and save shows in the title and the Edit menu.
-    viewport->onDocumentChanged = [this] { RefreshDocumentState(); };
-    viewport->onHistoryStep = [this] {
-        const FixtureDefinition& restored = viewport->Document().fixture;
-        if (!restored.filePath.empty()) currentFixture = restored;
-    };
+    // Every step, undo, redo, reset and save shows in the title and the Edit menu (the session
+    // itself takes back the fixture an undo restores).
+    documentListening = session->Doc().Listen([this](DocumentChange) { RefreshDocumentState(); });
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
     // Escape out of a tool in the viewport releases the tool toggles.
     viewport->onReleaseToolToggles = [this] { SetActivePlaceButton(-1); };
     // The document holds the feature parameters; a new window starts from its cards' values.
-    viewport->Document().parameters = InitialCardParameters();
+    session->Doc().MutableScene().parameters = InitialCardParameters();
     viewport->onInjectionPointChosen = [this](bool axial) { SetSprueDraftForPoint(axial); };
     // The status bar: the current tool's hint, and where the pointer meets the parting plane.
     CreateStatusBar(2);
@@ -104,8 +105,7 @@ MainFrame::MainFrame(const FixtureDefinition& fixture, bool halvesLater)
     });
 
     if (currentFixture.IsUsable() && !halvesLater) ApplyFixture(currentFixture);
-    viewport->Document().fixture = currentFixture;
-    viewport->ResetHistory();  // the start-up scene is the clean new project
+    session->StartNew(currentFixture);  // the start-up scene is the clean new project
 
     FitIntoWorkArea();
     RequestRoundedCorners(this);
@@ -125,12 +125,11 @@ void MainFrame::FitIntoWorkArea() {
 MainFrame::~MainFrame() {
     // However the window ends without a crash, its work needs no recovery.
     EndAutosave();
+    documentListening.Reset();
     delete autosaveTimer;
     // The drop target and the scene callback point back at this window.
     if (viewport) {
         viewport->onSceneEdited = nullptr;
-        viewport->onDocumentChanged = nullptr;
-        viewport->onHistoryStep = nullptr;
         viewport->onReleaseToolToggles = nullptr;
         viewport->onInjectionPointChosen = nullptr;
         viewport->onModeChanged = nullptr;
@@ -330,8 +329,16 @@ void MainFrame::OnAlignMidplane(wxCommandEvent&) { ToggleMode(InteractionMode::A
 // ---- Fixture ----------------------------------------------------------------------------------
 
 void MainFrame::ApplyFixture(const FixtureDefinition& fixture) {
+    ImportFixtureHalves(fixture);
+    ApplyFixtureRest(fixture);
+}
+
+void MainFrame::ImportFixtureHalves(const FixtureDefinition& fixture) {
     if (!fixture.modelA.empty()) ImportFixtureHalf(viewport, fixture.modelA, fixture.halfATransform, kHalfA);
     if (!fixture.modelB.empty()) ImportFixtureHalf(viewport, fixture.modelB, fixture.halfBTransform, kHalfB);
+}
+
+void MainFrame::ApplyFixtureRest(const FixtureDefinition& fixture) {
     if (!fixture.injectionPoints.empty() && viewport) viewport->SetInjectionPoints(fixture.injectionPoints, 0);
     ApplyFeatureDefaults(fixture);
 }
@@ -344,8 +351,7 @@ int MainFrame::RunChooser(StartupDialog& dialog) {
 void MainFrame::LoadFixtureHalves() {
     if (!currentFixture.IsUsable() || !viewport || !viewport->halves.empty()) return;
     ApplyFixture(currentFixture);
-    viewport->Document().fixture = currentFixture;
-    viewport->ResetHistory();
+    session->StartNew(currentFixture);
 }
 
 void MainFrame::EnsureFixture() {
@@ -355,12 +361,8 @@ void MainFrame::EnsureFixture() {
     if (RunChooser(dialog) != wxID_OK) return;
     const FixtureDefinition chosen = dialog.GetSelectedFixture();
     ReportSettingsError(SetLastFixture(chosen.filePath), this);
-    currentFixture = chosen;
     ApplyFixture(chosen);
-    if (viewport) {
-        viewport->Document().fixture = chosen;
-        viewport->ResetHistory();
-    }
+    session->StartNew(chosen);
 }
 
 void MainFrame::ChangeFixture() {
@@ -373,17 +375,21 @@ void MainFrame::ChangeFixture() {
         chosen = dialog.GetSelectedFixture();
     }
     ReportSettingsError(SetLastFixture(chosen.filePath), this);
-    currentFixture = chosen;
-    if (viewport) {
+    ReplaceFixture(chosen);
+}
+
+void MainFrame::ReplaceFixture(const FixtureDefinition& fixture) {
+    if (!viewport) {
+        currentFixture = fixture;
+        return;
+    }
+    // One step: the old halves, outline and vents go, the new halves come in through the import
+    // pipeline (its progress and messages), and they carry no generated result.
+    session->ChangeFixture(fixture, [&](SceneDocument&) {
         viewport->ClearFixture();
-        viewport->Document().fixture = chosen;
-    }
-    ApplyFixture(chosen);
-    if (viewport) {
-        // The new halves carry no generated result.
-        viewport->CommitSceneEdit("Change Fixture");
-        viewport->History().SetGeneration(GenerationState::NotGenerated);
-    }
+        ImportFixtureHalves(fixture);
+        if (!fixture.injectionPoints.empty()) viewport->SetInjectionPoints(fixture.injectionPoints, 0);
+    });
 }
 
 void MainFrame::NewProject() {
@@ -401,12 +407,7 @@ void MainFrame::NewProject() {
     if (viewport) viewport->ClearScene();
     currentFixture = fixture;
     ApplyFixture(fixture);
-    projectPath.clear();
-    if (viewport) {
-        viewport->Document().fixture = fixture;
-        viewport->ResetHistory();
-    }
-    RefreshDocumentState();
+    session->StartNew(fixture);
 }
 
 void MainFrame::OnChangeFixture(wxCommandEvent&) { ChangeFixture(); }

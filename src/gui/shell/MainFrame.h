@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,9 +20,11 @@
 #include "mould/GenerationState.h"
 #include "mould/MouldParameters.h"
 #include "project/Recovery.h"
+#include "scene/DocumentSubscription.h"
 
 class GLCanvas;
 class MouldChecksCard;
+class ProjectSession;
 struct ProjectData;
 class StartupDialog;
 class wxDialog;
@@ -95,6 +98,9 @@ constexpr const char* kExportOutOfDate =
     "Generate the mould again now and then export?";
 
 class MainFrame : public wxFrame {
+    // First of the members: the names below (currentFixture, projectPath) are views of it.
+    std::unique_ptr<ProjectSession> session;
+
 public:
     // With `halvesLater` the fixture is the window's from the start but its halves are imported
     // by LoadFixtureHalves, once the window shows (start-up), so no import dialog comes first.
@@ -110,13 +116,17 @@ public:
     // Imports the fixture's halves, hands over its injection points and writes its overrides
     // into the feature cards.
     void ApplyFixture(const FixtureDefinition& fixture);
+    // Its two parts: the halves through the import pipeline, then the injection points and the
+    // card defaults.
+    void ImportFixtureHalves(const FixtureDefinition& fixture);
+    void ApplyFixtureRest(const FixtureDefinition& fixture);
     // Writes a fixture's set defaults into the document's parameters (part of the step or new
     // project that applies the fixture); the cards follow.
     void ApplyFeatureDefaults(const FixtureDefinition& fixture);
     // Of all registered tool toggles only `id` shows pressed; -1 releases all.
     void SetActivePlaceButton(int id);
-    // The sprue pick chose an injection point: the sprue draft angle becomes 1 for an axial point
-    // and 0 for a radial one, part of the Place Sprue step that follows.
+    // The sprue pick chose an injection point: the sprue draft angle field reads "1.0" for an
+    // axial point and "0.0" for a radial one (the value itself is part of the Place Sprue step).
     void SetSprueDraftForPoint(bool axial);
 
     wxWindow* CreateLeftPanel(wxWindow* parent);
@@ -126,6 +136,9 @@ public:
     void ImportPath(const std::string& path);
     // Fixture and project commands once the user asked for them.
     void ChangeFixture();
+    // Change Fixture once the fixture is chosen (also a fixture saved in the editor): one undoable
+    // step that replaces the halves, the outline and the vents; the parts and other features stay.
+    void ReplaceFixture(const FixtureDefinition& fixture);
     void NewProject();
 
     // ---- feature parameters (FeatureParameters.cpp): the document's values in millimetres and
@@ -255,6 +268,8 @@ public:
     wxWindow* GetScaleToFitButton() const { return scaleToFitButton; }
 
     GLCanvas* GetViewport() const { return viewport; }
+    // The open project: its document (the viewport shows it), path and fixture.
+    ProjectSession& GetSession() const { return *session; }
     // The MOULD CHECKS section below the feature cards (MouldChecksCard.cpp).
     MouldChecksCard* mouldChecks = nullptr;
     const FixtureDefinition& GetCurrentFixture() const { return currentFixture; }
@@ -281,8 +296,9 @@ public:
     // not yet accepted is converted as it stands, or kept when it is no number), and their labels.
     void ConvertCardUnits(UnitSystem from, UnitSystem to);
 
-    FixtureDefinition currentFixture;
-    std::string projectPath;
+    // The session's fixture in use and project file.
+    FixtureDefinition& currentFixture;
+    std::string& projectPath;
     UnitSystem units = UnitSystem::Metric;
     std::map<int, std::function<void(bool)>> toolButtonSetters;
 
@@ -383,6 +399,8 @@ private:
     wxStaticText* autoFeedStatus = nullptr;
     wxWindow* scaleToFitButton = nullptr;
     void NoteDocumentChangeForAutosave();
+    // The title, the Edit menu and the autosave follow the document's signal.
+    DocumentSubscription documentListening;
     std::string recoveryPath;
     wxTimer* autosaveTimer = nullptr;
     AutosaveSchedule autosave;

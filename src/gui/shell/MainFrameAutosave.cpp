@@ -12,6 +12,7 @@
 #include "project/ProjectFile.h"
 #include "project/ProjectScene.h"
 #include "project/Recovery.h"
+#include "project/ProjectSession.h"
 #include "shell/MainFrame.h"
 #include "viewport/GLCanvas.h"
 #include "widgets/Messages.h"
@@ -37,7 +38,7 @@ void MainFrame::EnableAutosave(const std::string& folder) {
 void MainFrame::NoteDocumentChangeForAutosave() {
     if (recoveryPath.empty() || !viewport) return;
     // Each state once: a title refresh without a step is no change.
-    const std::pair<std::uint64_t, bool> version{viewport->History().StateSerial(), IsDocumentModified()};
+    const std::pair<std::uint64_t, bool> version{session->Doc().StateSerial(), IsDocumentModified()};
     if (version == autosaveVersion) return;
     autosaveVersion = version;
     if (IsDocumentModified()) {
@@ -52,7 +53,7 @@ bool MainFrame::AutosaveIfDue(bool now) {
     if (recoveryPath.empty() || !viewport) return false;
     const double t = SecondsNow();
     if (!now && !autosave.Due(t)) return false;
-    const ProjectData data = ProjectFromScene(viewport->Document(), currentFixture.filePath);
+    const ProjectData data = ProjectFromScene(session->Scene(), currentFixture.filePath);
     const std::string problem = WriteRecoveryFile(recoveryPath, data, projectPath);
     autosave.Written(t);
     // A failed autosave is told where the user looks without stopping the work.
@@ -82,12 +83,9 @@ bool MainFrame::OfferRecovery(const std::string& folder) {
         return false;
     }
     ApplyProject(project);
-    projectPath = originalProject;
-    viewport->Document().fixture = currentFixture;
-    viewport->ResetHistory();
+    session->StartOpened(originalProject, currentFixture);
     // The recovered work was never saved: it stays marked until the user saves it.
-    viewport->History().MarkModified();
-    RefreshDocumentState();
+    session->Doc().MarkModified();
     // This process keeps it from now on; the dead one's file goes once ours is written.
     if (AutosaveIfDue(true) || recoveryPath.empty()) RemoveRecoveryFile(found->path);
     return true;

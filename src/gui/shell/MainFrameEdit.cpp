@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "project/ProjectSession.h"
 #include "settings/RecentProjects.h"
 #include "settings/Version.h"
 #include "shell/MainFrame.h"
@@ -92,26 +93,21 @@ void MainFrame::OnEditCommand(wxCommandEvent& event) {
             viewport->SelectAll();
             break;
     }
-    RefreshDocumentState();
 }
 
-std::string MainFrame::DocumentName() const {
-    return projectPath.empty() ? std::string("New Project") : std::filesystem::path(projectPath).stem().string();
-}
+std::string MainFrame::DocumentName() const { return session->Name(); }
 
-bool MainFrame::IsDocumentModified() const { return viewport && viewport->History().IsModified(); }
+bool MainFrame::IsDocumentModified() const { return session->IsModified(); }
 
-GenerationState MainFrame::GetGenerationState() const {
-    return viewport ? viewport->History().Generation() : GenerationState::NotGenerated;
-}
+GenerationState MainFrame::GetGenerationState() const { return session->Doc().Generation(); }
 
 void MainFrame::RefreshDocumentState() {
     NoteDocumentChangeForAutosave();
-    const std::string title = "Tessavy - " + DocumentName() + (IsDocumentModified() ? " *" : "");
+    const std::string title = session->Title();
     if (GetTitle() != wxString::FromUTF8(title)) SetTitle(wxString::FromUTF8(title));
     ShowDocumentParameters();
-    if (!editMenu || !viewport) return;
-    const ::Document& history = viewport->History();
+    if (!editMenu) return;
+    const ::Document& history = session->Doc();
     editMenu->SetLabel(wxID_UNDO,
                        wxString::FromUTF8((history.CanUndo() ? "Undo " + history.UndoName() : std::string("Undo")) +
                                           "\tCtrl+Z"));

@@ -141,7 +141,6 @@ void MainFrame::ShowFeatureList() {
             if (entry.kind && FeatureKindOf(it->first) == entry.kind && it->second > entry.index) --it->second;
             ++it;
         }
-        RefreshDocumentState();
     };
     FeatureListDialog dialog(this, commands);
     RunToolDialog(dialog);

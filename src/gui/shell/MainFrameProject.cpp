@@ -13,6 +13,7 @@
 #include "project/ProjectFile.h"
 #include "project/ProjectLoad.h"
 #include "project/ProjectScene.h"
+#include "project/ProjectSession.h"
 #include "shell/MainFrame.h"
 #include "widgets/Messages.h"
 #include "viewport/GLCanvas.h"
@@ -62,19 +63,13 @@ bool MainFrame::SaveProjectAs() {
 bool MainFrame::SaveProjectTo(const std::string& path) {
     if (!viewport) return false;
     AcceptCardEdits();
-    const ProjectData data = ProjectFromScene(viewport->Document(), currentFixture.filePath);
     std::string error;
-    const bool written = projectWriter ? projectWriter(path, data, error) : WriteProjectFile(path, data, error);
-    if (!written) {
-        // The earlier file is left as it was: the writer replaces it only after a complete write.
-        ShowMessage(error.empty() ? "Could not write file: " + path : error, "Save Failed", wxOK | wxICON_ERROR, this);
+    if (!session->SaveTo(path, error, projectWriter)) {
+        ShowMessage(error, "Save Failed", wxOK | wxICON_ERROR, this);
         return false;
     }
-    projectPath = path;
-    viewport->History().MarkSaved();
     ReportSettingsError(AddRecentProject(path), this);
     RebuildRecentMenu();
-    RefreshDocumentState();
     return true;
 }
 
@@ -106,13 +101,9 @@ bool MainFrame::OpenProjectFrom(const std::string& path, bool askToSave) {
     // range, read as their defaults).
     for (const std::string& warning : project.warnings) ShowMessage(warning, "Warning", wxOK | wxICON_WARNING, this);
     ApplyProject(project);
-
-    projectPath = path;
-    viewport->Document().fixture = currentFixture;
-    viewport->ResetHistory();  // the opened project is the clean state
+    session->StartOpened(path, currentFixture);  // the opened project is the clean state
     ReportSettingsError(AddRecentProject(path), this);
     RebuildRecentMenu();
-    RefreshDocumentState();
     return true;
 }
 

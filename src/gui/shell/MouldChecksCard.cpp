@@ -14,6 +14,7 @@
 
 #include "mould/CheckFigures.h"
 #include "scene/SceneDocument.h"
+#include "project/ProjectSession.h"
 #include "shell/MainFrame.h"
 #include "viewport/GLCanvas.h"
 #include "widgets/Palette.h"
@@ -226,13 +227,12 @@ void MouldChecksCard::ReadSettingsFields() {
 }
 
 void MouldChecksCard::CommitSettings(const std::string& name, const MouldSettings& settings) {
-    GLCanvas* viewport = frame->GetViewport();
-    if (!viewport) return;
-    const float shrinkageBefore = viewport->Document().mould.shrinkage;
-    const GenerationState stateBefore = viewport->History().Generation();
-    viewport->Document().mould = settings;
-    if (viewport->CommitSceneEdit(name) && settings.shrinkage == shrinkageBefore)
-        viewport->History().SetGeneration(stateBefore);
+    ::Document& document = frame->GetSession().Doc();
+    const float shrinkageBefore = document.Scene().mould.shrinkage;
+    const GenerationState stateBefore = document.Generation();
+    if (document.EditIfChanged(name, [&settings](SceneDocument& s) { s.mould = settings; }) &&
+        settings.shrinkage == shrinkageBefore)
+        document.SetGeneration(stateBefore);
 }
 
 void MouldChecksCard::ShowSettings(const MouldSettings& settings) {

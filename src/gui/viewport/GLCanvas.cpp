@@ -11,9 +11,11 @@
 #include "viewport/GLHelpers.h"
 #include "viewport/ViewportShaders.h"
 
-GLCanvas::GLCanvas(wxWindow* parent)
+GLCanvas::GLCanvas(wxWindow* parent, ::Document& shown)
     : wxGLCanvas(parent, wxID_ANY, ChooseCanvasAttributes(), wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE,
-                 "GLCanvas") {
+                 "GLCanvas"),
+      sceneHistory(shown) {
+    documentListening = sceneHistory.Listen([this](DocumentChange change) { OnDocumentChange(change); });
     context = new wxGLContext(this);
     Bind(wxEVT_PAINT, &GLCanvas::OnPaint, this);
     Bind(wxEVT_SIZE, &GLCanvas::OnSize, this);
@@ -131,8 +133,6 @@ void GLCanvas::ReleaseGLResources() {
     if (!glInitialised) return;
     for (auto& [id, cached] : meshCache) ReleaseMesh(cached.gpu);
     meshCache.clear();
-    halves.clear();
-    models.clear();
     ReleaseFeatureDisplay();
     DeleteProgram(gl.outlineProgram);
     DeleteProgram(gl.lineProgram);

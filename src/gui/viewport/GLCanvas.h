@@ -37,7 +37,10 @@ class Progress;
 
 class GLCanvas : public wxGLCanvas {
 public:
-    explicit GLCanvas(wxWindow* parent);
+    // Shows `document` (the project session's) and turns input into edits of it; the document
+    // must outlive the canvas's use of it. The canvas listens to it: after every step, undo, redo
+    // and reset its displays follow.
+    GLCanvas(wxWindow* parent, ::Document& document);
     ~GLCanvas() override;
 
     void SetMode(InteractionMode mode);
@@ -80,21 +83,18 @@ public:
     // Releases the GPU meshes of objects no longer in the scene (GL must be current).
     void PruneMeshCache();
 
-    // ---- the document's history (every edit of the scene is a named step) ----
+    // ---- the document this viewport shows (every edit of the scene is a named step) ----
     ::Document& History() { return sceneHistory; }
     const ::Document& History() const { return sceneHistory; }
-    // Records what the tools changed since the last step as one step named `name` and reports
-    // it (onSceneEdited, onDocumentChanged); false when the design did not change.
+    // Records what a drag changed since the last step as one step named `name`; false when the
+    // design did not change. Every other edit goes through History().Execute or Edit.
     bool CommitSceneEdit(const std::string& name);
-    // Undo and Redo of the last step; the displays follow the restored scene.
+    // Undo and Redo of the last step (a drag in progress is its own step first); the displays
+    // follow the restored scene through the document's signal.
     bool Undo();
     bool Redo();
     // A new or opened project: the scene as it stands is the clean start, with no history.
     void ResetHistory();
-    // After every step, undo, redo, reset or save: the main window updates its title and menus.
-    std::function<void()> onDocumentChanged;
-    // After Undo or Redo only: the main window takes the restored fixture.
-    std::function<void()> onHistoryStep;
     void ComputePartingOutline();
     void CopySelection();
     void PasteClipboard();
@@ -229,7 +229,7 @@ public:
 
     // The scene this viewport shows. The names below are views of its members, kept so the
     // drawing and input code reads as before.
-    ::Document sceneHistory;
+    ::Document& sceneHistory;
     SceneDocument& document = sceneHistory.MutableScene();
     std::vector<ModelObject>& models = document.models;
     std::vector<ModelObject>& halves = document.halves;
@@ -241,6 +241,7 @@ public:
     FeatureSet& features = document.features;
     SceneDocument& Document() { return document; }
     const SceneDocument& Document() const { return document; }
+    // After every step, undo and redo of the document (not after a reset or a save).
     std::function<void()> onSceneEdited;
     // The feature parameters of the document (the main window's cards edit them).
     MouldParameters CurrentParameters() const { return document.parameters; }
@@ -296,7 +297,10 @@ private:
     void OnKeyDown(wxKeyEvent& event);
 
     void BuildMarkerSphere();
-    void AfterHistoryStep();
+    // The document's signal: tool state that points at parts or features is dropped after an
+    // undo, redo or reset, and the displays are rebuilt from the records.
+    void OnDocumentChange(DocumentChange change);
+    ::Document::Subscription documentListening;
     void ClickSelect(int x, int y, bool ctrl);
     void DragSelection(float dx, float dy);
     void CameraControl(const wxMouseEvent& event, float dx, float dy);
@@ -312,7 +316,8 @@ private:
     void DrawMarker(Vec3 position, float scale, Vec3 colour, float alpha);
     // Feature tools (GLCanvasFeatures.cpp, GLCanvasFeatureRender.cpp).
     PointerView FeaturePointer(int x, int y);
-    void FinishFeatureEdit(unsigned groups, const std::string& name);
+    // One step named `name` made by `change` (false: nothing changed, no step).
+    bool FeatureEdit(const std::string& name, const SnapshotCommand::Change& change);
     // The step a left-button release ends in mode `m`: "Move" for a drag of parts, "Edit Gate" etc.
     static std::string EditStepName(InteractionMode m);
     static FeatureKind ModeFeatureKind(InteractionMode m);
@@ -328,7 +333,10 @@ private:
     void DrawFeatureMarkers(const Mat4& view, const Mat4& proj, Vec3 eye);
     void DrawFeatureMeshes(const Mat4& view, const Mat4& proj, Vec3 eye);
     std::pair<int, int> ClientPixels() const;
-    void FinishTransform(const std::vector<int>& changed, const char* name);
+    // One step `name`: `transform` changes the selected parts and returns those it changed; their
+    // gates and vents follow.
+    void TransformSelection(const char* name,
+                            const std::function<std::vector<int>(std::vector<ModelObject>&, const std::vector<int>&)>& transform);
     void FinishPattern(int source, const PatternLayout& layout);
     void AlignClick(int x, int y);
     // Forgets the hover face and the first chosen face (their models may be gone).

@@ -2,6 +2,7 @@
 // pointer and the chosen first face as highlights. The geometry is the core's (Alignment).
 #include "viewport/GLCanvas.h"
 
+#include "mould/FeatureGeometry.h"
 #include "mould/FeaturePlacement.h"
 #include "platform/gl/GLFunctions.h"
 #include "viewport/GLHelpers.h"
@@ -35,8 +36,7 @@ void GLCanvas::PlaceAlignmentHighlights() {
 void GLCanvas::AlignClick(int x, int y) {
     const TriangleHit hit = PickTriangle(x, y);
     if (hit.model < 0) return;
-    ModelObject& model = models[static_cast<size_t>(hit.model)];
-    const PlanarFace face = FaceAround(model, hit.triangle);
+    const PlanarFace face = FaceAround(models[static_cast<size_t>(hit.model)], hit.triangle);
     if (face.Empty()) return;
 
     if (mode == InteractionMode::AlignMidplane) {
@@ -49,18 +49,24 @@ void GLCanvas::AlignClick(int x, int y) {
             return;
         }
         if (hit.model != firstFaceModel) return;  // the second face must be on the same part
-        AlignMidplaneOfModel(model, firstFace, face);
-    } else if (mode == InteractionMode::AlignFace) {
-        AlignPlaneToParting(model, face.normal, face.centroid);
-    } else {
+    } else if (mode != InteractionMode::AlignFace) {
         return;
     }
+    const bool midplane = mode == InteractionMode::AlignMidplane;
+    const PlanarFace first = firstFace;
+    const VentParameters vents = VentParametersOf(CurrentParameters());
     // Both highlights showed the part where it was; the next frame finds the hover face anew.
     ForgetAlignmentFaces();
-    // Gates and vents stay on the part they were placed on.
-    UpdateAttachedFeatures(hit.model);
-    Refresh();
-    CommitSceneEdit(mode == InteractionMode::AlignMidplane ? "Align Midplane" : "Align Face");
+    sceneHistory.Edit(midplane ? "Align Midplane" : "Align Face", [&](SceneDocument& s) {
+        ModelObject& model = s.models[static_cast<size_t>(hit.model)];
+        if (midplane)
+            AlignMidplaneOfModel(model, first, face);
+        else
+            AlignPlaneToParting(model, face.normal, face.centroid);
+        // Gates and vents stay on the part they were placed on.
+        ::UpdateAttachedFeatures(s, hit.model, vents);
+        return true;
+    });
 }
 
 void GLCanvas::UpdateHoverFace() {

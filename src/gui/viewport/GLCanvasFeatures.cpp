@@ -7,6 +7,7 @@
 #include "mould/FeatureGeometry.h"
 #include "mould/FeatureMeshes.h"
 #include "mould/FeaturePlacement.h"
+#include "scene/ParameterCommands.h"
 #include "viewport/GLCanvas.h"
 
 #include "platform/gl/GLFunctions.h"
@@ -25,10 +26,9 @@ namespace {
 const char* KindName(FeatureKind kind) { return KindInfo(kind).name; }
 }  // namespace
 
-void GLCanvas::FinishFeatureEdit(unsigned groups, const std::string& name) {
-    RebuildFeatureDisplay(groups);
-    Refresh();
-    CommitSceneEdit(name);
+bool GLCanvas::FeatureEdit(const std::string& name, const SnapshotCommand::Change& change) {
+    // The display follows the step through the document's signal.
+    return sceneHistory.Edit(name, change);
 }
 
 std::string GLCanvas::EditStepName(InteractionMode m) {
@@ -50,28 +50,34 @@ void GLCanvas::FeatureClick(int x, int y) {
         case InteractionMode::PlaceVent: {
             SurfaceHit hit;
             if (!HitPartingEdge(models, view.ray, hit)) return;
-            ::PlaceVent(document, hit, VentParametersOf(parameters));
-            FinishFeatureEdit(FeatureVents, "Place Vent");
+            FeatureEdit("Place Vent", [&](SceneDocument& s) {
+                ::PlaceVent(s, hit, VentParametersOf(parameters));
+                return true;
+            });
             return;
         }
         case InteractionMode::PlaceRunner: {
             Vec3 point;
-            if (!RayToPartingPlane(view.ray, point) || !PlaceRunnerPoint(document, point)) return;
-            FinishFeatureEdit(FeatureRunners | FeatureGates, "Place Runner");
+            if (!RayToPartingPlane(view.ray, point)) return;
+            FeatureEdit("Place Runner", [&](SceneDocument& s) { return PlaceRunnerPoint(s, point); });
             return;
         }
         case InteractionMode::PlaceGate: {
             SurfaceHit hit;
             if (!HitPartingEdge(models, view.ray, hit)) return;
-            ::PlaceGate(document, hit);
-            FinishFeatureEdit(FeatureGates, "Place Gate");
+            FeatureEdit("Place Gate", [&](SceneDocument& s) {
+                ::PlaceGate(s, hit);
+                return true;
+            });
             return;
         }
         case InteractionMode::PlaceEjector: {
             Vec3 point;
             if (!PickEjectorPoint(document, view, point)) return;
-            ::PlaceEjector(document, point);
-            FinishFeatureEdit(FeatureEjectors, "Place Ejector");
+            FeatureEdit("Place Ejector", [&](SceneDocument& s) {
+                ::PlaceEjector(s, point);
+                return true;
+            });
             return;
         }
         case InteractionMode::RemoveVent:
@@ -81,8 +87,10 @@ void GLCanvas::FeatureClick(int x, int y) {
             const FeatureKind kind = ModeFeatureKind(mode);
             const int index = NearestFeature(document, kind, view.ray);
             if (index < 0) return;
-            RemoveFeature(document, kind, index);
-            FinishFeatureEdit(GroupsAfterChangeOf(kind), std::string("Remove ") + KindName(kind));
+            FeatureEdit(std::string("Remove ") + KindName(kind), [&](SceneDocument& s) {
+                RemoveFeature(s, kind, index);
+                return true;
+            });
             return;
         }
         case InteractionMode::RemoveSprue:
@@ -100,9 +108,15 @@ void GLCanvas::FeatureClick(int x, int y) {
             const int chosen = ChooseInjectionPoint(document, view.ray);
             if (chosen < 0) return;
             const InjectionPoint point = injectionPoints[static_cast<size_t>(chosen)];
-            SelectInjectionPoint(point);
             if (onInjectionPointChosen) onInjectionPointChosen(InjectionTypeForY(point.y) == InjectionType::Axial);
-            PlaceSprue();
+            // Choosing the point, the sprue draft that follows the point's type and the sprue
+            // built with it are one step.
+            FeatureEdit("Place Sprue", [&](SceneDocument& s) {
+                ::SelectInjectionPoint(s, point);
+                SetSprueDraftForPoint(s, point);
+                ::PlaceSprue(s, &s.parameters);
+                return true;
+            });
             if (onReleaseToolToggles) onReleaseToolToggles();
             SetMode(InteractionMode::Idle);
             Refresh();
@@ -146,8 +160,10 @@ void GLCanvas::RemoveFeatureAt(std::optional<FeatureKind> kind, int index) {
                                                         : f.ejectors.size();
     if (index < 0 || static_cast<size_t>(index) >= count) return;
     if (editIndex == index) editIndex = -1;
-    RemoveFeature(document, *kind, index);
-    FinishFeatureEdit(GroupsAfterChangeOf(*kind), std::string("Remove ") + KindName(*kind));
+    FeatureEdit(std::string("Remove ") + KindName(*kind), [&](SceneDocument& s) {
+        RemoveFeature(s, *kind, index);
+        return true;
+    });
 }
 
 FeatureKind GLCanvas::ModeFeatureKind(InteractionMode m) {
@@ -271,21 +287,24 @@ void GLCanvas::SelectInjectionPoint(const InjectionPoint& point) {
 
 void GLCanvas::PlaceSprue() {
     const MouldParameters parameters = CurrentParameters();
-    if (!::PlaceSprue(document, &parameters)) return;
-    FinishFeatureEdit(FeatureSprue | FeatureRunners | FeatureGates, "Place Sprue");
+    FeatureEdit("Place Sprue", [&](SceneDocument& s) { return ::PlaceSprue(s, &parameters); });
 }
 
 void GLCanvas::ClearSprue() {
-    ::ClearSprue(document);
-    FinishFeatureEdit(FeatureSprue | FeatureRunners | FeatureGates, "Remove Sprue");
+    FeatureEdit("Remove Sprue", [](SceneDocument& s) {
+        ::ClearSprue(s);
+        return true;
+    });
 }
 
 void GLCanvas::ClearFeatures(FeatureKind kind) {
-    ::ClearFeatures(document, kind);
     if (kind == FeatureKind::Gate) previewShowing[2] = false;
     if (kind == FeatureKind::Ejector) previewShowing[3] = false;
     editIndex = -1;
-    FinishFeatureEdit(GroupsAfterChangeOf(kind), std::string("Clear ") + KindName(kind) + "s");
+    FeatureEdit(std::string("Clear ") + KindName(kind) + "s", [kind](SceneDocument& s) {
+        ::ClearFeatures(s, kind);
+        return true;
+    });
 }
 
 // ---- display ----

@@ -171,7 +171,6 @@ GenerationRun GLCanvas::Generate() {
     // A run with failures keeps the halves it cut but is not a generated mould.
     sceneHistory.SetGeneration(outcome.failures > 0 ? GenerationState::GeneratedWithFailures
                                                     : GenerationState::Generated);
-    if (onDocumentChanged) onDocumentChanged();
     closeDialogAndShowMessages();
     Refresh();
     if (outcome.failures > 0) return GenerationRun::WithFailures;

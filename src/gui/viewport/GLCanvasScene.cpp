@@ -71,14 +71,23 @@ void GLCanvas::PruneMeshCache() {
         it = live.count(it->first) ? std::next(it) : keptDisplayMeshes.erase(it);
 }
 
-bool GLCanvas::CommitSceneEdit(const std::string& name) {
-    if (!sceneHistory.Commit(name)) return false;
-    if (onSceneEdited) onSceneEdited();
-    if (onDocumentChanged) onDocumentChanged();
-    return true;
-}
+bool GLCanvas::CommitSceneEdit(const std::string& name) { return sceneHistory.Commit(name); }
 
-void GLCanvas::AfterHistoryStep() {
+void GLCanvas::OnDocumentChange(DocumentChange change) {
+    switch (change) {
+        case DocumentChange::Step:
+            // Whoever made the step (a tool, a card, a menu command), the features show as recorded.
+            RebuildFeatureDisplay(FeatureAll);
+            Refresh();
+            if (onSceneEdited) onSceneEdited();
+            return;
+        case DocumentChange::Undo:
+        case DocumentChange::Redo:
+        case DocumentChange::Reset:
+            break;
+        case DocumentChange::Saved:
+            return;
+    }
     // Indices of the restored scene may differ: tool state that points at parts or features is
     // dropped, the displays are rebuilt from the records.
     if (MakeCurrent()) InitGLOnce();
@@ -88,28 +97,17 @@ void GLCanvas::AfterHistoryStep() {
     HidePlacementPreviews();
     RebuildFeatureDisplay(FeatureAll);
     Refresh();
-    if (onHistoryStep) onHistoryStep();
-    if (onSceneEdited) onSceneEdited();
-    if (onDocumentChanged) onDocumentChanged();
+    if (change != DocumentChange::Reset && onSceneEdited) onSceneEdited();
 }
 
 bool GLCanvas::Undo() {
     CommitSceneEdit("Move");  // a drag still in progress becomes its own step first
-    if (!sceneHistory.Undo()) return false;
-    AfterHistoryStep();
-    return true;
+    return sceneHistory.Undo();
 }
 
-bool GLCanvas::Redo() {
-    if (!sceneHistory.Redo()) return false;
-    AfterHistoryStep();
-    return true;
-}
+bool GLCanvas::Redo() { return sceneHistory.Redo(); }
 
-void GLCanvas::ResetHistory() {
-    sceneHistory.Reset(SceneSnapshot(document));
-    if (onDocumentChanged) onDocumentChanged();
-}
+void GLCanvas::ResetHistory() { sceneHistory.Reset(SceneSnapshot(document)); }
 
 void GLCanvas::BuildMarkerSphere() {
     MeshData sphere;
@@ -126,15 +124,17 @@ void GLCanvas::CopySelection() {
 
 void GLCanvas::PasteClipboard() {
     if (mode != InteractionMode::Idle) return;
-    std::vector<int> pasted;
-    for (const ClipboardEntry& entry : clipboard) {
-        if (entry.positions.empty() || entry.indices.empty()) continue;
-        models.push_back(ModelFromClipboard(entry));
-        pasted.push_back(static_cast<int>(models.size() - 1));
-    }
-    if (!pasted.empty()) selection = pasted;
-    CommitSceneEdit("Paste");
-    Refresh();
+    sceneHistory.Edit("Paste", [](SceneDocument& s) {
+        std::vector<int> pasted;
+        for (const ClipboardEntry& entry : s.clipboard) {
+            if (entry.positions.empty() || entry.indices.empty()) continue;
+            s.models.push_back(ModelFromClipboard(entry));
+            pasted.push_back(static_cast<int>(s.models.size() - 1));
+        }
+        if (pasted.empty()) return false;
+        s.selection = pasted;
+        return true;
+    });
 }
 
 void GLCanvas::CutSelection() {
@@ -146,16 +146,16 @@ void GLCanvas::CutSelection() {
 void GLCanvas::DeleteSelection(const char* stepName) {
     if (selection.empty()) return;
     MakeCurrent();
-    DeleteSelectedModels(models, selection, [this](int k) {
-        // Vents, gates and pins attached to model k go with it, later ones are renumbered.
-        RemoveDependantsOf(features.vents, k, [](Vent&) {});
-        RemoveDependantsOf(features.gates, k, [](Gate&) {});
-        RemoveDependantsOf(features.ejectors, k, [](Ejector&) {});
+    ForgetAlignmentFaces();  // their model indices may change
+    sceneHistory.Edit(stepName, [](SceneDocument& s) {
+        DeleteSelectedModels(s.models, s.selection, [&s](int k) {
+            // Vents, gates and pins attached to model k go with it, later ones are renumbered.
+            RemoveDependantsOf(s.features.vents, k, [](Vent&) {});
+            RemoveDependantsOf(s.features.gates, k, [](Gate&) {});
+            RemoveDependantsOf(s.features.ejectors, k, [](Ejector&) {});
+        });
+        return true;
     });
-    RebuildFeatureDisplay(FeatureVents | FeatureGates | FeatureEjectors);
-    ForgetAlignmentFaces();  // their model indices may have changed
-    CommitSceneEdit(stepName);
-    Refresh();
 }
 
 void GLCanvas::SelectAll() {

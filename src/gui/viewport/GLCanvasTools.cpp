@@ -11,21 +11,33 @@
 #include "scene/ObjectTransforms.h"
 #include "scene/Patterns.h"
 
-void GLCanvas::FinishTransform(const std::vector<int>& changed, const char* name) {
-    if (changed.empty()) return;
-    for (int k : changed) UpdateAttachedFeatures(k);
-    PlaceAlignmentHighlights();  // Center keeps an alignment tool active
-    Refresh();
-    CommitSceneEdit(name);
+void GLCanvas::TransformSelection(const char* name,
+                                  const std::function<std::vector<int>(std::vector<ModelObject>&, const std::vector<int>&)>& transform) {
+    const VentParameters vents = VentParametersOf(CurrentParameters());
+    const bool changed = sceneHistory.Edit(name, [&](SceneDocument& s) {
+        const std::vector<int> moved = transform(s.models, s.selection);
+        // Gates and vents stay on the parts they were placed on.
+        for (int k : moved) ::UpdateAttachedFeatures(s, k, vents);
+        return !moved.empty();
+    });
+    if (changed) PlaceAlignmentHighlights();  // Center keeps an alignment tool active
 }
 
-void GLCanvas::ApplyTranslation(Vec3 offset) { FinishTransform(TranslateSelection(models, selection, offset), "Move"); }
+void GLCanvas::ApplyTranslation(Vec3 offset) {
+    TransformSelection("Move", [offset](auto& m, const auto& sel) { return TranslateSelection(m, sel, offset); });
+}
 
-void GLCanvas::ApplyRotation(Vec3 degrees) { FinishTransform(RotateSelection(models, selection, degrees), "Rotate"); }
+void GLCanvas::ApplyRotation(Vec3 degrees) {
+    TransformSelection("Rotate", [degrees](auto& m, const auto& sel) { return RotateSelection(m, sel, degrees); });
+}
 
-void GLCanvas::ApplyScale(float factor) { FinishTransform(ScaleSelection(models, selection, factor), "Scale"); }
+void GLCanvas::ApplyScale(float factor) {
+    TransformSelection("Scale", [factor](auto& m, const auto& sel) { return ScaleSelection(m, sel, factor); });
+}
 
-void GLCanvas::CenterSelection() { FinishTransform(::CenterSelection(models, selection), "Center"); }
+void GLCanvas::CenterSelection() {
+    TransformSelection("Center", [](auto& m, const auto& sel) { return ::CenterSelection(m, sel); });
+}
 
 namespace {
 // The one part a pattern multiplies: -1 (after the message) unless exactly one is selected.
@@ -61,14 +73,15 @@ void GLCanvas::GridPattern(int countX, int countZ, bool mirrorX, bool mirrorZ, b
 void GLCanvas::FinishPattern(int source, const PatternLayout& layout) {
     if (layout.copies.empty()) return;
     if (MakeCurrent()) InitGLOnce();
-    const std::vector<int> created =
-        ApplyPatternLayout(document, source, layout, VentParametersOf(CurrentParameters()));
-    if (created.empty()) return;
-    // The pattern placed the features of the source and the copies; the canvas's own update
-    // brings their display along. The selection stays on the source.
-    UpdateAttachedFeatures(source);
-    for (int k : created) UpdateAttachedFeatures(k);
-    PlaceAlignmentHighlights();
-    Refresh();
-    CommitSceneEdit("Pattern");
+    const VentParameters vents = VentParametersOf(CurrentParameters());
+    // The pattern places the features of the source and the copies; the selection stays on the
+    // source.
+    const bool changed = sceneHistory.Edit("Pattern", [&](SceneDocument& s) {
+        const std::vector<int> created = ApplyPatternLayout(s, source, layout, vents);
+        if (created.empty()) return false;
+        ::UpdateAttachedFeatures(s, source, vents);
+        for (int k : created) ::UpdateAttachedFeatures(s, k, vents);
+        return true;
+    });
+    if (changed) PlaceAlignmentHighlights();
 }

@@ -156,7 +156,8 @@ FixtureDefinition EveryKeyFixture(const fs::path& folder) {
     f.modelB = (folder / "halves" / "b.step").string();
     f.halfATransform = {1.5, 2.25, -3.0, 90.0, 0.123456789, -45.0, 1.23456789};
     f.halfBTransform = {0.0, -60.0, 0.0, 180.0, 0.0, 0.0, 1.0};
-    f.injectionPoints = {{"Top", 0.0f, 40.0f, 0.0f, 1}, {"", 60.0f, 0.0f, -12.5f, 0}, {"Side #2", 1e-07f, 3.0f, 7.25f, 1}};
+    f.injectionPoints = {
+        {"Top", 0.0f, 40.0f, 0.0f, 1}, {"", 60.0f, 0.0f, -12.5f, 0}, {"Side #2", 1e-07f, 3.0f, 7.25f, 1}};
     f.ventDefaults = {"Rectangle", 8.0f, 3.0f, 0.25f, 0.75f};
     f.sprueDefaults = {"Conical", 6.0f, 1.5f, 4.0f, 30.0f};
     f.runnerDefaults = {"Round", 5.5f, 2.0f};
@@ -198,7 +199,8 @@ std::string WrittenFixture(const std::string& name, const FixtureDefinition& fix
 
 std::vector<Golden> SyntheticGoldens() {
     return {
-        {"synthetic/every_key.tvp", [] { return WrittenProject("every_key.tvp", EveryKeyProject(fs::current_path())); }},
+        {"synthetic/every_key.tvp",
+         [] { return WrittenProject("every_key.tvp", EveryKeyProject(fs::current_path())); }},
         {"synthetic/defaults.tvp", [] { return WrittenProject("defaults.tvp", ProjectData{}); }},
         {"synthetic/every_key.fixture",
          [] { return WrittenFixture("every_key.fixture", EveryKeyFixture(fs::current_path())); }},
@@ -308,9 +310,9 @@ TEST(FileBytes, CorpusProjectsAreWrittenAsBefore) {
         std::string ext = part.extension().string();
         std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
         const bool mesh = ext != ".stp" && ext != ".step";
-        testsupport::WriteTextFile("stored.tvp", testsupport::DefaultFixtureProject("\n[object.0]\npath  = " +
-                                                                                    part.string() + "\n" +
-                                                                                    (mesh ? "unit  = mm\n" : "")));
+        testsupport::WriteTextFile("stored.tvp",
+                                   testsupport::DefaultFixtureProject("\n[object.0]\npath  = " + part.string() + "\n" +
+                                                                      (mesh ? "unit  = mm\n" : "")));
         Rewrite("stored.tvp", "part.tvp");
         std::string text = testsupport::ReadTextFile("part.tvp");
         text = replaceAll(text, "= " + modelsFolder + "/", "= @MODELS@/");

@@ -4,6 +4,7 @@
 #include "mould/FeatureGeometry.h"
 #include "project/ProjectLoad.h"
 #include "project/ProjectScene.h"
+#include "project/ProjectSession.h"
 #include "scene/Document.h"
 #include "scene/ParameterCommands.h"
 #include "scene/SceneDocument.h"
@@ -103,4 +104,36 @@ TEST(ProjectScene, ParametersAreSavedFromTheDocumentAndOpenedIntoIt) {
         EXPECT_EQ(ParameterValue(reopened.parameters, info.param), expected) << info.key;
         value += 0.5f;
     }
+}
+
+TEST(ProjectScene, ChangeFixtureAppliesTheFixturesDefaultsInItsStep) {
+    FixtureDefinition fixture;
+    fixture.filePath = "/fixtures/big.fixture";
+    fixture.sprueDefaults.diameter = 6.5f;
+    fixture.gateDefaults.draft_angle = 3.0f;
+    fixture.ejectorDefaults.length = 40.0f;
+
+    ProjectSession session;
+    SceneDocument start;
+    start.parameters = InitialCardParameters();
+    session.Doc().Reset(start);
+    ASSERT_TRUE(SetParameter(session.Doc(), Param::SprueDiameter, 8.0f));
+    ASSERT_TRUE(SetParameter(session.Doc(), Param::RunnerDiameter, 6.0f));
+    session.ChangeFixture(fixture, nullptr);
+    EXPECT_EQ(session.Doc().UndoName(), "Change Fixture");
+    const MouldParameters& p = session.Scene().parameters;
+    EXPECT_EQ(p.sprueDiameter, 6.5f) << "the fixture's default wins over the value before";
+    EXPECT_EQ(p.gateDraftAngle, 3.0f);
+    EXPECT_EQ(p.ejectorLength, 40.0f);
+    EXPECT_EQ(p.runnerDiameter, 6.0f) << "no default: kept";
+
+    ASSERT_TRUE(session.Doc().Undo());
+    EXPECT_EQ(session.Scene().parameters.sprueDiameter, 8.0f);
+    EXPECT_EQ(session.Scene().parameters.ejectorLength, 25.0f);
+    EXPECT_EQ(session.Doc().UndoName(), "Change Runner Diameter");
+
+    // A fixture without defaults changes no parameter.
+    SceneDocument scene = session.Scene();
+    EXPECT_FALSE(ApplyFeatureDefaults(FixtureDefinition{}, scene));
+    EXPECT_TRUE(SameDesign(scene, session.Scene()));
 }

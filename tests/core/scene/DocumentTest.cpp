@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,34 @@ TEST(Document, AnEditThatChangesNothingRecordsNoStep) {
     EXPECT_FALSE(document.IsModified());
 }
 
+TEST(Document, AChangeMadeWithoutAStepJoinsTheNextEdit) {
+    Document document;
+    document.Reset(SmallScene());
+    const SceneDocument start = SceneSnapshot(document.Scene());
+    // A view changed the scene in place (a live preview) and an edit follows: one step of both.
+    document.MutableScene().models[1].placement.posZ += 4;
+    EXPECT_FALSE(document.Edit("Center", [](SceneDocument& s) { return !CenterSelection(s.models, {}).empty(); }));
+    EXPECT_FALSE(document.CanUndo());  // an edit that changed nothing leaves the pending change pending
+    ASSERT_TRUE(document.Edit("Align Face", [](SceneDocument& s) {
+        s.models[0].placement.pitch = 90;
+        return true;
+    }));
+    EXPECT_EQ(document.UndoDepth(), 1u);
+    EXPECT_EQ(document.UndoName(), "Align Face");
+    ASSERT_TRUE(document.Undo());
+    EXPECT_TRUE(SameDesign(document.Scene(), start));
+    ASSERT_TRUE(document.Redo());
+    EXPECT_FLOAT_EQ(document.Scene().models[1].placement.posZ, start.models[1].placement.posZ + 4);
+    EXPECT_FLOAT_EQ(document.Scene().models[0].placement.pitch, 90.0f);
+    // A command of its own kind records the pending change as a step of its own first.
+    document.MutableScene().models[1].placement.posX += 1;
+    ASSERT_TRUE(document.Execute(std::make_unique<SnapshotCommand>("Arrange", [](SceneDocument& s) {
+        s.models[0].placement.posX += 1;
+        return true;
+    })));
+    EXPECT_EQ(document.UndoDepth(), 3u);
+}
+
 TEST(Document, InteractiveEditBecomesOneStep) {
     Document document;
     document.Reset(SmallScene());
@@ -209,6 +238,78 @@ TEST(Document, ModifiedFlagFollowsSaveEditAndUndo) {
     while (document.Undo()) {
     }
     EXPECT_TRUE(document.IsModified());
+}
+
+TEST(Document, ListenersHearEveryChangeOnceAndOnlyAChange) {
+    Document document;
+    document.Reset(SmallScene());
+    std::vector<DocumentChange> heard;
+    Document::Subscription listening = document.Listen([&](DocumentChange change) { heard.push_back(change); });
+    auto move = [](SceneDocument& s) { s.models[0].placement.posX += 1; return true; };
+    const struct {
+        const char* action;
+        std::vector<DocumentChange> expected;
+    } cases[] = {
+        {"edit", {DocumentChange::Step}},
+        {"nothing", {}},  // an edit that changed nothing is no step
+        {"drag", {DocumentChange::Step}},
+        {"click", {}},  // the selection alone is no step
+        {"undo", {DocumentChange::Undo}},
+        {"drag then undo", {DocumentChange::Step, DocumentChange::Undo}},  // the drag is committed first
+        {"redo", {DocumentChange::Redo}},
+        {"redo with nothing to redo", {}},
+        {"save", {DocumentChange::Saved}},
+        {"outside", {DocumentChange::Saved}},
+        {"reset", {DocumentChange::Reset}},
+        {"undo with nothing to undo", {}},
+    };
+    for (const auto& c : cases) {
+        heard.clear();
+        const std::string action = c.action;
+        if (action == "edit") document.Edit("Move", move);
+        if (action == "nothing") document.Edit("Move", [](SceneDocument&) { return false; });
+        if (action == "drag" || action == "drag then undo") {
+            document.MutableScene().models[1].placement.posZ += 2;
+            if (action == "drag") document.Commit("Move");
+        }
+        if (action == "click") {
+            document.MutableScene().selection = {1};
+            document.Commit("Move");
+        }
+        if (action == "undo" || action == "drag then undo" || action == "undo with nothing to undo") document.Undo();
+        if (action == "redo" || action == "redo with nothing to redo") document.Redo();
+        if (action == "save") document.MarkSaved();
+        if (action == "outside") document.MarkModified();
+        if (action == "reset") document.Reset(SmallScene());
+        EXPECT_EQ(heard, c.expected) << action;
+    }
+
+    // A listener that ends its own listening and another one's while it runs: neither is called
+    // again, and the one ended before its turn is not called for this change either.
+    int first = 0, second = 0, third = 0;
+    listening.Reset();
+    Document::Subscription firstListening, secondListening;
+    firstListening = document.Listen([&](DocumentChange) {
+        ++first;
+        firstListening.Reset();
+        secondListening.Reset();
+    });
+    secondListening = document.Listen([&](DocumentChange) { ++second; });
+    Document::Subscription thirdListening = document.Listen([&](DocumentChange) { ++third; });
+    document.Edit("Move", move);
+    document.Edit("Move", move);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(third, 2);
+    EXPECT_TRUE(heard.empty());
+
+    // A subscription that outlives its document ends quietly.
+    auto shortLived = std::make_unique<Document>();
+    Document::Subscription outliving = shortLived->Listen([&](DocumentChange) { ++third; });
+    shortLived->Edit("Move", [](SceneDocument& s) { s.partingOutline.push_back({1, 1}); return true; });
+    EXPECT_EQ(third, 3);
+    shortLived.reset();
+    outliving.Reset();
 }
 
 TEST(Document, EveryStepMarksTheMouldOutOfDate) {

@@ -1,6 +1,7 @@
 // The feature parameters as document state: each change is one named step that undo and redo
-// take back exactly, the modified flag and the mould's state follow it, a change made during an
-// interactive edit is part of that edit's step, and a fixture's defaults go in with the fixture.
+// take back exactly, the modified flag and the mould's state follow it, and a change made during
+// an interactive edit is part of that edit's step. (A fixture's defaults going in with Change
+// Fixture: tests/core/project/ProjectSceneTest.cpp.)
 #include <gtest/gtest.h>
 
 #include <string>
@@ -115,37 +116,4 @@ TEST(ParameterCommands, TypeChoiceTakesItsEntryWithoutRegardToCase) {
         ASSERT_TRUE(document.Undo());
         EXPECT_EQ(document.Scene().featureTypes.Of(c.section), c.before);
     }
-}
-
-TEST(ParameterCommands, FixtureDefaultsGoInWithTheFixtureAndUndoWithIt) {
-    FixtureDefinition fixture;
-    fixture.filePath = "/fixtures/big.fixture";
-    fixture.sprueDefaults.diameter = 6.5f;
-    fixture.gateDefaults.draft_angle = 3.0f;
-    fixture.ejectorDefaults.length = 40.0f;
-
-    Document document;
-    document.Reset(StartScene());
-    ASSERT_TRUE(SetParameter(document, Param::SprueDiameter, 8.0f));
-    ASSERT_TRUE(SetParameter(document, Param::RunnerDiameter, 6.0f));
-    ASSERT_TRUE(document.Edit("Change Fixture", [&](SceneDocument& s) {
-        s.fixture = fixture;
-        ApplyFeatureDefaults(fixture, s);
-        return true;
-    }));
-    const MouldParameters& p = document.Scene().parameters;
-    EXPECT_EQ(p.sprueDiameter, 6.5f) << "the fixture's default wins over the value before";
-    EXPECT_EQ(p.gateDraftAngle, 3.0f);
-    EXPECT_EQ(p.ejectorLength, 40.0f);
-    EXPECT_EQ(p.runnerDiameter, 6.0f) << "no default: kept";
-
-    ASSERT_TRUE(document.Undo());
-    EXPECT_EQ(document.Scene().parameters.sprueDiameter, 8.0f);
-    EXPECT_EQ(document.Scene().parameters.ejectorLength, 25.0f);
-    EXPECT_EQ(document.UndoName(), "Change Runner Diameter");
-
-    // A fixture without defaults changes no parameter.
-    SceneDocument scene = document.Scene();
-    EXPECT_FALSE(ApplyFeatureDefaults(FixtureDefinition{}, scene));
-    EXPECT_TRUE(SameDesign(scene, document.Scene()));
 }

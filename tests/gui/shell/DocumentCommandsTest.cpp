@@ -6,12 +6,15 @@
 #include <wx/weakref.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "BoxMesh.h"
 #include "GuiTestSupport.h"
 #include "TestSupport.h"
+#include "mould/FeaturePlacement.h"
+#include "project/ProjectSession.h"
 #include "settings/RecentProjects.h"
 #include "settings/Version.h"
 #include "shell/MainFrame.h"
@@ -105,6 +108,78 @@ TEST_F(DocumentCommandsTest, EditMenuAndTitleFollowTheHistory) {
     Menu(wxID_DELETE);
     EXPECT_TRUE(viewport->models.empty());
     check({"Undo Delete\tCtrl+Z", true, "Redo\tCtrl+Shift+Z", false, "Tessavy - bracket *"}, "delete");
+}
+
+TEST_F(DocumentCommandsTest, TitleMenusAndViewportFollowAnEditMadeStraightOnTheDocument) {
+    // No window code is told about these edits: the views hear the document's signal.
+    ASSERT_TRUE(viewport->MakeCurrent());
+    viewport->InitGLOnce();
+    int sceneEdits = 0;
+    viewport->onSceneEdited = [&] { ++sceneEdits; };
+    ::Document& document = frame->GetSession().Doc();
+    ASSERT_TRUE(document.Edit("Place Ejector", [](SceneDocument& s) {
+        s.features.ejectors.push_back(Ejector{});
+        return true;
+    }));
+    EXPECT_EQ(frame->GetTitle().ToStdString(), "Tessavy - New Project *");
+    EXPECT_EQ(Label(wxID_UNDO), "Undo Place Ejector\tCtrl+Z");
+    EXPECT_EQ(viewport->GetFeatureDisplay().ejectors.size(), 1u);
+    EXPECT_EQ(sceneEdits, 1);
+
+    ASSERT_TRUE(document.Undo());
+    EXPECT_EQ(frame->GetTitle().ToStdString(), "Tessavy - New Project");
+    EXPECT_EQ(Label(wxID_REDO), "Redo Place Ejector\tCtrl+Shift+Z");
+    EXPECT_TRUE(viewport->GetFeatureDisplay().ejectors.empty());
+    EXPECT_EQ(sceneEdits, 2);
+
+    ASSERT_TRUE(document.Redo());
+    std::string error;
+    ASSERT_TRUE(frame->GetSession().SaveTo(dir.File("pins.tvp"), error)) << error;
+    EXPECT_EQ(frame->GetTitle().ToStdString(), "Tessavy - pins");
+    document.MarkModified();
+    EXPECT_EQ(frame->GetTitle().ToStdString(), "Tessavy - pins *");
+}
+
+TEST_F(DocumentCommandsTest, EveryToolEditIsOneUndoStep) {
+    ImportBox();
+    ImportBox();
+    ::Document& document = frame->GetSession().Doc();
+    ASSERT_TRUE(document.Edit("Place Ejector", [](SceneDocument& s) {
+        s.features.ejectors.resize(2);
+        return true;
+    }));
+    const struct {
+        const char* step;
+        std::function<void()> run;
+    } tools[] = {
+        {"Move", [&] { viewport->ApplyTranslation({5, 0, 2}); }},
+        {"Rotate", [&] { viewport->ApplyRotation({0, 30, 0}); }},
+        {"Scale", [&] { viewport->ApplyScale(2.0f); }},
+        {"Center", [&] { viewport->CenterSelection(); }},
+        {"Paste",
+         [&] {
+             viewport->CopySelection();
+             viewport->PasteClipboard();
+         }},
+        {"Remove Ejector", [&] { viewport->RemoveFeatureAt(FeatureKind::Ejector, 1); }},
+        {"Clear Ejectors", [&] { viewport->ClearFeatures(FeatureKind::Ejector); }},
+        {"Delete", [&] { Menu(wxID_DELETE); }},
+    };
+    for (const auto& tool : tools) {
+        SCOPED_TRACE(tool.step);
+        viewport->selection = {1};
+        const SceneDocument before = SceneSnapshot(document.Scene());
+        const size_t depth = document.UndoDepth();
+        tool.run();
+        EXPECT_EQ(document.UndoDepth(), depth + 1);
+        EXPECT_EQ(document.UndoName(), tool.step);
+        EXPECT_FALSE(SameDesign(document.Scene(), before));
+        const SceneDocument after = SceneSnapshot(document.Scene());
+        Menu(wxID_UNDO);
+        EXPECT_TRUE(SameDesign(document.Scene(), before));
+        Menu(wxID_REDO);
+        EXPECT_TRUE(SameDesign(document.Scene(), after));
+    }
 }
 
 TEST_F(DocumentCommandsTest, ClosePromptsOnlyWhenModifiedAndCancelKeepsTheWindow) {

@@ -46,6 +46,7 @@ class ImportPipelineTest : public ViewportTest {
 protected:
     testsupport::TempDir dir;
     guitest::MessageRecorder messages;
+    ProjectSession hiddenSession;  // outlives the hidden frame, which goes at the next idle
 };
 
 TEST_F(ImportPipelineTest, FailuresShowTheReadersTextAndLeaveTheSceneUnchanged) {
@@ -169,7 +170,7 @@ TEST_F(ImportPipelineTest, ImportBeforeTheWindowIsShownUploadsAtTheFirstFrame) {
     const std::string box = dir.File("part.stl");
     testsupport::WriteTextFile(box, BoxStl(-10, 0, -10, 10, 20, 10));
     auto* hiddenFrame = new wxFrame(nullptr, wxID_ANY, "not shown");
-    auto* hidden = new GLCanvas(hiddenFrame);
+    auto* hidden = new GLCanvas(hiddenFrame, hiddenSession.Doc());
     ImportModel(hidden, box);
     ASSERT_EQ(hidden->models.size(), 1u);
     EXPECT_FALSE(hidden->MeshOf(hidden->models[0]).Drawable());

@@ -15,6 +15,7 @@
 #include "BoxMesh.h"
 #include "GuiTestSupport.h"
 #include "import/MeshData.h"
+#include "project/ProjectSession.h"
 #include "viewport/GLCanvas.h"
 
 #include "platform/gl/GLFunctions.h"
@@ -128,7 +129,7 @@ protected:
     void SetUp() override {
         previousLog = wxLog::SetActiveTarget(&log);
         frame = new wxFrame(nullptr, wxID_ANY, "viewport test");
-        canvas = new GLCanvas(frame);
+        canvas = new GLCanvas(frame, session.Doc());
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(canvas, 1, wxEXPAND);
         frame->SetSizer(sizer);
@@ -161,6 +162,8 @@ protected:
     // Colour at a window position (origin top-left) of the last rendered frame.
     Pixel At(wxPoint p) { return ReadPixel(p.x, canvas->GetClientSize().y - 1 - p.y); }
 
+    // The document the canvas shows, as the main window's session holds it.
+    ProjectSession session;
     CapturingLog log;
     wxLog* previousLog = nullptr;
     wxSize clientSize;

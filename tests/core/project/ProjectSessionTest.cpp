@@ -1,0 +1,209 @@
+// The project session without a window: open, edit, save, undo and Change Fixture keep the path,
+// the fixture in use and the modified state in step; generation is one undoable step and export
+// writes the halves through it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "project/ProjectSession.h"
+#include "scene/ObjectTransforms.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Two 40 mm cube halves (B below the parting plane) and a 10 mm cube part across it, in `dir`.
+void WriteSmallProject(const testsupport::TempDir& dir) {
+    testsupport::WriteTextFile(dir.File("half.stl"), testsupport::CubeStlText(-20, 0, -20, 40));
+    testsupport::WriteTextFile(dir.File("part.stl"), testsupport::CubeStlText(-5, -5, -5, 10));
+    const std::string halfB =
+        "[half_b_transform]\nposition_x = 0\nposition_y = -40\nposition_z = 0\n"
+        "rotation_x = 0\nrotation_y = 0\nrotation_z = 0\nscale      = 1\n";
+    testsupport::WriteTextFile(dir.File("small.fixture"),
+                               "[fixture]\nmodelA = half.stl\nmodelB = half.stl\n" + halfB);
+    testsupport::WriteTextFile(dir.File("other.fixture"), "[fixture]\nmodelA = half.stl\n");
+    testsupport::WriteTextFile(dir.File("job.tvp"),
+                               "[project]\nfixture = small.fixture\n\n[object.0]\npath = part.stl\n");
+}
+
+ImportOptions AsRead() {
+    ImportOptions options;
+    options.quality = MeshImportQuality::Off;
+    return options;
+}
+
+struct OpenedSession {
+    testsupport::TempDir dir;
+    ProjectSession session;
+    std::vector<std::string> warnings;
+
+    OpenedSession() {
+        WriteSmallProject(dir);
+        ProjectLoadCallbacks callbacks;
+        callbacks.onWarning = [this](const std::string& text) { warnings.push_back(text); };
+        std::string error;
+        EXPECT_TRUE(session.Open(dir.File("job.tvp"), AsRead(), error, callbacks)) << error;
+    }
+    bool Move(float dx) {
+        return session.Doc().Edit("Move", [dx](SceneDocument& s) {
+            s.selection = {0};
+            return !TranslateSelection(s.models, s.selection, Vec3{dx, 0, 0}).empty();
+        });
+    }
+};
+
+}  // namespace
+
+TEST(ProjectSession, PathFixtureAndModifiedStateFollowEveryOperation) {
+    OpenedSession o;
+    ProjectSession& session = o.session;
+    EXPECT_TRUE(o.warnings.empty());
+    ASSERT_EQ(session.Scene().halves.size(), 2u);
+    ASSERT_EQ(session.Scene().models.size(), 1u);
+    EXPECT_EQ(fs::path(session.Fixture().filePath).filename(), "small.fixture");
+    EXPECT_EQ(session.Scene().fixture.filePath, session.Fixture().filePath);
+
+    const std::string saved = o.dir.File("saved.tvp");
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        std::string title;
+        std::string pathName;  // file name of Path()
+    } steps[] = {
+        {"opened", [] {}, "Tessavy - job", "job.tvp"},
+        {"move", [&] { ASSERT_TRUE(o.Move(7)); }, "Tessavy - job *", "job.tvp"},
+        {"save as",
+         [&] {
+             std::string error;
+             ASSERT_TRUE(session.SaveTo(saved, error)) << error;
+         },
+         "Tessavy - saved", "saved.tvp"},
+        {"undo past the save", [&] { ASSERT_TRUE(session.Doc().Undo()); }, "Tessavy - saved *", "saved.tvp"},
+        {"redo back to it", [&] { ASSERT_TRUE(session.Doc().Redo()); }, "Tessavy - saved", "saved.tvp"},
+        {"move again", [&] { ASSERT_TRUE(o.Move(1)); }, "Tessavy - saved *", "saved.tvp"},
+        {"save in place",
+         [&] {
+             std::string error;
+             ASSERT_TRUE(session.Save(error)) << error;
+         },
+         "Tessavy - saved", "saved.tvp"},
+    };
+    for (const auto& step : steps) {
+        step.run();
+        EXPECT_EQ(session.Title(), step.title) << step.what;
+        EXPECT_EQ(fs::path(session.Path()).filename(), step.pathName) << step.what;
+    }
+
+    // What was saved opens as the moved scene, clean and without history.
+    ProjectSession reopened;
+    std::string error;
+    ASSERT_TRUE(reopened.Open(saved, AsRead(), error)) << error;
+    ASSERT_EQ(reopened.Scene().models.size(), 1u);
+    EXPECT_FLOAT_EQ(reopened.Scene().models[0].placement.posX, session.Scene().models[0].placement.posX);
+    EXPECT_FLOAT_EQ(reopened.Scene().models[0].placement.posX, 8.0f);
+    EXPECT_FALSE(reopened.IsModified());
+    EXPECT_FALSE(reopened.Doc().CanUndo());
+    EXPECT_EQ(reopened.Name(), "saved");
+}
+
+TEST(ProjectSession, ChangeFixtureIsOneStepThatUndoPutsBack) {
+    OpenedSession o;
+    ProjectSession& session = o.session;
+    const std::string small = session.Fixture().filePath;
+    FixtureDefinition other;
+    other.filePath = o.dir.File("other.fixture");
+    other.modelA = o.dir.File("half.stl");
+    session.ChangeFixture(other, [&](SceneDocument& scene) {
+        ImportFixtureHalves(scene, other, AsRead());
+    });
+
+    EXPECT_EQ(session.Doc().UndoName(), "Change Fixture");
+    EXPECT_EQ(session.Fixture().filePath, other.filePath);
+    EXPECT_EQ(session.Scene().halves.size(), 1u);
+    EXPECT_EQ(session.Scene().models.size(), 1u);  // the parts stay
+    EXPECT_EQ(session.Doc().Generation(), GenerationState::NotGenerated);
+    EXPECT_TRUE(session.IsModified());
+
+    ASSERT_TRUE(session.Doc().Undo());
+    EXPECT_EQ(session.Fixture().filePath, small);
+    EXPECT_EQ(session.Scene().halves.size(), 2u);
+    EXPECT_FALSE(session.IsModified());
+    ASSERT_TRUE(session.Doc().Redo());
+    EXPECT_EQ(session.Fixture().filePath, other.filePath);
+    EXPECT_EQ(session.Scene().halves.size(), 1u);
+}
+
+TEST(ProjectSession, AFailedSaveKeepsThePathAndTheUnsavedWork) {
+    OpenedSession o;
+    ProjectSession& session = o.session;
+    ASSERT_TRUE(o.Move(2));
+    std::string error;
+    const ProjectSession::Writer failing = [](const std::string&, const ProjectData&, std::string&) { return false; };
+    EXPECT_FALSE(session.SaveTo(o.dir.File("elsewhere.tvp"), error, failing));
+    EXPECT_EQ(error, "Could not write file: " + o.dir.File("elsewhere.tvp"));
+    EXPECT_EQ(fs::path(session.Path()).filename(), "job.tvp");
+    EXPECT_TRUE(session.IsModified());
+    EXPECT_FALSE(fs::exists(o.dir.File("elsewhere.tvp")));
+
+    // A project never saved has nowhere to save in place: the caller asks for a file.
+    ProjectSession fresh;
+    fresh.StartNew(FixtureDefinition{});
+    EXPECT_FALSE(fresh.Save(error));
+    EXPECT_TRUE(error.empty());
+    EXPECT_EQ(fresh.Title(), "Tessavy - New Project");
+    // Opening a file that is not there leaves the session as it was.
+    EXPECT_FALSE(session.Open(o.dir.File("missing.tvp"), AsRead(), error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(fs::path(session.Path()).filename(), "job.tvp");
+    EXPECT_EQ(session.Doc().UndoName(), "Move");
+}
+
+TEST(ProjectSession, GenerationIsOneUndoableStepAndExportWritesItsHalves) {
+    OpenedSession o;
+    ProjectSession& session = o.session;
+    int progressSteps = 0;
+    GenerationCallbacks callbacks;
+    callbacks.onProgress = [&](int, int, const std::string&) { ++progressSteps; };
+    std::vector<std::string> messages;
+    callbacks.onMessage = [&](const GenerationMessage& m) { messages.push_back(m.text); };
+    const GenerationOutcome outcome = session.Generate(callbacks);
+    ASSERT_TRUE(outcome.reachedEnd);
+    EXPECT_EQ(outcome.failures, 0) << (messages.empty() ? std::string() : messages.back());
+    EXPECT_GT(progressSteps, 0);
+    EXPECT_EQ(session.Doc().UndoName(), "Generate Mould");
+    EXPECT_EQ(session.Doc().UndoDepth(), 1u);
+    EXPECT_EQ(session.Doc().Generation(), GenerationState::Generated);
+    for (const ModelObject& half : session.Scene().halves) EXPECT_TRUE(half.hasResult);
+
+    const struct {
+        HalfFileKind kind;
+        const char* chosen;
+    } kinds[] = {{HalfFileKind::Step, "mould.step"}, {HalfFileKind::Stl, "mould.stl"}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.chosen);
+        const auto [pathA, pathB] = TargetsOfKind(ExportTargetsFor(o.dir.File(k.chosen)), k.kind);
+        std::vector<ExportMessage> exported;
+        session.Export(k.kind, pathA, pathB, 0.05, [&](const ExportMessage& m) { exported.push_back(m); });
+        EXPECT_GT(fs::file_size(pathA), 0u);
+        EXPECT_GT(fs::file_size(pathB), 0u);
+        ASSERT_FALSE(exported.empty());
+        EXPECT_EQ(exported.back().severity, MessageSeverity::Information) << exported.back().text;
+    }
+
+    // Undo takes the results out again; the mould is then out of date.
+    ASSERT_TRUE(session.Doc().Undo());
+    for (const ModelObject& half : session.Scene().halves) EXPECT_FALSE(half.hasResult);
+    EXPECT_EQ(session.Doc().Generation(), GenerationState::EditedSinceGeneration);
+
+    // A run refused by its precondition records nothing.
+    ASSERT_TRUE(session.Doc().Edit("Delete", [](SceneDocument& s) {
+        s.models.clear();
+        return true;
+    }));
+    const GenerationOutcome refused = session.Generate({});
+    EXPECT_FALSE(refused.reachedEnd);
+    EXPECT_EQ(session.Doc().UndoName(), "Delete");
+}
