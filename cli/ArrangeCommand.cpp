@@ -6,6 +6,7 @@
 #include "import/ImportSettings.h"
 #include "mould/AutoFeed.h"
 #include "mould/FeaturePlacement.h"
+#include "mould/KeyPlacement.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectScene.h"
 #include "scene/Arrange.h"
@@ -20,7 +21,7 @@ int Usage(const std::string& problem) { return UsageError(problem, CommandUsage(
 
 int RunArrangeCommand(int argc, char** argv) {
     std::string project, out, injection;
-    bool feed = false, ejectors = false, orient = false, haveInjection = false;
+    bool feed = false, ejectors = false, orient = false, keys = false, haveInjection = false;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--feed") {
@@ -29,6 +30,8 @@ int RunArrangeCommand(int argc, char** argv) {
             ejectors = true;
         } else if (arg == "--orient") {
             orient = true;
+        } else if (arg == "--keys") {
+            keys = true;
         } else if (arg == "--out" || arg == "--injection") {
             if (i + 1 >= argc) return Usage(arg + " needs a value");
             (arg == "--out" ? out : injection) = argv[++i];
@@ -89,6 +92,15 @@ int RunArrangeCommand(int argc, char** argv) {
             PrintLine("feed", result.status);
         }
         if (ejectors) PrintLine("ejectors", AutoEjectors(document, parameters).status);
+        // Last: the keys keep clear of the parts where they now lie and of the feed and the pins.
+        if (keys) {
+            const AutoKeysResult result = AutoKeys(document, parameters);
+            if (!result.error.empty()) {
+                PrintLine("error", result.error);
+                return 1;
+            }
+            PrintLine("keys", result.status);
+        }
         return 0;
     });
     if (status != 0) return status;

@@ -14,7 +14,7 @@ const char* const kGenerateSynopsis =
     "tessavy-cli generate PROJECT.tvp --out BASE [--sequential] [--stl] [--3mf] [--chord MM] "
     "[--quality off|draft|normal|high]";
 const char* const kArrangeSynopsis =
-    "tessavy-cli arrange PROJECT.tvp --out NEW.tvp [--orient] [--feed] [--ejectors] [--injection LABEL]";
+    "tessavy-cli arrange PROJECT.tvp --out NEW.tvp [--orient] [--feed] [--ejectors] [--keys] [--injection LABEL]";
 const char* const kCheckSynopsis =
     "tessavy-cli check PROJECT.tvp [--draft DEG] [--quality off|draft|normal|high]";
 

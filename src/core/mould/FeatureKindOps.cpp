@@ -5,6 +5,7 @@
 #include "mould/FeatureGeometry.h"
 #include "mould/FeaturePlacement.h"
 #include "mould/GeometryLimits.h"
+#include "mould/RegistrationKeys.h"
 
 namespace {
 
@@ -62,6 +63,11 @@ const FeatureKindOps kOps[] = {
      [](FeatureSet& f, size_t i) { EraseAt(f.ejectors, i); }, [](FeatureSet& f) { f.ejectors.clear(); }, nullptr,
      kPick, false,
      [](const FeatureSet& f, size_t i, const MouldParameters& p) { return EjectorProblem(f.ejectors[i], p); }},
+    {FeatureKind::Key, [](const FeatureSet& f) { return f.keys.size(); },
+     [](const FeatureSet& f, size_t i) { return At(f.keys[i].posX, 0.0f, f.keys[i].posZ); },
+     [](const FeatureSet&, size_t) { return -1; }, [](FeatureSet& f, size_t i) { EraseAt(f.keys, i); },
+     [](FeatureSet& f) { f.keys.clear(); }, nullptr, kPick, false,
+     [](const FeatureSet& f, size_t i, const MouldParameters& p) { return KeyProblem(f.keys[i], p); }},
 };
 static_assert(std::size(kOps) == kFeatureKindCount, "one operations entry per feature kind");
 

@@ -76,18 +76,27 @@ struct Ejector {
     bool operator==(const Ejector&) const = default;
 };
 
+// A registration key for a printed or cast mould: a frustum standing on half A's parting face at
+// (posX, 0, posZ), fused to half A, with a pocket for it cut into half B.
+struct RegistrationKey {
+    float posX = 0.0f, posZ = 0.0f;
+    bool operator==(const RegistrationKey&) const = default;
+};
+
 struct FeatureSet {
     Sprue sprue;
     std::vector<RunnerPoint> runnerPoints;
     std::vector<Gate> gates;
     std::vector<Vent> vents;
     std::vector<Ejector> ejectors;
+    std::vector<RegistrationKey> keys;
     // A copy of the fixture injection point the sprue is placed from; a sprue restored from a
     // project makes its own point the selected one.
     std::optional<InjectionPoint> selectedInjectionPoint;
 
     bool Empty() const {
-        return !sprue.hasSprue && runnerPoints.empty() && gates.empty() && vents.empty() && ejectors.empty();
+        return !sprue.hasSprue && runnerPoints.empty() && gates.empty() && vents.empty() && ejectors.empty() &&
+               keys.empty();
     }
     // Clearing the sprue also clears its parting point and direct injection.
     void ClearSprue() { sprue = Sprue{}; }

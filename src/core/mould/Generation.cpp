@@ -2,6 +2,7 @@
 
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
@@ -30,13 +31,17 @@
 #include "import/MeshToSolid.h"
 #include "import/ShapeClosure.h"
 #include "import/ShapeTriangles.h"
+#include "mould/CheckFigures.h"
 #include "mould/Cutters.h"
 #include "mould/GeometryLimits.h"
 #include "mould/PartingHeight.h"
 #include "mould/PlaceShape.h"
+#include "mould/RegistrationKeys.h"
+#include "records/FeatureKinds.h"
 #include "mould/Shrinkage.h"
 #include "mould/Soundness.h"
 #include "scene/HalfSlots.h"
+#include "scene/PartingOutline.h"
 #include "scene/SceneDocument.h"
 #include "settings/Progress.h"
 
@@ -58,6 +63,11 @@ struct Cut {
     bool required = false;
     FailedItemKind item = FailedItemKind::None;  // what the messages of this cut are about
     int itemIndex = -1;
+    // The tool's material is added to the half instead of taken from it (a registration key).
+    bool fuse = false;
+    // The volume the half must gain (fuse) or lose (cut) exactly, when the tool's place in the
+    // half is known to be solid steel (or free space); negative when it is not known.
+    double expectedChange = -1.0;
 };
 
 // The reason a required tool that could not be built is refused.
@@ -230,7 +240,7 @@ private:
     std::function<void(double)> onFraction;
 };
 
-enum class CutResult { Done, Failed, Pieces, Cancelled };
+enum class CutResult { Done, Failed, Pieces, Cancelled, Mismatch };
 
 // A half being cut: the shape, how many solids its blank had, and its volume.
 struct HalfShape {
@@ -247,16 +257,18 @@ struct CutContext {
     std::function<void(double)> onFraction;
 };
 
-// Runs the kernel's cut of `tool` from `half` with the given fuzzy value; null when the kernel
-// gives nothing or fails (an exception counts as a failure).
+// Runs the kernel's cut of `tool` from `half` (or its fuse with it) with the given fuzzy value;
+// null when the kernel gives nothing or fails (an exception counts as a failure).
 TopoDS_Shape KernelCut(const TopoDS_Shape& half, const TopoDS_Shape& tool, double fuzzy, const CutContext& context,
-                       bool& stopped) {
+                       bool& stopped, bool fuse = false) {
     stopped = false;
     try {
         TopTools_ListOfShape arguments, tools;
         arguments.Append(half);
         tools.Append(tool);
-        BRepAlgoAPI_Cut cut;
+        BRepAlgoAPI_Cut subtraction;
+        BRepAlgoAPI_Fuse addition;
+        BRepAlgoAPI_BooleanOperation& cut = fuse ? static_cast<BRepAlgoAPI_BooleanOperation&>(addition) : subtraction;
         cut.SetArguments(arguments);
         cut.SetTools(tools);
         if (fuzzy > 0.0) cut.SetFuzzyValue(fuzzy);
@@ -326,6 +338,7 @@ FailedItemKind ItemKindOf(const std::string& kind) {
     if (kind == "gate") return FailedItemKind::Gate;
     if (kind == "ejector") return FailedItemKind::Ejector;
     if (kind == "sprue") return FailedItemKind::Sprue;
+    if (kind == "key") return FailedItemKind::Key;
     return FailedItemKind::None;
 }
 
@@ -358,25 +371,64 @@ bool OnlyTouches(const TopoDS_Shape& tool, const HalfShape& half) {
     return !tight.IsVoid() && OverlapThickness(tight, half.blankBox) < 1e-6;
 }
 
-CutResult VerifiedCut(HalfShape& half, const TopoDS_Shape& tool, const CutContext& context, int& pieces) {
+// Whether `result` is a right fuse of `tool` onto `before`: as many solids as the blank had (a tool
+// that does not meet the half would stand apart as one more), material added but no more than the
+// tool holds, and a valid shape.
+bool VerifiedFuse(const HalfShape& before, double toolVolume, const TopoDS_Shape& result, double& resultVolume) {
+    if (result.IsNull() || SolidCount(result) != before.solids) return false;
+    resultVolume = ShapeVolume(result);
+    const double tolerance = 1e-6 * std::fabs(toolVolume) + 1e-9 * std::fabs(before.volume);
+    const double added = resultVolume - before.volume;
+    if (added <= tolerance || added > toolVolume + tolerance) return false;
+    try {
+        return BRepCheck_Analyzer(result).IsValid();
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+}
+
+// How far a measured change of a half's volume may lie from the one a tool is made to give: the
+// kernel's volume integration is good to far better than this on the analytic faces of a tool.
+double ExpectedChangeTolerance(double expected, double halfVolume) {
+    return 1e-4 * std::fabs(expected) + 1e-9 * std::fabs(halfVolume);
+}
+
+// One verified boolean of `cut`'s tool with `half`: a cut, or a fuse for a tool that adds material.
+// A cut or fuse that must change the volume by a known amount and does not (the tool meets a
+// cavity or another tool there) is a Mismatch, with the change it would have made in `measured`.
+CutResult VerifiedCut(HalfShape& half, const Cut& cut, const CutContext& context, int& pieces, double& measured) {
     pieces = 0;
+    measured = 0.0;
+    const TopoDS_Shape& tool = cut.tool;
     if (Cancelled(context.progress)) return CutResult::Cancelled;
-    if (BoxOf(tool).IsOut(BoxOf(half.shape)) || OnlyTouches(tool, half)) return CutResult::Done;
+    // A cut whose tool misses the half cannot change it; a fuse always must.
+    if (!cut.fuse && (BoxOf(tool).IsOut(BoxOf(half.shape)) || OnlyTouches(tool, half)))
+        return cut.expectedChange > 0.0 ? CutResult::Mismatch : CutResult::Done;
     const double toolVolume = ShapeVolume(tool);
+    bool mismatch = false;
     for (double fuzzy : {0.0, kRetryFuzzy}) {
         bool stopped = false;
-        const TopoDS_Shape result = KernelCut(half.shape, tool, fuzzy, context, stopped);
+        const TopoDS_Shape result = KernelCut(half.shape, tool, fuzzy, context, stopped, cut.fuse);
         if (stopped) return CutResult::Cancelled;
         double volume = 0.0;
         int split = 0;
-        if (VerifiedResult(half, tool, toolVolume, result, volume, split)) {
-            half.shape = result;
-            half.volume = volume;
-            return CutResult::Done;
+        const bool verified = cut.fuse ? VerifiedFuse(half, toolVolume, result, volume)
+                                       : VerifiedResult(half, tool, toolVolume, result, volume, split);
+        if (verified) {
+            const double change = cut.fuse ? volume - half.volume : half.volume - volume;
+            if (cut.expectedChange < 0.0 ||
+                std::fabs(change - cut.expectedChange) <= ExpectedChangeTolerance(cut.expectedChange, half.volume)) {
+                half.shape = result;
+                half.volume = volume;
+                return CutResult::Done;
+            }
+            mismatch = true;
+            measured = change;
         }
         if (Cancelled(context.progress)) return CutResult::Cancelled;
         pieces = std::max(pieces, split);
     }
+    if (mismatch) return CutResult::Mismatch;
     return pieces > 0 ? CutResult::Pieces : CutResult::Failed;
 }
 
@@ -441,6 +493,7 @@ struct HalfInputs {
     const std::vector<char>* ejectorRefused;
     const std::vector<char>* gateRefused;  // per gate and vent: reaches no part, not cut
     const std::vector<char>* ventRefused;
+    const std::vector<char>* keyRefused;  // per key: refused before any cut, in neither half
     // Per part, the bodies it is made of (0 when it is not cut), to name a part of several.
     const std::vector<int>* bodies;
 };
@@ -573,6 +626,27 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number, double backFaceY) 
                       Named(CheckedCut("Cold slug boolean cut failed.", {}, [&] { return sprue.coldSlug; }), "sprue", 0,
                             false)}});
     Tag(steps.back(), FailedItemKind::Sprue, 0);
+    // Registration keys: each half has its own tool, the key fused to half A, its pocket cut into
+    // half B, and each must change its half by exactly its own volume below the parting plane.
+    const KeyDimensions keySize = KeyDimensionsOf(p);
+    const std::string keyProblem = KeyDimensionsProblem(keySize);
+    const bool halfA = number == 1 && KindInfo(FeatureKind::Key).addsToHalfA;
+    for (size_t i = 0; i < f.keys.size(); ++i) {
+        if ((*in.keyRefused)[i]) {
+            steps.push_back({});
+            continue;
+        }
+        const std::string n = std::to_string(i + 1);
+        const RegistrationKey& key = f.keys[i];
+        Cut cut = CheckedCut(halfA ? "Key " + n + " could not be added to half A"
+                                   : "The pocket of key " + n + " could not be cut into half B",
+                             keyProblem, [&] { return halfA ? BuildKeySolid(key, keySize) : BuildKeyPocket(key, keySize); });
+        cut.fuse = halfA;
+        cut.expectedChange = FrustumVolume(halfA ? KeyBody(keySize) : KeyPocket(keySize));
+        steps.push_back({Counted(number, halfA ? "adding key" : "cutting key pocket", i, f.keys.size()),
+                         {Named(std::move(cut), "key", static_cast<int>(i + 1))}});
+        Tag(steps.back(), FailedItemKind::Key, i);
+    }
     return steps;
 }
 
@@ -638,6 +712,16 @@ struct Runner {
                       "it at its rim, and generate again."
                     : "Move the feature so that it leaves the steel in one piece, and generate again.");
     }
+    // A tool that would change the half by other than its own volume, said with both figures.
+    std::string MismatchText(const Cut& cut, double measured) const {
+        return RefusedText(cut.failure, std::string("it would ") + (cut.fuse ? "add " : "remove ") +
+                                            VolumeText(measured) + " instead of its " + VolumeText(cut.expectedChange) +
+                                            ", so it meets a cavity, another feature or the outside of " + halfName +
+                                            " there; move it clear of them and generate again");
+    }
+    static std::string VolumeText(double cubicMillimetres) {
+        return FormatCheckVolume(cubicMillimetres, UnitSystem::Metric);
+    }
     // Before the steps [begin, end) are cut one by one: their cuts of a kind that is cut together
     // (standing alone: no cut needs them first, none needs another) go into the half in one run,
     // when there are at least two whose boxes meet the half. False when the run was cancelled.
@@ -684,14 +768,17 @@ struct Runner {
             }
             if (cut.after >= 0 && !done[static_cast<size_t>(cut.after)]) continue;
             int pieces = 0;
-            const CutResult result = VerifiedCut(half, cut.tool, context, pieces);
+            double measured = 0.0;
+            const CutResult result = VerifiedCut(half, cut, context, pieces, measured);
             if (result == CutResult::Cancelled) return false;
             done[c] = result == CutResult::Done;
             if (done[c] && !cut.kind.empty()) cutTools.push_back(MakeNamedTool(cut.kind, cut.number, cut.tool));
             if (!done[c]) {
                 ++failures;
-                events.Message(index, {result == CutResult::Pieces ? PiecesText(cut, pieces) : cut.failure,
-                                       MessageSeverity::Warning, cut.item, cut.itemIndex});
+                const std::string text = result == CutResult::Pieces     ? PiecesText(cut, pieces)
+                                         : result == CutResult::Mismatch ? MismatchText(cut, measured)
+                                                                         : cut.failure;
+                events.Message(index, {text, MessageSeverity::Warning, cut.item, cut.itemIndex});
             }
         }
         return true;
@@ -815,6 +902,78 @@ HalfOutcome ProcessHalf(const HalfInputs& in, const SourceSolid& source, size_t 
     return outcome;
 }
 
+// A key must stand inside the block with its pocket, reach no deeper than half B, and keep clear of
+// every part: a key in a cavity would be moulded into the part. Such a key is refused before any
+// cut, in both halves, so that no half gets a key without its pocket or a pocket without its key.
+template <class FailAbout>
+std::vector<char> RefuseKeys(const SceneDocument& document, const MouldParameters& parameters, const Bnd_Box& block,
+                             const std::vector<TopoDS_Shape>& parts, bool everyPartPlaced, FailAbout&& failAbout) {
+    const std::vector<RegistrationKey>& keys = document.features.keys;
+    std::vector<char> refused(keys.size(), 0);
+    const KeyDimensions size = KeyDimensionsOf(parameters);
+    if (!KeyDimensionsProblem(size).empty()) return refused;  // refused at the cut with its reason
+    const KeyFrustum pocket = KeyPocket(size);
+    std::vector<std::pair<float, float>> outline = document.partingOutline;
+    if (outline.size() < 3) outline = BuildPartingOutline(document.halves);
+    if (outline.size() < 3 && !block.IsVoid()) {
+        // Halves without a mesh (solids alone): their box's section, counter-clockwise.
+        const float x0 = static_cast<float>(block.CornerMin().X() + block.GetGap());
+        const float z0 = static_cast<float>(block.CornerMin().Z() + block.GetGap());
+        const float x1 = static_cast<float>(block.CornerMax().X() - block.GetGap());
+        const float z1 = static_cast<float>(block.CornerMax().Z() - block.GetGap());
+        outline = {{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}};
+    }
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const RegistrationKey& key = keys[i];
+        const std::string name = "Key " + std::to_string(i + 1);
+        auto refuse = [&](const std::string& why) {
+            refused[i] = 1;
+            failAbout(FailedItemKind::Key, i, name + " was not made: " + why + ". Move it, or delete it, and generate again.");
+        };
+        if (!AllWithinLimits({key.posX, key.posZ})) {
+            refuse(kNumberOutOfLimits);
+            continue;
+        }
+        // The pocket's rim, its widest circle, inside the outline of the block.
+        bool inside = outline.size() >= 3;
+        for (size_t e = 0; inside && e < outline.size(); ++e) {
+            const auto [ax, az] = outline[e];
+            const auto [bx, bz] = outline[(e + 1) % outline.size()];
+            const double length = std::hypot(bx - ax, bz - az);
+            if (length < 1e-6) continue;
+            inside = ((bx - ax) * (key.posZ - az) - (bz - az) * (key.posX - ax)) / length >= pocket.baseRadius;
+        }
+        if (!inside) {
+            refuse("its pocket does not lie wholly inside the mould block's parting face");
+            continue;
+        }
+        if (!block.IsVoid() && -pocket.depth <= block.CornerMin().Y() + block.GetGap()) {
+            refuse("its pocket would be as deep as half B or deeper");
+            continue;
+        }
+        if (!everyPartPlaced) continue;
+        const TopoDS_Shape tool = BuildKeyPocket(key, size);
+        if (tool.IsNull()) continue;
+        Bnd_Box reach = BoxOf(tool);
+        reach.Enlarge(kReachTolerance);
+        for (size_t k = 0; k < parts.size(); ++k) {
+            if (BoxOf(parts[k]).IsOut(reach)) continue;
+            // A kernel that cannot tell is no reason to refuse the key.
+            bool meets = false;
+            try {
+                BRepExtrema_DistShapeShape distance(tool, parts[k]);
+                meets = distance.IsDone() && (distance.InnerSolution() || distance.Value() <= kReachTolerance);
+            } catch (const Standard_Failure&) {
+            }
+            if (!meets) continue;
+            refuse("it meets the cavity of object " + std::to_string(k + 1) +
+                   ", so it would stand in the moulded part");
+            break;
+        }
+    }
+    return refused;
+}
+
 std::string ObjectName(const ModelObject& object, size_t i) {
     std::string name = "Object " + std::to_string(i + 1);
     if (!object.path.empty()) name += " (" + std::filesystem::path(object.path).filename().string() + ")";
@@ -844,8 +1003,8 @@ TopoDS_Shape PlacedSolidOf(const ModelObject& object, bool& readFailed) {
 
 int GenerationStepTotal(const SceneDocument& document) {
     const FeatureSet& f = document.features;
-    const size_t items =
-        document.models.size() + f.vents.size() + f.runnerPoints.size() + f.gates.size() + f.ejectors.size();
+    const size_t items = document.models.size() + f.vents.size() + f.runnerPoints.size() + f.gates.size() +
+                         f.ejectors.size() + f.keys.size();
     return static_cast<int>((items + 4) * document.halves.size());
 }
 
@@ -1076,8 +1235,9 @@ GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParame
              "or delete it, and generate again.");
     }
 
-    const HalfInputs inputs{&document,       &parameters,  &models,      v,      total,
-                            &ejectorRefused, &gateRefused, &ventRefused, &bodies};
+    const std::vector<char> keyRefused = RefuseKeys(document, parameters, block, cutParts, everyPartPlaced, failAbout);
+    const HalfInputs inputs{&document,   &parameters,  &models,      v,           total,  &ejectorRefused,
+                            &gateRefused, &ventRefused, &keyRefused, &bodies};
     OrderedEvents events(callbacks, document.halves.size());
     RunFraction fraction(options.progress, document.halves.size(), total);
     outcome.halves.resize(document.halves.size());

@@ -16,7 +16,7 @@ struct SceneDocument;
 enum class MessageSeverity { Information, Warning, Error };
 
 // What a failure is about, so that the window can show the part or feature and select it.
-enum class FailedItemKind { None, Object, Vent, Runner, Gate, Ejector, Sprue };
+enum class FailedItemKind { None, Object, Vent, Runner, Gate, Ejector, Sprue, Key };
 
 struct GenerationMessage {
     std::string text;

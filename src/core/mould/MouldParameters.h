@@ -1,5 +1,5 @@
 #pragma once
-// The sixteen project-wide feature parameters and the rule that turns the text of a feature
+// The project-wide feature parameters and the rule that turns the text of a feature
 // card's field into an effective value in millimetres (angles in degrees).
 #include <array>
 #include <optional>
@@ -34,6 +34,9 @@ struct MouldParameters {
     float subRunnerDiameter = RecordDefault(Param::SubRunnerDiameter);
     float ejectorDiameter = RecordDefault(Param::EjectorDiameter);
     float ejectorLength = RecordDefault(Param::EjectorLength);
+    float keyDiameter = RecordDefault(Param::KeyDiameter);
+    float keyHeight = RecordDefault(Param::KeyHeight);
+    float keyClearance = RecordDefault(Param::KeyClearance);
 };
 
 // The member holding each parameter, in Param order.
@@ -43,7 +46,8 @@ inline constexpr std::array<float MouldParameters::*, kParamCount> kParamMembers
     &MouldParameters::sprueColdSlugDepth, &MouldParameters::sprueLength,     &MouldParameters::runnerDiameter,
     &MouldParameters::runnerColdPlugDist, &MouldParameters::gateDiameter,    &MouldParameters::gateDraftAngle,
     &MouldParameters::gateOverrun,        &MouldParameters::subRunnerDiameter, &MouldParameters::ejectorDiameter,
-    &MouldParameters::ejectorLength,
+    &MouldParameters::ejectorLength,      &MouldParameters::keyDiameter,     &MouldParameters::keyHeight,
+    &MouldParameters::keyClearance,
 };
 
 // The parameter table of records/FeatureKinds.h under the names its users know.

@@ -1,5 +1,6 @@
 list(APPEND TESSAVY_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/AutoFeed.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KeyPlacement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CheckFigures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Cutters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DraftAnalysis.cpp
@@ -16,6 +17,7 @@ list(APPEND TESSAVY_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PartingHeight.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlaceShape.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PrintLayout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RegistrationKeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShotReport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Shrinkage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Soundness.cpp

@@ -54,6 +54,23 @@ Field<MouldParameters> ParameterField(std::string_view written, Param param) {
             }};
 }
 
+// A parameter that came after project files were first written (records/FeatureKinds.h's
+// `writtenWhenUsed`): it and its kind's other later ones are written only when one of them is not
+// its default, so that a file that leaves them alone keeps its bytes.
+bool LaterParametersSet(const MouldParameters& p, FeatureKind kind) {
+    for (const ParamDescription& d : ParamsOf(kind))
+        if (d.writtenWhenUsed && ParameterValue(p, d.param) != d.recordDefault) return true;
+    return false;
+}
+
+Field<MouldParameters> LaterParameterField(std::string_view written, Param param) {
+    Field<MouldParameters> field = ParameterField(written, param);
+    field.write = [param, write = std::move(field.write)](const MouldParameters& p, const FieldWriting& w) {
+        return LaterParametersSet(p, DescriptionOf(param).kind) ? write(p, w) : std::nullopt;
+    };
+    return field;
+}
+
 // The stored fields of a gate or a vent.
 template <class R>
 FieldTable<R> AttachmentFields() {
@@ -119,6 +136,9 @@ const FieldTable<MouldParameters>& FieldsOf<MouldParameters>() {
         ParameterField("subRunnerDiameter = ", Param::SubRunnerDiameter),
         ParameterField("ejectorDiameter   = ", Param::EjectorDiameter),
         ParameterField("ejectorLength     = ", Param::EjectorLength),
+        LaterParameterField("keyDiameter = ", Param::KeyDiameter),
+        LaterParameterField("keyHeight = ", Param::KeyHeight),
+        LaterParameterField("keyClearance = ", Param::KeyClearance),
     };
     return table;
 }
@@ -225,6 +245,16 @@ const FieldTable<Gate>& FieldsOf<Gate>() {
 template <>
 const FieldTable<Vent>& FieldsOf<Vent>() {
     static const FieldTable<Vent> table = AttachmentFields<Vent>();
+    return table;
+}
+
+template <>
+const FieldTable<RegistrationKey>& FieldsOf<RegistrationKey>() {
+    using F = FieldsFor<RegistrationKey>;
+    static const FieldTable<RegistrationKey> table = {
+        F::Float("posX = ", &RegistrationKey::posX, 0.0f),
+        F::Float("posZ = ", &RegistrationKey::posZ, 0.0f),
+    };
     return table;
 }
 

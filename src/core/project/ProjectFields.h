@@ -34,6 +34,9 @@ const FieldTable<Vent>& FieldsOf<Vent>();
 // [ejector.N]: the part a pin belongs to only for a pin that belongs to one.
 template <>
 const FieldTable<Ejector>& FieldsOf<Ejector>();
+// [key.N]: a registration key's place on the parting plane.
+template <>
+const FieldTable<RegistrationKey>& FieldsOf<RegistrationKey>();
 
 // The sections of one record each. (The list sections, "[gate.N]" and the like, are named with
 // their lists in ProjectFile.cpp.)

@@ -17,30 +17,43 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One list of the project: the header prefix of its sections ("gate" for "[gate.N]"), the list
-// and the most records it may hold.
+// One list of the project: the header prefix of its sections ("gate" for "[gate.N]"), the list,
+// the most records it may hold and what the refusal of more calls them.
 template <class R>
 struct ListSection {
     using Record = R;
     const char* prefix;
     std::vector<R> ProjectData::*list;
     size_t limit;
+    const char* plural;
 };
 
 // In file order and in the order pending records are appended when a header ends them. The
 // features' sections are their kinds' (records/FeatureKinds.h).
-const auto kObjects = ListSection<ObjectPlacement>{"object", &ProjectData::objects, kMaxProjectObjects};
+const auto kObjects = ListSection<ObjectPlacement>{"object", &ProjectData::objects, kMaxProjectObjects, "objects"};
 const auto kFeatureLists = std::make_tuple(
-    ListSection<RunnerPoint>{KindInfo(FeatureKind::Runner).section, &ProjectData::runnerPoints, kMaxProjectFeatures},
-    ListSection<Gate>{KindInfo(FeatureKind::Gate).section, &ProjectData::gates, kMaxProjectFeatures},
-    ListSection<Vent>{KindInfo(FeatureKind::Vent).section, &ProjectData::vents, kMaxProjectFeatures},
-    ListSection<Ejector>{KindInfo(FeatureKind::Ejector).section, &ProjectData::ejectors, kMaxProjectFeatures});
+    ListSection<RunnerPoint>{KindInfo(FeatureKind::Runner).section, &ProjectData::runnerPoints, kMaxProjectFeatures,
+                             "runners"},
+    ListSection<Gate>{KindInfo(FeatureKind::Gate).section, &ProjectData::gates, kMaxProjectFeatures, "gates"},
+    ListSection<Vent>{KindInfo(FeatureKind::Vent).section, &ProjectData::vents, kMaxProjectFeatures, "vents"},
+    ListSection<Ejector>{KindInfo(FeatureKind::Ejector).section, &ProjectData::ejectors, kMaxProjectFeatures,
+                         "ejectors"},
+    ListSection<RegistrationKey>{KindInfo(FeatureKind::Key).section, &ProjectData::keys, kMaxProjectFeatures,
+                                 "registration keys"});
 
 template <class F>
 void ForEachList(F&& f) {
     f(kObjects);
     std::apply([&](const auto&... list) { (f(list), ...); }, kFeatureLists);
 }
+
+// The record being read for each list, while its section is read.
+template <class Lists>
+struct PendingRecords;
+template <class... Lists>
+struct PendingRecords<const std::tuple<Lists...>> {
+    using type = std::tuple<std::optional<ObjectPlacement>, std::optional<typename Lists::Record>...>;
+};
 
 template <class R>
 void WriteList(std::string& out, const ListSection<R>& section, const ProjectData& data, const FieldWriting& writing) {
@@ -53,10 +66,7 @@ struct Reader {
     ProjectData data;
     FieldReading reading;
     SectionTarget target;
-    // The records of the lists whose section is being read, by list.
-    std::tuple<std::optional<ObjectPlacement>, std::optional<RunnerPoint>, std::optional<Gate>, std::optional<Vent>,
-               std::optional<Ejector>>
-        pending;
+    PendingRecords<decltype(kFeatureLists)>::type pending;
     bool shrinkageRead = false;
 
     template <class R>
@@ -155,18 +165,13 @@ std::string MissingObjectPathMessage(size_t index) {
 }
 
 std::string ProjectCountProblem(const ProjectData& data) {
-    auto tooMany = [](size_t count, size_t limit, const char* what) {
-        if (count <= limit) return std::string();
-        return "The project has more than " + std::to_string(limit) + " " + what +
-               ", far more than any mould holds; it was not opened.";
-    };
-    for (const std::string& problem : {tooMany(data.objects.size(), kMaxProjectObjects, "objects"),
-                                       tooMany(data.runnerPoints.size(), kMaxProjectFeatures, "runners"),
-                                       tooMany(data.gates.size(), kMaxProjectFeatures, "gates"),
-                                       tooMany(data.vents.size(), kMaxProjectFeatures, "vents"),
-                                       tooMany(data.ejectors.size(), kMaxProjectFeatures, "ejectors")})
-        if (!problem.empty()) return problem;
-    return {};
+    std::string problem;
+    ForEachList([&](const auto& section) {
+        if (!problem.empty() || (data.*section.list).size() <= section.limit) return;
+        problem = "The project has more than " + std::to_string(section.limit) + " " + section.plural +
+                  ", far more than any mould holds; it was not opened.";
+    });
+    return problem;
 }
 
 bool ReadProjectFile(const std::string& path, ProjectData& data, std::string& error) {

@@ -33,6 +33,7 @@ struct ProjectData {
     std::vector<Gate> gates;  // stored fields only
     std::vector<Vent> vents;  // stored fields only
     std::vector<Ejector> ejectors;
+    std::vector<RegistrationKey> keys;
     MouldSettings mould;  // the [mould] section; defaults when the file has none
     // What reading the file noticed without refusing it (numbers that are not finite or out of
     // range, told once for the file with their sections and keys); never written.

@@ -41,5 +41,6 @@ ProjectData ProjectFromScene(const SceneDocument& document, const std::string& f
         data.vents.push_back(stored);
     }
     data.ejectors = f.ejectors;
+    data.keys = f.keys;
     return data;
 }

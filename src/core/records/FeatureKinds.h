@@ -11,8 +11,8 @@
 #include <span>
 
 // In the order of the cards (and of the feature list).
-enum class FeatureKind { Sprue, Runner, Gate, Vent, Ejector };
-constexpr size_t kFeatureKindCount = 5;
+enum class FeatureKind { Sprue, Runner, Gate, Vent, Ejector, Key };
+constexpr size_t kFeatureKindCount = 6;
 constexpr size_t KindIndex(FeatureKind kind) { return static_cast<size_t>(kind); }
 
 // One entry per parameter, in the order of the table of parameters (the vents first): the order
@@ -34,8 +34,11 @@ enum class Param {
     SubRunnerDiameter,
     EjectorDiameter,
     EjectorLength,
+    KeyDiameter,
+    KeyHeight,
+    KeyClearance,
 };
-constexpr int kParamCount = 16;
+constexpr int kParamCount = 19;
 
 // Lengths are shown in the display units, angles always in degrees.
 enum class UnitKind { Length, Angle };
@@ -65,6 +68,10 @@ struct ParamDescription {
     bool textFallbackConverts;
     bool savedInProject;    // the gate overrun is not part of a project file
     const char* fixtureKey;  // the key in the fixture's defaults section; nullptr: no fixture default
+    // A parameter that came after project files were first written: a project writes it, with its
+    // kind's other such parameters, only when one of them is not its record default, so that a file
+    // that leaves them alone keeps its bytes (and reads them back as the defaults).
+    bool writtenWhenUsed = false;
 };
 
 inline constexpr std::array<ParamDescription, kParamCount> kParams = {{
@@ -102,6 +109,12 @@ inline constexpr std::array<ParamDescription, kParamCount> kParams = {{
      3.0f, ParamRule::Positive, 3.0f, 3.0f, false, true, "diameter"},
     {Param::EjectorLength, FeatureKind::Ejector, "ejector", "ejectorLength", "Length:", UnitKind::Length, "25.0",
      25.0f, ParamRule::Positive, 25.0f, 25.0f, false, true, "length"},
+    {Param::KeyDiameter, FeatureKind::Key, "key", "keyDiameter", "Diameter:", UnitKind::Length, "8.0", 8.0f,
+     ParamRule::Positive, 8.0f, 8.0f, false, true, nullptr, true},
+    {Param::KeyHeight, FeatureKind::Key, "key", "keyHeight", "Height:", UnitKind::Length, "4.0", 4.0f,
+     ParamRule::Positive, 4.0f, 4.0f, false, true, nullptr, true},
+    {Param::KeyClearance, FeatureKind::Key, "key", "keyClearance", "Clearance:", UnitKind::Length, "0.2", 0.2f,
+     ParamRule::NonNegative, 0.0f, 0.2f, false, true, nullptr, true},
 }};
 
 constexpr const ParamDescription& DescriptionOf(Param param) { return kParams[static_cast<size_t>(param)]; }
@@ -114,6 +127,7 @@ enum class Attachment {
     SprueParting,    // the sprue's parting point (runners start there)
     PartingLine,     // a part's parting line, found by the snap (gates, vents); they follow the part
     PartSurface,     // a point on a part or on the runner network (ejectors; Auto Ejectors' pins follow)
+    PartingPlane,    // a point of the block's parting face, inside its outline (registration keys)
 };
 
 // A section of a kind's card: its type choice (one entry) and its number rows (the parameters
@@ -155,6 +169,9 @@ struct FeatureKindInfo {
     int cutRank;
     const char* cutNoun;      // "gate": "cutting gate 1 of 2", the finished half's messages
     Colour colour;            // marker, path line and main mesh
+    // What generation does with each half: every kind but one cuts the same tool from both halves;
+    // a registration key adds its own solid to half A and cuts a pocket into half B.
+    bool addsToHalfA = false;
 };
 
 namespace feature_kinds_detail {
@@ -164,6 +181,7 @@ inline constexpr CardSection kGateSections[] = {{"gate", "Gate type:", "Tapered 
                                                 {"subRunner", "Sub-runner type:", "Cylinder", 10}};
 inline constexpr CardSection kVentSections[] = {{"vent", "Vent type:", "Rectangular", 10}};
 inline constexpr CardSection kEjectorSections[] = {{"ejector", "Ejector type:", "Cylindrical", 10}};
+inline constexpr CardSection kKeySections[] = {{"key", "Key type:", "Cone Frustum", 10}};
 inline constexpr FeatureKind kSprueDependents[] = {FeatureKind::Runner, FeatureKind::Gate};
 inline constexpr FeatureKind kRunnerDependents[] = {FeatureKind::Gate};
 }  // namespace feature_kinds_detail
@@ -184,11 +202,16 @@ inline constexpr std::array<FeatureKindInfo, kFeatureKindCount> kKinds = {{
     {FeatureKind::Ejector, "Ejector", "Ejectors", "Ejector", "ejector", false, feature_kinds_detail::kEjectorSections,
      true, false, "Click on a part to add an ejector pin under it", "click on a part to add an ejector pin",
      Attachment::PartSurface, {}, 3, "ejector", {0.2f, 0.85f, 0.95f}},
+    {FeatureKind::Key, "Registration Key", "Registration Keys", "Registration key", "key", false,
+     feature_kinds_detail::kKeySections, true, false, "Click on the parting plane to add a registration key",
+     "click on the parting plane to add a registration key", Attachment::PartingPlane, {}, 5, "key",
+     {1.0f, 0.55f, 0.15f}, true},
 }};
 
 constexpr const FeatureKindInfo& KindInfo(FeatureKind kind) { return kKinds[KindIndex(kind)]; }
 
-// The kinds in generation's cutting order (vents, runners, gates, ejectors, then the sprue).
+// The kinds in generation's cutting order (vents, runners, gates, ejectors, the sprue, then the
+// registration keys).
 std::array<FeatureKind, kFeatureKindCount> KindsInCutOrder();
 
 // The parameters of one kind, in table order.

@@ -11,6 +11,8 @@
 #include <wx/tglbtn.h>
 #include <wx/time.h>
 
+#include <optional>
+
 #include "widgets/Icons.h"
 #include "mould/ToolHints.h"
 #include "shell/MainFrame.h"
@@ -27,21 +29,24 @@ struct CardIds {
     int place, edit, remove, clear;
 };
 
-// The identifiers the window tests and the button bindings use.
-CardIds CardIdsOf(FeatureKind kind) {
+// The identifiers the window tests and the button bindings use; none for a kind whose tools the
+// window does not offer yet (its card then holds its settings only).
+std::optional<CardIds> CardIdsOf(FeatureKind kind) {
     switch (kind) {
         case FeatureKind::Sprue:
-            return {mainid::PlaceSprue, mainid::EditVent + 3, mainid::RemoveVent + 1, mainid::ClearSprues};
+            return CardIds{mainid::PlaceSprue, mainid::EditVent + 3, mainid::RemoveVent + 1, mainid::ClearSprues};
         case FeatureKind::Runner:
-            return {mainid::PlaceRunner, mainid::EditVent + 1, mainid::RemoveVent + 2, mainid::ClearRunners};
+            return CardIds{mainid::PlaceRunner, mainid::EditVent + 1, mainid::RemoveVent + 2, mainid::ClearRunners};
         case FeatureKind::Gate:
-            return {mainid::PlaceGate, mainid::EditVent + 2, mainid::RemoveVent + 3, mainid::ClearGates};
+            return CardIds{mainid::PlaceGate, mainid::EditVent + 2, mainid::RemoveVent + 3, mainid::ClearGates};
         case FeatureKind::Vent:
-            return {mainid::PlaceVent, mainid::EditVent, mainid::RemoveVent, mainid::ClearVents};
+            return CardIds{mainid::PlaceVent, mainid::EditVent, mainid::RemoveVent, mainid::ClearVents};
         case FeatureKind::Ejector:
+            return CardIds{mainid::PlaceEjector, mainid::EditEjector, mainid::RemoveEjector, mainid::ClearEjectors};
+        default:
             break;
     }
-    return {mainid::PlaceEjector, mainid::EditEjector, mainid::RemoveEjector, mainid::ClearEjectors};
+    return std::nullopt;
 }
 
 wxStaticText* MutedLabel(wxWindow* parent, const wxString& text) {
@@ -73,22 +78,9 @@ wxToggleButton* MainFrame::MakePlaceButton(wxWindow* parent, int id, const wxStr
     return button;
 }
 
-// The card frame shared by all cards: title, place button, Edit/Remove/Clear all, the Settings
-// toggle and the (hidden, empty) settings area. Returns the card; `area` receives the settings
-// area.
-static wxPanel* BuildCardFrame(MainFrame* frame, wxWindow* parent, const wxString& title, const wxString& placeLabel,
-                               const CardIds& ids, bool placeToggles, const std::string& key, wxPanel*& area,
-                               wxBoxSizer*& areaSizer) {
-    auto* card = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL);
-    card->SetBackgroundColour(ColourCard);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-
-    auto* heading = new wxStaticText(card, wxID_ANY, title);
-    heading->SetForegroundColour(*wxWHITE);
-    heading->SetFont(MakeUiFont(9, wxFONTWEIGHT_BOLD));
-    sizer->Add(heading, 0, wxLEFT | wxTOP, 12);
-    sizer->AddSpacer(6);
-
+// The place button, then Edit, Remove and Clear all in one row.
+static void AddToolButtons(MainFrame* frame, wxPanel* card, wxBoxSizer* sizer, const CardIds& ids, bool placeToggles,
+                           const wxString& placeLabel) {
     wxWindow* place = nullptr;
     if (placeToggles) {
         place = frame->MakePlaceButton(card, ids.place, placeLabel);
@@ -116,6 +108,26 @@ static wxPanel* BuildCardFrame(MainFrame* frame, wxWindow* parent, const wxStrin
     }
     sizer->Add(grid, 0, wxEXPAND | wxLEFT | wxRIGHT, 12);
     sizer->AddSpacer(8);
+}
+
+// The card frame shared by all cards: title, place button, Edit/Remove/Clear all, the Settings
+// toggle and the (hidden, empty) settings area. Returns the card; `area` receives the settings
+// area.
+static wxPanel* BuildCardFrame(MainFrame* frame, wxWindow* parent, const wxString& title, const wxString& placeLabel,
+                               const std::optional<CardIds>& tools, bool placeToggles, const std::string& key,
+                               wxPanel*& area, wxBoxSizer*& areaSizer) {
+    auto* card = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL);
+    card->SetBackgroundColour(ColourCard);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+
+    auto* heading = new wxStaticText(card, wxID_ANY, title);
+    heading->SetForegroundColour(*wxWHITE);
+    heading->SetFont(MakeUiFont(9, wxFONTWEIGHT_BOLD));
+    sizer->Add(heading, 0, wxLEFT | wxTOP, 12);
+    sizer->AddSpacer(6);
+
+    // The tool buttons, for a kind the window offers tools for.
+    if (tools) AddToolButtons(frame, card, sizer, *tools, placeToggles, placeLabel);
 
     auto* toggle =
         new wxToggleButton(card, wxID_ANY, "Settings", wxDefaultPosition, wxSize(-1, 22), wxBORDER_NONE | wxBU_LEFT);
@@ -177,7 +189,8 @@ wxPanel* MainFrame::AddNumberRows(wxPanel* area, wxBoxSizer* areaSizer, const Ca
         field->SetBackgroundColour(ColourFieldBackground);
         field->SetForegroundColour(*wxWHITE);
         row->Add(field, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-        auto* unit = new wxStaticText(panel, wxID_ANY, IsLength(info.param) ? wxString("mm") : wxString::FromUTF8("\xC2\xB0"));
+        auto* unit =
+            new wxStaticText(panel, wxID_ANY, IsLength(info.param) ? wxString("mm") : wxString::FromUTF8("\xC2\xB0"));
         unit->SetForegroundColour(ColourHeading);
         unit->SetFont(MakeUiFont(8));
         unit->SetMinSize(wxSize(28, -1));

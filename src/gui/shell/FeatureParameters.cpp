@@ -18,9 +18,7 @@ size_t IndexOf(Param param) { return static_cast<size_t>(param); }
 
 }  // namespace
 
-MouldParameters MainFrame::GetParameters() const {
-    return session->Scene().parameters;
-}
+MouldParameters MainFrame::GetParameters() const { return session->Scene().parameters; }
 
 void MainFrame::GetVentParameters(float& length, float& width, float& overrunStart, float& overrunEnd) const {
     const MouldParameters p = GetParameters();

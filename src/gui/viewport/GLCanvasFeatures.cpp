@@ -197,6 +197,8 @@ unsigned GLCanvas::GroupsAfterChangeOf(FeatureKind kind) {
             return FeatureEjectors;
         case FeatureKind::Sprue:
             return FeatureSprue | FeatureRunners | FeatureGates;
+        case FeatureKind::Key:
+            return 0;  // no display group of their own yet
     }
     return 0;
 }

@@ -47,7 +47,7 @@ TEST(FeatureKinds, RecordDefaultAndCardTextAreTwoColumns) {
 TEST(FeatureKinds, CutOrderAndStepNames) {
     const auto order = KindsInCutOrder();
     const FeatureKind expected[] = {FeatureKind::Vent, FeatureKind::Runner, FeatureKind::Gate, FeatureKind::Ejector,
-                                    FeatureKind::Sprue};
+                                    FeatureKind::Sprue, FeatureKind::Key};
     for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], expected[i]) << i;
     EXPECT_EQ(PlaceStepName(FeatureKind::Gate), "Place Gate");
     EXPECT_EQ(EditStepName(FeatureKind::Runner), "Edit Runner");
@@ -58,7 +58,8 @@ TEST(FeatureKinds, CutOrderAndStepNames) {
 namespace {
 
 // A scene with one record of each kind at a position of its own: the sprue's injection point at
-// x = 0, the runner point at x = 20, the gate at 40, the vent at 60, the ejector at 80.
+// x = 0, the runner point at x = 20, the gate at 40, the vent at 60, the ejector at 80, the
+// registration key at 100.
 SceneDocument OneOfEach() {
     SceneDocument doc;
     FeatureSet& f = doc.features;
@@ -77,6 +78,7 @@ SceneDocument OneOfEach() {
     Ejector ejector;
     ejector.posX = 80.0f;
     f.ejectors.push_back(ejector);
+    f.keys.push_back({100.0f, 0.0f});
     RebuildGateAttachPoints(f);
     return doc;
 }
@@ -93,7 +95,7 @@ TEST(FeatureKinds, EveryKindIsPickedAndRemovedThroughItsOperations) {
     } cases[] = {
         {FeatureKind::Sprue, 0.0f, 0.0f, -1},   {FeatureKind::Runner, 20.0f, 0.0f, -1},
         {FeatureKind::Gate, 40.0f, 10.0f, 0},   {FeatureKind::Vent, 60.0f, 0.0f, 0},
-        {FeatureKind::Ejector, 80.0f, 0.0f, -1},
+        {FeatureKind::Ejector, 80.0f, 0.0f, -1}, {FeatureKind::Key, 100.0f, 0.0f, -1},
     };
     ASSERT_EQ(std::size(cases), kFeatureKindCount);
     for (const auto& c : cases) {

@@ -41,6 +41,7 @@ TEST(FieldTables, EachKeyOnceAndWrittenAsTheKeyBlanksAndEquals) {
         KeysOf<Gate>("gate"),
         KeysOf<Vent>("vent"),
         KeysOf<Ejector>("ejector"),
+        KeysOf<RegistrationKey>("key"),
         KeysOf<FixtureDefinition>("fixture"),
         KeysOf<InjectionPoint>("injection"),
         KeysOf<HalfTransform>("transform"),

@@ -99,7 +99,7 @@ TEST(ParameterCommands, TypeChoiceTakesItsEntryWithoutRegardToCase) {
         const char* after;
         const char* step;  // nullptr: no step
     } cases[] = {
-        {"vent", "Slot", "Square", "Slot", nullptr},  // no such entry
+        {"vent", "Slot", "Square", "Slot", nullptr},             // no such entry
         {"sprue", "Cylinder", "cylinder", "Cylinder", nullptr},  // already chosen
         {"vent", "Slot", "RECTANGULAR", "Rectangular", "Change Vent Type"},
         {"subRunner", "Slot", "cylinder", "Cylinder", "Change Sub-runner Type"},

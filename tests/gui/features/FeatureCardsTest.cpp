@@ -1,5 +1,7 @@
 // The five feature cards: fields, choices, the settings toggle, the unit switch and the card
 // buttons driving the viewport.
+#include <algorithm>
+
 #include "FeatureWindowTest.h"
 
 using namespace featuretest;
@@ -21,7 +23,11 @@ TEST_F(FeatureWindowTest, CardsHoldEveryParameterFieldChoiceAndButton) {
         ASSERT_EQ(choice->GetCount(), 1u) << key;
         EXPECT_EQ(choice->GetStringSelection(), entry) << key;
     }
-    EXPECT_EQ(frame->unitLabels.size(), 14u);
+    // Every length row lists its unit label: the fourteen of the first five kinds, and those of
+    // the kinds the table gained since (the registration keys' three).
+    const auto lengths = std::count_if(ParamTable().begin(), ParamTable().end(),
+                                       [](const ParamInfo& info) { return IsLength(info.param); });
+    EXPECT_EQ(frame->unitLabels.size(), static_cast<size_t>(lengths));
     // Place toggles for four cards, a plain button for the sprue; Edit, Remove, Clear all.
     for (int id : {6109, 6118, 6120, 6122})
         EXPECT_NE(wxDynamicCast(frame->FindWindow(id), wxToggleButton), nullptr) << id;
