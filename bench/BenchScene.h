@@ -7,8 +7,8 @@
 
 #include "fixture/FixtureFile.h"
 #include "import/ModelBuild.h"
-#include "scene/PartingOutline.h"
-#include "scene/SceneDocument.h"
+#include "records/PartingOutline.h"
+#include "records/SceneDocument.h"
 
 namespace bench {
 

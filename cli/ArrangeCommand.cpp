@@ -5,13 +5,14 @@
 #include "CliCommon.h"
 #include "import/ImportSettings.h"
 #include "mould/AutoFeed.h"
+#include "mould/CoolingChannels.h"
 #include "mould/FeaturePlacement.h"
 #include "mould/KeyPlacement.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectScene.h"
 #include "scene/Arrange.h"
 #include "scene/AutoOrient.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 
 namespace {
 
@@ -21,13 +22,15 @@ int Usage(const std::string& problem) { return UsageError(problem, CommandUsage(
 
 int RunArrangeCommand(int argc, char** argv) {
     std::string project, out, injection;
-    bool feed = false, ejectors = false, orient = false, keys = false, haveInjection = false;
+    bool feed = false, ejectors = false, orient = false, keys = false, cooling = false, haveInjection = false;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--feed") {
             feed = true;
         } else if (arg == "--ejectors") {
             ejectors = true;
+        } else if (arg == "--cooling") {
+            cooling = true;
         } else if (arg == "--orient") {
             orient = true;
         } else if (arg == "--keys") {
@@ -101,6 +104,8 @@ int RunArrangeCommand(int argc, char** argv) {
             }
             PrintLine("keys", result.status);
         }
+        // Last: the channels keep clear of the feed and the pins.
+        if (cooling) PrintLine("cooling", AutoCooling(document, parameters).status);
         return 0;
     });
     if (status != 0) return status;

@@ -9,12 +9,14 @@
 #include "CliCommon.h"
 #include "CliText.h"
 #include "import/ImportSettings.h"
+#include "mould/CoolingChannels.h"
 #include "mould/DraftAnalysis.h"
 #include "mould/Generation.h"
 #include "mould/PartingHeight.h"
 #include "mould/Soundness.h"
 #include "mould/ShotReport.h"
-#include "scene/SceneDocument.h"
+#include "records/HalfSlots.h"
+#include "records/SceneDocument.h"
 
 namespace {
 
@@ -84,6 +86,13 @@ int RunCheckCommand(int argc, char** argv) {
         }
         // Steel the parting plane would cut loose, before anyone generates.
         for (const std::string& warning : LooseSteelWarnings(document.models)) PrintLine("warning", warning);
+        // Each cooling channel's steel to the nearest cavity, warned below the channel wall.
+        for (const ChannelCheck& channel : CheckChannels(document, document.parameters)) {
+            PrintLine("channel", std::to_string(channel.number));
+            PrintLine("channel_half", channel.halfSlot < 0 ? "none" : HalfSlotName(channel.halfSlot));
+            PrintLine("channel_steel", channel.cavityDistance ? Fixed(*channel.cavityDistance, 3) : "unknown");
+            if (!channel.warning.empty()) PrintLine("warning", channel.warning);
+        }
         PrintLine("shot_volume", Figure(report.shotVolume, report.shotProblem));
         PrintLine("shot_weight", Figure(report.shotWeight, report.shotProblem));
         PrintLine("projected_area", Figure(report.projectedArea, report.shotProblem));

@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "project/ProjectLoad.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 
 const char* const kInspectSynopsis =
     "tessavy-cli inspect [--quality off|draft|normal|high] [--unit mm|cm|m|in] FILE...";
@@ -14,7 +14,8 @@ const char* const kGenerateSynopsis =
     "tessavy-cli generate PROJECT.tvp --out BASE [--sequential] [--stl] [--3mf] [--chord MM] "
     "[--quality off|draft|normal|high]";
 const char* const kArrangeSynopsis =
-    "tessavy-cli arrange PROJECT.tvp --out NEW.tvp [--orient] [--feed] [--ejectors] [--keys] [--injection LABEL]";
+    "tessavy-cli arrange PROJECT.tvp --out NEW.tvp [--orient] [--feed] [--ejectors] [--keys] [--cooling] "
+    "[--injection LABEL]";
 const char* const kCheckSynopsis =
     "tessavy-cli check PROJECT.tvp [--draft DEG] [--quality off|draft|normal|high]";
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "import/ImportOptions.h"
+#include "records/ImportOptions.h"
 
 // A value too long for fixed notation in the buffer (beyond about 1e60) is printed in exponent
 // form with the same number of decimals instead.

@@ -13,8 +13,8 @@
 #include "mould/PlaceShape.h"
 #include "mould/StlExport.h"
 #include "mould/ThreeMfExport.h"
-#include "scene/HalfSlots.h"
-#include "scene/SceneDocument.h"
+#include "records/HalfSlots.h"
+#include "records/SceneDocument.h"
 
 namespace {
 

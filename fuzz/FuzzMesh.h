@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "FuzzInput.h"
-#include "import/ImportOptions.h"
+#include "records/ImportOptions.h"
 #include "import/Decimate.h"
-#include "import/MeshData.h"
+#include "records/MeshData.h"
 #include "import/MeshTopology.h"
 #include "import/Simplify.h"
 

@@ -10,7 +10,7 @@
 #include "mould/GeometryLimits.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectLoad.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "mould/Generation.h"
 #include "mould/GeometryLimits.h"
 #include "project/ProjectLoad.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string& path = fuzzinput::Scratch(".tvp");

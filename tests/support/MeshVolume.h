@@ -1,6 +1,6 @@
 #pragma once
 // The signed volume of an indexed triangle mesh: positive when its triangles face outwards.
-#include "import/MeshData.h"
+#include "records/MeshData.h"
 
 namespace testsupport {
 

@@ -14,7 +14,7 @@
 
 #include <vector>
 
-#include "import/MeshData.h"
+#include "records/MeshData.h"
 #include "import/ShapeTriangles.h"
 
 namespace partingfixture {

@@ -1,7 +1,5 @@
 #include "geometry/ViewMath.h"
 
-#include "scene/ModelObject.h"
-
 Mat4 operator*(const Mat4& a, const Mat4& b) {
     Mat4 r;
     for (int c = 0; c < 4; ++c) {
@@ -104,18 +102,6 @@ float Determinant3(const Mat4& m) {
     const Vec3 c2{m.at(2, 0), m.at(2, 1), m.at(2, 2)};
     return Dot(c0, Cross(c1, c2));
 }
-
-Mat4 ModelMatrix(const ModelObject& o) { return PlacementMatrix(o.placement); }
-
-Mat4 PlacementMatrix(const Placement& o) {
-    const float s = o.scale;
-    const float sx = o.mirrorX ? -s : s;
-    const float sz = o.mirrorZ ? -s : s;
-    return TranslationMatrix(o.posX, o.posY, o.posZ) * RotationY(o.yaw * kDegToRad) * RotationX(o.pitch * kDegToRad) *
-           RotationZ(o.roll * kDegToRad) * ScaleMatrix(sx, s, sz);
-}
-
-Placement SolidPlacement(const ModelObject& o) { return o.showsResult ? o.sourcePlacement : o.placement; }
 
 std::vector<float> WorldTriangles(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
                                   const Mat4& matrix, const std::vector<int>& triangles) {

@@ -5,9 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-struct ModelObject;
-struct Placement;
-
 constexpr float kDegToRad = 0.017453292f;
 
 struct Vec3 {
@@ -50,10 +47,6 @@ Mat4 Perspective(float fovDeg, float aspect, float nearPlane, float farPlane);
 Vec3 TransformPoint(const Mat4& m, Vec3 p);
 // Determinant of the upper-left 3x3 (negative when the matrix mirrors).
 float Determinant3(const Mat4& m);
-
-// T(pos) * Ry(yaw) * Rx(pitch) * Rz(roll) * S, where mirroring negates the X or Z scale.
-Mat4 ModelMatrix(const ModelObject& object);
-Mat4 PlacementMatrix(const Placement& placement);
 
 // The listed triangles of an indexed mesh moved by `matrix`, three positions (x, y, z) each, for
 // drawing a face highlight. Triangles whose number or corners fall outside the mesh are left out

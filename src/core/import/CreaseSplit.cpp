@@ -1,6 +1,6 @@
 #include "import/CreaseSplit.h"
 
-#include "import/MeshData.h"
+#include "records/MeshData.h"
 
 #include <cmath>
 #include <limits>

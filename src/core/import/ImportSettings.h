@@ -2,7 +2,7 @@
 // The user's stored import choices (the settings file) as the readers' options.
 #include <string>
 
-#include "import/ImportOptions.h"
+#include "records/ImportOptions.h"
 
 // The stored mesh quality and mesh unit; the STEP deflections are the defaults.
 ImportOptions ImportOptionsFromSettings();

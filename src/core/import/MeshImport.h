@@ -3,8 +3,8 @@
 // then sew a solid.
 #include <string>
 
-#include "import/ImportOptions.h"
-#include "import/MeshData.h"
+#include "records/ImportOptions.h"
+#include "records/MeshData.h"
 
 class Progress;
 

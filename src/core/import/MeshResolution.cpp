@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "scene/ModelObject.h"
+#include "records/ModelObject.h"
 
 namespace {
 

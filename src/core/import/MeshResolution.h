@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "import/ImportOptions.h"
+#include "records/ImportOptions.h"
 
 struct ModelObject;
 

@@ -4,10 +4,10 @@
 // pipeline only adds the progress dialog, the messages and the GPU upload.
 #include <string>
 
-#include "fixture/FixtureDefinition.h"
-#include "import/ImportOptions.h"
-#include "import/MeshData.h"
-#include "scene/ModelObject.h"
+#include "records/FixtureDefinition.h"
+#include "records/ImportOptions.h"
+#include "records/MeshData.h"
+#include "records/ModelObject.h"
 
 class Progress;
 

@@ -2,9 +2,9 @@
 // Loading a model file (STEP, STL, OBJ) into a display mesh and a solid.
 #include <string>
 
-#include "import/ImportOptions.h"
-#include "import/MeshData.h"
-#include "import/ModelFormats.h"
+#include "records/ImportOptions.h"
+#include "records/MeshData.h"
+#include "settings/ModelFormats.h"
 
 class Progress;
 

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <string>
 
-#include "import/ImportOptions.h"
-#include "import/MeshData.h"
+#include "records/ImportOptions.h"
+#include "records/MeshData.h"
 
 class Progress;
 

@@ -2,7 +2,7 @@
 // The triangles of a meshed shape as one triangle list.
 #include <TopoDS_Shape.hxx>
 
-#include "import/MeshData.h"
+#include "records/MeshData.h"
 
 // Appends the stored triangulation of every face of `shape` (faces without one are passed over),
 // nodes moved by the face's location, to `mesh` and widens its bounds. Triangles of faces used

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "import/ImportOptions.h"
+#include "records/ImportOptions.h"
 
 struct MeshBounds {
     float min[3];

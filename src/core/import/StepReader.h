@@ -2,8 +2,8 @@
 // STEP reader: the exact shape for the booleans and its tessellation for display.
 #include <string>
 
-#include "import/ImportOptions.h"
-#include "import/MeshData.h"
+#include "records/ImportOptions.h"
+#include "records/MeshData.h"
 
 class Progress;
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "import/ImportOptions.h"
-#include "import/MeshData.h"
+#include "records/ImportOptions.h"
+#include "records/MeshData.h"
 
 class Progress;
 

@@ -3,8 +3,8 @@
 // components' transforms applied, scaled from the file's own unit to millimetres.
 #include <string>
 
-#include "import/ImportOptions.h"
-#include "import/MeshData.h"
+#include "records/ImportOptions.h"
+#include "records/MeshData.h"
 
 class Progress;
 

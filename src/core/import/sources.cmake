@@ -9,7 +9,6 @@ list(APPEND TESSAVY_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/MeshToSolid.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MeshTopology.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModelBuild.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ModelFormats.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModelLoader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ObjReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PolygonTriangulation.cpp

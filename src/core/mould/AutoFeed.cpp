@@ -6,8 +6,8 @@
 
 #include "mould/FeatureGeometry.h"
 #include "mould/FeaturePlacement.h"
-#include "scene/Alignment.h"
-#include "scene/Arrange.h"
+#include "records/Alignment.h"
+#include "mould/FeedGeometry.h"
 
 namespace {
 

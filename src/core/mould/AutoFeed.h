@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "mould/MouldParameters.h"
-#include "scene/SceneDocument.h"
+#include "records/MouldParameters.h"
+#include "records/SceneDocument.h"
 
 // A piece of a part's parting line: where one of its triangles crosses y = 0, in world (x, z).
 struct SectionSegment {

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "scene/ModelObject.h"
+#include "records/ModelObject.h"
 #include "settings/FieldNumbers.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "mould/DraftAnalysis.h"
 
-#include "mould/MouldParameters.h"
-#include "mould/MouldSettings.h"
+#include "records/MouldParameters.h"
+#include "records/MouldSettings.h"
 
 struct ModelObject;
 

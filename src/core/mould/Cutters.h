@@ -10,8 +10,8 @@
 #include <TopoDS_Shape.hxx>
 #include <gp_Ax2.hxx>
 
-#include "mould/Features.h"
-#include "mould/MouldParameters.h"
+#include "records/Features.h"
+#include "records/MouldParameters.h"
 
 constexpr float kCutterEpsilon = 1e-6f;
 constexpr float kCutterExtension = 0.1f;

@@ -25,7 +25,7 @@
 #include "geometry/TriangleBvh.h"
 #include "geometry/ViewMath.h"
 #include "mould/Generation.h"
-#include "scene/ModelObject.h"
+#include "records/ModelObject.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "settings/Progress.h"
 #include "mould/StlExport.h"
 #include "mould/ThreeMfExport.h"
-#include "scene/HalfSlots.h"
+#include "records/HalfSlots.h"
 #include "settings/AtomicFile.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 
 namespace fs = std::filesystem;
 

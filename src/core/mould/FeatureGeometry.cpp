@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "geometry/Rays.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 #include "geometry/ViewMath.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "mould/Features.h"
-#include "mould/MouldParameters.h"
+#include "records/Features.h"
+#include "records/MouldParameters.h"
 
 struct SceneDocument;
 

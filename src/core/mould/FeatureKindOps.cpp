@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "mould/CoolingChannels.h"
 #include "mould/FeatureGeometry.h"
 #include "mould/FeaturePlacement.h"
 #include "mould/GeometryLimits.h"
@@ -35,7 +36,8 @@ const FeatureKindOps kOps[] = {
          f.sprue.isDirectInjection = false;
      },
      nullptr, kSpruePickTolerance, true,
-     [](const FeatureSet& f, size_t, const MouldParameters&) { return SprueProblem(f.sprue); }},
+     [](const FeatureSet& f, size_t, const MouldParameters&) { return SprueProblem(f.sprue); },
+     nullptr},
     {FeatureKind::Runner, [](const FeatureSet& f) { return f.runnerPoints.size(); },
      [](const FeatureSet& f, size_t i) {
          const RunnerPoint& r = f.runnerPoints[i];
@@ -45,29 +47,43 @@ const FeatureKindOps kOps[] = {
      [](FeatureSet& f) { f.runnerPoints.clear(); }, nullptr, kPick, false,
      [](const FeatureSet& f, size_t i, const MouldParameters& p) {
          return RunnerProblem(f.sprue, f.runnerPoints[i], p);
-     }},
+     },
+     nullptr},
     {FeatureKind::Gate, [](const FeatureSet& f) { return f.gates.size(); },
      [](const FeatureSet& f, size_t i) { return At(f.gates[i].posX, f.gates[i].posY, f.gates[i].posZ); },
      [](const FeatureSet& f, size_t i) { return f.gates[i].parentIndex; },
      [](FeatureSet& f, size_t i) { EraseAt(f.gates, i); }, [](FeatureSet& f) { f.gates.clear(); },
      [](FeatureSet& f) { RebuildGateAttachPoints(f); }, kPick, false,
-     [](const FeatureSet& f, size_t i, const MouldParameters& p) { return GateProblem(f.gates[i], p); }},
+     [](const FeatureSet& f, size_t i, const MouldParameters& p) { return GateProblem(f.gates[i], p); },
+     nullptr},
     {FeatureKind::Vent, [](const FeatureSet& f) { return f.vents.size(); },
      [](const FeatureSet& f, size_t i) { return At(f.vents[i].posX, f.vents[i].posY, f.vents[i].posZ); },
      [](const FeatureSet& f, size_t i) { return f.vents[i].parentIndex; },
      [](FeatureSet& f, size_t i) { EraseAt(f.vents, i); }, [](FeatureSet& f) { f.vents.clear(); }, nullptr, kPick,
-     false, [](const FeatureSet& f, size_t i, const MouldParameters&) { return VentProblem(f.vents[i]); }},
+     false, [](const FeatureSet& f, size_t i, const MouldParameters&) { return VentProblem(f.vents[i]); },
+     nullptr},
     {FeatureKind::Ejector, [](const FeatureSet& f) { return f.ejectors.size(); },
      [](const FeatureSet& f, size_t i) { return At(f.ejectors[i].posX, f.ejectors[i].posY, f.ejectors[i].posZ); },
      [](const FeatureSet& f, size_t i) { return f.ejectors[i].parentIndex; },
      [](FeatureSet& f, size_t i) { EraseAt(f.ejectors, i); }, [](FeatureSet& f) { f.ejectors.clear(); }, nullptr,
      kPick, false,
-     [](const FeatureSet& f, size_t i, const MouldParameters& p) { return EjectorProblem(f.ejectors[i], p); }},
+     [](const FeatureSet& f, size_t i, const MouldParameters& p) { return EjectorProblem(f.ejectors[i], p); },
+     nullptr},
     {FeatureKind::Key, [](const FeatureSet& f) { return f.keys.size(); },
      [](const FeatureSet& f, size_t i) { return At(f.keys[i].posX, 0.0f, f.keys[i].posZ); },
      [](const FeatureSet&, size_t) { return -1; }, [](FeatureSet& f, size_t i) { EraseAt(f.keys, i); },
      [](FeatureSet& f) { f.keys.clear(); }, nullptr, kPick, false,
-     [](const FeatureSet& f, size_t i, const MouldParameters& p) { return KeyProblem(f.keys[i], p); }},
+     [](const FeatureSet& f, size_t i, const MouldParameters& p) { return KeyProblem(f.keys[i], p); },
+     nullptr},
+    {FeatureKind::Channel, [](const FeatureSet& f) { return f.channels.size(); },
+     [](const FeatureSet& f, size_t i) {
+         const Channel& c = f.channels[i];
+         return At((c.startX + c.endX) / 2.0f, (c.startY + c.endY) / 2.0f, (c.startZ + c.endZ) / 2.0f);
+     },
+     [](const FeatureSet&, size_t) { return -1; }, [](FeatureSet& f, size_t i) { EraseAt(f.channels, i); },
+     [](FeatureSet& f) { f.channels.clear(); }, nullptr, kPick, false,
+     [](const FeatureSet& f, size_t i, const MouldParameters&) { return ChannelProblem(f.channels[i]); },
+     [](const FeatureSet& f, size_t i, const Ray& ray) { return RaySegmentDistance(f.channels[i], ray); }},
 };
 static_assert(std::size(kOps) == kFeatureKindCount, "one operations entry per feature kind");
 

@@ -6,9 +6,10 @@
 #include <cstddef>
 #include <string>
 
+#include "geometry/Rays.h"
 #include "geometry/ViewMath.h"
-#include "mould/Features.h"
-#include "mould/MouldParameters.h"
+#include "records/Features.h"
+#include "records/MouldParameters.h"
 #include "records/FeatureKinds.h"
 
 struct SceneDocument;
@@ -36,6 +37,9 @@ struct FeatureKindOps {
     // Why generation refuses record `index` before building anything (a number out of the
     // limits); empty when it may be built.
     std::string (*problem)(const FeatureSet& features, size_t index, const MouldParameters& parameters);
+    // How far the pointer ray passes from record `index`, for a kind picked along its whole
+    // length (a channel); null: the distance to its reference point.
+    float (*rayDistance)(const FeatureSet& features, size_t index, const Ray& ray);
 };
 
 const FeatureKindOps& OpsOf(FeatureKind kind);

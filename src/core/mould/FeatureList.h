@@ -7,7 +7,7 @@
 
 #include "geometry/ViewMath.h"
 #include "mould/FeaturePlacement.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 
 struct FeatureListEntry {
     // The kind, none for a kind of one per scene (the sprue), and the index in that kind's list.

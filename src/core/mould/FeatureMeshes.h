@@ -4,9 +4,9 @@
 // lists of the path overlays. The viewport uploads them; tests check them without a window.
 #include <vector>
 
-#include "import/MeshData.h"
-#include "mould/Features.h"
-#include "mould/MouldParameters.h"
+#include "records/MeshData.h"
+#include "records/Features.h"
+#include "records/MouldParameters.h"
 
 struct SceneDocument;
 

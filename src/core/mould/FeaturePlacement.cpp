@@ -6,8 +6,8 @@
 
 #include "mould/FeatureGeometry.h"
 #include "mould/FeatureKindOps.h"
-#include "scene/HalfSlots.h"
-#include "scene/Alignment.h"
+#include "records/HalfSlots.h"
+#include "records/Alignment.h"
 
 namespace {
 
@@ -330,7 +330,8 @@ int NearestFeature(const SceneDocument& document, FeatureKind kind, const Ray& r
     float bestDistance = ops.pickTolerance;
     const size_t count = ops.count(document.features);
     for (size_t i = 0; i < count; ++i) {
-        const float d = RayPointDistance(ops.position(document.features, i), ray);
+        const float d = ops.rayDistance ? ops.rayDistance(document.features, i, ray)
+                                        : RayPointDistance(ops.position(document.features, i), ray);
         if (d < bestDistance || (ops.pickInclusive && d == bestDistance && best < 0)) {
             bestDistance = d;
             best = static_cast<int>(i);

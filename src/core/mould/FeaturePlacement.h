@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "mould/MouldParameters.h"
+#include "records/MouldParameters.h"
 #include "geometry/Rays.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 
 // Tolerances of the feature tools (millimetres unless stated).
 constexpr float kPartingSnapDistance = 8.0f;       // parting-line snap of vents and gates

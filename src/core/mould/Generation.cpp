@@ -32,6 +32,7 @@
 #include "import/ShapeClosure.h"
 #include "import/ShapeTriangles.h"
 #include "mould/CheckFigures.h"
+#include "mould/CoolingChannels.h"
 #include "mould/Cutters.h"
 #include "mould/GeometryLimits.h"
 #include "mould/PartingHeight.h"
@@ -40,9 +41,9 @@
 #include "records/FeatureKinds.h"
 #include "mould/Shrinkage.h"
 #include "mould/Soundness.h"
-#include "scene/HalfSlots.h"
-#include "scene/PartingOutline.h"
-#include "scene/SceneDocument.h"
+#include "records/HalfSlots.h"
+#include "records/PartingOutline.h"
+#include "records/SceneDocument.h"
 #include "settings/Progress.h"
 
 namespace {
@@ -339,6 +340,7 @@ FailedItemKind ItemKindOf(const std::string& kind) {
     if (kind == "ejector") return FailedItemKind::Ejector;
     if (kind == "sprue") return FailedItemKind::Sprue;
     if (kind == "key") return FailedItemKind::Key;
+    if (kind == "channel") return FailedItemKind::Channel;
     return FailedItemKind::None;
 }
 
@@ -494,6 +496,8 @@ struct HalfInputs {
     const std::vector<char>* gateRefused;  // per gate and vent: reaches no part, not cut
     const std::vector<char>* ventRefused;
     const std::vector<char>* keyRefused;  // per key: refused before any cut, in neither half
+    const std::vector<char>* channelRefused;  // per channel: refused before any cut, with its message
+    const HalfBlocks* blocks;                 // the blocks the channels run through
     // Per part, the bodies it is made of (0 when it is not cut), to name a part of several.
     const std::vector<int>* bodies;
 };
@@ -616,6 +620,26 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number, double backFaceY) 
                                            }),
                                 "ejector", static_cast<int>(i + 1))}});
         Tag(steps.back(), FailedItemKind::Ejector, i);
+    }
+    // A channel is drilled through the block of its own half only.
+    const int slot = number - 1;
+    const float channelRadius = p.channelDiameter / 2.0f;
+    for (size_t i = 0; i < f.channels.size(); ++i) {
+        const Channel& channel = f.channels[i];
+        if ((*in.channelRefused)[i] || ChannelHalf(channel, *in.blocks) != slot) {
+            steps.push_back({});
+            continue;
+        }
+        const int k = static_cast<int>(i + 1);
+        steps.push_back({Counted(number, "cutting channel", i, f.channels.size()),
+                         {Named(CheckedCut("Channel cut failed for channel " + std::to_string(k),
+                                           ChannelProblem(channel),
+                                           [&] {
+                                               return BuildChannelCutter(channel, channelRadius,
+                                                                         in.blocks->slot[slot]);
+                                           }),
+                                "channel", k)}});
+        Tag(steps.back(), FailedItemKind::Channel, i);
     }
     const std::string sprueProblem = f.sprue.hasSprue ? SprueProblem(f.sprue) : std::string();
     SprueCutters sprue;
@@ -1004,7 +1028,7 @@ TopoDS_Shape PlacedSolidOf(const ModelObject& object, bool& readFailed) {
 int GenerationStepTotal(const SceneDocument& document) {
     const FeatureSet& f = document.features;
     const size_t items = document.models.size() + f.vents.size() + f.runnerPoints.size() + f.gates.size() +
-                         f.ejectors.size() + f.keys.size();
+                         f.ejectors.size() + f.keys.size() + f.channels.size();
     return static_cast<int>((items + 4) * document.halves.size());
 }
 
@@ -1236,8 +1260,20 @@ GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParame
     }
 
     const std::vector<char> keyRefused = RefuseKeys(document, parameters, block, cutParts, everyPartPlaced, failAbout);
-    const HalfInputs inputs{&document,   &parameters,  &models,      v,           total,  &ejectorRefused,
-                            &gateRefused, &ventRefused, &keyRefused, &bodies};
+    // A channel that breaks into a cavity, a feature or a face of its half is refused before any cut.
+    std::vector<char> channelRefused(f.channels.size(), 0);
+    {
+        const std::vector<std::string> refusals = ChannelRefusals(document, parameters);
+        for (size_t c = 0; c < refusals.size(); ++c) {
+            if (refusals[c].empty()) continue;
+            channelRefused[c] = 1;
+            failAbout(FailedItemKind::Channel, c, refusals[c]);
+        }
+    }
+    const HalfBlocks blocks = PlacedHalfBlocks(document);
+
+    const HalfInputs inputs{&document,    &parameters,  &models,     v,               total,   &ejectorRefused,
+                            &gateRefused, &ventRefused, &keyRefused, &channelRefused, &blocks, &bodies};
     OrderedEvents events(callbacks, document.halves.size());
     RunFraction fraction(options.progress, document.halves.size(), total);
     outcome.halves.resize(document.halves.size());

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "import/MeshData.h"
-#include "mould/MouldParameters.h"
+#include "records/MeshData.h"
+#include "records/MouldParameters.h"
 
 struct SceneDocument;
 
 enum class MessageSeverity { Information, Warning, Error };
 
 // What a failure is about, so that the window can show the part or feature and select it.
-enum class FailedItemKind { None, Object, Vent, Runner, Gate, Ejector, Sprue, Key };
+enum class FailedItemKind { None, Object, Vent, Runner, Gate, Ejector, Sprue, Key, Channel };
 
 struct GenerationMessage {
     std::string text;
@@ -75,7 +75,7 @@ std::string GenerationClosingText(const GenerationOutcome& outcome);
 // The closing warning of a run with failures: what failed and what the user can do instead.
 std::string GenerationFailureSummary(int failures);
 
-// The number of progress steps of a run: (parts + vents + runner points + gates + ejectors + 4)
+// The number of progress steps of a run: (parts + vents + runner points + gates + ejectors + channels + 4)
 // for each half.
 int GenerationStepTotal(const SceneDocument& document);
 

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "mould/FeatureKindOps.h"
-#include "scene/ModelObject.h"
-#include "scene/SceneDocument.h"
+#include "records/ModelObject.h"
+#include "records/SceneDocument.h"
 
 const char* const kNumberOutOfLimits = "a number in it is not finite or beyond 100000";
 const char* const kShapeOutOfLimits = "it reaches beyond 100000 mm from the origin";

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "mould/Features.h"
-#include "mould/MouldParameters.h"
+#include "records/Features.h"
+#include "records/MouldParameters.h"
 
 struct Placement;
 struct SceneDocument;

@@ -6,9 +6,10 @@
 #include <optional>
 
 #include "mould/FeatureGeometry.h"
+#include "mould/FeatureMeshes.h"
 #include "mould/FeaturePlacement.h"
-#include "scene/Arrange.h"
-#include "scene/PartingOutline.h"
+#include "mould/FeedGeometry.h"
+#include "records/PartingOutline.h"
 
 namespace {
 
@@ -83,8 +84,8 @@ void AddPartTriangles(const SceneDocument& document, float depth, std::vector<Fl
 
 // The features as segments with the radius of their cutters, seen from above. Each runs where its
 // cutter runs in any height: a conservative keep-out, as most of them meet the parting plane.
-void AddFeatureCapsules(const SceneDocument& document, const MouldParameters& p, float keyRadius,
-                        std::vector<Capsule>& out) {
+void AddFeatureCapsules(const SceneDocument& document, const MouldParameters& p, float keyRadius, float top,
+                        float bottom, std::vector<Capsule>& out) {
     const FeatureSet& f = document.features;
     if (f.sprue.hasSprue) {
         if (const std::optional<SprueFootprint> s = SprueFootprintOf(document, p))
@@ -115,6 +116,17 @@ void AddFeatureCapsules(const SceneDocument& document, const MouldParameters& p,
     }
     for (const Ejector& e : f.ejectors) out.push_back({e.posX, e.posZ, e.posX, e.posZ, p.ejectorDiameter / 2.0f});
     for (const RegistrationKey& k : f.keys) out.push_back({k.posX, k.posZ, k.posX, k.posZ, keyRadius});
+    // A cooling channel runs through the block from face to face: its whole line, where it passes
+    // through the slab of the pockets (`bottom`..`top` in y).
+    const float channelRadius = p.channelDiameter / 2.0f;
+    for (const Channel& c : f.channels) {
+        if (std::max(c.startY, c.endY) + channelRadius < bottom || std::min(c.startY, c.endY) - channelRadius > top)
+            continue;
+        const float dx = c.endX - c.startX, dz = c.endZ - c.startZ, length = std::hypot(dx, dz);
+        const float reach = length > 1e-6f ? 1000.0f / length : 0.0f;
+        out.push_back({c.startX - dx * reach, c.startZ - dz * reach, c.endX + dx * reach, c.endZ + dz * reach,
+                       channelRadius});
+    }
 }
 
 KeepOuts CollectKeepOuts(const SceneDocument& document, const MouldParameters& parameters,
@@ -124,7 +136,8 @@ KeepOuts CollectKeepOuts(const SceneDocument& document, const MouldParameters& p
     if (k.outline.size() < 3) k.outline = BuildPartingOutline(document.halves);
     const KeyFrustum pocket = KeyPocket(dimensions);
     k.reach = static_cast<float>(pocket.baseRadius) + kKeyMargin;
-    AddFeatureCapsules(document, parameters, static_cast<float>(pocket.baseRadius), k.capsules);
+    AddFeatureCapsules(document, parameters, static_cast<float>(pocket.baseRadius), kKeyMargin,
+                       -static_cast<float>(pocket.depth) - kKeyMargin, k.capsules);
     AddPartTriangles(document, static_cast<float>(pocket.depth), k.triangles);
     return k;
 }
@@ -185,6 +198,19 @@ bool MoveKey(SceneDocument& document, int index, Vec3 point) {
     if (key.posX == point.x && key.posZ == point.z) return false;
     key = {point.x, point.z};
     return true;
+}
+
+std::vector<MeshData> BuildKeyMeshes(const FeatureSet& features, const MouldParameters& parameters) {
+    const KeyDimensions dimensions = KeyDimensionsOf(parameters);
+    const bool valid = KeyDimensionsProblem(dimensions).empty();
+    const KeyFrustum key = KeyBody(dimensions);
+    std::vector<MeshData> meshes;
+    for (const RegistrationKey& k : features.keys)
+        meshes.push_back(valid ? BuildFrustumMesh({k.posX, -static_cast<float>(key.depth), k.posZ}, {k.posX, 0.0f, k.posZ},
+                                                  static_cast<float>(key.tipRadius),
+                                                  static_cast<float>(kKeyDraftDegrees))
+                               : MeshData{});
+    return meshes;
 }
 
 bool KeyPlaceIsClear(const SceneDocument& document, const MouldParameters& parameters, float x, float z,

@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "mould/MouldParameters.h"
+#include "records/MeshData.h"
+#include "records/MouldParameters.h"
 #include "mould/RegistrationKeys.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 
 // The steel kept between a key's pocket (its rim on the parting plane, the widest part of it) and
 // the block's side faces, every part's cavity, every feature and other keys (mm): enough wall for a
@@ -18,6 +19,10 @@ constexpr float kKeyMargin = 3.0f;
 bool PlaceKey(SceneDocument& document, Vec3 point);
 // Moves key `index` there under the same rule; false when nothing changed.
 bool MoveKey(SceneDocument& document, int index, Vec3 point);
+
+// The preview of every key: its frustum from the tip up to the parting plane (nothing for keys of
+// dimensions that make no key).
+std::vector<MeshData> BuildKeyMeshes(const FeatureSet& features, const MouldParameters& parameters);
 
 struct AutoKeysResult {
     int keys = 0;                     // keys placed

@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "mould/CheckFigures.h"
-#include "scene/ModelObject.h"
+#include "records/ModelObject.h"
 
 namespace {
 

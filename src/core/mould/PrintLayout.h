@@ -3,7 +3,7 @@
 // as a slicer expects them.
 #include <TopoDS_Shape.hxx>
 
-#include "import/MeshData.h"
+#include "records/MeshData.h"
 
 // Tessellates `shape` with the chord error in millimetres (clamped to the export range) into a
 // closed, outward-facing mesh; the caller's shape keeps whatever triangulation it had. False when

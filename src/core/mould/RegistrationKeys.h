@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "mould/Features.h"
-#include "mould/MouldParameters.h"
+#include "records/Features.h"
+#include "records/MouldParameters.h"
 
 constexpr double kKeyDraftDegrees = 10.0;
 

@@ -16,13 +16,13 @@
 #include <functional>
 #include <utility>
 
-#include "import/MeshData.h"
+#include "records/MeshData.h"
 #include "import/ShapeTriangles.h"
 #include "mould/Cutters.h"
 #include "mould/Generation.h"
 #include "mould/PlaceShape.h"
 #include "mould/Shrinkage.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "mould/MouldParameters.h"
+#include "records/MouldParameters.h"
 
 struct SceneDocument;
 

@@ -6,7 +6,7 @@
 #include <gp_Trsf.hxx>
 
 #include "mould/Generation.h"
-#include "mould/MouldSettings.h"
+#include "records/MouldSettings.h"
 
 TopoDS_Shape ScaleAboutPartingPoint(const TopoDS_Shape& shape, double factor) {
     if (shape.IsNull() || factor == 1.0) return shape;

@@ -13,7 +13,7 @@
 #include <system_error>
 #include <vector>
 
-#include "import/MeshData.h"
+#include "records/MeshData.h"
 #include "mould/PrintLayout.h"
 #include "settings/AtomicFile.h"
 #include "settings/FieldNumbers.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "import/MeshData.h"
+#include "records/MeshData.h"
 #include "import/ThreeMf.h"
 #include "mould/PrintLayout.h"
 #include "settings/AtomicFile.h"

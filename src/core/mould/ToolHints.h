@@ -4,8 +4,8 @@
 // viewport/ModeHints.h), and the pointer's place on the parting plane in the display unit.
 #include <string>
 
-#include "mould/MouldParameters.h"
-#include "scene/ModelObject.h"
+#include "records/MouldParameters.h"
+#include "records/ModelObject.h"
 
 // The tooltip of a tool card or place button by its label ("Move", "Place Gate"); empty for a
 // label without one.

@@ -2,6 +2,7 @@ list(APPEND TESSAVY_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/AutoFeed.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyPlacement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CheckFigures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CoolingChannels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Cutters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DraftAnalysis.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Export.cpp
@@ -9,11 +10,10 @@ list(APPEND TESSAVY_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/FeatureKindOps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FeatureList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FeatureMeshes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FeedGeometry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FeaturePlacement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Generation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GeometryLimits.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MouldParameters.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MouldSettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PartingHeight.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlaceShape.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PrintLayout.cpp

@@ -139,6 +139,8 @@ const FieldTable<MouldParameters>& FieldsOf<MouldParameters>() {
         LaterParameterField("keyDiameter = ", Param::KeyDiameter),
         LaterParameterField("keyHeight = ", Param::KeyHeight),
         LaterParameterField("keyClearance = ", Param::KeyClearance),
+        LaterParameterField("channelDiameter = ", Param::ChannelDiameter),
+        LaterParameterField("channelWall = ", Param::ChannelWall),
     };
     return table;
 }
@@ -274,6 +276,17 @@ const FieldTable<Ejector>& FieldsOf<Ejector>() {
         attached(F::Float("localPosX = ", &Ejector::localPosX, 0.0f)),
         attached(F::Float("localPosY = ", &Ejector::localPosY, 0.0f)),
         attached(F::Float("localPosZ = ", &Ejector::localPosZ, 0.0f)),
+    };
+    return table;
+}
+
+template <>
+const FieldTable<Channel>& FieldsOf<Channel>() {
+    using F = FieldsFor<Channel>;
+    static const FieldTable<Channel> table = {
+        F::Float("startX = ", &Channel::startX, 0.0f), F::Float("startY = ", &Channel::startY, 0.0f),
+        F::Float("startZ = ", &Channel::startZ, 0.0f), F::Float("endX = ", &Channel::endX, 0.0f),
+        F::Float("endY = ", &Channel::endY, 0.0f),     F::Float("endZ = ", &Channel::endZ, 0.0f),
     };
     return table;
 }

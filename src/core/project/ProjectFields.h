@@ -37,6 +37,9 @@ const FieldTable<Ejector>& FieldsOf<Ejector>();
 // [key.N]: a registration key's place on the parting plane.
 template <>
 const FieldTable<RegistrationKey>& FieldsOf<RegistrationKey>();
+// [channel.N]: two points on a cooling channel's line.
+template <>
+const FieldTable<Channel>& FieldsOf<Channel>();
 
 // The sections of one record each. (The list sections, "[gate.N]" and the like, are named with
 // their lists in ProjectFile.cpp.)

@@ -39,7 +39,9 @@ const auto kFeatureLists = std::make_tuple(
     ListSection<Ejector>{KindInfo(FeatureKind::Ejector).section, &ProjectData::ejectors, kMaxProjectFeatures,
                          "ejectors"},
     ListSection<RegistrationKey>{KindInfo(FeatureKind::Key).section, &ProjectData::keys, kMaxProjectFeatures,
-                                 "registration keys"});
+                                 "registration keys"},
+    ListSection<Channel>{KindInfo(FeatureKind::Channel).section, &ProjectData::channels, kMaxProjectFeatures,
+                         "cooling channels"});
 
 template <class F>
 void ForEachList(F&& f) {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "import/ImportOptions.h"
-#include "mould/Features.h"
-#include "mould/MouldParameters.h"
-#include "mould/MouldSettings.h"
-#include "scene/Placement.h"
+#include "records/ImportOptions.h"
+#include "records/Features.h"
+#include "records/MouldParameters.h"
+#include "records/MouldSettings.h"
+#include "records/Placement.h"
 
 struct ObjectPlacement {
     std::string path;
@@ -34,6 +34,7 @@ struct ProjectData {
     std::vector<Vent> vents;  // stored fields only
     std::vector<Ejector> ejectors;
     std::vector<RegistrationKey> keys;
+    std::vector<Channel> channels;
     MouldSettings mould;  // the [mould] section; defaults when the file has none
     // What reading the file noticed without refusing it (numbers that are not finite or out of
     // range, told once for the file with their sections and keys); never written.

@@ -5,10 +5,10 @@
 #include "fixture/FixtureFile.h"
 #include "import/ModelBuild.h"
 #include "mould/FeatureGeometry.h"
-#include "scene/HalfSlots.h"
+#include "records/HalfSlots.h"
+#include "records/PartingOutline.h"
+#include "records/SceneDocument.h"
 #include "scene/ParameterCommands.h"
-#include "scene/PartingOutline.h"
-#include "scene/SceneDocument.h"
 
 namespace {
 
@@ -69,6 +69,7 @@ void RestoreProjectFeatures(const ProjectData& project, SceneDocument& document)
     f.vents.insert(f.vents.end(), project.vents.begin(), project.vents.end());
     f.ejectors.insert(f.ejectors.end(), project.ejectors.begin(), project.ejectors.end());
     f.keys.insert(f.keys.end(), project.keys.begin(), project.keys.end());
+    f.channels.insert(f.channels.end(), project.channels.begin(), project.channels.end());
     // The project's values win over the fixture's defaults applied before.
     document.parameters = OpenedProjectParameters(project.parameters);
     RebuildDerivedFeatures(document, VentParametersOf(document.parameters));

@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "fixture/FixtureDefinition.h"
-#include "import/ImportOptions.h"
-#include "mould/MouldParameters.h"
+#include "records/FixtureDefinition.h"
+#include "records/ImportOptions.h"
+#include "records/MouldParameters.h"
 #include "project/ProjectFile.h"
 
 struct SceneDocument;

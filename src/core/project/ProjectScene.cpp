@@ -1,6 +1,6 @@
 #include "project/ProjectScene.h"
 
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 
 ProjectData ProjectFromScene(const SceneDocument& document, const std::string& fixturePath) {
     ProjectData data;
@@ -42,5 +42,6 @@ ProjectData ProjectFromScene(const SceneDocument& document, const std::string& f
     }
     data.ejectors = f.ejectors;
     data.keys = f.keys;
+    data.channels = f.channels;
     return data;
 }

@@ -19,14 +19,14 @@
 #include <string>
 #include <utility>
 
-#include "fixture/FixtureDefinition.h"
-#include "import/ImportOptions.h"
+#include "records/FixtureDefinition.h"
+#include "records/ImportOptions.h"
 #include "mould/Export.h"
 #include "mould/Generation.h"
-#include "mould/MouldParameters.h"
+#include "records/MouldParameters.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectLoad.h"
-#include "scene/Document.h"
+#include "records/Document.h"
 
 class ProjectSession {
 public:

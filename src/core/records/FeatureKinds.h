@@ -11,8 +11,8 @@
 #include <span>
 
 // In the order of the cards (and of the feature list).
-enum class FeatureKind { Sprue, Runner, Gate, Vent, Ejector, Key };
-constexpr size_t kFeatureKindCount = 6;
+enum class FeatureKind { Sprue, Runner, Gate, Vent, Ejector, Key, Channel };
+constexpr size_t kFeatureKindCount = 7;
 constexpr size_t KindIndex(FeatureKind kind) { return static_cast<size_t>(kind); }
 
 // One entry per parameter, in the order of the table of parameters (the vents first): the order
@@ -37,8 +37,10 @@ enum class Param {
     KeyDiameter,
     KeyHeight,
     KeyClearance,
+    ChannelDiameter,
+    ChannelWall,
 };
-constexpr int kParamCount = 19;
+constexpr int kParamCount = 21;
 
 // Lengths are shown in the display units, angles always in degrees.
 enum class UnitKind { Length, Angle };
@@ -115,7 +117,21 @@ inline constexpr std::array<ParamDescription, kParamCount> kParams = {{
      ParamRule::Positive, 4.0f, 4.0f, false, true, nullptr, true},
     {Param::KeyClearance, FeatureKind::Key, "key", "keyClearance", "Clearance:", UnitKind::Length, "0.2", 0.2f,
      ParamRule::NonNegative, 0.0f, 0.2f, false, true, nullptr, true},
+    {Param::ChannelDiameter, FeatureKind::Channel, "channel", "channelDiameter", "Diameter:", UnitKind::Length, "8.0",
+     8.0f, ParamRule::Positive, 8.0f, 8.0f, false, true, nullptr, true},
+    // The least steel between a channel and a cavity; its default follows the diameter (kFollowers).
+    {Param::ChannelWall, FeatureKind::Channel, "channel", "channelWall", "Wall:", UnitKind::Length, "12.0", 12.0f,
+     ParamRule::Positive, 12.0f, 12.0f, false, true, nullptr, true},
 }};
+
+// A parameter whose default is a multiple of another's: while it stands at that multiple, an
+// edit of the other carries it along; a value set to anything else stays.
+struct ParamFollower {
+    Param param;
+    Param leader;
+    float factor;
+};
+inline constexpr ParamFollower kFollowers[] = {{Param::ChannelWall, Param::ChannelDiameter, 1.5f}};
 
 constexpr const ParamDescription& DescriptionOf(Param param) { return kParams[static_cast<size_t>(param)]; }
 constexpr float RecordDefault(Param param) { return DescriptionOf(param).recordDefault; }
@@ -128,6 +144,7 @@ enum class Attachment {
     PartingLine,     // a part's parting line, found by the snap (gates, vents); they follow the part
     PartSurface,     // a point on a part or on the runner network (ejectors; Auto Ejectors' pins follow)
     PartingPlane,    // a point of the block's parting face, inside its outline (registration keys)
+    HalfBlock,       // a line through one half's block, given by points on its side faces (channels)
 };
 
 // A section of a kind's card: its type choice (one entry) and its number rows (the parameters
@@ -182,6 +199,7 @@ inline constexpr CardSection kGateSections[] = {{"gate", "Gate type:", "Tapered 
 inline constexpr CardSection kVentSections[] = {{"vent", "Vent type:", "Rectangular", 10}};
 inline constexpr CardSection kEjectorSections[] = {{"ejector", "Ejector type:", "Cylindrical", 10}};
 inline constexpr CardSection kKeySections[] = {{"key", "Key type:", "Cone Frustum", 10}};
+inline constexpr CardSection kChannelSections[] = {{"channel", "Channel type:", "Drilled", 10}};
 inline constexpr FeatureKind kSprueDependents[] = {FeatureKind::Runner, FeatureKind::Gate};
 inline constexpr FeatureKind kRunnerDependents[] = {FeatureKind::Gate};
 }  // namespace feature_kinds_detail
@@ -206,6 +224,11 @@ inline constexpr std::array<FeatureKindInfo, kFeatureKindCount> kKinds = {{
      feature_kinds_detail::kKeySections, true, false, "Click on the parting plane to add a registration key",
      "click on the parting plane to add a registration key", Attachment::PartingPlane, {}, 5, "key",
      {1.0f, 0.55f, 0.15f}, true},
+    {FeatureKind::Channel, "Channel", "Cooling Channels", "Channel", "channel", false,
+     feature_kinds_detail::kChannelSections, true, false,
+     "Click on a side face of a mould half, then on the opposite one, to drill a cooling channel",
+     "click on a side face of a mould half, then on the opposite one", Attachment::HalfBlock, {}, 6, "channel",
+     {0.95f, 0.45f, 0.1f}},
 }};
 
 constexpr const FeatureKindInfo& KindInfo(FeatureKind kind) { return kKinds[KindIndex(kind)]; }

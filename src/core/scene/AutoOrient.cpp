@@ -6,7 +6,7 @@
 
 #include "mould/FeatureGeometry.h"
 #include "mould/PartingHeight.h"
-#include "scene/Alignment.h"
+#include "records/Alignment.h"
 #include "scene/Arrange.h"
 #include "scene/ObjectTransforms.h"
 #include "scene/SceneOps.h"

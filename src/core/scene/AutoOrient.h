@@ -10,8 +10,8 @@
 
 #include "geometry/ViewMath.h"
 #include "mould/DraftAnalysis.h"
-#include "mould/MouldParameters.h"
-#include "scene/SceneDocument.h"
+#include "records/MouldParameters.h"
+#include "records/SceneDocument.h"
 
 struct OrientResult {
     std::vector<int> oriented;  // parts turned and seated, in index order

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/ModelObject.h"
+#include "records/ModelObject.h"
 #include "geometry/ViewMath.h"
 
 // A dialog field as a number, by the rule of every number field (settings/FieldNumbers.h).

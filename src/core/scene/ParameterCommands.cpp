@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "scene/Document.h"
+#include "records/Document.h"
 
 namespace {
 

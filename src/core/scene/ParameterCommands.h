@@ -6,7 +6,7 @@
 //   document.Undo();                                    // the length as before, bit for bit
 #include <string>
 
-#include "mould/MouldParameters.h"
+#include "records/MouldParameters.h"
 
 class Document;
 struct SceneDocument;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "geometry/ViewMath.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 
 struct PartFit {
     bool known = false;    // the part and the block both have bounds

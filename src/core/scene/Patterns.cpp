@@ -6,7 +6,7 @@
 
 #include "mould/FeatureGeometry.h"
 #include "scene/ObjectTransforms.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 
 namespace {
 constexpr double kTwoPi = 6.283185307179586;

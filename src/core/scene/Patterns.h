@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "mould/MouldParameters.h"
-#include "scene/ModelObject.h"
+#include "records/MouldParameters.h"
+#include "records/ModelObject.h"
 
 struct SceneDocument;
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "scene/ModelObject.h"
+#include "records/ModelObject.h"
 #include "geometry/ViewMath.h"
 
 // Clipboard entries for the valid selected models in ascending index order; an index that is

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "mould/MouldParameters.h"
-#include "scene/SceneDocument.h"
+#include "records/MouldParameters.h"
+#include "records/SceneDocument.h"
 
 struct SeatResult {
     std::vector<int> seated;   // parts that were moved or already sat right, in index order

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <filesystem>
 
-#include "import/ModelFormats.h"
+#include "settings/ModelFormats.h"
 
 CommandLineFileKind ClassifyCommandLineFile(const std::string& path) {
     std::string ext = std::filesystem::path(path).extension().string();

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "fixture/FixtureDefinition.h"
+#include "records/FixtureDefinition.h"
 #include "widgets/DialogHeader.h"
 
 class FixtureEditor;

@@ -11,7 +11,7 @@
 #include "platform/gl/GLLoader.h"
 #include "viewport/GLHelpers.h"
 #include "widgets/Messages.h"
-#include "scene/Alignment.h"
+#include "records/Alignment.h"
 #include "scene/SceneOps.h"
 #include "viewport/ViewportShaders.h"
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "fixture/FixtureDefinition.h"
+#include "records/FixtureDefinition.h"
 #include "fixture/FixtureEditing.h"
-#include "import/MeshData.h"
+#include "records/MeshData.h"
 #include "viewport/GridRenderer.h"
 #include "geometry/OrbitCamera.h"
 

@@ -13,6 +13,7 @@
 
 #include "mould/AutoFeed.h"
 #include "mould/FeatureGeometry.h"
+#include "mould/KeyPlacement.h"
 #include "project/ProjectSession.h"
 #include "mould/ToolHints.h"
 #include "scene/Arrange.h"
@@ -97,7 +98,8 @@ void MainFrame::BindAutoLayoutCommands() {
         {mainid::SeatOnPartingPlane, [this] { RunSeatOnPartingPlane(); }},
         {mainid::AutoOrient, [this] { RunAutoOrient(); }},
         {mainid::AutoFeed, [this] { RunAutoFeed(); }},
-        {mainid::AutoEjectors, [this] { RunAutoEjectors(); }}};
+        {mainid::AutoEjectors, [this] { RunAutoEjectors(); }},
+        {mainid::AutoKeys, [this] { RunAutoKeys(); }}};
     for (const auto& [id, run] : commands) {
         Bind(
             wxEVT_BUTTON, [run = run](wxCommandEvent&) { run(); }, id);
@@ -224,6 +226,17 @@ void MainFrame::RunAutoEjectors() {
     session->Doc().Edit("Auto Ejectors", [&](SceneDocument& s) {
         result = AutoEjectors(s, GetParameters());
         return result.ejectors > 0;
+    });
+    ShowAutoLayoutStatus(autoFeedStatus, result.status);
+}
+
+void MainFrame::RunAutoKeys() {
+    if (!viewport) return;
+    ReleaseToolsAndIdle();
+    AutoKeysResult result;
+    session->Doc().Edit("Auto Keys", [&](SceneDocument& s) {
+        result = AutoKeys(s, GetParameters());
+        return result.keys > 0;
     });
     ShowAutoLayoutStatus(autoFeedStatus, result.status);
 }

@@ -15,7 +15,7 @@
 #include "import/ImportSettings.h"
 #include "import/ModelBuild.h"
 #include "import/ModelLoader.h"
-#include "scene/HalfSlots.h"
+#include "records/HalfSlots.h"
 #include "widgets/Messages.h"
 #include "viewport/GLCanvas.h"
 

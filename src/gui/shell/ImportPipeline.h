@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "fixture/FixtureDefinition.h"
-#include "import/ImportOptions.h"
+#include "records/FixtureDefinition.h"
+#include "records/ImportOptions.h"
 
 class GLCanvas;
 

@@ -15,12 +15,12 @@
 #include "geometry/WindowFit.h"
 #include "mould/ToolHints.h"
 #include "viewport/ModeHints.h"
-#include "scene/HalfSlots.h"
+#include "records/HalfSlots.h"
 #include "settings/Settings.h"
 #include "fixture/FixtureFile.h"
 #include "shell/ImportPipeline.h"
 #include "import/ImportSettings.h"
-#include "import/ModelFormats.h"
+#include "settings/ModelFormats.h"
 #include "platform/window/WindowCorners.h"
 #include "project/ProjectSession.h"
 #include "widgets/Icons.h"
@@ -196,6 +196,7 @@ void MainFrame::BuildMenus() {
     mould->Append(mainid::ScaleToFit, "Scale to Fit");
     mould->Append(mainid::AutoFeed, "Auto Feed");
     mould->Append(mainid::AutoEjectors, "Auto Ejectors");
+    mould->Append(mainid::AutoKeys, "Auto Keys");
     mould->AppendSeparator();
     mould->Append(mainid::FeatureList, "Feature List...\tCtrl+L");
     mould->AppendSeparator();

@@ -15,12 +15,13 @@
 #include <utility>
 #include <vector>
 
-#include "fixture/FixtureDefinition.h"
-#include "import/ImportOptions.h"
-#include "mould/GenerationState.h"
-#include "mould/MouldParameters.h"
+#include "records/FixtureDefinition.h"
+#include "records/ImportOptions.h"
+#include "records/GenerationState.h"
+#include "records/MouldParameters.h"
 #include "project/Recovery.h"
-#include "scene/DocumentSubscription.h"
+#include "shell/MouldRuns.h"
+#include "records/DocumentSubscription.h"
 
 class GLCanvas;
 class MouldChecksCard;
@@ -87,6 +88,7 @@ constexpr int FeatureList = 6165;
 constexpr int ScaleToFit = 6166;
 constexpr int SeatOnPartingPlane = 6167;
 constexpr int AutoOrient = 6168;
+constexpr int AutoKeys = 6169;
 constexpr int SectionView = 6180;      // View > Section View (check item)
 constexpr int SectionAcrossX = 6181;   // .. 6183: across X, across Z, square to the view
 constexpr int SectionAlongView = 6183;
@@ -197,6 +199,13 @@ public:
     // Project and recovery); the caller sets the path and the history.
     void ApplyProject(const ProjectData& project);
 
+    // Generate Mould and Export behind their progress dialogs (shell/MouldRuns.h); tests cancel
+    // them at a given text.
+    MouldRunHooks mouldRuns;
+    // The parts and features the last generation reported as failed (kind and 0-based index), in
+    // the order of its messages.
+    std::vector<std::pair<FailedItemKind, int>> lastFailedItems;
+
     // Mould > Feature List: the features in a dialog (widgets/FeatureListDialog.h) run through
     // runToolDialog, with Edit in View and Remove; the last generation's failures are marked and
     // the first of them chosen.
@@ -243,7 +252,7 @@ public:
     void OpenRecent(size_t index);
     wxMenu* GetEditMenu() const { return editMenu; }
     wxMenu* GetRecentMenu() const { return recentMenu; }
-    // ---- Arrange, Auto Feed and Auto Ejectors (AutoLayoutCommands.cpp) ----
+    // ---- Arrange, Auto Feed, Auto Ejectors and Auto Keys (AutoLayoutCommands.cpp) ----
     // The Auto Feed card of the feature cards, with the Auto Feed and Auto Ejectors buttons.
     wxPanel* CreateAutoFeedContent(wxWindow* parent);
     // The Arrange card's status line, below the model tools, with the Scale to Fit offer. It
@@ -256,6 +265,7 @@ public:
     void RunAutoOrient();
     void RunAutoFeed();
     void RunAutoEjectors();
+    void RunAutoKeys();
     // The last status line of the three (empty before the first).
     std::string GetAutoLayoutStatus() const { return autoLayoutStatus; }
     // After an import: a part larger than the mould block, or outside it, is named with its size

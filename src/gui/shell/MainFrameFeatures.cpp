@@ -6,6 +6,7 @@
 
 #include "mould/FeatureList.h"
 #include "mould/FeaturePlacement.h"
+#include "mould/Generation.h"
 #include "widgets/FeatureListDialog.h"
 #include "shell/MainFrame.h"
 #include "viewport/GLCanvas.h"
@@ -121,7 +122,7 @@ void MainFrame::ShowFeatureList() {
     FeatureListDialog::Commands commands;
     commands.list = [this] { return ListFeatures(viewport->Document()); };
     commands.failed = [this](const FeatureListEntry& entry) {
-        for (const auto& failure : viewport->lastFailedItems)
+        for (const auto& failure : lastFailedItems)
             if (Names(failure, entry)) return true;
         return false;
     };
@@ -132,7 +133,7 @@ void MainFrame::ShowFeatureList() {
     commands.remove = [this](const FeatureListEntry& entry) {
         viewport->RemoveFeatureAt(entry.kind, entry.index);
         // The failures keep naming the same features: those after the removed one move up.
-        auto& failed = viewport->lastFailedItems;
+        auto& failed = lastFailedItems;
         for (auto it = failed.begin(); it != failed.end();) {
             if (Names(*it, entry)) {
                 it = failed.erase(it);
@@ -147,8 +148,8 @@ void MainFrame::ShowFeatureList() {
 }
 
 void MainFrame::ShowFirstFailure() {
-    if (!viewport || viewport->lastFailedItems.empty()) return;
-    const auto [item, index] = viewport->lastFailedItems.front();
+    if (!viewport || lastFailedItems.empty()) return;
+    const auto [item, index] = lastFailedItems.front();
     if (item == FailedItemKind::Object) {
         if (index >= 0 && static_cast<size_t>(index) < viewport->models.size()) viewport->selection = {index};
         SetStatusText(wxString::Format("Object %d failed to cut: it is selected.", index + 1), 0);

@@ -5,6 +5,7 @@
 
 #include "mould/Export.h"
 #include "mould/StlExport.h"
+#include "project/ProjectSession.h"
 #include "shell/MainFrame.h"
 #include "widgets/Messages.h"
 #include "widgets/StlExportDialog.h"
@@ -12,7 +13,7 @@
 
 GenerationRun MainFrame::RunGeneration() {
     if (!viewport) return GenerationRun::NotRun;
-    const GenerationRun run = viewport->Generate();
+    const GenerationRun run = RunGenerationWithProgress(*session, mouldRuns, this, lastFailedItems);
     // A failed cut is shown where it is, so the user can find a gate hidden inside a part.
     if (run == GenerationRun::WithFailures) ShowFirstFailure();
     return run;
@@ -77,18 +78,9 @@ void MainFrame::ExportTo(const std::string& chosenPath, std::optional<double> st
     if (!existing.empty() &&
         ShowMessage(OverwriteQuestion(existing), "Export", wxYES_NO | wxICON_QUESTION, this) != wxYES)
         return;
-    if (viewport) {
-        const auto [pathA, pathB] = TargetsOfKind(targets, kind);
-        switch (kind) {
-            case HalfFileKind::Stl:
-                viewport->ExportHalvesStl(pathA, pathB, stlChordError.value_or(kDefaultStlChordError));
-                break;
-            case HalfFileKind::ThreeMf:
-                viewport->ExportHalvesThreeMf(pathA, pathB, stlChordError.value_or(GetStlChordError()));
-                break;
-            case HalfFileKind::Step:
-                viewport->ExportHalves(pathA, pathB);
-                break;
-        }
-    }
+    const auto [pathA, pathB] = TargetsOfKind(targets, kind);
+    // STL uses the chord error just asked for; 3MF the one last used for STL; STEP none.
+    const double chordError = kind == HalfFileKind::ThreeMf ? stlChordError.value_or(GetStlChordError())
+                                                            : stlChordError.value_or(kDefaultStlChordError);
+    RunExportWithProgress(*session, kind, pathA, pathB, chordError, mouldRuns, this);
 }

@@ -8,7 +8,7 @@
 #include "settings/RecentProjects.h"
 #include "settings/Settings.h"
 #include "fixture/FixtureFile.h"
-#include "scene/HalfSlots.h"
+#include "records/HalfSlots.h"
 #include "shell/ImportPipeline.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectLoad.h"

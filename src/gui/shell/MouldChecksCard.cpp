@@ -13,7 +13,7 @@
 #include <exception>
 
 #include "mould/CheckFigures.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 #include "project/ProjectSession.h"
 #include "shell/MainFrame.h"
 #include "viewport/GLCanvas.h"
@@ -82,6 +82,7 @@ struct MouldChecksCard::ComputeRun {
     float requiredDraft = kDefaultRequiredDraft;
     std::vector<float> areaSignature;
     std::optional<ShotReport> report;
+    std::vector<ChannelCheck> channels;
     DraftAreas areas;
     std::string failure;
     std::atomic<bool> finished{false};
@@ -153,6 +154,9 @@ MouldChecksCard::MouldChecksCard(wxWindow* parent, MainFrame* frame)
     wxStaticText* const figures[] = {partVolume, shotVolume, shotWeight, projectedArea, clampForce};
     for (size_t i = 0; i < names.size(); ++i)
         figureRows.push_back({static_cast<wxBoxSizer*>(names[i]->GetContainingSizer()), names[i], figures[i]});
+    channelSteel = Label(this, "", *wxWHITE);
+    sizer->Add(channelSteel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
+    channelSteel->Hide();  // shown once a check found channels
     problem = Label(this, "");
     sizer->Add(problem, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
 
@@ -272,6 +276,7 @@ bool MouldChecksCard::Compute() {
             if (start) start();
             job->report = ComputeShotReport(job->document, job->parameters);
             job->areas = TotalDraftAreas(job->document.models, job->requiredDraft);
+            job->channels = CheckChannels(job->document, job->parameters);
         } catch (const std::exception& failure) {
             job->failure = std::string("The checks stopped: ") + failure.what();
         } catch (...) {
@@ -307,6 +312,7 @@ bool MouldChecksCard::Compute() {
     const std::shared_ptr<ComputeRun> done = std::move(run);
     if (done->failure.empty()) {
         report = done->report;
+        channelChecks = done->channels;
         areas = done->areas;
         areaSignature = done->areaSignature;
         areasValid = true;
@@ -406,8 +412,18 @@ void MouldChecksCard::RefreshFigures() {
         setLabel(projectedArea,
                  report->projectedArea ? FormatCheckArea(*report->projectedArea, units) : std::string(kNoClosedSolid));
         setLabel(clampForce, FormatClampForce(report->clampForceKn, report->clampForceTonnes));
-        if (report->shotProblem != problemText) {
-            problemText = report->shotProblem;
+        std::string steel, warnings = report->shotProblem;
+        for (const ChannelCheck& check : channelChecks) {
+            steel += (steel.empty() ? "" : "\n") + ChannelCheckText(check, units);
+            if (!check.warning.empty()) warnings += (warnings.empty() ? "" : "\n") + check.warning;
+        }
+        if (channelSteel->GetLabel() != wxString::FromUTF8(steel)) {
+            channelSteel->SetLabel(wxString::FromUTF8(steel));
+            channelSteel->Show(!steel.empty());
+            changed = true;
+        }
+        if (warnings != problemText) {
+            problemText = warnings;
             changed = true;
         }
     }

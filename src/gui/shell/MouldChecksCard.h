@@ -11,8 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "mould/CoolingChannels.h"
 #include "mould/DraftAnalysis.h"
-#include "mould/MouldSettings.h"
+#include "records/MouldSettings.h"
 #include "mould/ShotReport.h"
 
 class MainFrame;
@@ -67,6 +68,8 @@ public:
     wxStaticText* shotWeight = nullptr;
     wxStaticText* projectedArea = nullptr;
     wxStaticText* clampForce = nullptr;
+    // One line per cooling channel: its steel to the nearest cavity, then the warnings.
+    wxStaticText* channelSteel = nullptr;
     wxStaticText* problem = nullptr;
     wxToggleButton* openMouldToggle = nullptr;
 
@@ -100,6 +103,7 @@ private:
     MouldSettings shownSettings;
     bool settingsShown = false;
     std::optional<ShotReport> report;
+    std::vector<ChannelCheck> channelChecks;
     std::vector<float> areaSignature;
     DraftAreas areas;
     bool areasValid = false;

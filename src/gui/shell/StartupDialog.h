@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fixture/FixtureDefinition.h"
+#include "records/FixtureDefinition.h"
 #include "widgets/DialogHeader.h"
 
 class wxListCtrl;

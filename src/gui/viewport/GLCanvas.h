@@ -14,26 +14,23 @@
 #include <utility>
 #include <vector>
 
-#include "fixture/FixtureDefinition.h"
-#include "import/MeshData.h"
-#include "mould/GenerationState.h"
-#include "mould/MouldParameters.h"
-#include "scene/Alignment.h"
+#include "records/FixtureDefinition.h"
+#include "records/MeshData.h"
+#include "records/GenerationState.h"
+#include "records/MouldParameters.h"
+#include "records/Alignment.h"
 #include "viewport/GridRenderer.h"
-#include "scene/ModelObject.h"
+#include "records/ModelObject.h"
 #include "geometry/SectionPlane.h"
 #include "geometry/OrbitCamera.h"
-#include "scene/Document.h"
-#include "scene/SceneDocument.h"
+#include "records/Document.h"
+#include "records/SceneDocument.h"
 #include "mould/DraftAnalysis.h"
-#include "mould/Generation.h"
 #include "viewport/InteractionMode.h"
 
 struct PointerView;
 enum class FeatureKind;
 struct PatternLayout;
-struct ExportMessage;
-class Progress;
 
 class GLCanvas : public wxGLCanvas {
 public:
@@ -102,29 +99,6 @@ public:
     void DeleteSelection(const char* stepName = "Delete");
     void CutSelection();
     void SelectAll();
-    // ---- mould generation and export (GLCanvasGenerate.cpp) ----
-    // Cuts every part and feature from both halves behind a progress dialog with Cancel and shows
-    // the results. NotRun when a precondition failed or the user cancelled (the halves are then as
-    // they were); WithFailures when something failed (the halves that were cut are shown and the
-    // last message says what failed). Messages go through ShowMessage.
-    GenerationRun Generate();
-    // One boolean cut per part and per cutter, in order (the reference path), instead of the
-    // feature cutters first and each part once.
-    bool sequentialGeneration = false;
-    // Called on the generation's worker thread with each progress text of a run; true cancels the
-    // run as the dialog's Cancel button does (tests use it).
-    std::function<bool(const std::string& text)> cancelGenerationAt;
-    // Writes half A to `pathA` and half B to `pathB`.
-    void ExportHalves(const std::string& pathA, const std::string& pathB);
-    // The same as binary STL tessellated with `chordError` millimetres.
-    void ExportHalvesStl(const std::string& pathA, const std::string& pathB, double chordError);
-    // 3MF halves for printing, tessellated with the chord error last used for STL.
-    void ExportHalvesThreeMf(const std::string& pathA, const std::string& pathB, double chordError);
-    // Each export runs behind a progress dialog with Cancel; a cancelled one writes nothing and
-    // keeps the files that were there. Called on the export's worker thread with each stage
-    // ("Writing Mould Half A", "... B"); true cancels as the dialog's Cancel button does (tests).
-    std::function<bool(const std::string& text)> cancelExportAt;
-
     // Gates and vents attached to model `modelIndex` follow its current placement; every tool
     // that moves a part calls this once per moved part.
     void UpdateAttachedFeatures(int modelIndex);
@@ -141,9 +115,6 @@ public:
     // out of range changes nothing.
     void EditFeature(std::optional<FeatureKind> kind, int index);
     void RemoveFeatureAt(std::optional<FeatureKind> kind, int index);
-    // The parts and features the last generation reported as failed (kind and 0-based index), in
-    // the order of its messages.
-    std::vector<std::pair<FailedItemKind, int>> lastFailedItems;
     // Places the sprue at the selected injection point (nothing without one).
     void PlaceSprue();
     void ClearSprue();
@@ -288,8 +259,6 @@ public:
     static Vec3 DraftColour(DraftClass draftClass);
 
 private:
-    void RunExport(
-        const std::function<void(const std::function<void(const ExportMessage&)>&, Progress*)>& exportHalves);
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnMouse(wxMouseEvent& event);

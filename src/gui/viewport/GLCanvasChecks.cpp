@@ -5,7 +5,7 @@
 
 #include "viewport/GLCanvas.h"
 
-#include "import/MeshData.h"
+#include "records/MeshData.h"
 #include "platform/gl/GLFunctions.h"
 #include "scene/Arrange.h"
 #include "viewport/LitUniforms.h"

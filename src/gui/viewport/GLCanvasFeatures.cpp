@@ -3,7 +3,7 @@
 // GPU side of the feature display (meshes and path overlays) rebuilt from the records.
 #include <cmath>
 
-#include "import/MeshData.h"
+#include "records/MeshData.h"
 #include "mould/FeatureGeometry.h"
 #include "mould/FeatureMeshes.h"
 #include "mould/FeaturePlacement.h"

@@ -2,10 +2,10 @@
 #include <iterator>
 
 #include "import/CreaseSplit.h"
-#include "import/MeshData.h"
+#include "records/MeshData.h"
 #include "mould/FeatureGeometry.h"
 #include "viewport/GLCanvas.h"
-#include "scene/PartingOutline.h"
+#include "records/PartingOutline.h"
 #include "scene/SceneOps.h"
 
 #include "platform/gl/GLFunctions.h"

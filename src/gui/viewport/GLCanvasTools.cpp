@@ -4,7 +4,7 @@
 #include <wx/msgdlg.h>
 
 #include "import/CreaseSplit.h"
-#include "import/MeshData.h"
+#include "records/MeshData.h"
 #include "mould/FeatureGeometry.h"
 #include "widgets/Messages.h"
 #include "viewport/GLCanvas.h"

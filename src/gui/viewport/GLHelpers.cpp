@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/gl/GLFunctions.h"
-#include "import/MeshData.h"
-#include "scene/ModelObject.h"
+#include "records/MeshData.h"
+#include "records/ModelObject.h"
 
 namespace {
 

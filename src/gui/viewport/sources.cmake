@@ -4,7 +4,6 @@ list(APPEND TESSAVY_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/GLCanvasChecks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GLCanvasFeatureRender.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GLCanvasFeatures.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/GLCanvasGenerate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GLCanvasInput.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GLCanvasPicking.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GLCanvasRender.cpp

@@ -1,4 +1,5 @@
 list(APPEND TESSAVY_GUI_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/ChannelDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DialogHeader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FeatureListDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Icons.cpp

@@ -26,8 +26,8 @@
 #include "mould/Generation.h"
 #include "project/ProjectLoad.h"
 #include "scene/Arrange.h"
-#include "scene/HalfSlots.h"
-#include "scene/SceneDocument.h"
+#include "records/HalfSlots.h"
+#include "records/SceneDocument.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "scene/ModelObject.h"
+#include "records/ModelObject.h"
 #include "geometry/ViewMath.h"
 
 namespace {

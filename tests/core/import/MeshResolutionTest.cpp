@@ -8,7 +8,7 @@
 #include "import/MeshResolution.h"
 #include "import/ModelBuild.h"
 #include "import/Simplify.h"
-#include "scene/ModelObject.h"
+#include "records/ModelObject.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "settings/Settings.h"
 #include "import/ImportSettings.h"
 #include "import/ModelBuild.h"
-#include "import/ModelFormats.h"
+#include "settings/ModelFormats.h"
 #include "import/ModelLoader.h"
 
 TEST(ModelFormats, OneTableForLoaderDialogAndDrop) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "import/ImportOptions.h"
+#include "records/ImportOptions.h"
 
 namespace testmeshes {
 

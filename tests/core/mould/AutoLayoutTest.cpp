@@ -16,7 +16,7 @@
 #include "mould/Cutters.h"
 #include "mould/FeaturePlacement.h"
 #include "scene/Arrange.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 
 namespace {
 

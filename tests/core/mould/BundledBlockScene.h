@@ -10,7 +10,7 @@
 #include "TestSupport.h"
 #include "project/ProjectLoad.h"
 #include "scene/Arrange.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 
 namespace blockscene {
 

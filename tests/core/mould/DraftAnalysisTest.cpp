@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "BoxMesh.h"
-#include "import/MeshData.h"
+#include "records/MeshData.h"
 #include "import/ShapeTriangles.h"
 #include "mould/DraftAnalysis.h"
 #include "mould/ShotReport.h"
-#include "scene/ModelObject.h"
+#include "records/ModelObject.h"
 
 namespace {
 

@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "import/MeshData.h"
+#include "records/MeshData.h"
 #include "import/ModelBuild.h"
 #include "import/ShapeTriangles.h"
 #include "mould/DraftAnalysis.h"
-#include "scene/Placement.h"
+#include "records/Placement.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "mould/Export.h"
 #include "mould/Generation.h"
 #include "mould/StlExport.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 #include "settings/Progress.h"
 
 namespace fs = std::filesystem;

@@ -15,8 +15,8 @@
 
 #include "TestSupport.h"
 #include "mould/Export.h"
-#include "scene/HalfSlots.h"
-#include "scene/SceneDocument.h"
+#include "records/HalfSlots.h"
+#include "records/SceneDocument.h"
 
 namespace fs = std::filesystem;
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "mould/FeatureGeometry.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "mould/FeatureGeometry.h"
 #include "mould/FeatureKindOps.h"
 #include "mould/FeaturePlacement.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 
 TEST(FeatureKinds, EveryParameterBelongsToOneCardSectionOfItsKind) {
     std::set<std::string> keys;
@@ -47,7 +47,8 @@ TEST(FeatureKinds, RecordDefaultAndCardTextAreTwoColumns) {
 TEST(FeatureKinds, CutOrderAndStepNames) {
     const auto order = KindsInCutOrder();
     const FeatureKind expected[] = {FeatureKind::Vent, FeatureKind::Runner, FeatureKind::Gate, FeatureKind::Ejector,
-                                    FeatureKind::Sprue, FeatureKind::Key};
+                                    FeatureKind::Sprue, FeatureKind::Key, FeatureKind::Channel};
+    ASSERT_EQ(order.size(), std::size(expected));
     for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], expected[i]) << i;
     EXPECT_EQ(PlaceStepName(FeatureKind::Gate), "Place Gate");
     EXPECT_EQ(EditStepName(FeatureKind::Runner), "Edit Runner");
@@ -59,7 +60,7 @@ namespace {
 
 // A scene with one record of each kind at a position of its own: the sprue's injection point at
 // x = 0, the runner point at x = 20, the gate at 40, the vent at 60, the ejector at 80, the
-// registration key at 100.
+// registration key at 100, and a channel along Z through x = 120 (picked anywhere along it).
 SceneDocument OneOfEach() {
     SceneDocument doc;
     FeatureSet& f = doc.features;
@@ -79,6 +80,7 @@ SceneDocument OneOfEach() {
     ejector.posX = 80.0f;
     f.ejectors.push_back(ejector);
     f.keys.push_back({100.0f, 0.0f});
+    f.channels.push_back({120.0f, 20.0f, -40.0f, 120.0f, 20.0f, 40.0f});
     RebuildGateAttachPoints(f);
     return doc;
 }
@@ -96,6 +98,7 @@ TEST(FeatureKinds, EveryKindIsPickedAndRemovedThroughItsOperations) {
         {FeatureKind::Sprue, 0.0f, 0.0f, -1},   {FeatureKind::Runner, 20.0f, 0.0f, -1},
         {FeatureKind::Gate, 40.0f, 10.0f, 0},   {FeatureKind::Vent, 60.0f, 0.0f, 0},
         {FeatureKind::Ejector, 80.0f, 0.0f, -1}, {FeatureKind::Key, 100.0f, 0.0f, -1},
+        {FeatureKind::Channel, 120.0f, 30.0f, -1},
     };
     ASSERT_EQ(std::size(cases), kFeatureKindCount);
     for (const auto& c : cases) {

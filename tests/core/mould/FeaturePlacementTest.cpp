@@ -11,7 +11,7 @@
 #include "mould/FeatureMeshes.h"
 #include "mould/FeaturePlacement.h"
 #include "geometry/OrbitCamera.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "project/ProjectLoad.h"
 #include "project/ProjectScene.h"
 #include "scene/Arrange.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 
 namespace {
 

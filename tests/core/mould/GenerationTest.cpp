@@ -18,7 +18,7 @@
 #include "mould/Export.h"
 #include "mould/Generation.h"
 #include "mould/PlaceShape.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 #include "settings/Progress.h"
 
 namespace {

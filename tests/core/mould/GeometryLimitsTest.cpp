@@ -15,7 +15,7 @@
 #include "mould/Generation.h"
 #include "mould/GeometryLimits.h"
 #include "mould/PlaceShape.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "mould/Export.h"
 #include "mould/FeaturePlacement.h"
 #include "project/ProjectLoad.h"
-#include "scene/HalfSlots.h"
-#include "scene/SceneDocument.h"
+#include "records/HalfSlots.h"
+#include "records/SceneDocument.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "mould/MouldParameters.h"
+#include "records/MouldParameters.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 
 namespace mouldscene {
 

@@ -11,7 +11,7 @@
 #include "TestSupport.h"
 #include "import/StlReader.h"
 #include "mould/PartingHeight.h"
-#include "scene/ModelObject.h"
+#include "records/ModelObject.h"
 
 using partingfixture::OpenPart;
 using partingfixture::Shape;

@@ -15,7 +15,7 @@
 #include "MeshVolume.h"
 #include "TestSupport.h"
 #include "mould/Export.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 #include "import/StlReader.h"
 #include "import/ThreeMfReader.h"
 #include "mould/PrintLayout.h"

@@ -16,7 +16,7 @@
 #include "mould/KeyPlacement.h"
 #include "mould/PlaceShape.h"
 #include "mould/RegistrationKeys.h"
-#include "scene/Document.h"
+#include "records/Document.h"
 
 namespace {
 
@@ -318,6 +318,10 @@ TEST(RegistrationKeys, AutoKeysKeepsClearOfFeatures) {
     doc.features.sprue.pathStartY = 40;
     doc.features.runnerPoints.push_back({52, 0, 52});
     doc.features.ejectors.push_back({-52, -5, -52});
+    // A cooling channel (diameter 8) through half B along x at z = 50, just below the plane, and one
+    // high in half A at z = -50, far above any pocket.
+    doc.features.channels.push_back({-60, -3, 50, 60, -3, 50});
+    doc.features.channels.push_back({-60, 20, -50, 60, 20, -50});
     MouldParameters p;
     const AutoKeysResult result = AutoKeys(doc, p);
     ASSERT_EQ(result.keys, 4);
@@ -329,6 +333,7 @@ TEST(RegistrationKeys, AutoKeysKeepsClearOfFeatures) {
         const float t = std::clamp((k.posX + k.posZ) / 2.0f, 0.0f, 52.0f + 5.0f / std::sqrt(2.0f));
         EXPECT_GE(std::hypot(k.posX - t, k.posZ - t), rim + kKeyMargin + 2.5f - 1e-3f) << k.posX << " " << k.posZ;
         EXPECT_GE(std::hypot(k.posX + 52, k.posZ + 52), rim + kKeyMargin + 1.5f - 1e-3f);
+        EXPECT_GE(std::abs(k.posZ - 50), rim + kKeyMargin + 4.0f - 1e-3f);
         EXPECT_TRUE(KeyPlaceIsClear(doc, p, k.posX, k.posZ, static_cast<int>(i)));
     }
     // Both corners' own spots were taken, so those keys moved; the other two did not.
@@ -336,6 +341,9 @@ TEST(RegistrationKeys, AutoKeysKeepsClearOfFeatures) {
     EXPECT_FALSE(KeyPlaceIsClear(doc, p, inset, inset));
     EXPECT_FALSE(KeyPlaceIsClear(doc, p, -inset, -inset));
     EXPECT_TRUE(KeyPlaceIsClear(doc, p, inset, -inset + 20));
+    // The channel in half A moves nothing: the key of the corner (+x, -z) is on its own spot.
+    EXPECT_NEAR(doc.features.keys[1].posX, inset, 1e-4);
+    EXPECT_NEAR(doc.features.keys[1].posZ, -inset, 1e-4);
 }
 
 // Placing a key is a step of its own; Auto Keys is one step for all four.
@@ -358,4 +366,29 @@ TEST(RegistrationKeys, PlacementAndAutoKeysUndoAsOneStepEach) {
     document.Redo();
     ASSERT_EQ(document.Scene().features.keys.size(), 1u);
     EXPECT_EQ(document.Scene().features.keys[0], (RegistrationKey{10, -20}));
+}
+
+// The preview shows the key where generation fuses it: base on the parting plane, tip below.
+TEST(RegistrationKeys, PreviewStandsWhereTheKeyIsFused) {
+    FeatureSet f;
+    f.keys = {{20, -30}};
+    const std::vector<MeshData> meshes = BuildKeyMeshes(f, MouldParameters{});
+    ASSERT_EQ(meshes.size(), 1u);
+    const MeshData& m = meshes[0];
+    ASSERT_FALSE(m.indices.empty());
+    float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+    for (size_t v = 0; v + 5 < m.vertexData.size(); v += 6)
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], m.vertexData[v + k]);
+            hi[k] = std::max(hi[k], m.vertexData[v + k]);
+        }
+    EXPECT_NEAR(lo[1], -4.0f, 1e-4);
+    EXPECT_NEAR(hi[1], 0.0f, 1e-4);
+    EXPECT_NEAR(hi[0], 24.0f, 1e-3);  // the base's radius 4 on the plane
+    EXPECT_NEAR(lo[2], -34.0f, 1e-3);
+    // Dimensions that make no key show none.
+    MouldParameters tall;
+    tall.keyHeight = 30;
+    ASSERT_EQ(BuildKeyMeshes(f, tall).size(), 1u);
+    EXPECT_TRUE(BuildKeyMeshes(f, tall)[0].indices.empty());
 }

@@ -20,7 +20,7 @@
 #include "mould/PlaceShape.h"
 #include "mould/ShotReport.h"
 #include "mould/Shrinkage.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "mould/Generation.h"
 #include "mould/PlaceShape.h"
 #include "mould/Soundness.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "TestSupport.h"
 #include "mould/Export.h"
 #include "mould/StlExport.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 #include "settings/Settings.h"
 
 namespace {

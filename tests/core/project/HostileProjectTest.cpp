@@ -14,7 +14,7 @@
 #include "fixture/FixtureFile.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectLoad.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 #include "settings/Settings.h"
 
 namespace fs = std::filesystem;

@@ -9,7 +9,7 @@
 #include "project/ProjectFile.h"
 #include "project/ProjectLoad.h"
 #include "project/ProjectScene.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 
 TEST(ProjectQuality, TheQualityKeyIsWrittenReadAndOptional) {
     const struct {

@@ -5,9 +5,9 @@
 #include "project/ProjectLoad.h"
 #include "project/ProjectScene.h"
 #include "project/ProjectSession.h"
-#include "scene/Document.h"
+#include "records/Document.h"
+#include "records/SceneDocument.h"
 #include "scene/ParameterCommands.h"
-#include "scene/SceneDocument.h"
 
 TEST(ProjectScene, SceneToFileAndBack) {
     SceneDocument doc;

@@ -8,7 +8,7 @@
 
 #include "TestSupport.h"
 #include "fixture/FixtureFile.h"
-#include "import/ImportOptions.h"
+#include "records/ImportOptions.h"
 #include "import/ImportSettings.h"
 #include "import/ObjReader.h"
 #include "import/StepReader.h"

@@ -8,11 +8,11 @@
 
 #include "TestSupport.h"
 #include "fixture/FixtureFile.h"
-#include "import/ImportOptions.h"
-#include "mould/MouldParameters.h"
+#include "records/ImportOptions.h"
+#include "records/MouldParameters.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectLoad.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "BoxMesh.h"
-#include "scene/Alignment.h"
+#include "records/Alignment.h"
 #include "geometry/OrbitCamera.h"
 #include "geometry/Rays.h"
 

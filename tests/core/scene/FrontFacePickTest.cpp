@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BoxMesh.h"
-#include "scene/Alignment.h"
+#include "records/Alignment.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "scene/Document.h"
+#include "records/Document.h"
 #include "scene/ParameterCommands.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "BoxMesh.h"
-#include "scene/ModelObject.h"
-#include "scene/PartingOutline.h"
+#include "records/ModelObject.h"
+#include "records/PartingOutline.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "BoxMesh.h"
 #include "scene/Patterns.h"
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 #include "geometry/ViewMath.h"
 
 namespace {

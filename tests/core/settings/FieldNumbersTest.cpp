@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fixture/FixtureEditing.h"
-#include "mould/MouldParameters.h"
+#include "records/MouldParameters.h"
 #include "scene/ObjectTransforms.h"
 #include "scene/Patterns.h"
 #include "settings/FieldNumbers.h"

@@ -1,5 +1,6 @@
 // Save Project and Open Project in the main window, and files named on the command line.
 #include "FeatureWindowTest.h"
+#include "mould/Generation.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectLoad.h"
 #include "project/Recovery.h"
@@ -219,7 +220,7 @@ TEST_F(ProjectTest, TheFeatureListShowsEveryFeatureAndEditsAndRemovesThem) {
     EXPECT_EQ(View()->GetEditIndex(), 0);
 
     // A failure of the last generation is marked, chosen when the list opens, and shown.
-    View()->lastFailedItems = {{FailedItemKind::Vent, 0}};
+    frame->lastFailedItems = {{FailedItemKind::Vent, 0}};
     long chosen = -2;
     act = [&](FeatureListDialog& d) { chosen = d.Selected(); };
     Command(wxEVT_MENU, mainid::FeatureList);

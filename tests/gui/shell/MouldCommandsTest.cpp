@@ -134,8 +134,8 @@ TEST_F(MouldCommandsTest, AFailedFeatureIsHighlightedAfterTheRun) {
     ASSERT_TRUE(viewport->CommitSceneEdit("Place Ejector"));
     Button(mainid::GenerateMould);
     ASSERT_EQ(frame->GetGenerationState(), GenerationState::GeneratedWithFailures) << ::testing::PrintToString(Texts());
-    ASSERT_FALSE(viewport->lastFailedItems.empty());
-    EXPECT_EQ(viewport->lastFailedItems.front(), std::make_pair(FailedItemKind::Ejector, 1));
+    ASSERT_FALSE(frame->lastFailedItems.empty());
+    EXPECT_EQ(frame->lastFailedItems.front(), std::make_pair(FailedItemKind::Ejector, 1));
     EXPECT_EQ(viewport->GetMode(), InteractionMode::EditEjector);
     EXPECT_EQ(viewport->GetEditIndex(), 1);
     EXPECT_EQ(std::string(frame->GetStatusBar()->GetStatusText(0).utf8_str()).rfind("Ejector 2 failed to cut", 0), 0u);
@@ -162,7 +162,7 @@ TEST_F(MouldCommandsTest, ExportCancelWritesNothingAndKeepsTheOldFiles) {
     for (const char* stage : {"Writing Mould Half A", "Writing Mould Half B"}) {
         SCOPED_TRACE(stage);
         messages.messages.clear();
-        viewport->cancelExportAt = [stage](const std::string& text) { return text == stage; };
+        frame->mouldRuns.cancelExportAt = [stage](const std::string& text) { return text == stage; };
         answer = wxYES;  // overwrite
         Button(mainid::Export);
         EXPECT_EQ(Texts(), (std::vector<std::string>{OverwriteQuestion({a, b}), kExportCancelled}));
@@ -173,7 +173,7 @@ TEST_F(MouldCommandsTest, ExportCancelWritesNothingAndKeepsTheOldFiles) {
     }
 
     // Not cancelled: both are replaced.
-    viewport->cancelExportAt = nullptr;
+    frame->mouldRuns.cancelExportAt = nullptr;
     messages.messages.clear();
     Button(mainid::Export);
     ASSERT_EQ(messages.messages.size(), 2u);
@@ -280,7 +280,7 @@ TEST_F(MouldCommandsTest, CancelLeavesEverythingAndFailuresAreNotSuccess) {
     ASSERT_EQ(frame->GetGenerationState(), GenerationState::EditedSinceGeneration);
     for (const char* at : {"Fixture 1: loading source geometry...", "Fixture 1: subtracting object 2 of 2..."}) {
         messages.messages.clear();
-        viewport->cancelGenerationAt = [at](const std::string& text) { return text == at; };
+        frame->mouldRuns.cancelGenerationAt = [at](const std::string& text) { return text == at; };
         Button(mainid::GenerateMould);
         EXPECT_EQ(Texts(), std::vector<std::string>{kGenerationCancelled}) << at;
         EXPECT_EQ(frame->GetGenerationState(), GenerationState::EditedSinceGeneration) << at;
@@ -289,7 +289,7 @@ TEST_F(MouldCommandsTest, CancelLeavesEverythingAndFailuresAreNotSuccess) {
             EXPECT_EQ(viewport->MeshOf(viewport->halves[h]).indexCount, triangles[h]) << at;
         }
     }
-    viewport->cancelGenerationAt = nullptr;
+    frame->mouldRuns.cancelGenerationAt = nullptr;
 
     // An open part is left out: named first, then the closing warning; the other part is cut.
     std::string open = testsupport::CubeStlText(20, -5, -40, 10);

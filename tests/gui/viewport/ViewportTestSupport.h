@@ -14,7 +14,7 @@
 
 #include "BoxMesh.h"
 #include "GuiTestSupport.h"
-#include "import/MeshData.h"
+#include "records/MeshData.h"
 #include "project/ProjectSession.h"
 #include "viewport/GLCanvas.h"
 

@@ -1,7 +1,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fixture/FixtureDefinition.h"
+#include "records/FixtureDefinition.h"
 #include "geometry/ViewMath.h"
 
 enum class InjectionType { Radial = 0, Axial = 1 };
@@ -83,6 +83,14 @@ struct RegistrationKey {
     bool operator==(const RegistrationKey&) const = default;
 };
 
+// A cooling channel: two points on the line of a hole drilled straight through one half; the
+// half is the one that holds their middle, and the hole runs through its block from face to face.
+struct Channel {
+    float startX = 0.0f, startY = 0.0f, startZ = 0.0f;
+    float endX = 0.0f, endY = 0.0f, endZ = 0.0f;
+    bool operator==(const Channel&) const = default;
+};
+
 struct FeatureSet {
     Sprue sprue;
     std::vector<RunnerPoint> runnerPoints;
@@ -90,13 +98,14 @@ struct FeatureSet {
     std::vector<Vent> vents;
     std::vector<Ejector> ejectors;
     std::vector<RegistrationKey> keys;
+    std::vector<Channel> channels;
     // A copy of the fixture injection point the sprue is placed from; a sprue restored from a
     // project makes its own point the selected one.
     std::optional<InjectionPoint> selectedInjectionPoint;
 
     bool Empty() const {
         return !sprue.hasSprue && runnerPoints.empty() && gates.empty() && vents.empty() && ejectors.empty() &&
-               keys.empty();
+               keys.empty() && channels.empty();
     }
     // Clearing the sprue also clears its parting point and direct injection.
     void ClearSprue() { sprue = Sprue{}; }

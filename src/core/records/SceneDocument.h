@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "fixture/FixtureDefinition.h"
-#include "mould/Features.h"
-#include "mould/MouldParameters.h"
-#include "mould/MouldSettings.h"
-#include "scene/ModelObject.h"
+#include "records/FixtureDefinition.h"
+#include "records/Features.h"
+#include "records/MouldParameters.h"
+#include "records/MouldSettings.h"
+#include "records/ModelObject.h"
 
 struct SceneDocument {
     std::vector<ModelObject> models;

@@ -1,4 +1,4 @@
-#include "scene/Alignment.h"
+#include "records/Alignment.h"
 
 #include <algorithm>
 #include <cmath>

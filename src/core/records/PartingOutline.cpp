@@ -1,9 +1,9 @@
-#include "scene/PartingOutline.h"
+#include "records/PartingOutline.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "scene/ModelObject.h"
+#include "records/ModelObject.h"
 #include "geometry/ViewMath.h"
 
 namespace {

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "import/ImportOptions.h"
-#include "scene/Placement.h"
-#include "scene/SharedArray.h"
+#include "geometry/ViewMath.h"
+#include "records/ImportOptions.h"
+#include "records/Placement.h"
+#include "records/SharedArray.h"
 
 struct GpuMesh {
     std::uint32_t vertexArray = 0;
@@ -56,12 +57,14 @@ struct ModelObject {
     // The crease-split display mesh of the generated result (world coordinates), shown while
     // `showsResult`; shared by the copies in the undo history.
     std::shared_ptr<const MeshData> resultDisplay;
-    // A mould half: 0 for half A, 1 for half B (scene/HalfSlots.h); -1 when not recorded.
+    // A mould half: 0 for half A, 1 for half B (records/HalfSlots.h); -1 when not recorded.
     int halfSlot = -1;
 };
 
 // The placement the object's source solid is cut with: the kept one while a result is shown.
 Placement SolidPlacement(const ModelObject& object);
+// The object's placement as a matrix (PlacementMatrix of `placement`).
+Mat4 ModelMatrix(const ModelObject& object);
 
 struct ClipboardEntry {
     SharedArray<float> positions;

@@ -13,7 +13,7 @@
 #include <string>
 #include <utility>
 
-#include "scene/SceneDocument.h"
+#include "records/SceneDocument.h"
 
 class Command {
 public:

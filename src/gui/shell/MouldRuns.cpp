@@ -1,6 +1,8 @@
-// Generate Mould and the export of the halves, as the viewport runs them: the core does the
-// work on a worker thread while this thread keeps the progress dialog alive and shows the
-// messages in order; results are applied and uploaded here, on the GUI thread.
+// Generate Mould and the export of the halves behind progress dialogs: the session does the work
+// on a worker thread while this thread keeps the dialog alive and shows the messages in order;
+// the outcome is applied here, on the GUI thread.
+#include "shell/MouldRuns.h"
+
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
 #include <wx/utils.h>
@@ -16,11 +18,10 @@
 #include <vector>
 
 #include "mould/Export.h"
-#include "mould/StlExport.h"
 #include "mould/Generation.h"
+#include "project/ProjectSession.h"
 #include "settings/Progress.h"
 #include "widgets/Messages.h"
-#include "viewport/GLCanvas.h"
 
 namespace {
 
@@ -63,14 +64,14 @@ private:
 
 }  // namespace
 
-GenerationRun GLCanvas::Generate() {
+GenerationRun RunGenerationWithProgress(ProjectSession& session, const MouldRunHooks& hooks, wxWindow* parent,
+                                        std::vector<std::pair<FailedItemKind, int>>& failedItems) {
+    const SceneDocument& document = session.Scene();
     // Refused before the progress dialog opens, which has no steps to show then.
     if (const char* refusal = GenerationPrecondition(document)) {
-        ShowMessage(refusal, kGenerateCaption, wxOK | wxICON_WARNING, this);
+        ShowMessage(refusal, kGenerateCaption, wxOK | wxICON_WARNING, parent);
         return GenerationRun::NotRun;
     }
-    // The results are uploaded to the GPU at the end.
-    if (MakeCurrent()) InitGLOnce();
 
     const int total = GenerationStepTotal(document);
     // The messages of the run are shown once the progress dialog is closed, so none of them
@@ -82,7 +83,7 @@ GenerationRun GLCanvas::Generate() {
     auto closeDialogAndShowMessages = [&] {
         dialog.reset();
         for (const GenerationMessage& message : messages)
-            ShowMessage(message.text, kGenerateCaption, wxOK | IconOf(message.severity), this);
+            ShowMessage(message.text, kGenerateCaption, wxOK | IconOf(message.severity), parent);
         messages.clear();
     };
 
@@ -90,23 +91,22 @@ GenerationRun GLCanvas::Generate() {
     GenerationCallbacks callbacks;
     Progress progress;  // the kernel's fraction inside each cut, and Cancel
     callbacks.onProgress = [&](int count, int, const std::string& text) {
-        if (cancelGenerationAt && cancelGenerationAt(text)) progress.Cancel();
+        if (hooks.cancelGenerationAt && hooks.cancelGenerationAt(text)) progress.Cancel();
         queue.Push(ProgressEvent{count, text});
     };
     callbacks.onMessage = [&queue](const GenerationMessage& message) { queue.Push(message); };
-    const MouldParameters parameters = CurrentParameters();
     GenerationOptions options;
-    options.sequential = sequentialGeneration;
+    options.sequential = hooks.sequential;
     options.progress = &progress;
 
     GenerationOutcome outcome;
-    lastFailedItems.clear();
+    failedItems.clear();
     std::atomic<bool> finished{false};
     // The document is only read while the worker runs: the modal dialog keeps the user from
     // editing it, and paints only read it.
     std::thread worker([&] {
         try {
-            outcome = GenerateMould(document, parameters, callbacks, options);
+            outcome = session.RunGeneration(callbacks, options);
         } catch (const std::exception& failure) {
             queue.Push(GenerationMessage{std::string("Mould generation stopped: ") + failure.what(),
                                          MessageSeverity::Warning});
@@ -135,7 +135,7 @@ GenerationRun GLCanvas::Generate() {
             } else if (!progress.Cancelled()) {
                 messages.push_back(std::get<GenerationMessage>(event));
                 if (messages.back().item != FailedItemKind::None)
-                    lastFailedItems.emplace_back(messages.back().item, messages.back().itemIndex);
+                    failedItems.emplace_back(messages.back().item, messages.back().itemIndex);
             }
         }
     };
@@ -149,62 +149,32 @@ GenerationRun GLCanvas::Generate() {
 
     if (outcome.cancelled) {
         closeDialogAndShowMessages();
-        ShowMessage(kGenerationCancelled, kGenerateCaption, wxOK | wxICON_INFORMATION, this);
+        ShowMessage(kGenerationCancelled, kGenerateCaption, wxOK | wxICON_INFORMATION, parent);
         return GenerationRun::NotRun;
     }
     if (!outcome.reachedEnd) {
         closeDialogAndShowMessages();
         return GenerationRun::NotRun;
     }
-    // The results enter the scene as one step that can be undone like any edit. The halves that
-    // were cut are shown even after a failure, so the user can see what came out; the closing
-    // warning (the last message above) says what is missing.
-    sceneHistory.Execute(std::make_unique<SnapshotCommand>(
-        "Generate Mould",
-        [&outcome](SceneDocument& scene) {
-            bool any = false;
-            for (const HalfOutcome& half : outcome.halves) any = any || half.processed;
-            ApplyGenerationOutcome(scene, outcome);
-            return any;
-        },
-        true));
-    // A run with failures keeps the halves it cut but is not a generated mould.
-    sceneHistory.SetGeneration(outcome.failures > 0 ? GenerationState::GeneratedWithFailures
-                                                    : GenerationState::Generated);
+    // The results enter the scene as one step that can be undone like any edit; the halves that
+    // were cut are shown even after a failure, and the closing warning (the last message above)
+    // says what is missing.
+    session.ApplyGeneration(outcome);
     closeDialogAndShowMessages();
-    Refresh();
     if (outcome.failures > 0) return GenerationRun::WithFailures;
-    ShowMessage(GenerationClosingText(outcome), kGenerateCaption, wxOK | wxICON_INFORMATION, this);
+    ShowMessage(GenerationClosingText(outcome), kGenerateCaption, wxOK | wxICON_INFORMATION, parent);
     return GenerationRun::Generated;
 }
 
-void GLCanvas::ExportHalvesStl(const std::string& pathA, const std::string& pathB, double chordError) {
-    RunExport([&](const std::function<void(const ExportMessage&)>& onMessage, Progress* progress) {
-        ::ExportHalvesStl(document, pathA, pathB, chordError, onMessage, progress);
-    });
-}
-
-void GLCanvas::ExportHalvesThreeMf(const std::string& pathA, const std::string& pathB, double chordError) {
-    RunExport([&](const std::function<void(const ExportMessage&)>& onMessage, Progress* progress) {
-        ::ExportHalvesThreeMf(document, pathA, pathB, chordError, onMessage, progress);
-    });
-}
-
-void GLCanvas::ExportHalves(const std::string& pathA, const std::string& pathB) {
-    RunExport([&](const std::function<void(const ExportMessage&)>& onMessage, Progress* progress) {
-        ::ExportHalves(document, pathA, pathB, onMessage, progress);
-    });
-}
-
-void GLCanvas::RunExport(
-    const std::function<void(const std::function<void(const ExportMessage&)>&, Progress*)>& exportHalves) {
+void RunExportWithProgress(const ProjectSession& session, HalfFileKind kind, const std::string& pathA,
+                           const std::string& pathB, double chordError, const MouldRunHooks& hooks, wxWindow* parent) {
     // A writer takes seconds on a cut half: it runs on a worker behind a progress dialog with
     // Cancel, and its messages are shown once it is done. A cancelled export writes nothing.
     std::vector<ExportMessage> messages;
     std::mutex mutex;
     std::atomic<bool> finished{false};
-    Progress progress([this, &progress](double, const std::string& text) {
-        if (cancelExportAt && cancelExportAt(text)) progress.Cancel();
+    Progress progress([&hooks, &progress](double, const std::string& text) {
+        if (hooks.cancelExportAt && hooks.cancelExportAt(text)) progress.Cancel();
     });
     auto dialog = std::make_unique<wxProgressDialog>(
         "Exporting Mould", "Writing the mould halves...", 100, nullptr,
@@ -215,7 +185,7 @@ void GLCanvas::RunExport(
             messages.push_back(message);
         };
         try {
-            exportHalves(keep, &progress);
+            session.Export(kind, pathA, pathB, chordError, keep, &progress);
         } catch (const std::exception& failure) {
             keep({std::string("Export stopped: ") + failure.what(), "Export Failed", MessageSeverity::Error});
         } catch (...) {
@@ -239,5 +209,5 @@ void GLCanvas::RunExport(
     worker.join();
     dialog.reset();
     for (const ExportMessage& message : messages)
-        ShowMessage(message.text, message.caption, wxOK | IconOf(message.severity), this);
+        ShowMessage(message.text, message.caption, wxOK | IconOf(message.severity), parent);
 }

@@ -1,4 +1,4 @@
-#include "mould/MouldParameters.h"
+#include "records/MouldParameters.h"
 
 #include <algorithm>
 #include <cctype>

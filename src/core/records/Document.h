@@ -21,10 +21,10 @@
 #include <utility>
 #include <vector>
 
-#include "mould/GenerationState.h"
-#include "scene/Command.h"
-#include "scene/DocumentSubscription.h"
-#include "scene/SceneDocument.h"
+#include "records/GenerationState.h"
+#include "records/Command.h"
+#include "records/DocumentSubscription.h"
+#include "records/SceneDocument.h"
 
 class Document {
 public:

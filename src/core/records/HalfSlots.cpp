@@ -1,4 +1,4 @@
-#include "scene/HalfSlots.h"
+#include "records/HalfSlots.h"
 
 int HalfSlotAt(const std::vector<ModelObject>& halves, size_t index) {
     if (index >= halves.size()) return -1;

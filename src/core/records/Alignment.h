@@ -4,7 +4,7 @@
 // connected triangles around a clicked one whose normals agree with it within about a degree.
 #include <vector>
 
-#include "scene/ModelObject.h"
+#include "records/ModelObject.h"
 #include "geometry/Rays.h"
 #include "geometry/ViewMath.h"
 

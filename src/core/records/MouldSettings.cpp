@@ -1,4 +1,4 @@
-#include "mould/MouldSettings.h"
+#include "records/MouldSettings.h"
 
 #include <algorithm>
 #include <cmath>

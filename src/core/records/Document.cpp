@@ -1,4 +1,4 @@
-#include "scene/Document.h"
+#include "records/Document.h"
 
 #include <algorithm>
 #include <atomic>

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "fixture/FixtureDefinition.h"
 #include "records/FeatureKinds.h"
+#include "records/FixtureDefinition.h"
 
 enum class UnitSystem { Metric, Imperial };
 
@@ -37,6 +37,8 @@ struct MouldParameters {
     float keyDiameter = RecordDefault(Param::KeyDiameter);
     float keyHeight = RecordDefault(Param::KeyHeight);
     float keyClearance = RecordDefault(Param::KeyClearance);
+    float channelDiameter = RecordDefault(Param::ChannelDiameter);
+    float channelWall = RecordDefault(Param::ChannelWall);
 };
 
 // The member holding each parameter, in Param order.
@@ -47,7 +49,7 @@ inline constexpr std::array<float MouldParameters::*, kParamCount> kParamMembers
     &MouldParameters::runnerColdPlugDist, &MouldParameters::gateDiameter,    &MouldParameters::gateDraftAngle,
     &MouldParameters::gateOverrun,        &MouldParameters::subRunnerDiameter, &MouldParameters::ejectorDiameter,
     &MouldParameters::ejectorLength,      &MouldParameters::keyDiameter,     &MouldParameters::keyHeight,
-    &MouldParameters::keyClearance,
+    &MouldParameters::keyClearance,       &MouldParameters::channelDiameter, &MouldParameters::channelWall,
 };
 
 // The parameter table of records/FeatureKinds.h under the names its users know.

@@ -1,4 +1,4 @@
-#include "import/ModelFormats.h"
+#include "settings/ModelFormats.h"
 
 const std::vector<ModelFormatInfo>& ModelFormats() {
     static const std::vector<ModelFormatInfo> formats = {

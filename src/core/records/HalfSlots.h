@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "scene/ModelObject.h"
+#include "records/ModelObject.h"
 
 constexpr int kHalfA = 0;
 constexpr int kHalfB = 1;

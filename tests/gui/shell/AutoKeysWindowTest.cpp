@@ -1,0 +1,87 @@
+// Auto Keys from the main window's Mould menu on the bundled fixture: one step, and a mould that
+// generates with the keys fused to half A and pocketed in half B.
+#include <gtest/gtest.h>
+
+#include <TopExp_Explorer.hxx>
+
+#include "GuiTestSupport.h"
+#include "TestSupport.h"
+#include "fixture/FixtureFile.h"
+#include "mould/PlaceShape.h"
+#include "mould/RegistrationKeys.h"
+#include "shell/MainFrame.h"
+#include "viewport/GLCanvas.h"
+
+namespace {
+
+class AutoKeysWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        FixtureDefinition fixture;
+        std::string error;
+        ASSERT_TRUE(ReadFixtureFile(
+            std::string(TESSAVY_BIN_DIR) + "/fixtures/default/Standard Block 120x40x120.fixture", fixture, error))
+            << error;
+        frame = new MainFrame(fixture);
+        frame->Show();
+        guitest::Pump(50);
+        testsupport::WriteTextFile(dir.File("cube.stl"), testsupport::CubeStlText(0, 0, 0, 20));
+    }
+    void TearDown() override {
+        if (frame) frame->Destroy();
+        guitest::Pump(20);
+    }
+    void Command(wxEventType type, int id) {
+        wxCommandEvent event(type, id);
+        event.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(event);
+        guitest::Pump(20);
+    }
+    // Generates the mould and gives the volumes of half A and half B.
+    std::pair<double, double> Generate() {
+        Command(wxEVT_BUTTON, mainid::GenerateMould);
+        EXPECT_FALSE(messages.messages.empty());
+        if (!messages.messages.empty()) {
+            EXPECT_EQ(messages.messages.back().text, "Mould generated successfully.");
+        }
+        const std::vector<ModelObject>& halves = frame->GetViewport()->halves;
+        EXPECT_TRUE(halves[0].hasResult && halves[1].hasResult);
+        return {ShapeVolume(halves[0].resultShape), ShapeVolume(halves[1].resultShape)};
+    }
+
+    testsupport::ScopedSettingsFolder settings;
+    testsupport::TempDir dir;
+    MainFrame* frame = nullptr;
+    guitest::MessageRecorder messages;
+};
+
+}  // namespace
+
+TEST_F(AutoKeysWindowTest, MouldMenuPlacesFourKeysInOneStepThatGenerate) {
+    GLCanvas* viewport = frame->GetViewport();
+    ASSERT_EQ(viewport->halves.size(), 2u);
+    frame->ImportPath(dir.File("cube.stl"));
+    Command(wxEVT_BUTTON, mainid::Arrange);
+    const auto [plainA, plainB] = Generate();
+
+    Command(wxEVT_MENU, mainid::AutoKeys);
+    EXPECT_EQ(frame->GetAutoLayoutStatus(), "Placed 4 keys");
+    ASSERT_EQ(viewport->features.keys.size(), 4u);
+    EXPECT_EQ(viewport->History().UndoName(), "Auto Keys");
+    EXPECT_EQ(frame->GetGenerationState(), GenerationState::EditedSinceGeneration);
+    // Every corner has its key: a second run places none and is no step.
+    Command(wxEVT_MENU, mainid::AutoKeys);
+    EXPECT_EQ(frame->GetAutoLayoutStatus(), "Placed 0 keys");
+    EXPECT_EQ(viewport->features.keys.size(), 4u);
+    EXPECT_EQ(viewport->History().UndoName(), "Auto Keys");
+
+    const KeyDimensions size;  // the parameters' defaults
+    const auto [keyedA, keyedB] = Generate();
+    EXPECT_NEAR(keyedA - plainA, 4 * FrustumVolume(KeyBody(size)), 0.05);
+    EXPECT_NEAR(plainB - keyedB, 4 * FrustumVolume(KeyPocket(size)), 0.05);
+
+    while (viewport->History().UndoName() != "Auto Keys" && viewport->History().CanUndo()) viewport->History().Undo();
+    viewport->History().Undo();
+    guitest::Pump(20);
+    EXPECT_TRUE(viewport->features.keys.empty());
+}
