@@ -18,6 +18,7 @@
 #include "mould/FeatureMeshes.h"
 #include "mould/Generation.h"
 #include "mould/GeometryLimits.h"
+#include "mould/RegistrationKeys.h"
 #include "mould/Shrinkage.h"
 #include "records/HalfSlots.h"
 #include "records/SceneDocument.h"
@@ -104,6 +105,12 @@ std::vector<std::pair<std::string, TopoDS_Shape>> FeatureCutters(const SceneDocu
             if (!EjectorProblem(f.ejectors[i], p).empty()) continue;
             add("ejector " + std::to_string(i + 1),
                 BuildEjectorHole(f.ejectors[i], ejectorRadius, p.ejectorLength, backFaceY));
+        }
+        // A key's pocket in half B (the key itself stands in it once the mould is closed).
+        const KeyDimensions keySize = KeyDimensionsOf(p);
+        for (size_t i = 0; KeyDimensionsProblem(keySize).empty() && i < f.keys.size(); ++i) {
+            if (!KeyProblem(f.keys[i], p).empty()) continue;
+            add("key " + std::to_string(i + 1), BuildKeyPocket(f.keys[i], keySize));
         }
     } catch (const Standard_Failure&) {
     }
@@ -423,7 +430,9 @@ std::optional<ChannelSidePick> PickChannelSide(const HalfBlocks& blocks, const R
             best.reset();
             continue;
         }
-        best = ChannelSidePick{ray.origin + ray.direction * static_cast<float>(t), slot};
+        Vec3 normal{};
+        (axis == 0 ? normal.x : normal.z) = side == 0 ? -1.0f : 1.0f;
+        best = ChannelSidePick{ray.origin + ray.direction * static_cast<float>(t), slot, normal};
     }
     return best;
 }
@@ -466,9 +475,68 @@ std::optional<Channel> ChannelClick(ChannelClicks& clicks, const HalfBlocks& blo
     return std::nullopt;
 }
 
+namespace {
+
+// The channel's points on the faces of its half's block (as it stands when it lies in none).
+Channel FaceToFace(const Channel& channel, const HalfBlocks& blocks) {
+    const int slot = ChannelHalf(channel, blocks);
+    gp_Pnt entry, exit;
+    if (slot < 0 || !ChannelThroughBlock(channel, blocks.slot[slot], entry, exit)) return channel;
+    const auto f = [](double v) { return static_cast<float>(v); };
+    return Channel{f(entry.X()), f(entry.Y()), f(entry.Z()), f(exit.X()), f(exit.Y()), f(exit.Z())};
+}
+
+// The blocks a placement measures against: the halves' meshes, or their solids without meshes.
+HalfBlocks PlacementBlocks(const SceneDocument& document) {
+    const HalfBlocks meshes = HalfBlocksFromMeshes(document);
+    return meshes.slot[0].IsVoid() && meshes.slot[1].IsVoid() ? PlacedHalfBlocks(document) : meshes;
+}
+
+}  // namespace
+
 bool AddChannel(SceneDocument& document, const Channel& channel) {
     if (!ChannelProblem(channel).empty()) return false;
-    document.features.channels.push_back(channel);
+    document.features.channels.push_back(FaceToFace(channel, PlacementBlocks(document)));
+    return true;
+}
+
+bool ChannelTarget(const SceneDocument& document, const Ray& ray, SurfaceHit& hit) {
+    const std::optional<ChannelSidePick> pick = PickChannelSide(PlacementBlocks(document), ray);
+    if (!pick) return false;
+    hit.point = pick->point;
+    hit.modelIndex = pick->halfSlot;
+    hit.normal = pick->normal;
+    return true;
+}
+
+bool PlaceChannelBetween(SceneDocument& document, const SurfaceHit& first, const SurfaceHit& second) {
+    const std::optional<Channel> channel =
+        ChannelFromSidePicks({first.point, first.modelIndex, first.normal}, {second.point, second.modelIndex, second.normal});
+    return channel && AddChannel(document, *channel);
+}
+
+bool MoveChannel(SceneDocument& document, int index, const SurfaceHit& hit) {
+    std::vector<Channel>& channels = document.features.channels;
+    if (index < 0 || static_cast<size_t>(index) >= channels.size()) return false;
+    const Channel& c = channels[static_cast<size_t>(index)];
+    // Level and parallel: the line through the target along the channel's horizontal direction.
+    Vec3 along{c.endX - c.startX, 0.0f, c.endZ - c.startZ};
+    if (Length(along) < 1e-6f) return false;
+    along = Normalize(along);
+    if (std::fabs(Dot(along, hit.normal)) < 1e-3f) return false;  // it would run along the face
+    const HalfBlocks blocks = PlacementBlocks(document);
+    // The target lies on a face: the line is taken from it into the block.
+    Channel moved;
+    bool inside = false;
+    for (const float sign : {1.0f, -1.0f}) {
+        const Vec3 end = hit.point + along * sign;
+        moved = Channel{hit.point.x, hit.point.y, hit.point.z, end.x, end.y, end.z};
+        if ((inside = ChannelHalf(moved, blocks) == hit.modelIndex && hit.modelIndex >= 0)) break;
+    }
+    if (!inside) return false;
+    moved = FaceToFace(moved, blocks);
+    if (moved == c || !ChannelProblem(moved).empty()) return false;
+    channels[static_cast<size_t>(index)] = moved;
     return true;
 }
 

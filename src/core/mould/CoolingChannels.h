@@ -14,6 +14,7 @@
 #include "geometry/Rays.h"
 #include "records/MeshData.h"
 #include "records/Features.h"
+#include "mould/FeaturePlacement.h"
 #include "records/MouldParameters.h"
 
 struct SceneDocument;
@@ -59,8 +60,8 @@ std::optional<double> ChannelCavityDistance(const TopoDS_Shape& cutter, const st
 
 // Why generation refuses to cut each channel, in list order (empty text: it may be cut): it lies
 // in no half, runs into the parting face, breaks into a cavity or into another feature (the
-// sprue, a runner, gate, vent or ejector hole; channels may cross one another, as the drillings
-// of one circuit do). Each text names the channel and what it meets.
+// sprue, a runner, gate, vent, ejector hole or a registration key's pocket; channels may cross
+// one another, as the drillings of one circuit do). Each text names the channel and what it meets.
 std::vector<std::string> ChannelRefusals(const SceneDocument& document, const MouldParameters& parameters);
 
 // The check report's line for one channel.
@@ -84,6 +85,7 @@ float RaySegmentDistance(const Channel& channel, const Ray& ray);
 struct ChannelSidePick {
     Vec3 point;
     int halfSlot = -1;
+    Vec3 normal{};  // the face's outward normal
 };
 std::optional<ChannelSidePick> PickChannelSide(const HalfBlocks& blocks, const Ray& ray);
 
@@ -104,9 +106,18 @@ struct ChannelClicks {
 };
 std::optional<Channel> ChannelClick(ChannelClicks& clicks, const HalfBlocks& blocks, const Ray& ray);
 
-// The step of one placement ("Place Channel"): appends the channel; false (no step) when one of
-// its numbers is refused.
+// The step of one placement ("Place Channel"): appends the channel, its points moved out along
+// its line to the faces of its half's block where it lies in one (so the record and its display
+// run face to face, as the cut does); false (no step) when one of its numbers is refused.
 bool AddChannel(SceneDocument& document, const Channel& channel);
+
+// The feature tools' side of a channel. The target is the point of a side face under the
+// pointer (`modelIndex` the half's slot, `normal` the face's outward normal); two targets on one
+// half place a level channel between them; an edit drag moves a channel, level and parallel to
+// itself, so that it passes through the new target (not when it would run along that face).
+bool ChannelTarget(const SceneDocument& document, const Ray& ray, SurfaceHit& hit);
+bool PlaceChannelBetween(SceneDocument& document, const SurfaceHit& first, const SurfaceHit& second);
+bool MoveChannel(SceneDocument& document, int index, const SurfaceHit& hit);
 constexpr const char* kPlaceChannelStep = "Place Channel";
 
 struct AutoCoolingResult {

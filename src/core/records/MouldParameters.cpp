@@ -89,6 +89,18 @@ float& ParameterRef(MouldParameters& p, Param param) { return p.*kParamMembers[s
 
 float ParameterValue(const MouldParameters& p, Param param) { return p.*kParamMembers[static_cast<size_t>(param)]; }
 
+void SetParameterFollowing(MouldParameters& p, Param param, float value) {
+    const float before = ParameterValue(p, param);
+    ParameterRef(p, param) = value;
+    for (const ParamFollower& f : kFollowers) {
+        if (f.leader != param) continue;
+        // "Stands at the multiple": as the value was computed, or within rounding of a typed one.
+        float& follower = ParameterRef(p, f.param);
+        const float expected = f.factor * before;
+        if (std::fabs(follower - expected) <= 1e-5f * std::max(1.0f, std::fabs(expected))) follower = f.factor * value;
+    }
+}
+
 std::string FormatCardValue(float value) { return FormatGeneral(value, 4); }
 
 std::optional<std::string> ConvertCardLengthText(const std::string& text, bool toInches) {

@@ -76,6 +76,10 @@ MouldParameters EffectiveParameters(FieldText&& fieldText, UnitSystem units);
 
 float& ParameterRef(MouldParameters& parameters, Param param);
 float ParameterValue(const MouldParameters& parameters, Param param);
+// Sets one parameter as an edit of it does: a parameter that follows it (kFollowers) and stands at
+// its multiple of the old value moves to that multiple of the new one; one set to anything else
+// stays. The parameters the edit changed are the ones that differ from before.
+void SetParameterFollowing(MouldParameters& parameters, Param param, float value);
 
 // "%.4g" in the C locale.
 std::string FormatCardValue(float value);

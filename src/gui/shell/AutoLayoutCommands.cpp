@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "mould/AutoFeed.h"
+#include "mould/CoolingChannels.h"
 #include "mould/FeatureGeometry.h"
 #include "mould/KeyPlacement.h"
 #include "project/ProjectSession.h"
@@ -22,6 +23,7 @@
 #include "scene/SeatParts.h"
 #include "shell/MainFrame.h"
 #include "viewport/GLCanvas.h"
+#include "widgets/ChannelDialog.h"
 #include "widgets/Palette.h"
 #include "widgets/RoundedButton.h"
 
@@ -99,7 +101,9 @@ void MainFrame::BindAutoLayoutCommands() {
         {mainid::AutoOrient, [this] { RunAutoOrient(); }},
         {mainid::AutoFeed, [this] { RunAutoFeed(); }},
         {mainid::AutoEjectors, [this] { RunAutoEjectors(); }},
-        {mainid::AutoKeys, [this] { RunAutoKeys(); }}};
+        {mainid::AutoKeys, [this] { RunAutoKeys(); }},
+        {mainid::AutoCooling, [this] { RunAutoCooling(); }},
+        {mainid::TypeChannel, [this] { RunChannelDialog(); }}};
     for (const auto& [id, run] : commands) {
         Bind(
             wxEVT_BUTTON, [run = run](wxCommandEvent&) { run(); }, id);
@@ -239,4 +243,24 @@ void MainFrame::RunAutoKeys() {
         return result.keys > 0;
     });
     ShowAutoLayoutStatus(autoFeedStatus, result.status);
+}
+
+void MainFrame::RunAutoCooling() {
+    if (!viewport) return;
+    ReleaseToolsAndIdle();
+    AutoCoolingResult result;
+    session->Doc().Edit("Auto Cooling", [&](SceneDocument& s) {
+        result = AutoCooling(s, GetParameters());
+        return result.channels > 0;
+    });
+    ShowAutoLayoutStatus(autoFeedStatus, result.status);
+}
+
+void MainFrame::RunChannelDialog() {
+    if (!viewport) return;
+    ReleaseToolsAndIdle();
+    ChannelDialog dialog(this, units);
+    if (RunToolDialog(dialog) != wxID_OK) return;
+    const Channel channel = dialog.GetChannel();
+    session->Doc().Edit(kPlaceChannelStep, [&](SceneDocument& s) { return AddChannel(s, channel); });
 }

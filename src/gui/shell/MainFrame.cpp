@@ -197,6 +197,8 @@ void MainFrame::BuildMenus() {
     mould->Append(mainid::AutoFeed, "Auto Feed");
     mould->Append(mainid::AutoEjectors, "Auto Ejectors");
     mould->Append(mainid::AutoKeys, "Auto Keys");
+    mould->Append(mainid::AutoCooling, "Auto Cooling");
+    mould->Append(mainid::TypeChannel, "Cooling Channel...");
     mould->AppendSeparator();
     mould->Append(mainid::FeatureList, "Feature List...\tCtrl+L");
     mould->AppendSeparator();

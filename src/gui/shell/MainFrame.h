@@ -89,6 +89,8 @@ constexpr int ScaleToFit = 6166;
 constexpr int SeatOnPartingPlane = 6167;
 constexpr int AutoOrient = 6168;
 constexpr int AutoKeys = 6169;
+constexpr int AutoCooling = 6170;
+constexpr int TypeChannel = 6171;  // Mould > Cooling Channel...: a channel typed in a dialog
 constexpr int SectionView = 6180;      // View > Section View (check item)
 constexpr int SectionAcrossX = 6181;   // .. 6183: across X, across Z, square to the view
 constexpr int SectionAlongView = 6183;
@@ -266,6 +268,9 @@ public:
     void RunAutoFeed();
     void RunAutoEjectors();
     void RunAutoKeys();
+    void RunAutoCooling();
+    // Mould > Cooling Channel...: the channel typed in its dialog, placed as one step.
+    void RunChannelDialog();
     // The last status line of the three (empty before the first).
     std::string GetAutoLayoutStatus() const { return autoLayoutStatus; }
     // After an import: a part larger than the mould block, or outside it, is named with its size

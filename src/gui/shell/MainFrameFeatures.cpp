@@ -8,6 +8,7 @@
 #include "mould/FeaturePlacement.h"
 #include "mould/Generation.h"
 #include "widgets/FeatureListDialog.h"
+#include "project/ProjectSession.h"
 #include "shell/MainFrame.h"
 #include "viewport/GLCanvas.h"
 
@@ -131,8 +132,8 @@ void MainFrame::ShowFeatureList() {
         viewport->EditFeature(entry.kind, entry.index);
     };
     commands.remove = [this](const FeatureListEntry& entry) {
-        viewport->RemoveFeatureAt(entry.kind, entry.index);
-        // The failures keep naming the same features: those after the removed one move up.
+        // The failures keep naming the same features: those after the removed one move up (before
+        // the removal, whose step refills the list).
         auto& failed = lastFailedItems;
         for (auto it = failed.begin(); it != failed.end();) {
             if (Names(*it, entry)) {
@@ -142,8 +143,13 @@ void MainFrame::ShowFeatureList() {
             if (entry.kind && FeatureKindOf(it->first) == entry.kind && it->second > entry.index) --it->second;
             ++it;
         }
+        viewport->RemoveFeatureAt(entry.kind, entry.index);
     };
     FeatureListDialog dialog(this, commands);
+    // Whoever changes the features while the list shows (its Remove, an undo), the list follows.
+    const DocumentSubscription following = session->Doc().Listen([&dialog](DocumentChange change) {
+        if (change != DocumentChange::Saved) dialog.Refill();
+    });
     RunToolDialog(dialog);
 }
 

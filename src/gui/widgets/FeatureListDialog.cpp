@@ -86,6 +86,6 @@ void FeatureListDialog::EditSelected() {
 void FeatureListDialog::RemoveSelected() {
     const long row = Selected();
     if (row < 0 || static_cast<size_t>(row) >= entries.size()) return;
+    // The list follows the removal through its owner (the document's signal refills it).
     if (commands.remove) commands.remove(entries[static_cast<size_t>(row)]);
-    Refill();
 }

@@ -24,6 +24,7 @@ public:
     FeatureListDialog(wxWindow* parent, Commands commands);
 
     // Fills the list again; the first failed feature is selected (else the row kept, else none).
+    // Its owner calls it whenever the features change (Remove included).
     void Refill();
     wxListCtrl* List() const { return list; }
     const std::vector<FeatureListEntry>& Entries() const { return entries; }

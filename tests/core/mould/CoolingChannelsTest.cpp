@@ -90,6 +90,7 @@ TEST(CoolingChannels, GenerationRefusesAChannelThatBreaksIntoSomething) {
         {"near the back face", {-60, -37, 40, 60, -37, 40}, "Channel 1 breaks out through the back face of half B"},
         {"into the ejector hole", {-5, -20, -60, -5, -20, 60}, "Channel 1 breaks into ejector 1"},
         {"into the sprue", {30, 20, -60, 30, 20, 60}, "Channel 1 breaks into the sprue"},
+        {"into a key's pocket", {-60, -5, 45, 60, -5, 45}, "Channel 1 breaks into key 1"},
         {"outside the blocks", {-60, 50, 0, 60, 50, 0}, "Channel 1 lies in neither mould half"},
     };
     SceneDocument base = BlocksWithBox();
@@ -97,6 +98,7 @@ TEST(CoolingChannels, GenerationRefusesAChannelThatBreaksIntoSomething) {
     base.features.sprue.hasSprue = true;
     base.features.sprue.pathStartX = base.features.sprue.pathEndX = 30;
     base.features.sprue.pathStartY = 40;
+    base.features.keys.push_back({-40, 45});
     const Generated reference = Generate(base, false);
     ASSERT_TRUE(reference.messages.empty()) << reference.messages.front().text;
     for (const Case& c : cases) {
@@ -293,4 +295,57 @@ TEST(CoolingChannels, DisplayRunsThroughTheBlockOfTheMeshes) {
             EXPECT_NEAR(hi[k], expected[i].hi[k], 1e-3f) << k;
         }
     }
+}
+
+// The channel wall follows the diameter while it stands at 1.5 times it; a wall set to anything
+// else stays when the diameter changes, and setting the wall itself moves nothing else.
+TEST(CoolingChannels, TheWallFollowsTheDiameterWhileItIsTheDefaultMultiple) {
+    MouldParameters p;
+    ASSERT_EQ(p.channelWall, DefaultChannelWall(p.channelDiameter));
+    SetParameterFollowing(p, Param::ChannelDiameter, 10.0f);
+    EXPECT_EQ(p.channelDiameter, 10.0f);
+    EXPECT_EQ(p.channelWall, 15.0f);
+    SetParameterFollowing(p, Param::ChannelDiameter, 6.35f);
+    EXPECT_FLOAT_EQ(p.channelWall, 9.525f);
+    SetParameterFollowing(p, Param::ChannelWall, 20.0f);
+    EXPECT_FLOAT_EQ(p.channelDiameter, 6.35f);
+    SetParameterFollowing(p, Param::ChannelDiameter, 8.0f);
+    EXPECT_EQ(p.channelWall, 20.0f);
+    // Another parameter moves nothing but itself.
+    const MouldParameters before = p;
+    SetParameterFollowing(p, Param::EjectorDiameter, 4.0f);
+    EXPECT_EQ(p.channelWall, before.channelWall);
+    EXPECT_EQ(p.ejectorDiameter, 4.0f);
+}
+
+// The tools' operations: a typed channel is stored face to face through its half; two targets
+// place a level one; an edit drag moves a channel parallel to itself through the new target, and
+// a target on the other half or off the block moves nothing.
+TEST(CoolingChannels, ToolOperationsStoreChannelsFaceToFace) {
+    SceneDocument doc = BlocksWithBox();
+    ASSERT_TRUE(AddChannel(doc, {-5, 20, 30, 5, 22, 30}));
+    EXPECT_EQ(doc.features.channels[0], (Channel{-60, 9, 30, 60, 33, 30}));
+    ASSERT_TRUE(AddChannel(doc, {0, 80, 0, 1, 80, 0}));  // in no half: kept as typed
+    EXPECT_EQ(doc.features.channels[1], (Channel{0, 80, 0, 1, 80, 0}));
+
+    SurfaceHit first, second, other;
+    ASSERT_TRUE(ChannelTarget(doc, Ray{{0, -20, 200}, {0, 0, -1}}, first));
+    ASSERT_TRUE(ChannelTarget(doc, Ray{{-200, -25, 10}, {1, 0, 0}}, second));
+    ASSERT_TRUE(ChannelTarget(doc, Ray{{0, 20, -200}, {0, 0, 1}}, other));
+    EXPECT_EQ(first.modelIndex, 1);
+    EXPECT_EQ(first.normal, (Vec3{0, 0, 1}));
+    EXPECT_EQ(second.normal, (Vec3{-1, 0, 0}));
+    EXPECT_EQ(other.modelIndex, 0);
+    EXPECT_FALSE(PlaceChannelBetween(doc, first, other));
+    // From the front face to the left one: a level diagonal, extended to the block's faces.
+    ASSERT_TRUE(PlaceChannelBetween(doc, first, second));
+    EXPECT_EQ(doc.features.channels[2], (Channel{0, -20, 60, -60, -20, 10}));
+
+    EXPECT_FALSE(MoveChannel(doc, 0, other));  // the back face: it would run along it
+    SurfaceHit side;
+    ASSERT_TRUE(ChannelTarget(doc, Ray{{200, 15, 40}, {-1, 0, 0}}, side));
+    ASSERT_TRUE(MoveChannel(doc, 0, side));
+    EXPECT_EQ(doc.features.channels[0], (Channel{60, 15, 40, -60, 15, 40}));
+    EXPECT_FALSE(MoveChannel(doc, 0, first));  // half B
+    EXPECT_FALSE(MoveChannel(doc, 5, side));
 }

@@ -3,6 +3,7 @@
 #include "mould/Generation.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectLoad.h"
+#include "project/ProjectSession.h"
 #include "project/Recovery.h"
 #include "widgets/FeatureListDialog.h"
 #include <wx/listctrl.h>
@@ -230,6 +231,16 @@ TEST_F(ProjectTest, TheFeatureListShowsEveryFeatureAndEditsAndRemovesThem) {
     EXPECT_EQ(View()->GetMode(), InteractionMode::EditVent);
     EXPECT_EQ(View()->GetEditIndex(), 0);
     EXPECT_EQ(std::string(frame->GetStatusBar()->GetStatusText(0).utf8_str()).rfind("Vent 1 failed to cut", 0), 0u);
+
+    // The list follows every change of the document while it shows, not only its own Remove: an
+    // undo of the removal brings the gate back into it.
+    act = [&](FeatureListDialog& d) {
+        ASSERT_EQ(frame->GetSession().Doc().UndoName(), "Remove Gate");
+        ASSERT_TRUE(frame->GetSession().Doc().Undo());
+        EXPECT_EQ(d.List()->GetItemCount(), 5);
+        EXPECT_NE(row(d, "Gate"), -1);
+    };
+    Command(wxEVT_MENU, mainid::FeatureList);
     EXPECT_TRUE(messages.messages.empty());
 }
 

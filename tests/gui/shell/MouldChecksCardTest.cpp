@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include <algorithm>
 #include <future>
 #include <string>
 
@@ -275,3 +276,35 @@ TEST_F(MouldChecksCardTest, FiguresAreNotClippedAtTheSmallestWindow) {
 }
 
 }  // namespace
+
+// Compute lists each cooling channel's steel to the cube (sides at |x|, |z| = 10, faces at y = +-10)
+// in the display units, and the one below the channel wall is warned under the figures.
+TEST_F(MouldChecksCardTest, ComputeListsEachChannelsSteelAndWarnsBelowTheWall) {
+    GLCanvas* viewport = frame->GetViewport();
+    EXPECT_FALSE(card->channelSteel->IsShown());
+    ASSERT_TRUE(viewport->History().Edit("Place Channel", [](SceneDocument& s) {
+        s.features.channels = {{-60, 20, 26, 60, 20, 26}, {-40, -20, -60, -40, -20, 60}};
+        return true;
+    }));
+    Press(card->computeButton, wxEVT_BUTTON);
+    EXPECT_TRUE(card->channelSteel->IsShown());
+    // Over the cube's edge (10, 10): sqrt(16^2 + 10^2) - 4; beside its edge (-10, -10) along Z:
+    // sqrt(30^2 + 10^2) - 4.
+    EXPECT_EQ(Label(card->channelSteel), "Channel 1 (half A): 14.87 mm of steel\nChannel 2 (half B): 27.62 mm of steel");
+    EXPECT_EQ(Label(card->problem), "");
+    ASSERT_TRUE(viewport->History().Edit("Move", [](SceneDocument& s) {
+        s.features.channels[0].startY = s.features.channels[0].endY = 6;
+        s.features.channels[0].startZ = s.features.channels[0].endZ = 20;
+        return true;
+    }));
+    Press(card->computeButton, wxEVT_BUTTON);
+    EXPECT_EQ(Label(card->channelSteel).substr(0, 38), "Channel 1 (half A): 6.00 mm of steel\nC");
+    std::string warning = Label(card->problem);
+    std::replace(warning.begin(), warning.end(), '\n', ' ');  // wrapped to the card's width
+    EXPECT_EQ(warning,
+              "Channel 1 has 6.00 mm of steel to the nearest cavity, less than the channel wall of 12.00 mm.");
+    wxCommandEvent units(wxEVT_MENU, mainid::UnitsImperial);
+    frame->GetEventHandler()->ProcessEvent(units);
+    card->RefreshFigures();
+    EXPECT_EQ(Label(card->channelSteel).substr(0, 37), "Channel 1 (half A): 0.236 in of steel");
+}
