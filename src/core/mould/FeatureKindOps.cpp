@@ -4,8 +4,9 @@
 
 #include "mould/CoolingChannels.h"
 #include "mould/FeatureGeometry.h"
-#include "mould/FeaturePlacement.h"
+#include "mould/FeatureMeshes.h"
 #include "mould/GeometryLimits.h"
+#include "mould/KeyPlacement.h"
 #include "mould/RegistrationKeys.h"
 
 namespace {
@@ -18,6 +19,56 @@ void EraseAt(std::vector<T>& list, size_t index) {
 Vec3 At(float x, float y, float z) { return {x, y, z}; }
 
 constexpr float kPick = kFeaturePickTolerance;
+
+// The targets of the pointer tools.
+bool PartingLineTarget(const SceneDocument& document, const PointerView& view, SurfaceHit& hit) {
+    return HitPartingEdge(document.models, view.ray, hit);
+}
+bool InsideOutlineTarget(const SceneDocument& document, const PointerView& view, SurfaceHit& hit) {
+    hit = SurfaceHit{};
+    return RayToPartingPlane(view.ray, hit.point) && InsideOutline(document.partingOutline, hit.point.x, hit.point.z);
+}
+bool EjectorTarget(const SceneDocument& document, const PointerView& view, SurfaceHit& hit) {
+    hit = SurfaceHit{};
+    return PickEjectorPoint(document, view, hit.point);
+}
+
+KindDisplay SprueDisplay(const SceneDocument& d, const MouldParameters&) {
+    SprueMeshes sprue = BuildSprueMeshes(d.features.sprue);
+    KindDisplay display;
+    display.meshes.resize(2);
+    display.meshes[0].push_back(std::move(sprue.body));
+    display.meshes[1].push_back(std::move(sprue.coldSlug));
+    display.lines = {SpruePathLines(d.features.sprue), SprueCircleLines(d.features.sprue)};
+    return display;
+}
+KindDisplay RunnerDisplay(const SceneDocument& d, const MouldParameters& p) {
+    const FeatureSet& f = d.features;
+    RunnerMeshes runners = BuildRunnerMeshes(f, p);
+    return {{std::move(runners.segments), std::move(runners.coldPlugs)}, {RunnerPathLines(f)}};
+}
+KindDisplay GateDisplay(const SceneDocument& d, const MouldParameters& p) {
+    const FeatureSet& f = d.features;
+    GateMeshes gates = BuildGateMeshes(f, p);
+    return {{std::move(gates.gates), std::move(gates.subRunners)}, {GatePathLines(f)}};
+}
+KindDisplay VentDisplay(const SceneDocument& d, const MouldParameters&) {
+    const FeatureSet& f = d.features;
+    std::vector<MeshData> bars;
+    for (const Vent& vent : f.vents) bars.push_back(BuildVentMesh(vent));
+    return {{std::move(bars)}, {VentPathLines(f), VentFootprintLines(f)}};
+}
+KindDisplay EjectorDisplay(const SceneDocument& d, const MouldParameters& p) {
+    return {{BuildEjectorMeshes(d.features, p)}, {}};
+}
+// Each channel through the block of its half.
+KindDisplay ChannelDisplay(const SceneDocument& d, const MouldParameters& p) { return {{BuildChannelMeshes(d, p)}, {}}; }
+KindDisplay KeyDisplay(const SceneDocument& d, const MouldParameters& p) { return {{BuildKeyMeshes(d.features, p)}, {}}; }
+
+std::vector<std::pair<Vec3, Colour>> SprueMarkers(const FeatureSet& f) {
+    if (!f.sprue.hasPartingPoint) return {};
+    return {{At(f.sprue.partingPosX, f.sprue.partingPosY, f.sprue.partingPosZ), KindInfo(FeatureKind::Runner).colour}};
+}
 
 const FeatureKindOps kOps[] = {
     {FeatureKind::Sprue, [](const FeatureSet& f) -> size_t { return f.sprue.hasSprue ? 1 : 0; },
@@ -36,8 +87,8 @@ const FeatureKindOps kOps[] = {
          f.sprue.isDirectInjection = false;
      },
      nullptr, kSpruePickTolerance, true,
-     [](const FeatureSet& f, size_t, const MouldParameters&) { return SprueProblem(f.sprue); },
-     nullptr},
+     [](const FeatureSet& f, size_t, const MouldParameters&) { return SprueProblem(f.sprue); }, nullptr,
+     nullptr, nullptr, nullptr, SprueDisplay, SprueMarkers},
     {FeatureKind::Runner, [](const FeatureSet& f) { return f.runnerPoints.size(); },
      [](const FeatureSet& f, size_t i) {
          const RunnerPoint& r = f.runnerPoints[i];
@@ -48,33 +99,68 @@ const FeatureKindOps kOps[] = {
      [](const FeatureSet& f, size_t i, const MouldParameters& p) {
          return RunnerProblem(f.sprue, f.runnerPoints[i], p);
      },
-     nullptr},
+     nullptr,
+     InsideOutlineTarget,
+     [](SceneDocument& d, const SurfaceHit& hit, const MouldParameters&) { return PlaceRunnerPoint(d, hit.point); },
+     [](SceneDocument& d, int i, const SurfaceHit& hit, const MouldParameters&) {
+         return MoveRunnerPoint(d, i, hit.point);
+     },
+     RunnerDisplay, nullptr},
     {FeatureKind::Gate, [](const FeatureSet& f) { return f.gates.size(); },
      [](const FeatureSet& f, size_t i) { return At(f.gates[i].posX, f.gates[i].posY, f.gates[i].posZ); },
      [](const FeatureSet& f, size_t i) { return f.gates[i].parentIndex; },
      [](FeatureSet& f, size_t i) { EraseAt(f.gates, i); }, [](FeatureSet& f) { f.gates.clear(); },
      [](FeatureSet& f) { RebuildGateAttachPoints(f); }, kPick, false,
      [](const FeatureSet& f, size_t i, const MouldParameters& p) { return GateProblem(f.gates[i], p); },
-     nullptr},
+     nullptr,
+     PartingLineTarget,
+     [](SceneDocument& d, const SurfaceHit& hit, const MouldParameters&) {
+         PlaceGate(d, hit);
+         return true;
+     },
+     [](SceneDocument& d, int i, const SurfaceHit& hit, const MouldParameters&) { return MoveGate(d, i, hit); },
+     GateDisplay, nullptr},
     {FeatureKind::Vent, [](const FeatureSet& f) { return f.vents.size(); },
      [](const FeatureSet& f, size_t i) { return At(f.vents[i].posX, f.vents[i].posY, f.vents[i].posZ); },
      [](const FeatureSet& f, size_t i) { return f.vents[i].parentIndex; },
      [](FeatureSet& f, size_t i) { EraseAt(f.vents, i); }, [](FeatureSet& f) { f.vents.clear(); }, nullptr, kPick,
      false, [](const FeatureSet& f, size_t i, const MouldParameters&) { return VentProblem(f.vents[i]); },
-     nullptr},
+     nullptr,
+     PartingLineTarget,
+     [](SceneDocument& d, const SurfaceHit& hit, const MouldParameters& p) {
+         PlaceVent(d, hit, VentParametersOf(p));
+         return true;
+     },
+     [](SceneDocument& d, int i, const SurfaceHit& hit, const MouldParameters& p) {
+         return MoveVent(d, i, hit, VentParametersOf(p));
+     },
+     VentDisplay, nullptr},
     {FeatureKind::Ejector, [](const FeatureSet& f) { return f.ejectors.size(); },
      [](const FeatureSet& f, size_t i) { return At(f.ejectors[i].posX, f.ejectors[i].posY, f.ejectors[i].posZ); },
      [](const FeatureSet& f, size_t i) { return f.ejectors[i].parentIndex; },
      [](FeatureSet& f, size_t i) { EraseAt(f.ejectors, i); }, [](FeatureSet& f) { f.ejectors.clear(); }, nullptr,
      kPick, false,
      [](const FeatureSet& f, size_t i, const MouldParameters& p) { return EjectorProblem(f.ejectors[i], p); },
-     nullptr},
+     nullptr,
+     EjectorTarget,
+     [](SceneDocument& d, const SurfaceHit& hit, const MouldParameters&) {
+         PlaceEjector(d, hit.point);
+         return true;
+     },
+     [](SceneDocument& d, int i, const SurfaceHit& hit, const MouldParameters&) {
+         return MoveEjector(d, i, hit.point);
+     },
+     EjectorDisplay, nullptr},
     {FeatureKind::Key, [](const FeatureSet& f) { return f.keys.size(); },
      [](const FeatureSet& f, size_t i) { return At(f.keys[i].posX, 0.0f, f.keys[i].posZ); },
      [](const FeatureSet&, size_t) { return -1; }, [](FeatureSet& f, size_t i) { EraseAt(f.keys, i); },
      [](FeatureSet& f) { f.keys.clear(); }, nullptr, kPick, false,
      [](const FeatureSet& f, size_t i, const MouldParameters& p) { return KeyProblem(f.keys[i], p); },
-     nullptr},
+     nullptr,
+     InsideOutlineTarget,
+     [](SceneDocument& d, const SurfaceHit& hit, const MouldParameters&) { return PlaceKey(d, hit.point); },
+     [](SceneDocument& d, int i, const SurfaceHit& hit, const MouldParameters&) { return MoveKey(d, i, hit.point); },
+     KeyDisplay, nullptr},
     {FeatureKind::Channel, [](const FeatureSet& f) { return f.channels.size(); },
      [](const FeatureSet& f, size_t i) {
          const Channel& c = f.channels[i];
@@ -83,7 +169,8 @@ const FeatureKindOps kOps[] = {
      [](const FeatureSet&, size_t) { return -1; }, [](FeatureSet& f, size_t i) { EraseAt(f.channels, i); },
      [](FeatureSet& f) { f.channels.clear(); }, nullptr, kPick, false,
      [](const FeatureSet& f, size_t i, const MouldParameters&) { return ChannelProblem(f.channels[i]); },
-     [](const FeatureSet& f, size_t i, const Ray& ray) { return RaySegmentDistance(f.channels[i], ray); }},
+     [](const FeatureSet& f, size_t i, const Ray& ray) { return RaySegmentDistance(f.channels[i], ray); },
+     nullptr, nullptr, nullptr, ChannelDisplay, nullptr},
 };
 static_assert(std::size(kOps) == kFeatureKindCount, "one operations entry per feature kind");
 

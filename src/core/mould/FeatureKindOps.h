@@ -5,14 +5,23 @@
 // call these instead of naming kinds.
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "geometry/Rays.h"
 #include "geometry/ViewMath.h"
+#include "records/MeshData.h"
+#include "mould/FeaturePlacement.h"
 #include "records/Features.h"
 #include "records/MouldParameters.h"
 #include "records/FeatureKinds.h"
 
-struct SceneDocument;
+// A kind's preview: per mesh style of its table entry, the meshes (one entry per record, empty
+// where a record has none); per line style, a line list (x, y, z per vertex, two per segment).
+struct KindDisplay {
+    std::vector<std::vector<MeshData>> meshes;
+    std::vector<std::vector<float>> lines;
+};
 
 struct FeatureKindOps {
     FeatureKind kind;
@@ -40,6 +49,17 @@ struct FeatureKindOps {
     // How far the pointer ray passes from record `index`, for a kind picked along its whole
     // length (a channel); null: the distance to its reference point.
     float (*rayDistance)(const FeatureSet& features, size_t index, const Ray& ray);
+    // Placing with the pointer: where a record would go (the preview shows it there), the edit
+    // that adds one there and the edit drag that moves record `index` there (false: nothing
+    // changed). Null for a kind not placed by one click (the sprue: one action; a channel: two
+    // clicks, its own tool).
+    bool (*target)(const SceneDocument& document, const PointerView& view, SurfaceHit& hit);
+    bool (*place)(SceneDocument& document, const SurfaceHit& hit, const MouldParameters& parameters);
+    bool (*move)(SceneDocument& document, int index, const SurfaceHit& hit, const MouldParameters& parameters);
+    // The preview meshes and path lines, in the order of the kind's styles.
+    KindDisplay (*display)(const SceneDocument& document, const MouldParameters& parameters);
+    // Markers beside the records' own (the sprue's parting point, in the runners' colour).
+    std::vector<std::pair<Vec3, Colour>> (*extraMarkers)(const FeatureSet& features);
 };
 
 const FeatureKindOps& OpsOf(FeatureKind kind);

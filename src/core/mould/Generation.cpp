@@ -34,6 +34,7 @@
 #include "mould/CheckFigures.h"
 #include "mould/CoolingChannels.h"
 #include "mould/Cutters.h"
+#include "mould/FeatureKindOps.h"
 #include "mould/GeometryLimits.h"
 #include "mould/PartingHeight.h"
 #include "mould/PlaceShape.h"
@@ -334,13 +335,7 @@ bool VerifiedResult(const HalfShape& before, const TopoDS_Shape& tool, double to
 // The kind of a named tool as the window selects it.
 FailedItemKind ItemKindOf(const std::string& kind) {
     if (kind == "object") return FailedItemKind::Object;
-    if (kind == "vent") return FailedItemKind::Vent;
-    if (kind == "runner") return FailedItemKind::Runner;
-    if (kind == "gate") return FailedItemKind::Gate;
-    if (kind == "ejector") return FailedItemKind::Ejector;
-    if (kind == "sprue") return FailedItemKind::Sprue;
-    if (kind == "key") return FailedItemKind::Key;
-    if (kind == "channel") return FailedItemKind::Channel;
+    if (const FeatureKindInfo* info = KindOfCutNoun(kind)) return FailedItemKind::Of(info->kind);
     return FailedItemKind::None;
 }
 
@@ -483,7 +478,10 @@ bool BatchCut(HalfShape& half, const std::vector<const TopoDS_Shape*>& tools, co
 }
 
 // Kinds whose tools are small, many and apart: cut together on the default path.
-bool CutTogether(const std::string& kind) { return kind == "ejector" || kind == "vent"; }
+bool CutTogether(const std::string& kind) {
+    const FeatureKindInfo* info = KindOfCutNoun(kind);
+    return info && info->cutTogether;
+}
 
 struct HalfInputs {
     const SceneDocument* document;
@@ -507,14 +505,9 @@ std::string Counted(int half, const char* what, size_t i, size_t n) {
            "...";
 }
 
-// The counted item steps of one half, in cutting order, with freshly built tools.
-// `backFaceY` is the lowest y of the half: ejector holes run down through it.
-std::vector<Step> PlanSteps(const HalfInputs& in, int number, double backFaceY) {
+// The steps of one part each, in document order.
+void PartSteps(const HalfInputs& in, int number, std::vector<Step>& steps) {
     const SceneDocument& doc = *in.document;
-    const FeatureSet& f = doc.features;
-    const MouldParameters& p = *in.parameters;
-    std::vector<Step> steps;
-
     const size_t modelCount = doc.models.size();
     for (size_t i = 0; i < modelCount; ++i) {
         Step step{Counted(number, "subtracting object", i, modelCount), {}};
@@ -535,6 +528,11 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number, double backFaceY) 
         Tag(step, FailedItemKind::Object, i);
         steps.push_back(std::move(step));
     }
+}
+
+// One step per vent; a vent that reaches no part is not cut.
+void VentSteps(const HalfInputs& in, int number, double, std::vector<Step>& steps) {
+    const FeatureSet& f = in.document->features;
     for (size_t i = 0; i < f.vents.size(); ++i) {
         if ((*in.ventRefused)[i]) {
             steps.push_back({});
@@ -546,6 +544,12 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number, double backFaceY) 
                                 "vent", static_cast<int>(i + 1), f.vents[i].hasPath && f.vents[i].hasCorners)}});
         Tag(steps.back(), FailedItemKind::Vent, i);
     }
+}
+
+// One step per runner point: the runner and its cold plug, which follows it.
+void RunnerSteps(const HalfInputs& in, int number, double, std::vector<Step>& steps) {
+    const FeatureSet& f = in.document->features;
+    const MouldParameters& p = *in.parameters;
     for (size_t i = 0; i < f.runnerPoints.size(); ++i) {
         if (!f.sprue.hasPartingPoint) {
             steps.push_back({});
@@ -568,6 +572,12 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number, double backFaceY) 
         Tag(step, FailedItemKind::Runner, i);
         steps.push_back(std::move(step));
     }
+}
+
+// One step per gate: one cutter, or the frustum and the sub-runner.
+void GateSteps(const HalfInputs& in, int number, double, std::vector<Step>& steps) {
+    const FeatureSet& f = in.document->features;
+    const MouldParameters& p = *in.parameters;
     for (size_t i = 0; i < f.gates.size(); ++i) {
         if ((*in.gateRefused)[i]) {
             steps.push_back({});
@@ -603,6 +613,12 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number, double backFaceY) 
         Tag(step, FailedItemKind::Gate, i);
         steps.push_back(std::move(step));
     }
+}
+
+// One step per ejector pin; its hole runs down to the back face at `backFaceY`.
+void EjectorSteps(const HalfInputs& in, int number, double backFaceY, std::vector<Step>& steps) {
+    const FeatureSet& f = in.document->features;
+    const MouldParameters& p = *in.parameters;
     const float ejectorRadius = p.ejectorDiameter / 2.0f;
     const bool ejectorsCut = EjectorsCut(ejectorRadius, p.ejectorLength);
     for (size_t i = 0; i < f.ejectors.size(); ++i) {
@@ -621,6 +637,12 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number, double backFaceY) 
                                 "ejector", static_cast<int>(i + 1))}});
         Tag(steps.back(), FailedItemKind::Ejector, i);
     }
+}
+
+// One step per channel, in the half whose block it is drilled through.
+void ChannelSteps(const HalfInputs& in, int number, double, std::vector<Step>& steps) {
+    const FeatureSet& f = in.document->features;
+    const MouldParameters& p = *in.parameters;
     // A channel is drilled through the block of its own half only.
     const int slot = number - 1;
     const float channelRadius = p.channelDiameter / 2.0f;
@@ -641,6 +663,11 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number, double backFaceY) 
                                 "channel", k)}});
         Tag(steps.back(), FailedItemKind::Channel, i);
     }
+}
+
+// One step: the sprue and its cold slug.
+void SprueSteps(const HalfInputs& in, int number, double, std::vector<Step>& steps) {
+    const FeatureSet& f = in.document->features;
     const std::string sprueProblem = f.sprue.hasSprue ? SprueProblem(f.sprue) : std::string();
     SprueCutters sprue;
     if (sprueProblem.empty()) sprue = BuildSprueCutters(f.sprue);
@@ -650,8 +677,13 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number, double backFaceY) 
                       Named(CheckedCut("Cold slug boolean cut failed.", {}, [&] { return sprue.coldSlug; }), "sprue", 0,
                             false)}});
     Tag(steps.back(), FailedItemKind::Sprue, 0);
-    // Registration keys: each half has its own tool, the key fused to half A, its pocket cut into
-    // half B, and each must change its half by exactly its own volume below the parting plane.
+}
+
+// Registration keys: each half has its own tool, the key fused to half A, its pocket cut into
+// half B, and each must change its half by exactly its own volume below the parting plane.
+void KeySteps(const HalfInputs& in, int number, double, std::vector<Step>& steps) {
+    const FeatureSet& f = in.document->features;
+    const MouldParameters& p = *in.parameters;
     const KeyDimensions keySize = KeyDimensionsOf(p);
     const std::string keyProblem = KeyDimensionsProblem(keySize);
     const bool halfA = number == 1 && KindInfo(FeatureKind::Key).addsToHalfA;
@@ -671,6 +703,38 @@ std::vector<Step> PlanSteps(const HalfInputs& in, int number, double backFaceY) 
                          {Named(std::move(cut), "key", static_cast<int>(i + 1))}});
         Tag(steps.back(), FailedItemKind::Key, i);
     }
+}
+
+using KindSteps = void (*)(const HalfInputs& in, int number, double backFaceY, std::vector<Step>& steps);
+
+// Each feature kind's steps, by kind.
+KindSteps StepsOf(FeatureKind kind) {
+    switch (kind) {
+        case FeatureKind::Sprue:
+            return SprueSteps;
+        case FeatureKind::Runner:
+            return RunnerSteps;
+        case FeatureKind::Gate:
+            return GateSteps;
+        case FeatureKind::Vent:
+            return VentSteps;
+        case FeatureKind::Ejector:
+            return EjectorSteps;
+        case FeatureKind::Key:
+            return KeySteps;
+        case FeatureKind::Channel:
+            return ChannelSteps;
+    }
+    return nullptr;
+}
+
+// The counted item steps of one half, in cutting order (the parts, then the feature kinds in
+// their cut order), with freshly built tools. `backFaceY` is the lowest y of the half: ejector
+// holes run down through it.
+std::vector<Step> PlanSteps(const HalfInputs& in, int number, double backFaceY) {
+    std::vector<Step> steps;
+    PartSteps(in, number, steps);
+    for (FeatureKind kind : KindsInCutOrder()) StepsOf(kind)(in, number, backFaceY, steps);
     return steps;
 }
 
@@ -1026,10 +1090,11 @@ TopoDS_Shape PlacedSolidOf(const ModelObject& object, bool& readFailed) {
 }
 
 int GenerationStepTotal(const SceneDocument& document) {
-    const FeatureSet& f = document.features;
-    const size_t items = document.models.size() + f.vents.size() + f.runnerPoints.size() + f.gates.size() +
-                         f.ejectors.size() + f.keys.size() + f.channels.size();
-    return static_cast<int>((items + 4) * document.halves.size());
+    // A step per part and per feature; a single kind's one step is counted whether it is there or
+    // not. Loading, placing and tessellating the half are three more.
+    size_t items = document.models.size();
+    for (const FeatureKindInfo& info : kKinds) items += info.single ? 1 : OpsOf(info.kind).count(document.features);
+    return static_cast<int>((items + 3) * document.halves.size());
 }
 
 const char* GenerationPrecondition(const SceneDocument& document) {

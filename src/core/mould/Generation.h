@@ -5,18 +5,43 @@
 #include <TopoDS_Shape.hxx>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "records/MeshData.h"
 #include "records/MouldParameters.h"
+#include "records/FeatureKinds.h"
 
 struct SceneDocument;
 
 enum class MessageSeverity { Information, Warning, Error };
 
-// What a failure is about, so that the window can show the part or feature and select it.
-enum class FailedItemKind { None, Object, Vent, Runner, Gate, Ejector, Sprue, Key, Channel };
+// What a failure is about, so that the window can show the part or feature and select it: nothing,
+// a part, or a feature of one kind.
+struct FailedItemKind {
+    enum class What { None, Object, Feature };
+    What what = What::None;
+    FeatureKind feature = FeatureKind::Sprue;  // for What::Feature
+
+    static constexpr FailedItemKind Of(FeatureKind kind) { return {What::Feature, kind}; }
+    // The feature kind, none for a part or nothing.
+    std::optional<FeatureKind> Feature() const {
+        return what == What::Feature ? std::optional<FeatureKind>(feature) : std::nullopt;
+    }
+    bool operator==(const FailedItemKind&) const = default;
+
+    static const FailedItemKind None, Object, Vent, Runner, Gate, Ejector, Sprue, Key, Channel;
+};
+inline constexpr FailedItemKind FailedItemKind::None{};
+inline constexpr FailedItemKind FailedItemKind::Object{What::Object};
+inline constexpr FailedItemKind FailedItemKind::Vent = Of(FeatureKind::Vent);
+inline constexpr FailedItemKind FailedItemKind::Runner = Of(FeatureKind::Runner);
+inline constexpr FailedItemKind FailedItemKind::Gate = Of(FeatureKind::Gate);
+inline constexpr FailedItemKind FailedItemKind::Ejector = Of(FeatureKind::Ejector);
+inline constexpr FailedItemKind FailedItemKind::Sprue = Of(FeatureKind::Sprue);
+inline constexpr FailedItemKind FailedItemKind::Key = Of(FeatureKind::Key);
+inline constexpr FailedItemKind FailedItemKind::Channel = Of(FeatureKind::Channel);
 
 struct GenerationMessage {
     std::string text;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "mould/FeatureKindOps.h"
 #include "mould/FeaturePlacement.h"
 
 namespace {
@@ -20,8 +21,30 @@ std::string Fixed(float value, int decimals) {
 
 std::string PartingSnapText() { return "snaps to the parting line within " + Fixed(kPartingSnapDistance, 0) + " mm"; }
 
+std::string PlaceToolTip(FeatureKind kind) {
+    const FeatureKindInfo& info = KindInfo(kind);
+    std::string tip = info.placeTip;
+    if (info.snapsToPartingLine) tip += "; it " + PartingSnapText();
+    if (info.placeIsTool) tip += " (Esc ends it)";
+    return tip;
+}
+
+std::string PlaceToolHint(FeatureKind kind) {
+    const FeatureKindInfo& info = KindInfo(kind);
+    std::string hint = PlaceStepName(kind) + ": " + info.placeHint;
+    if (info.snapsToPartingLine) hint += " " + PartingSnapText();
+    return hint + ".";
+}
+
+std::string EditToolHint(FeatureKind kind) {
+    return KindInfo(kind).snapsToPartingLine ? "Edit: drag a feature along the parting line; it " + PartingSnapText() + "."
+                                             : std::string("Edit: drag a feature to move it.");
+}
+
 std::string ToolTipText(const std::string& label) {
     const std::string esc = " (Esc ends it)";
+    for (const FeatureKindInfo& info : kKinds)
+        if (label == PlaceStepName(info.kind)) return PlaceToolTip(info.kind);
     if (label == "Move") return "Move the selected parts by an offset in millimetres (Enter: OK, Esc: Cancel)";
     if (label == "Rotate") return "Turn the selected parts about their middle, in degrees (Enter: OK, Esc: Cancel)";
     if (label == "Scale") return "Scale the selected parts about their middle (Enter: OK, Esc: Cancel)";
@@ -35,11 +58,6 @@ std::string ToolTipText(const std::string& label) {
     if (label == "Pattern") return "Copy one selected part in a circle or a grid (Enter: OK, Esc: Cancel)";
     if (label == "Align Face") return "Lay a face of one part on a face of another" + esc;
     if (label == "Align Midplane") return "Centre a part on the midplane between two faces of another" + esc;
-    if (label == "Place Sprue") return "Place the sprue at an injection point of the fixture";
-    if (label == "Place Runner") return "Click on the parting plane to add runner points" + esc;
-    if (label == "Place Gate") return "Click near a part's parting line to add a gate; it " + PartingSnapText() + esc;
-    if (label == "Place Vent") return "Click near a part's parting line to add a vent; it " + PartingSnapText() + esc;
-    if (label == "Place Ejector") return "Click on a part to add an ejector pin under it" + esc;
     if (label == "Arrange") return "Lay the parts out inside the mould block on the parting plane (A)";
     if (label == "Import Model") return "Add a part from a STEP, STL or OBJ file (Ctrl+I)";
     if (label == "Generate Mould")

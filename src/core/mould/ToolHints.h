@@ -5,11 +5,19 @@
 #include <string>
 
 #include "records/MouldParameters.h"
+#include "records/FeatureKinds.h"
 #include "records/ModelObject.h"
 
 // The tooltip of a tool card or place button by its label ("Move", "Place Gate"); empty for a
 // label without one.
 std::string ToolTipText(const std::string& label);
+
+// The place button's tooltip of a kind ("Click near a part's parting line to add a gate; it snaps
+// ... (Esc ends it)"), the status hint of its place tool ("Place Gate: click near ...") and of its
+// edit tool (the parting-line kinds are dragged along the line).
+std::string PlaceToolTip(FeatureKind kind);
+std::string PlaceToolHint(FeatureKind kind);
+std::string EditToolHint(FeatureKind kind);
 
 // "snaps to the parting line within 8 mm": the snap of vents and gates, in the tips and hints.
 std::string PartingSnapText();

@@ -46,3 +46,9 @@ const FeatureKindInfo* KindOfSection(const char* section) {
         if (std::strcmp(info.section, section) == 0) return &info;
     return nullptr;
 }
+
+const FeatureKindInfo* KindOfCutNoun(const std::string& noun) {
+    for (const FeatureKindInfo& info : kKinds)
+        if (noun == info.cutNoun) return &info;
+    return nullptr;
+}

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <span>
+#include <string>
 
 // In the order of the cards (and of the feature list).
 enum class FeatureKind { Sprue, Runner, Gate, Vent, Ejector, Key, Channel };
@@ -160,6 +161,17 @@ struct Colour {
     float r, g, b;
 };
 
+// How the viewport draws one group of a kind's preview meshes (the runners' segments, their
+// cold plugs) and one of its path overlays; the kind's display operation builds them in order.
+struct MeshStyle {
+    Colour colour;
+    float alpha;
+};
+struct LineStyle {
+    float width;
+    Colour colour;
+};
+
 struct FeatureKindInfo {
     FeatureKind kind;
     const char* name;      // "Gate": steps "Place Gate", "Remove Gate", "Edit Gate"
@@ -174,9 +186,13 @@ struct FeatureKindInfo {
     // Placing: a pointer tool with a toggle button, or (the sprue) one action of a button.
     bool placeIsTool;
     bool snapsToPartingLine;  // the tips and hints name the parting-line snap
+    // A left drag in the kind's place and remove tools turns the view; the ejector tools keep the
+    // button for their clicks.
+    bool leftDragTurnsView;
     const char* placeTip;     // the place button's tooltip, before the snap and the Escape key
     const char* placeHint;    // the status hint of the place tool, after "Place Gate: "
-    // Edit of a single kind picks among the fixture's injection points and needs two of them.
+    // What it hangs on. The Edit tool of a kind on the injection point chooses another of the
+    // fixture's points (it needs two); the others drag the picked record.
     Attachment attachment;
     // Kinds whose derived fields or displays follow this kind's records (the gates follow the
     // runners and the sprue).
@@ -185,7 +201,11 @@ struct FeatureKindInfo {
     // meshes in the same order.
     int cutRank;
     const char* cutNoun;      // "gate": "cutting gate 1 of 2", the finished half's messages
-    Colour colour;            // marker, path line and main mesh
+    bool cutTogether;         // many small tools apart: one kernel run for all on the default path
+    Colour colour;            // the markers
+    float markerScale;        // of the markers (a single kind's is drawn larger)
+    std::span<const MeshStyle> meshStyles;
+    std::span<const LineStyle> lineStyles;
     // What generation does with each half: every kind but one cuts the same tool from both halves;
     // a registration key adds its own solid to half A and cuts a pocket into half B.
     bool addsToHalfA = false;
@@ -202,36 +222,185 @@ inline constexpr CardSection kKeySections[] = {{"key", "Key type:", "Cone Frustu
 inline constexpr CardSection kChannelSections[] = {{"channel", "Channel type:", "Drilled", 10}};
 inline constexpr FeatureKind kSprueDependents[] = {FeatureKind::Runner, FeatureKind::Gate};
 inline constexpr FeatureKind kRunnerDependents[] = {FeatureKind::Gate};
+inline constexpr Colour kSprue{0.65f, 0.1f, 0.9f}, kRunner{0.1f, 0.4f, 0.95f}, kGate{1.0f, 0.85f, 0.1f},
+    kVent{0.1f, 0.92f, 0.25f}, kEjector{0.2f, 0.85f, 0.95f}, kKey{1.0f, 0.55f, 0.15f}, kChannel{0.95f, 0.45f, 0.1f};
+// Body and cold slug; segments and cold plugs; gates and sub-runners; bars; pins; keys; channels.
+inline constexpr MeshStyle kSprueMeshes[] = {{kSprue, 0.55f}, {kSprue, 0.55f}};
+inline constexpr MeshStyle kRunnerMeshes[] = {{kRunner, 0.55f}, {{0.08f, 0.28f, 0.7f}, 0.45f}};
+inline constexpr MeshStyle kGateMeshes[] = {{kGate, 0.55f}, {{0.8f, 0.65f, 0.05f}, 0.45f}};
+inline constexpr MeshStyle kVentMeshes[] = {{{0.2f, 0.85f, 0.35f}, 0.55f}};
+inline constexpr MeshStyle kEjectorMeshes[] = {{kEjector, 0.55f}};
+inline constexpr MeshStyle kKeyMeshes[] = {{kKey, 0.55f}};
+inline constexpr MeshStyle kChannelMeshes[] = {{kChannel, 0.55f}};
+// Path and circle; runner paths; gate links; vent paths and footprints.
+inline constexpr LineStyle kSprueLines[] = {{2.5f, kSprue}, {2.0f, kSprue}};
+inline constexpr LineStyle kRunnerLines[] = {{2.5f, kRunner}};
+inline constexpr LineStyle kGateLines[] = {{2.5f, kGate}};
+inline constexpr LineStyle kVentLines[] = {{2.0f, kVent}, {2.0f, {0.6f, 1.0f, 0.2f}}};
 }  // namespace feature_kinds_detail
 
 inline constexpr std::array<FeatureKindInfo, kFeatureKindCount> kKinds = {{
-    {FeatureKind::Sprue, "Sprue", "Sprues", "Sprue", "sprue", true, feature_kinds_detail::kSprueSections, false, false,
-     "Place the sprue at an injection point of the fixture", "", Attachment::InjectionPoint,
-     feature_kinds_detail::kSprueDependents, 4, "sprue", {0.65f, 0.1f, 0.9f}},
-    {FeatureKind::Runner, "Runner", "Runners", "Runner point", "runner", false, feature_kinds_detail::kRunnerSections,
-     true, false, "Click on the parting plane to add runner points", "click on the parting plane to add a runner point",
-     Attachment::SprueParting, feature_kinds_detail::kRunnerDependents, 1, "runner", {0.1f, 0.4f, 0.95f}},
-    {FeatureKind::Gate, "Gate", "Gates", "Gate", "gate", false, feature_kinds_detail::kGateSections, true, true,
-     "Click near a part's parting line to add a gate", "click near a part's parting line; a gate",
-     Attachment::PartingLine, {}, 2, "gate", {1.0f, 0.85f, 0.1f}},
-    {FeatureKind::Vent, "Vent", "Vents", "Vent", "vent", false, feature_kinds_detail::kVentSections, true, true,
-     "Click near a part's parting line to add a vent", "click near a part's parting line; a vent",
-     Attachment::PartingLine, {}, 0, "vent", {0.1f, 0.92f, 0.25f}},
-    {FeatureKind::Ejector, "Ejector", "Ejectors", "Ejector", "ejector", false, feature_kinds_detail::kEjectorSections,
-     true, false, "Click on a part to add an ejector pin under it", "click on a part to add an ejector pin",
-     Attachment::PartSurface, {}, 3, "ejector", {0.2f, 0.85f, 0.95f}},
-    {FeatureKind::Key, "Registration Key", "Registration Keys", "Registration key", "key", false,
-     feature_kinds_detail::kKeySections, true, false, "Click on the parting plane to add a registration key",
-     "click on the parting plane to add a registration key", Attachment::PartingPlane, {}, 5, "key",
-     {1.0f, 0.55f, 0.15f}, true},
-    {FeatureKind::Channel, "Channel", "Cooling Channels", "Channel", "channel", false,
-     feature_kinds_detail::kChannelSections, true, false,
-     "Click on a side face of a mould half, then on the opposite one, to drill a cooling channel",
-     "click on a side face of a mould half, then on the opposite one", Attachment::HalfBlock, {}, 6, "channel",
-     {0.95f, 0.45f, 0.1f}},
+    {.kind = FeatureKind::Sprue,
+     .name = "Sprue",
+     .plural = "Sprues",
+     .listName = "Sprue",
+     .section = "sprue",
+     .single = true,
+     .cardSections = feature_kinds_detail::kSprueSections,
+     .placeIsTool = false,
+     .snapsToPartingLine = false,
+     .leftDragTurnsView = true,
+     .placeTip = "Place the sprue at an injection point of the fixture",
+     .placeHint = "",
+     .attachment = Attachment::InjectionPoint,
+     .dependents = feature_kinds_detail::kSprueDependents,
+     .cutRank = 4,
+     .cutNoun = "sprue",
+     .cutTogether = false,
+     .colour = feature_kinds_detail::kSprue,
+     .markerScale = 2.25f,
+     .meshStyles = feature_kinds_detail::kSprueMeshes,
+     .lineStyles = feature_kinds_detail::kSprueLines},
+    {.kind = FeatureKind::Runner,
+     .name = "Runner",
+     .plural = "Runners",
+     .listName = "Runner point",
+     .section = "runner",
+     .single = false,
+     .cardSections = feature_kinds_detail::kRunnerSections,
+     .placeIsTool = true,
+     .snapsToPartingLine = false,
+     .leftDragTurnsView = true,
+     .placeTip = "Click on the parting plane to add runner points",
+     .placeHint = "click on the parting plane to add a runner point",
+     .attachment = Attachment::SprueParting,
+     .dependents = feature_kinds_detail::kRunnerDependents,
+     .cutRank = 1,
+     .cutNoun = "runner",
+     .cutTogether = false,
+     .colour = feature_kinds_detail::kRunner,
+     .markerScale = 1.5f,
+     .meshStyles = feature_kinds_detail::kRunnerMeshes,
+     .lineStyles = feature_kinds_detail::kRunnerLines},
+    {.kind = FeatureKind::Gate,
+     .name = "Gate",
+     .plural = "Gates",
+     .listName = "Gate",
+     .section = "gate",
+     .single = false,
+     .cardSections = feature_kinds_detail::kGateSections,
+     .placeIsTool = true,
+     .snapsToPartingLine = true,
+     .leftDragTurnsView = true,
+     .placeTip = "Click near a part's parting line to add a gate",
+     .placeHint = "click near a part's parting line; a gate",
+     .attachment = Attachment::PartingLine,
+     .dependents = {},
+     .cutRank = 2,
+     .cutNoun = "gate",
+     .cutTogether = false,
+     .colour = feature_kinds_detail::kGate,
+     .markerScale = 1.5f,
+     .meshStyles = feature_kinds_detail::kGateMeshes,
+     .lineStyles = feature_kinds_detail::kGateLines},
+    {.kind = FeatureKind::Vent,
+     .name = "Vent",
+     .plural = "Vents",
+     .listName = "Vent",
+     .section = "vent",
+     .single = false,
+     .cardSections = feature_kinds_detail::kVentSections,
+     .placeIsTool = true,
+     .snapsToPartingLine = true,
+     .leftDragTurnsView = true,
+     .placeTip = "Click near a part's parting line to add a vent",
+     .placeHint = "click near a part's parting line; a vent",
+     .attachment = Attachment::PartingLine,
+     .dependents = {},
+     .cutRank = 0,
+     .cutNoun = "vent",
+     .cutTogether = true,
+     .colour = feature_kinds_detail::kVent,
+     .markerScale = 1.5f,
+     .meshStyles = feature_kinds_detail::kVentMeshes,
+     .lineStyles = feature_kinds_detail::kVentLines},
+    {.kind = FeatureKind::Ejector,
+     .name = "Ejector",
+     .plural = "Ejectors",
+     .listName = "Ejector",
+     .section = "ejector",
+     .single = false,
+     .cardSections = feature_kinds_detail::kEjectorSections,
+     .placeIsTool = true,
+     .snapsToPartingLine = false,
+     .leftDragTurnsView = false,
+     .placeTip = "Click on a part to add an ejector pin under it",
+     .placeHint = "click on a part to add an ejector pin",
+     .attachment = Attachment::PartSurface,
+     .dependents = {},
+     .cutRank = 3,
+     .cutNoun = "ejector",
+     .cutTogether = true,
+     .colour = feature_kinds_detail::kEjector,
+     .markerScale = 1.5f,
+     .meshStyles = feature_kinds_detail::kEjectorMeshes,
+     .lineStyles = {}},
+    {.kind = FeatureKind::Key,
+     .name = "Registration Key",
+     .plural = "Registration Keys",
+     .listName = "Registration key",
+     .section = "key",
+     .single = false,
+     .cardSections = feature_kinds_detail::kKeySections,
+     .placeIsTool = true,
+     .snapsToPartingLine = false,
+     .leftDragTurnsView = true,
+     .placeTip = "Click on the parting plane to add a registration key",
+     .placeHint = "click on the parting plane to add a registration key",
+     .attachment = Attachment::PartingPlane,
+     .dependents = {},
+     .cutRank = 5,
+     .cutNoun = "key",
+     .cutTogether = false,
+     .colour = feature_kinds_detail::kKey,
+     .markerScale = 1.5f,
+     .meshStyles = feature_kinds_detail::kKeyMeshes,
+     .lineStyles = {},
+     .addsToHalfA = true},
+    {.kind = FeatureKind::Channel,
+     .name = "Channel",
+     .plural = "Cooling Channels",
+     .listName = "Channel",
+     .section = "channel",
+     .single = false,
+     .cardSections = feature_kinds_detail::kChannelSections,
+     .placeIsTool = true,
+     .snapsToPartingLine = false,
+     .leftDragTurnsView = true,
+     .placeTip = "Click on a side face of a mould half, then on the opposite one, to drill a cooling channel",
+     .placeHint = "click on a side face of a mould half, then on the opposite one",
+     .attachment = Attachment::HalfBlock,
+     .dependents = {},
+     .cutRank = 6,
+     .cutNoun = "channel",
+     .cutTogether = false,
+     .colour = feature_kinds_detail::kChannel,
+     .markerScale = 1.5f,
+     .meshStyles = feature_kinds_detail::kChannelMeshes,
+     .lineStyles = {}},
 }};
 
 constexpr const FeatureKindInfo& KindInfo(FeatureKind kind) { return kKinds[KindIndex(kind)]; }
+
+// The path overlays of all kinds in one list, kind after kind in table order: the first of a
+// kind's, and how many there are.
+constexpr size_t FirstLineOf(FeatureKind kind) {
+    size_t first = 0;
+    for (size_t k = 0; k < KindIndex(kind); ++k) first += kKinds[k].lineStyles.size();
+    return first;
+}
+inline constexpr size_t kFeatureLineCount =
+    FirstLineOf(kKinds.back().kind) + kKinds.back().lineStyles.size();
 
 // The kinds in generation's cutting order (vents, runners, gates, ejectors, the sprue, then the
 // registration keys).
@@ -240,5 +409,6 @@ std::array<FeatureKind, kFeatureKindCount> KindsInCutOrder();
 // The parameters of one kind, in table order.
 std::span<const ParamDescription> ParamsOf(FeatureKind kind);
 
-// The kind whose project section is `section` ("gate"); nullptr for none.
+// The kind whose project section is `section` ("gate"), whose cut noun is `noun`; nullptr for none.
 const FeatureKindInfo* KindOfSection(const char* section);
+const FeatureKindInfo* KindOfCutNoun(const std::string& noun);

@@ -243,14 +243,7 @@ void MainFrame::BindCommands() {
     Bind(wxEVT_TOGGLEBUTTON, &MainFrame::OnAlignFace, this, mainid::AlignFace);
     Bind(wxEVT_TOGGLEBUTTON, &MainFrame::OnAlignMidplane, this, mainid::AlignMidplane);
 
-    for (int id : {mainid::PlaceVent, mainid::PlaceRunner, mainid::PlaceGate, mainid::PlaceEjector})
-        Bind(wxEVT_TOGGLEBUTTON, &MainFrame::OnPlaceToggle, this, id);
-    Bind(wxEVT_BUTTON, &MainFrame::OnPlaceSprue, this, mainid::PlaceSprue);
-    for (int id :
-         {mainid::ClearVents, mainid::ClearSprues, mainid::ClearRunners, mainid::ClearGates, mainid::ClearEjectors})
-        Bind(wxEVT_BUTTON, &MainFrame::OnClearFeatures, this, id);
-    Bind(wxEVT_BUTTON, &MainFrame::OnRemoveMode, this, mainid::RemoveVent, mainid::RemoveEjector);
-    Bind(wxEVT_BUTTON, &MainFrame::OnEditMode, this, mainid::EditVent, mainid::EditEjector);
+    BindFeatureButtons();
 
     Bind(wxEVT_BUTTON, &MainFrame::OnExport, this, mainid::Export);
     Bind(wxEVT_BUTTON, &MainFrame::OnGenerateMould, this, mainid::GenerateMould);

@@ -39,7 +39,7 @@ class wxBoxSizer;
 class wxCloseEvent;
 class wxMenu;
 class wxTimer;
-enum class InteractionMode;
+struct InteractionMode;
 
 // Control identifiers of the main window.
 namespace mainid {
@@ -94,6 +94,16 @@ constexpr int TypeChannel = 6171;  // Mould > Cooling Channel...: a channel type
 constexpr int SectionView = 6180;      // View > Section View (check item)
 constexpr int SectionAcrossX = 6181;   // .. 6183: across X, across Z, square to the view
 constexpr int SectionAlongView = 6183;
+// Each feature kind's card buttons: the first five kinds keep the ids above; a kind added later
+// gets four from KindIdBase on (mainid::KindButtons).
+constexpr int KindIdBase = 6200;
+
+struct KindButtonIds {
+    int place, edit, remove, clear;
+};
+KindButtonIds KindButtons(FeatureKind kind);
+// The kind whose card button `id` is; none for another id.
+std::optional<FeatureKind> KindOfButton(int id);
 }  // namespace mainid
 
 // Export of halves generated before the last edit of the scene.
@@ -359,6 +369,8 @@ private:
     void OnCenter(wxCommandEvent& event);
 
     // Feature placement, editing and removal (MainFrameFeatures.cpp) and Export (MainFrameMould.cpp).
+    // Each kind's card buttons (MainFrameFeatures.cpp).
+    void BindFeatureButtons();
     void OnPlaceToggle(wxCommandEvent& event);
     void OnPlaceSprue(wxCommandEvent& event);
     void OnClearFeatures(wxCommandEvent& event);

@@ -1,6 +1,7 @@
 // The feature cards' buttons: the placement toggles, Place Sprue, the Edit and Remove modes and
 // Clear all, and the sprue draft written when an injection point is chosen.
 #include <wx/textctrl.h>
+#include <wx/tglbtn.h>
 
 #include <optional>
 
@@ -13,20 +14,11 @@
 #include "viewport/GLCanvas.h"
 
 namespace {
-// The feature kind a generation failure names; none for the sprue and for what is no feature.
+// The feature kind a generation failure names as the feature list does: none for a kind of one
+// (the sprue) and for what is no feature.
 std::optional<FeatureKind> FeatureKindOf(FailedItemKind item) {
-    switch (item) {
-        case FailedItemKind::Vent:
-            return FeatureKind::Vent;
-        case FailedItemKind::Runner:
-            return FeatureKind::Runner;
-        case FailedItemKind::Gate:
-            return FeatureKind::Gate;
-        case FailedItemKind::Ejector:
-            return FeatureKind::Ejector;
-        default:
-            return std::nullopt;
-    }
+    const std::optional<FeatureKind> kind = item.Feature();
+    return kind && !KindInfo(*kind).single ? kind : std::nullopt;
 }
 
 bool Names(const std::pair<FailedItemKind, int>& failure, const FeatureListEntry& entry) {
@@ -34,21 +26,48 @@ bool Names(const std::pair<FailedItemKind, int>& failure, const FeatureListEntry
     return FeatureKindOf(failure.first) == entry.kind && failure.second == entry.index;
 }
 
-InteractionMode PlaceModeFor(int id) {
-    switch (id) {
-        case mainid::PlaceRunner:
-            return InteractionMode::PlaceRunner;
-        case mainid::PlaceGate:
-            return InteractionMode::PlaceGate;
-        case mainid::PlaceEjector:
-            return InteractionMode::PlaceEjector;
-        default:
-            return InteractionMode::PlaceVent;
-    }
-}
+// The ids the first five kinds' buttons have always had, in table order.
+constexpr mainid::KindButtonIds kFirstKindIds[] = {
+    {mainid::PlaceSprue, 6132, 6125, mainid::ClearSprues},      {mainid::PlaceRunner, 6130, 6126, mainid::ClearRunners},
+    {mainid::PlaceGate, 6131, 6127, mainid::ClearGates},        {mainid::PlaceVent, 6129, 6124, mainid::ClearVents},
+    {mainid::PlaceEjector, 6133, 6128, mainid::ClearEjectors},
+};
+
+// The kind of a card button (the handlers are bound to card buttons only).
+FeatureKind KindOf(const wxCommandEvent& event) { return mainid::KindOfButton(event.GetId()).value_or(FeatureKind::Sprue); }
 }  // namespace
 
-void MainFrame::OnPlaceToggle(wxCommandEvent& event) { ToggleMode(PlaceModeFor(event.GetId()), event.GetId()); }
+mainid::KindButtonIds mainid::KindButtons(FeatureKind kind) {
+    const size_t k = KindIndex(kind);
+    if (k < std::size(kFirstKindIds)) return kFirstKindIds[k];
+    const int base = KindIdBase + 4 * static_cast<int>(k - std::size(kFirstKindIds));
+    return {base, base + 1, base + 2, base + 3};
+}
+
+std::optional<FeatureKind> mainid::KindOfButton(int id) {
+    for (const FeatureKindInfo& info : kKinds) {
+        const KindButtonIds ids = KindButtons(info.kind);
+        if (id == ids.place || id == ids.edit || id == ids.remove || id == ids.clear) return info.kind;
+    }
+    return std::nullopt;
+}
+
+void MainFrame::BindFeatureButtons() {
+    for (const FeatureKindInfo& info : kKinds) {
+        const mainid::KindButtonIds ids = mainid::KindButtons(info.kind);
+        if (info.placeIsTool)
+            Bind(wxEVT_TOGGLEBUTTON, &MainFrame::OnPlaceToggle, this, ids.place);
+        else
+            Bind(wxEVT_BUTTON, &MainFrame::OnPlaceSprue, this, ids.place);
+        Bind(wxEVT_BUTTON, &MainFrame::OnEditMode, this, ids.edit);
+        Bind(wxEVT_BUTTON, &MainFrame::OnRemoveMode, this, ids.remove);
+        Bind(wxEVT_BUTTON, &MainFrame::OnClearFeatures, this, ids.clear);
+    }
+}
+
+void MainFrame::OnPlaceToggle(wxCommandEvent& event) {
+    ToggleMode(InteractionMode::Of(ToolVerb::Place, KindOf(event)), event.GetId());
+}
 
 void MainFrame::OnPlaceSprue(wxCommandEvent&) {
     if (viewport) viewport->PlaceSprue();
@@ -56,26 +75,10 @@ void MainFrame::OnPlaceSprue(wxCommandEvent&) {
 
 void MainFrame::OnEditMode(wxCommandEvent& event) {
     if (!viewport) return;
-    InteractionMode wanted = InteractionMode::EditVent;
-    switch (event.GetId()) {
-        case mainid::EditVent:
-            wanted = InteractionMode::EditVent;
-            break;
-        case mainid::EditVent + 1:
-            wanted = InteractionMode::EditRunner;
-            break;
-        case mainid::EditVent + 2:
-            wanted = InteractionMode::EditGate;
-            break;
-        case mainid::EditVent + 3:
-            // Choosing among injection points needs at least two of them.
-            if (currentFixture.injectionPoints.size() < 2) return;
-            wanted = InteractionMode::EditSprue;
-            break;
-        default:
-            wanted = InteractionMode::EditEjector;
-            break;
-    }
+    const FeatureKind kind = KindOf(event);
+    // Choosing among injection points needs at least two of them.
+    if (KindInfo(kind).attachment == Attachment::InjectionPoint && currentFixture.injectionPoints.size() < 2) return;
+    const InteractionMode wanted = InteractionMode::Of(ToolVerb::Edit, kind);
     const bool active = viewport->GetMode() == wanted;
     SetActivePlaceButton(-1);
     viewport->SetMode(active ? InteractionMode::Idle : wanted);
@@ -83,38 +86,14 @@ void MainFrame::OnEditMode(wxCommandEvent& event) {
 
 void MainFrame::OnRemoveMode(wxCommandEvent& event) {
     if (!viewport) return;
-    static const InteractionMode modes[] = {InteractionMode::RemoveVent, InteractionMode::RemoveSprue,
-                                            InteractionMode::RemoveRunner, InteractionMode::RemoveGate,
-                                            InteractionMode::RemoveEjector};
-    const int offset = event.GetId() - mainid::RemoveVent;
-    if (offset < 0 || offset > 4) return;
-    const InteractionMode wanted = modes[offset];
+    const InteractionMode wanted = InteractionMode::Of(ToolVerb::Remove, KindOf(event));
     const bool active = viewport->GetMode() == wanted;
     SetActivePlaceButton(-1);
     viewport->SetMode(active ? InteractionMode::Idle : wanted);
 }
 
 void MainFrame::OnClearFeatures(wxCommandEvent& event) {
-    if (!viewport) return;
-    switch (event.GetId()) {
-        case mainid::ClearVents:
-            viewport->ClearFeatures(FeatureKind::Vent);
-            break;
-        case mainid::ClearSprues:
-            viewport->ClearSprue();
-            break;
-        case mainid::ClearRunners:
-            viewport->ClearFeatures(FeatureKind::Runner);
-            break;
-        case mainid::ClearGates:
-            viewport->ClearFeatures(FeatureKind::Gate);
-            break;
-        case mainid::ClearEjectors:
-            viewport->ClearFeatures(FeatureKind::Ejector);
-            break;
-        default:
-            break;
-    }
+    if (viewport) viewport->ClearFeatures(KindOf(event));
 }
 
 void MainFrame::SetSprueDraftForPoint(bool axial) {

@@ -13,7 +13,7 @@
 
 class ProjectSession;
 class wxWindow;
-enum class FailedItemKind;
+struct FailedItemKind;
 enum class HalfFileKind;
 
 struct MouldRunHooks {

@@ -164,20 +164,10 @@ void GLCanvas::SetMode(InteractionMode newMode) {
         ResetAlignmentState(newMode);
     }
     mode = newMode;
-    switch (mode) {
-        case InteractionMode::Idle:
-            SetCursor(wxCursor(wxCURSOR_ARROW));
-            break;
-        case InteractionMode::PlaceVent:
-        case InteractionMode::PlaceRunner:
-        case InteractionMode::PlaceGate:
-        case InteractionMode::PlaceEjector:
-            SetCursor(wxCursor(wxCURSOR_CROSS));
-            break;
-        default:
-            SetCursor(wxCursor(wxCURSOR_HAND));
-            break;
-    }
+    const wxStockCursor cursor = mode == InteractionMode::Idle       ? wxCURSOR_ARROW
+                                 : mode.verb == ToolVerb::Place ? wxCURSOR_CROSS
+                                                                : wxCURSOR_HAND;
+    SetCursor(wxCursor(cursor));
     Refresh();
     if (onModeChanged) onModeChanged(mode);
 }

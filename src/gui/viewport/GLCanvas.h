@@ -26,10 +26,10 @@
 #include "records/Document.h"
 #include "records/SceneDocument.h"
 #include "mould/DraftAnalysis.h"
+#include "records/FeatureKinds.h"
 #include "viewport/InteractionMode.h"
 
 struct PointerView;
-enum class FeatureKind;
 struct PatternLayout;
 
 class GLCanvas : public wxGLCanvas {
@@ -118,28 +118,43 @@ public:
     // Places the sprue at the selected injection point (nothing without one).
     void PlaceSprue();
     void ClearSprue();
-    // Clear all of one kind: vents, runner points, gates or ejectors.
+    // Clear all of one kind (the sprue: its removal).
     void ClearFeatures(FeatureKind kind);
-    // The display of each feature group (meshes and path overlays) is rebuilt from the records;
-    // without GL yet it is rebuilt before the next frame.
+    // The display of each kind's features (meshes and path overlays) is rebuilt from the records;
+    // without GL yet it is rebuilt before the next frame. `groups` holds one bit per kind.
+    static constexpr unsigned KindBit(FeatureKind kind) { return 1u << KindIndex(kind); }
     enum FeatureGroup : unsigned {
-        FeatureSprue = 1,
-        FeatureRunners = 2,
-        FeatureGates = 4,
-        FeatureVents = 8,
-        FeatureEjectors = 16,
-        FeatureAll = 31,
+        FeatureSprue = 1u << KindIndex(FeatureKind::Sprue),
+        FeatureRunners = 1u << KindIndex(FeatureKind::Runner),
+        FeatureGates = 1u << KindIndex(FeatureKind::Gate),
+        FeatureVents = 1u << KindIndex(FeatureKind::Vent),
+        FeatureEjectors = 1u << KindIndex(FeatureKind::Ejector),
+        FeatureAll = (1u << kFeatureKindCount) - 1,
     };
     void RebuildFeatureDisplay(unsigned groups);
-    // GPU meshes of the features, one entry per record (not drawable where a record has none).
+    // A group's first mesh, for the groups of a single kind (the sprue's body).
+    struct FirstMesh {
+        const std::vector<GpuMesh>* list;
+        bool Drawable() const { return !list->empty() && list->front().Drawable(); }
+    };
+    // GPU meshes of the features: per kind, per mesh style of its table entry, one entry per
+    // entry of the kind's display (not drawable where a record has none).
     struct FeatureDisplay {
-        std::vector<GpuMesh> vents, runnerSegments, runnerColdPlugs, gates, subRunners, ejectors;
-        GpuMesh sprueBody, sprueColdSlug;
+        FeatureDisplay();
+        FeatureDisplay(const FeatureDisplay&) = delete;
+        FeatureDisplay& operator=(const FeatureDisplay&) = delete;
+        std::array<std::vector<std::vector<GpuMesh>>, kFeatureKindCount> meshes;
+        std::vector<GpuMesh>& Group(FeatureKind kind, size_t group);
+        // The groups of the first kinds by name.
+        const std::vector<GpuMesh>&vents, &runnerSegments, &runnerColdPlugs, &gates, &subRunners, &ejectors;
+        FirstMesh sprueBody, sprueColdSlug;
     };
     const FeatureDisplay& GetFeatureDisplay() const { return featureDisplay; }
     int GetEditIndex() const { return editIndex; }
-    // Placement previews: 0 vent, 1 runner, 2 gate, 3 ejector.
-    bool IsPreviewShowing(int slot) const { return slot >= 0 && slot < 4 && previewShowing[static_cast<size_t>(slot)]; }
+    // Placement previews, by kind; by slot, the pointer-placed kinds in cutting order (0 vent,
+    // 1 runner, 2 gate, 3 ejector).
+    bool IsPreviewShowing(FeatureKind kind) const { return previewShowing[KindIndex(kind)]; }
+    bool IsPreviewShowing(int slot) const;
     // The sprue pick chose a point (true: axial); the main window sets the sprue draft for it.
     std::function<void(bool axial)> onInjectionPointChosen;
 
@@ -180,7 +195,15 @@ public:
         std::uint32_t vertexBuffer = 0;
         int vertexCount = 0;
     };
-    enum Overlay { SpruePath, SprueCircle, RunnerPath, GatePaths, VentPaths, VentFootprints, OverlayCount };
+    // The path overlays of every kind (records/FeatureKinds.h: FirstLineOf); the first kinds' by name.
+    enum Overlay : size_t {
+        SpruePath = FirstLineOf(FeatureKind::Sprue),
+        SprueCircle,
+        RunnerPath = FirstLineOf(FeatureKind::Runner),
+        GatePaths = FirstLineOf(FeatureKind::Gate),
+        VentPaths = FirstLineOf(FeatureKind::Vent),
+        VentFootprints,
+    };
     struct GLObjects {
         std::uint32_t litProgram = 0;
         std::uint32_t pickProgram = 0;
@@ -191,7 +214,7 @@ public:
         int lineVP = -1, lineColor = -1;
         std::uint32_t fullscreenVao = 0;
         GpuMesh markerSphere;
-        std::array<LineOverlay, OverlayCount> overlays{};
+        std::array<LineOverlay, kFeatureLineCount> overlays{};
         std::array<LineOverlay, 2> faceHighlights{};  // chosen first face, face under the pointer
         std::uint32_t pickFramebuffer = 0, pickTexture = 0, pickDepth = 0;
         int pickWidth = 0, pickHeight = 0;
@@ -287,20 +310,21 @@ private:
     void DrawMarker(Vec3 position, float scale, Vec3 colour, float alpha);
     // Feature tools (GLCanvasFeatures.cpp, GLCanvasFeatureRender.cpp).
     PointerView FeaturePointer(int x, int y);
+    // The sprue's Edit tool: the injection point under the pointer becomes the sprue's.
+    void ChooseInjectionPointAt(const PointerView& view);
     // One step named `name` made by `change` (false: nothing changed, no step).
     bool FeatureEdit(const std::string& name, const SnapshotCommand::Change& change);
     // The step a left-button release ends in mode `m`: "Move" for a drag of parts, "Edit Gate" etc.
     static std::string EditStepName(InteractionMode m);
-    static FeatureKind ModeFeatureKind(InteractionMode m);
+    // The kind's bit and those of the kinds that follow it.
     static unsigned GroupsAfterChangeOf(FeatureKind kind);
     void PrepareFeatureFrame();
     void ApplyPendingEditDrag();
     void UpdatePlacementHover();
-    void UploadOverlay(Overlay overlay, const std::vector<float>& vertices);
+    void UploadOverlay(size_t overlay, const std::vector<float>& vertices);
     void UploadMeshList(std::vector<GpuMesh>& target, const std::vector<MeshData>& meshes);
     void ReleaseFeatureDisplay();
-    void DrawFeatureMarkerGroup(const std::vector<Vec3>& positions, int previewSlot, InteractionMode editMode,
-                                Vec3 colour);
+    void DrawFeatureMarkerGroup(FeatureKind kind);
     void DrawFeatureMarkers(const Mat4& view, const Mat4& proj, Vec3 eye);
     void DrawFeatureMeshes(const Mat4& view, const Mat4& proj, Vec3 eye);
     std::pair<int, int> ClientPixels() const;
@@ -356,12 +380,12 @@ private:
     int editIndex = -1;
     bool pendingEditDrag = false;
     int pendingEditX = 0, pendingEditY = 0;
-    // Pointer positions of the placement modes (vent, runner, gate, ejector) and the
-    // alignment modes; the previews show only where a feature tool finds a hit.
-    std::array<wxPoint, 4> placeHover{};
-    std::array<bool, 4> previewShowing{};
-    std::array<Vec3, 4> previewPoint{};
-    std::array<Vec3, 4> previewNormal{};
+    // Pointer positions of the placement modes (by kind) and the alignment modes; the previews
+    // show only where a feature tool finds a hit.
+    std::array<wxPoint, kFeatureKindCount> placeHover{};
+    std::array<bool, kFeatureKindCount> previewShowing{};
+    std::array<Vec3, kFeatureKindCount> previewPoint{};
+    std::array<Vec3, kFeatureKindCount> previewNormal{};
     FeatureDisplay featureDisplay;
     bool featureDisplayStale = false;
     wxPoint alignHover;

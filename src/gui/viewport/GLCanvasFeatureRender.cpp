@@ -2,6 +2,8 @@
 // highlight, and the see-through feature meshes (built in world coordinates).
 #include "viewport/GLCanvas.h"
 
+#include "mould/FeatureKindOps.h"
+
 #include "platform/gl/GLFunctions.h"
 #include "viewport/LitUniforms.h"
 
@@ -9,42 +11,43 @@ namespace {
 
 using namespace lit;
 
-const Vec3 kVentMeshColour{0.2f, 0.85f, 0.35f};
-const Vec3 kColdPlugColour{0.08f, 0.28f, 0.7f};
-const Vec3 kSubRunnerColour{0.8f, 0.65f, 0.05f};
-const Vec3 kEjectorColour{0.2f, 0.85f, 0.95f};
 const Vec3 kEditColour{1.0f, 0.55f, 0.0f};
 
 constexpr Material kFeatureMeshMaterial{0.3f, 0.8f, 0.4f, 32.0f};
 
-constexpr float kMarkerScale = 1.5f;
 constexpr float kPreviewScale = 1.7249999f;
 constexpr float kEditScale = 2.6999998f;
-constexpr float kSprueMarkerScale = 2.25f;
 
 }  // namespace
 
-void GLCanvas::DrawFeatureMarkerGroup(const std::vector<Vec3>& positions, int previewSlot, InteractionMode editMode,
-                                      Vec3 colour) {
-    const bool preview = previewSlot >= 0 && previewShowing[static_cast<size_t>(previewSlot)];
-    if (positions.empty() && !preview) return;
-    if (preview) {
+// One kind's markers: the placement preview, the edit highlight, then each record's marker and
+// the kind's extra ones.
+void GLCanvas::DrawFeatureMarkerGroup(FeatureKind kind) {
+    const FeatureKindInfo& info = KindInfo(kind);
+    const FeatureKindOps& ops = OpsOf(kind);
+    const size_t k = KindIndex(kind);
+    const Vec3 colour = ToVec3(info.colour);
+    const size_t count = ops.count(features);
+    if (previewShowing[k]) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        DrawMarker(previewPoint[static_cast<size_t>(previewSlot)], kPreviewScale, colour, 0.45f);
+        DrawMarker(previewPoint[k], kPreviewScale, colour, 0.45f);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
-    if (mode == editMode && editIndex >= 0 && static_cast<size_t>(editIndex) < positions.size()) {
+    if (mode == InteractionMode::Of(ToolVerb::Edit, kind) && editIndex >= 0 && static_cast<size_t>(editIndex) < count) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        DrawMarker(positions[static_cast<size_t>(editIndex)], kEditScale, kEditColour, 0.55f);
+        DrawMarker(ops.position(features, static_cast<size_t>(editIndex)), kEditScale, kEditColour, 0.55f);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
-    for (const Vec3& p : positions) DrawMarker(p, kMarkerScale, colour, 1.0f);
+    for (size_t i = 0; i < count; ++i) DrawMarker(ops.position(features, i), info.markerScale, colour, 1.0f);
+    if (ops.extraMarkers)
+        for (const auto& [position, extra] : ops.extraMarkers(features))
+            DrawMarker(position, info.markerScale, ToVec3(extra), 1.0f);
 }
 
 void GLCanvas::DrawFeatureMarkers(const Mat4& view, const Mat4& proj, Vec3 eye) {
@@ -53,24 +56,7 @@ void GLCanvas::DrawFeatureMarkers(const Mat4& view, const Mat4& proj, Vec3 eye) 
     glUseProgram(lit);
     SetLitFrame(lit, eye, view, proj, kMarkerMaterial);
     glBindVertexArray(gl.markerSphere.vertexArray);
-
-    std::vector<Vec3> points;
-    for (const Vent& v : features.vents) points.push_back({v.posX, v.posY, v.posZ});
-    DrawFeatureMarkerGroup(points, 0, InteractionMode::EditVent, kVentColour);
-    points.clear();
-    for (const RunnerPoint& r : features.runnerPoints) points.push_back({r.pointX, r.pointY, r.pointZ});
-    DrawFeatureMarkerGroup(points, 1, InteractionMode::EditRunner, kRunnerColour);
-    points.clear();
-    for (const Gate& g : features.gates) points.push_back({g.posX, g.posY, g.posZ});
-    DrawFeatureMarkerGroup(points, 2, InteractionMode::EditGate, kGateColour);
-    points.clear();
-    for (const Ejector& e : features.ejectors) points.push_back({e.posX, e.posY, e.posZ});
-    DrawFeatureMarkerGroup(points, 3, InteractionMode::EditEjector, kEjectorColour);
-
-    const Sprue& s = features.sprue;
-    if (s.hasSprue) DrawMarker({s.worldPosX, s.worldPosY, s.worldPosZ}, kSprueMarkerScale, kSprueColour, 1.0f);
-    if (s.hasPartingPoint)
-        DrawMarker({s.partingPosX, s.partingPosY, s.partingPosZ}, kSprueMarkerScale, kRunnerColour, 1.0f);
+    for (FeatureKind kind : KindsInCutOrder()) DrawFeatureMarkerGroup(kind);
     glBindVertexArray(0);
     glUseProgram(0);
 }
@@ -80,27 +66,21 @@ void GLCanvas::DrawFeatureMeshes(const Mat4& view, const Mat4& proj, Vec3 eye) {
     const GLuint lit = gl.litProgram;
     struct Group {
         const std::vector<GpuMesh>* meshes;
-        const GpuMesh* single;
         Vec3 colour;
         float alpha;
     };
-    const Group groups[] = {
-        {&featureDisplay.vents, nullptr, kVentMeshColour, 0.55f},
-        {&featureDisplay.runnerSegments, nullptr, kRunnerColour, 0.55f},
-        {&featureDisplay.runnerColdPlugs, nullptr, kColdPlugColour, 0.45f},
-        {&featureDisplay.gates, nullptr, kGateColour, 0.55f},
-        {&featureDisplay.subRunners, nullptr, kSubRunnerColour, 0.45f},
-        {&featureDisplay.ejectors, nullptr, kEjectorColour, 0.55f},
-        {nullptr, &featureDisplay.sprueBody, kSprueColour, 0.55f},
-        {nullptr, &featureDisplay.sprueColdSlug, kSprueColour, 0.55f},
-    };
+    std::vector<Group> groups;
+    for (FeatureKind kind : KindsInCutOrder()) {
+        const FeatureKindInfo& info = KindInfo(kind);
+        for (size_t g = 0; g < info.meshStyles.size(); ++g)
+            groups.push_back({&featureDisplay.meshes[KindIndex(kind)][g], ToVec3(info.meshStyles[g].colour),
+                              info.meshStyles[g].alpha});
+    }
     bool begun = false;
     for (const Group& group : groups) {
         std::vector<const GpuMesh*> drawable;
-        if (group.meshes)
-            for (const GpuMesh& m : *group.meshes)
-                if (m.Drawable()) drawable.push_back(&m);
-        if (group.single && group.single->Drawable()) drawable.push_back(group.single);
+        for (const GpuMesh& m : *group.meshes)
+            if (m.Drawable()) drawable.push_back(&m);
         if (drawable.empty()) continue;
         if (!begun) {
             begun = true;

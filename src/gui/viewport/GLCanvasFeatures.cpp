@@ -5,6 +5,7 @@
 
 #include "records/MeshData.h"
 #include "mould/FeatureGeometry.h"
+#include "mould/FeatureKindOps.h"
 #include "mould/FeatureMeshes.h"
 #include "mould/FeaturePlacement.h"
 #include "viewport/GLCanvas.h"
@@ -21,109 +22,69 @@ PointerView GLCanvas::FeaturePointer(int x, int y) {
                            camera.Projection() * camera.View());
 }
 
-namespace {
-const char* KindName(FeatureKind kind) { return KindInfo(kind).name; }
-}  // namespace
-
 bool GLCanvas::FeatureEdit(const std::string& name, const SnapshotCommand::Change& change) {
     // The display follows the step through the document's signal.
     return sceneHistory.Edit(name, change);
 }
 
 std::string GLCanvas::EditStepName(InteractionMode m) {
-    switch (m) {
-        case InteractionMode::EditVent:
-        case InteractionMode::EditRunner:
-        case InteractionMode::EditGate:
-        case InteractionMode::EditEjector:
-            return std::string("Edit ") + KindName(ModeFeatureKind(m));
-        default:
-            return "Move";
-    }
+    if (m.verb == ToolVerb::Edit && KindInfo(m.kind).attachment != Attachment::InjectionPoint)
+        return ::EditStepName(m.kind);
+    return "Move";
 }
 
 void GLCanvas::FeatureClick(int x, int y) {
+    if (!mode.IsFeatureTool()) return;
     const PointerView view = FeaturePointer(x, y);
-    const MouldParameters parameters = CurrentParameters();
-    switch (mode) {
-        case InteractionMode::PlaceVent: {
+    const FeatureKind kind = mode.kind;
+    const FeatureKindOps& ops = OpsOf(kind);
+    switch (mode.verb) {
+        case ToolVerb::Place: {
             SurfaceHit hit;
-            if (!HitPartingEdge(models, view.ray, hit)) return;
-            FeatureEdit("Place Vent", [&](SceneDocument& s) {
-                ::PlaceVent(s, hit, VentParametersOf(parameters));
-                return true;
-            });
+            if (!ops.target || !ops.target(document, view, hit)) return;
+            const MouldParameters parameters = CurrentParameters();
+            FeatureEdit(PlaceStepName(kind), [&](SceneDocument& s) { return ops.place(s, hit, parameters); });
             return;
         }
-        case InteractionMode::PlaceRunner: {
-            Vec3 point;
-            if (!RayToPartingPlane(view.ray, point)) return;
-            FeatureEdit("Place Runner", [&](SceneDocument& s) { return PlaceRunnerPoint(s, point); });
-            return;
-        }
-        case InteractionMode::PlaceGate: {
-            SurfaceHit hit;
-            if (!HitPartingEdge(models, view.ray, hit)) return;
-            FeatureEdit("Place Gate", [&](SceneDocument& s) {
-                ::PlaceGate(s, hit);
-                return true;
-            });
-            return;
-        }
-        case InteractionMode::PlaceEjector: {
-            Vec3 point;
-            if (!PickEjectorPoint(document, view, point)) return;
-            FeatureEdit("Place Ejector", [&](SceneDocument& s) {
-                ::PlaceEjector(s, point);
-                return true;
-            });
-            return;
-        }
-        case InteractionMode::RemoveVent:
-        case InteractionMode::RemoveRunner:
-        case InteractionMode::RemoveGate:
-        case InteractionMode::RemoveEjector: {
-            const FeatureKind kind = ModeFeatureKind(mode);
+        case ToolVerb::Remove: {
             const int index = NearestFeature(document, kind, view.ray);
             if (index < 0) return;
-            FeatureEdit(std::string("Remove ") + KindName(kind), [&](SceneDocument& s) {
+            FeatureEdit(RemoveStepName(kind), [&](SceneDocument& s) {
                 RemoveFeature(s, kind, index);
                 return true;
             });
             return;
         }
-        case InteractionMode::RemoveSprue:
-            if (SprueUnderRay(document, view.ray)) ClearSprue();
-            return;
-        case InteractionMode::EditVent:
-        case InteractionMode::EditRunner:
-        case InteractionMode::EditGate:
-        case InteractionMode::EditEjector:
-            editIndex = NearestFeature(document, ModeFeatureKind(mode), view.ray);
+        case ToolVerb::Edit:
+            if (KindInfo(kind).attachment == Attachment::InjectionPoint) {
+                ChooseInjectionPointAt(view);
+                return;
+            }
+            editIndex = NearestFeature(document, kind, view.ray);
             Refresh();
             return;
-        case InteractionMode::EditSprue: {
-            if (injectionPoints.empty()) return;
-            const int chosen = ChooseInjectionPoint(document, view.ray);
-            if (chosen < 0) return;
-            const InjectionPoint point = injectionPoints[static_cast<size_t>(chosen)];
-            // The sprue draft follows the point's type before the sprue is built with it.
-            if (onInjectionPointChosen) onInjectionPointChosen(InjectionTypeForY(point.y) == InjectionType::Axial);
-            const MouldParameters sprueParameters = CurrentParameters();
-            // Choosing the point and placing the sprue there are one step.
-            FeatureEdit("Place Sprue", [&](SceneDocument& s) {
-                ::SelectInjectionPoint(s, point);
-                ::PlaceSprue(s, parameterSource ? &sprueParameters : nullptr);
-                return true;
-            });
-            if (onReleaseToolToggles) onReleaseToolToggles();
-            SetMode(InteractionMode::Idle);
-            Refresh();
-            return;
-        }
         default:
             return;
     }
+}
+
+void GLCanvas::ChooseInjectionPointAt(const PointerView& view) {
+    if (injectionPoints.empty()) return;
+    const int chosen = ChooseInjectionPoint(document, view.ray);
+    if (chosen < 0) return;
+    const InjectionPoint point = injectionPoints[static_cast<size_t>(chosen)];
+    // The sprue draft follows the point's type before the sprue is built with it.
+    if (onInjectionPointChosen) onInjectionPointChosen(InjectionTypeForY(point.y) == InjectionType::Axial);
+    const MouldParameters sprueParameters = CurrentParameters();
+    // Choosing the point and placing the sprue there are one step.
+    FeatureEdit(PlaceStepName(FeatureKind::Sprue), [&](SceneDocument& s) {
+        ::SelectInjectionPoint(s, point);
+        ::PlaceSprue(s, parameterSource ? &sprueParameters : nullptr);
+        return true;
+    });
+    if (onReleaseToolToggles) onReleaseToolToggles();
+    SetMode(InteractionMode::Idle);
+    Refresh();
 }
 
 void GLCanvas::EditFeature(std::optional<FeatureKind> kind, int index) {
@@ -131,18 +92,8 @@ void GLCanvas::EditFeature(std::optional<FeatureKind> kind, int index) {
         if (features.sprue.hasSprue && injectionPoints.size() >= 2) SetMode(InteractionMode::EditSprue);
         return;
     }
-    const FeatureSet& f = features;
-    const size_t count = *kind == FeatureKind::Vent     ? f.vents.size()
-                         : *kind == FeatureKind::Runner ? f.runnerPoints.size()
-                         : *kind == FeatureKind::Gate   ? f.gates.size()
-                                                        : f.ejectors.size();
-    if (index < 0 || static_cast<size_t>(index) >= count) return;
-    static const std::pair<FeatureKind, InteractionMode> modes[] = {{FeatureKind::Vent, InteractionMode::EditVent},
-                                                                    {FeatureKind::Runner, InteractionMode::EditRunner},
-                                                                    {FeatureKind::Gate, InteractionMode::EditGate},
-                                                                    {FeatureKind::Ejector, InteractionMode::EditEjector}};
-    for (const auto& [k, m] : modes)
-        if (k == *kind) SetMode(m);
+    if (index < 0 || static_cast<size_t>(index) >= OpsOf(*kind).count(features)) return;
+    SetMode(InteractionMode::Of(ToolVerb::Edit, *kind));
     editIndex = index;
     Refresh();
 }
@@ -152,124 +103,53 @@ void GLCanvas::RemoveFeatureAt(std::optional<FeatureKind> kind, int index) {
         if (features.sprue.hasSprue) ClearSprue();
         return;
     }
-    const FeatureSet& f = features;
-    const size_t count = *kind == FeatureKind::Vent     ? f.vents.size()
-                         : *kind == FeatureKind::Runner ? f.runnerPoints.size()
-                         : *kind == FeatureKind::Gate   ? f.gates.size()
-                                                        : f.ejectors.size();
-    if (index < 0 || static_cast<size_t>(index) >= count) return;
+    if (index < 0 || static_cast<size_t>(index) >= OpsOf(*kind).count(features)) return;
     if (editIndex == index) editIndex = -1;
-    FeatureEdit(std::string("Remove ") + KindName(*kind), [&](SceneDocument& s) {
+    FeatureEdit(RemoveStepName(*kind), [&](SceneDocument& s) {
         RemoveFeature(s, *kind, index);
         return true;
     });
 }
 
-FeatureKind GLCanvas::ModeFeatureKind(InteractionMode m) {
-    switch (m) {
-        case InteractionMode::RemoveRunner:
-        case InteractionMode::EditRunner:
-        case InteractionMode::PlaceRunner:
-            return FeatureKind::Runner;
-        case InteractionMode::RemoveGate:
-        case InteractionMode::EditGate:
-        case InteractionMode::PlaceGate:
-            return FeatureKind::Gate;
-        case InteractionMode::RemoveEjector:
-        case InteractionMode::EditEjector:
-        case InteractionMode::PlaceEjector:
-            return FeatureKind::Ejector;
-        default:
-            return FeatureKind::Vent;
-    }
+unsigned GLCanvas::GroupsAfterChangeOf(FeatureKind kind) {
+    unsigned groups = KindBit(kind);
+    for (FeatureKind dependent : KindInfo(kind).dependents) groups |= KindBit(dependent);
+    return groups;
 }
 
-unsigned GLCanvas::GroupsAfterChangeOf(FeatureKind kind) {
-    switch (kind) {
-        case FeatureKind::Vent:
-            return FeatureVents;
-        case FeatureKind::Runner:
-            return FeatureRunners | FeatureGates;
-        case FeatureKind::Gate:
-            return FeatureGates;
-        case FeatureKind::Ejector:
-            return FeatureEjectors;
-        case FeatureKind::Sprue:
-            return FeatureSprue | FeatureRunners | FeatureGates;
-        case FeatureKind::Key:
-            return 0;  // no display group of their own yet
+bool GLCanvas::IsPreviewShowing(int slot) const {
+    int n = 0;
+    for (FeatureKind kind : KindsInCutOrder()) {
+        if (!KindInfo(kind).placeIsTool) continue;
+        if (n++ == slot) return IsPreviewShowing(kind);
     }
-    return 0;
+    return false;
 }
 
 void GLCanvas::ApplyPendingEditDrag() {
     if (!pendingEditDrag) return;
     pendingEditDrag = false;
-    if (editIndex < 0) return;
+    if (editIndex < 0 || mode.verb != ToolVerb::Edit) return;
+    const FeatureKindOps& ops = OpsOf(mode.kind);
+    if (!ops.target) return;
     const PointerView view = FeaturePointer(pendingEditX, pendingEditY);
-    const MouldParameters parameters = CurrentParameters();
-    bool moved = false;
-    unsigned groups = 0;
-    switch (mode) {
-        case InteractionMode::EditVent: {
-            SurfaceHit hit;
-            moved = HitPartingEdge(models, view.ray, hit) &&
-                    MoveVent(document, editIndex, hit, VentParametersOf(parameters));
-            groups = FeatureVents;
-            break;
-        }
-        case InteractionMode::EditRunner: {
-            Vec3 point;
-            moved = RayToPartingPlane(view.ray, point) && MoveRunnerPoint(document, editIndex, point);
-            groups = FeatureRunners | FeatureGates;
-            break;
-        }
-        case InteractionMode::EditGate: {
-            SurfaceHit hit;
-            moved = HitPartingEdge(models, view.ray, hit) && MoveGate(document, editIndex, hit);
-            groups = FeatureGates;
-            break;
-        }
-        case InteractionMode::EditEjector: {
-            Vec3 point;
-            moved = PickEjectorPoint(document, view, point) && MoveEjector(document, editIndex, point);
-            groups = FeatureEjectors;
-            break;
-        }
-        default:
-            break;
-    }
+    SurfaceHit hit;
     // An edit drag does not report a scene edit.
-    if (moved) RebuildFeatureDisplay(groups);
+    if (ops.target(document, view, hit) && ops.move(document, editIndex, hit, CurrentParameters()))
+        RebuildFeatureDisplay(GroupsAfterChangeOf(mode.kind));
 }
 
 void GLCanvas::UpdatePlacementHover() {
     const int slot = PlacementSlot(mode);
     if (slot < 0) return;
-    const wxPoint hover = placeHover[static_cast<size_t>(slot)];
-    const PointerView view = FeaturePointer(hover.x, hover.y);
-    bool showing = false;
-    Vec3 point;
-    switch (mode) {
-        case InteractionMode::PlaceVent:
-        case InteractionMode::PlaceGate: {
-            SurfaceHit hit;
-            showing = HitPartingEdge(models, view.ray, hit);
-            point = hit.point;
-            previewNormal[static_cast<size_t>(slot)] = hit.normal;
-            break;
-        }
-        case InteractionMode::PlaceRunner:
-            showing = RayToPartingPlane(view.ray, point) && InsideOutline(partingOutline, point.x, point.z);
-            break;
-        case InteractionMode::PlaceEjector:
-            showing = PickEjectorPoint(document, view, point);
-            break;
-        default:
-            break;
-    }
-    previewShowing[static_cast<size_t>(slot)] = showing;
-    if (showing) previewPoint[static_cast<size_t>(slot)] = point;
+    const FeatureKindOps& ops = OpsOf(mode.kind);
+    const auto at = static_cast<size_t>(slot);
+    const wxPoint hover = placeHover[at];
+    SurfaceHit hit;
+    previewShowing[at] = ops.target && ops.target(document, FeaturePointer(hover.x, hover.y), hit);
+    if (!previewShowing[at]) return;
+    previewPoint[at] = hit.point;
+    previewNormal[at] = hit.normal;
 }
 
 void GLCanvas::PrepareFeatureFrame() {
@@ -282,27 +162,22 @@ void GLCanvas::PrepareFeatureFrame() {
 
 void GLCanvas::SelectInjectionPoint(const InjectionPoint& point) {
     ::SelectInjectionPoint(document, point);
-    RebuildFeatureDisplay(FeatureSprue | FeatureRunners | FeatureGates);
+    RebuildFeatureDisplay(GroupsAfterChangeOf(FeatureKind::Sprue));
     Refresh();
 }
 
 void GLCanvas::PlaceSprue() {
     const MouldParameters parameters = CurrentParameters();
-    FeatureEdit("Place Sprue", [&](SceneDocument& s) { return ::PlaceSprue(s, parameterSource ? &parameters : nullptr); });
+    FeatureEdit(PlaceStepName(FeatureKind::Sprue),
+                [&](SceneDocument& s) { return ::PlaceSprue(s, parameterSource ? &parameters : nullptr); });
 }
 
-void GLCanvas::ClearSprue() {
-    FeatureEdit("Remove Sprue", [](SceneDocument& s) {
-        ::ClearSprue(s);
-        return true;
-    });
-}
+void GLCanvas::ClearSprue() { ClearFeatures(FeatureKind::Sprue); }
 
 void GLCanvas::ClearFeatures(FeatureKind kind) {
-    if (kind == FeatureKind::Gate) previewShowing[2] = false;
-    if (kind == FeatureKind::Ejector) previewShowing[3] = false;
+    previewShowing[KindIndex(kind)] = false;
     editIndex = -1;
-    FeatureEdit(std::string("Clear ") + KindName(kind) + "s", [kind](SceneDocument& s) {
+    FeatureEdit(ClearStepName(kind), [kind](SceneDocument& s) {
         ::ClearFeatures(s, kind);
         return true;
     });
@@ -310,7 +185,31 @@ void GLCanvas::ClearFeatures(FeatureKind kind) {
 
 // ---- display ----
 
-void GLCanvas::UploadOverlay(Overlay overlay, const std::vector<float>& vertices) {
+namespace {
+// Every kind's groups, one per mesh style; sized once, so that the groups never move.
+std::array<std::vector<std::vector<GpuMesh>>, kFeatureKindCount> SizedGroups() {
+    std::array<std::vector<std::vector<GpuMesh>>, kFeatureKindCount> groups;
+    for (const FeatureKindInfo& info : kKinds) groups[KindIndex(info.kind)].resize(info.meshStyles.size());
+    return groups;
+}
+}  // namespace
+
+GLCanvas::FeatureDisplay::FeatureDisplay()
+    : meshes(SizedGroups()),
+      vents(Group(FeatureKind::Vent, 0)),
+      runnerSegments(Group(FeatureKind::Runner, 0)),
+      runnerColdPlugs(Group(FeatureKind::Runner, 1)),
+      gates(Group(FeatureKind::Gate, 0)),
+      subRunners(Group(FeatureKind::Gate, 1)),
+      ejectors(Group(FeatureKind::Ejector, 0)),
+      sprueBody{&Group(FeatureKind::Sprue, 0)},
+      sprueColdSlug{&Group(FeatureKind::Sprue, 1)} {}
+
+std::vector<GpuMesh>& GLCanvas::FeatureDisplay::Group(FeatureKind kind, size_t group) {
+    return meshes[KindIndex(kind)][group];
+}
+
+void GLCanvas::UploadOverlay(size_t overlay, const std::vector<float>& vertices) {
     LineOverlay& target = gl.overlays[overlay];
     if (!target.vertexArray || !target.vertexBuffer) return;  // made by the GL set-up
     target.vertexCount = UploadPositions(target.vertexArray, target.vertexBuffer, vertices);
@@ -333,45 +232,23 @@ void GLCanvas::RebuildFeatureDisplay(unsigned groups) {
         groups = FeatureAll;
     }
     const MouldParameters parameters = CurrentParameters();
-    if (groups & FeatureSprue) {
-        UploadOverlay(SpruePath, SpruePathLines(features.sprue));
-        UploadOverlay(SprueCircle, SprueCircleLines(features.sprue));
-        const SprueMeshes sprue = BuildSprueMeshes(features.sprue);
-        ReleaseMesh(featureDisplay.sprueBody);
-        ReleaseMesh(featureDisplay.sprueColdSlug);
-        if (!sprue.body.indices.empty()) UploadMesh(sprue.body, featureDisplay.sprueBody);
-        if (!sprue.coldSlug.indices.empty()) UploadMesh(sprue.coldSlug, featureDisplay.sprueColdSlug);
+    for (const FeatureKindInfo& info : kKinds) {
+        if (!(groups & KindBit(info.kind))) continue;
+        const FeatureKindOps& ops = OpsOf(info.kind);
+        if (ops.rebuildDerived) ops.rebuildDerived(features);
+        const KindDisplay display = ops.display(document, parameters);
+        for (size_t l = 0; l < info.lineStyles.size() && l < display.lines.size(); ++l)
+            UploadOverlay(FirstLineOf(info.kind) + l, display.lines[l]);
+        for (size_t g = 0; g < info.meshStyles.size() && g < display.meshes.size(); ++g)
+            UploadMeshList(featureDisplay.Group(info.kind, g), display.meshes[g]);
     }
-    if (groups & FeatureRunners) {
-        UploadOverlay(RunnerPath, RunnerPathLines(features));
-        const RunnerMeshes runners = BuildRunnerMeshes(features, parameters);
-        UploadMeshList(featureDisplay.runnerSegments, runners.segments);
-        UploadMeshList(featureDisplay.runnerColdPlugs, runners.coldPlugs);
-    }
-    if (groups & FeatureGates) {
-        RebuildGateAttachPoints(features);
-        UploadOverlay(GatePaths, GatePathLines(features));
-        const GateMeshes gates = BuildGateMeshes(features, parameters);
-        UploadMeshList(featureDisplay.gates, gates.gates);
-        UploadMeshList(featureDisplay.subRunners, gates.subRunners);
-    }
-    if (groups & FeatureVents) {
-        UploadOverlay(VentPaths, VentPathLines(features));
-        UploadOverlay(VentFootprints, VentFootprintLines(features));
-        std::vector<MeshData> bars;
-        for (const Vent& vent : features.vents) bars.push_back(BuildVentMesh(vent));
-        UploadMeshList(featureDisplay.vents, bars);
-    }
-    if (groups & FeatureEjectors) UploadMeshList(featureDisplay.ejectors, BuildEjectorMeshes(features, parameters));
 }
 
 void GLCanvas::ReleaseFeatureDisplay() {
-    for (auto* list : {&featureDisplay.vents, &featureDisplay.runnerSegments, &featureDisplay.runnerColdPlugs,
-                       &featureDisplay.gates, &featureDisplay.subRunners, &featureDisplay.ejectors}) {
-        for (GpuMesh& mesh : *list) ReleaseMesh(mesh);
-        list->clear();
-    }
-    ReleaseMesh(featureDisplay.sprueBody);
-    ReleaseMesh(featureDisplay.sprueColdSlug);
+    for (auto& groups : featureDisplay.meshes)
+        for (std::vector<GpuMesh>& list : groups) {
+            for (GpuMesh& mesh : list) ReleaseMesh(mesh);
+            list.clear();
+        }
     for (LineOverlay& overlay : gl.overlays) overlay.vertexCount = 0;
 }

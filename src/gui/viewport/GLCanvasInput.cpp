@@ -8,12 +8,29 @@
 #include "scene/SceneOps.h"
 
 namespace {
-bool IsPlacementMode(InteractionMode m) {
-    return m == InteractionMode::PlaceVent || m == InteractionMode::PlaceRunner || m == InteractionMode::PlaceGate ||
-           m == InteractionMode::PlaceEjector;
-}
+bool IsPlacementMode(InteractionMode m) { return m.verb == ToolVerb::Place; }
 bool IsAlignmentMode(InteractionMode m) {
     return m == InteractionMode::AlignFace || m == InteractionMode::AlignMidplane;
+}
+
+// What a left drag does in a tool.
+enum class LeftDrag { MovesSelectionOrView, TurnsView, MovesEditedFeature, Nothing };
+LeftDrag LeftDragIn(InteractionMode m) {
+    switch (m.verb) {
+        case ToolVerb::Idle:
+            return LeftDrag::MovesSelectionOrView;
+        case ToolVerb::AlignFace:
+        case ToolVerb::AlignMidplane:
+            return LeftDrag::TurnsView;
+        case ToolVerb::Place:
+        case ToolVerb::Remove:
+            return KindInfo(m.kind).leftDragTurnsView ? LeftDrag::TurnsView : LeftDrag::Nothing;
+        case ToolVerb::Edit:
+            // Choosing the sprue's injection point is a click.
+            return KindInfo(m.kind).attachment == Attachment::InjectionPoint ? LeftDrag::Nothing
+                                                                              : LeftDrag::MovesEditedFeature;
+    }
+    return LeftDrag::Nothing;
 }
 }  // namespace
 
@@ -26,9 +43,7 @@ void GLCanvas::OnMouse(wxMouseEvent& event) {
         leftDown = true;
         lastValid = false;
         if (mode == InteractionMode::Idle) ClickSelect(x, y, event.ControlDown());
-        if (mode != InteractionMode::Idle && mode != InteractionMode::AlignFace &&
-            mode != InteractionMode::AlignMidplane)
-            FeatureClick(x, y);
+        if (mode.IsFeatureTool()) FeatureClick(x, y);
         if (IsAlignmentMode(mode)) AlignClick(x, y);
         // Placement, removal and edit clicks are handled by their tools.
     }
@@ -104,8 +119,8 @@ void GLCanvas::OnMouse(wxMouseEvent& event) {
         UserMovedCamera();
         Refresh();
     } else if (leftDown) {
-        switch (mode) {
-            case InteractionMode::Idle:
+        switch (LeftDragIn(mode)) {
+            case LeftDrag::MovesSelectionOrView:
                 if (!selection.empty()) {
                     DragSelection(dx, dy);
                     Refresh();
@@ -113,21 +128,10 @@ void GLCanvas::OnMouse(wxMouseEvent& event) {
                     CameraControl(event, dx, dy);
                 }
                 break;
-            case InteractionMode::PlaceVent:
-            case InteractionMode::PlaceRunner:
-            case InteractionMode::PlaceGate:
-            case InteractionMode::RemoveVent:
-            case InteractionMode::RemoveRunner:
-            case InteractionMode::RemoveGate:
-            case InteractionMode::RemoveSprue:
-            case InteractionMode::AlignFace:
-            case InteractionMode::AlignMidplane:
+            case LeftDrag::TurnsView:
                 CameraControl(event, dx, dy);
                 break;
-            case InteractionMode::EditVent:
-            case InteractionMode::EditRunner:
-            case InteractionMode::EditGate:
-            case InteractionMode::EditEjector:
+            case LeftDrag::MovesEditedFeature:
                 if (editIndex >= 0) {
                     pendingEditX = x;
                     pendingEditY = y;
@@ -137,9 +141,7 @@ void GLCanvas::OnMouse(wxMouseEvent& event) {
                     CameraControl(event, dx, dy);
                 }
                 break;
-            case InteractionMode::PlaceEjector:
-            case InteractionMode::RemoveEjector:
-            case InteractionMode::EditSprue:
+            case LeftDrag::Nothing:
                 break;  // the left button does not navigate here
         }
     }

@@ -14,7 +14,6 @@ using namespace lit;
 
 const Vec3 kBackground{0.12f, 0.14f, 0.18f};
 const Vec3 kPartColour{0.8f, 0.8f, 0.85f};
-const Vec3 kVentFootprintColour{0.6f, 1.0f, 0.2f};
 const Vec3 kPartingOutlineColour{1.0f, 0.4f, 0.0f};
 
 void DrawMesh(const GpuMesh& mesh) {
@@ -180,7 +179,7 @@ void GLCanvas::DrawMarkers(const Mat4& view, const Mat4& proj, Vec3 eye) {
         glBindVertexArray(gl.markerSphere.vertexArray);
         const Mat4 placement = InjectionPointPlacement(document);
         for (const InjectionPoint& point : injectionPoints) {
-            DrawMarker(TransformPoint(placement, {point.x, point.y, point.z}), 1.35f, kSprueColour, 1.0f);
+            DrawMarker(TransformPoint(placement, {point.x, point.y, point.z}), 1.35f, KindColour(FeatureKind::Sprue), 1.0f);
         }
         glBindVertexArray(0);
         glUseProgram(0);
@@ -190,15 +189,14 @@ void GLCanvas::DrawMarkers(const Mat4& view, const Mat4& proj, Vec3 eye) {
 void GLCanvas::DrawPathOverlays(const Mat4& viewProj) {
     if (!gl.lineProgram) return;
     struct Style {
-        Overlay overlay;
+        size_t overlay;
         float width;
         Vec3 colour;
     };
-    const Style styles[] = {
-        {SpruePath, 2.5f, kSprueColour},   {SprueCircle, 2.0f, kSprueColour},
-        {RunnerPath, 2.5f, kRunnerColour}, {GatePaths, 2.5f, kGateColour},
-        {VentPaths, 2.0f, kVentColour},    {VentFootprints, 2.0f, kVentFootprintColour},
-    };
+    std::vector<Style> styles;
+    for (const FeatureKindInfo& info : kKinds)
+        for (size_t l = 0; l < info.lineStyles.size(); ++l)
+            styles.push_back({FirstLineOf(info.kind) + l, info.lineStyles[l].width, ToVec3(info.lineStyles[l].colour)});
     for (const Style& style : styles) {
         const LineOverlay& overlay = gl.overlays[style.overlay];
         if (!overlay.vertexArray || overlay.vertexCount <= 0) continue;

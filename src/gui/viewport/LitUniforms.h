@@ -2,14 +2,14 @@
 // What the viewport's frame passes share: the feature colours and the lit program's frame
 // uniforms. Include after platform/gl/GLFunctions.h, in drawing code only.
 #include "geometry/ViewMath.h"
+#include "records/FeatureKinds.h"
 
 namespace lit {
 
-// Each kind of feature has one colour for its marker, its path line and its mesh.
-inline const Vec3 kSprueColour{0.65f, 0.1f, 0.9f};
-inline const Vec3 kRunnerColour{0.1f, 0.4f, 0.95f};
-inline const Vec3 kGateColour{1.0f, 0.85f, 0.1f};
-inline const Vec3 kVentColour{0.1f, 0.92f, 0.25f};
+// A table colour (records/FeatureKinds.h: each kind's markers, meshes and path lines) as the
+// programs take it.
+inline Vec3 ToVec3(Colour c) { return {c.r, c.g, c.b}; }
+inline Vec3 KindColour(FeatureKind kind) { return ToVec3(KindInfo(kind).colour); }
 
 struct Material {
     float ambient, diffuse, specular, shininess;

@@ -112,8 +112,10 @@ TEST(FeatureKinds, EveryKindIsPickedAndRemovedThroughItsOperations) {
         RemoveFeature(doc, c.kind, 0);
         EXPECT_EQ(ops.count(doc.features), 0u);
         // The other kinds keep their record.
-        for (const FeatureKindInfo& other : kKinds)
-            if (other.kind != c.kind) EXPECT_EQ(OpsOf(other.kind).count(doc.features), 1u) << other.name;
+        for (const FeatureKindInfo& other : kKinds) {
+            if (other.kind == c.kind) continue;
+            EXPECT_EQ(OpsOf(other.kind).count(doc.features), 1u) << other.name;
+        }
     }
 }
 
