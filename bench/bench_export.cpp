@@ -65,8 +65,8 @@ int ChildParallel(const std::string& folder, int runs) {
         std::string reasonA, reasonB;
         std::remove((folder + "/parallel_a.step").c_str());
         std::remove((folder + "/parallel_b.step").c_str());
-        std::thread first([&] { reasonA = WriteStepFileReason(a, folder + "/parallel_a.step"); });
-        std::thread second([&] { reasonB = WriteStepFileReason(b, folder + "/parallel_b.step"); });
+        std::thread first([&] { reasonA = WriteStepFileReason(a, folder + "/parallel_a.step").error(); });
+        std::thread second([&] { reasonB = WriteStepFileReason(b, folder + "/parallel_b.step").error(); });
         first.join();
         second.join();
         if (!reasonA.empty() || !reasonB.empty()) {

@@ -2,8 +2,17 @@
 // medians of the repeats): 20 against 400 ejector pins, one part against eight, a 50,000-triangle
 // mesh sphere through the whole generation against one plain kernel cut of the same solid from
 // half B, and the default run on one core against several.
-//   tessavy-bench-scaling BIN_FOLDER [--repeats N] [--cores N] [--skip-sphere | --only-cores]
+// With --spheres, the sphere alone at 10,000, 25,000 and 50,000 triangles: the whole generation on
+// the default path (direct cavities) against the plain cut, and the growth in triangles
+// (--with-kernel adds the default path with every part cut by the kernel, which is slow).
+//   tessavy-bench-scaling BIN_FOLDER [--repeats N] [--cores N] [--skip-sphere | --only-cores | --spheres]
+//                         [--with-kernel]
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
@@ -21,6 +30,8 @@
 #include <vector>
 
 #include "BenchScene.h"
+#include "mould/Cutters.h"
+#include "mould/FacetedCavity.h"
 #include "mould/FeatureGeometry.h"
 #include "mould/Generation.h"
 #include "mould/PlaceShape.h"
@@ -80,13 +91,18 @@ void AddFeed(SceneDocument& doc) {
     RebuildDerivedFeatures(doc, VentParametersOf(MouldParameters{}));
 }
 
-double Generate(const SceneDocument& doc) {
+double Generate(const SceneDocument& doc, bool directCavities = true) {
     GenerationCallbacks callbacks;
     callbacks.onMessage = [](const GenerationMessage& m) { std::fprintf(stderr, "  message: %s\n", m.text.c_str()); };
+    GenerationOptions options;
+    options.directCavities = directCavities;
     const auto start = std::chrono::steady_clock::now();
-    const GenerationOutcome outcome = GenerateMould(doc, MouldParameters{}, callbacks, GenerationOptions{});
+    const GenerationOutcome outcome = GenerateMould(doc, MouldParameters{}, callbacks, options);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (outcome.failures > 0) std::fprintf(stderr, "  (the run had %d failures)\n", outcome.failures);
+    for (const HalfOutcome& half : outcome.halves)
+        for (const CavityPath& path : half.cavityPaths)
+            if (!path.direct) std::fprintf(stderr, "  object %d cut by the kernel: %s\n", path.object + 1, path.reason.c_str());
     return seconds;
 }
 
@@ -121,12 +137,16 @@ void Report(const char* what, const char* peerA, double a, const char* peerB, do
 
 int main(int argc, char** argv) {
     const std::string bin = argc > 1 ? argv[1] : ".";
-    int repeats = 3, cores = 5;
-    bool sphere = true, onlyCores = false;
+    int repeats = 3, cores = 5, onlySize = 0;
+    bool sphere = true, onlyCores = false, spheres = false, withKernel = false, featureCuts = false;
     for (int i = 2; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--repeats") && i + 1 < argc) repeats = std::max(1, std::atoi(argv[++i]));
         if (!std::strcmp(argv[i], "--cores") && i + 1 < argc) cores = std::max(1, std::atoi(argv[++i]));
         if (!std::strcmp(argv[i], "--skip-sphere")) sphere = false;
+        if (!std::strcmp(argv[i], "--with-kernel")) withKernel = true;
+        if (!std::strcmp(argv[i], "--spheres")) spheres = true;
+        if (!std::strcmp(argv[i], "--feature-cuts")) featureCuts = true;
+        if (!std::strcmp(argv[i], "--size") && i + 1 < argc) onlySize = std::atoi(argv[++i]);
         if (!std::strcmp(argv[i], "--only-cores")) {
             onlyCores = true;
             sphere = false;
@@ -161,7 +181,7 @@ int main(int argc, char** argv) {
         }
         return doc;
     };
-    if (!onlyCores) {
+    if (!onlyCores && !spheres && !featureCuts) {
         const SceneDocument few = pins(20), many = pins(400);
         const auto [t20, t400] = Alternate(repeats, [&] { return Generate(few); }, [&] { return Generate(many); });
         Report("ejectors, 20 against 400:", "20", t20, "400", t400, "target at most 20");
@@ -171,7 +191,7 @@ int main(int argc, char** argv) {
     }
 
     // The default run of the gear scene pinned to one core against `cores` cores.
-    {
+    if (!spheres && !featureCuts) {
         SceneDocument doc = parts(8);
         AddFeed(doc);
         const auto [single, several] = Alternate(
@@ -189,30 +209,125 @@ int main(int argc, char** argv) {
                several, "target at most 0.33");
     }
 
-    if (sphere) {
-        const std::string path = "/tmp/tessavy-bench-sphere-50k.stl";
-        WriteSphereStl(path, 25.0, 50000);
-        SceneDocument doc = base;
+    // The sphere of `triangles` facets across the plane with sprue, runner, gate and 4 pins, and
+    // the half B and placed part the plain cut is timed with.
+    struct SphereScene {
+        SceneDocument doc;
+        TopoDS_Shape halfB, part;
+        size_t triangles = 0;
+    };
+    const auto sphereScene = [&](int triangles, SphereScene& scene) {
+        const std::string path = "/tmp/tessavy-bench-sphere-" + std::to_string(triangles) + ".stl";
+        WriteSphereStl(path, 25.0, triangles);
+        scene.doc = base;
         ImportOptions asRead;
         asRead.quality = MeshImportQuality::Off;
-        if (!bench::Import(doc.models, path, asRead)) return 1;
-        std::printf("sphere: %zu triangles\n", doc.models.back().indices.size() / 3);
-        AddFeed(doc);
+        if (!bench::Import(scene.doc.models, path, asRead)) return false;
+        scene.triangles = scene.doc.models.back().indices.size() / 3;
+        AddFeed(scene.doc);
         // Pin tops on the sphere's lower surface, 12 mm off its axis.
         const float top = -static_cast<float>(std::sqrt(25.0 * 25.0 - 12.0 * 12.0)) + 0.05f;
         for (float a : {0.0f, 1.5708f, 3.1416f, 4.7124f})
-            doc.features.ejectors.push_back({12.0f * std::cos(a), top, 12.0f * std::sin(a)});
+            scene.doc.features.ejectors.push_back({12.0f * std::cos(a), top, 12.0f * std::sin(a)});
         bool readFailed = false;
-        const TopoDS_Shape halfB = PlacedSolidOf(doc.halves[1], readFailed);
-        const TopoDS_Shape part = PlacedSolidOf(doc.models.back(), readFailed);
-        const auto [plain, whole] = Alternate(
-            repeats,
-            [&] {
+        scene.halfB = PlacedSolidOf(scene.doc.halves[1], readFailed);
+        scene.part = PlacedSolidOf(scene.doc.models.back(), readFailed);
+        return true;
+    };
+    const auto plainCut = [](const SphereScene& scene) {
+        const auto start = std::chrono::steady_clock::now();
+        BRepAlgoAPI_Cut cut(scene.halfB, scene.part);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+
+    if (featureCuts) {
+        // What one small cut costs in a half that holds a faceted cavity, and the checks after it.
+        for (int triangles : {10000, 25000, 50000}) {
+            if (onlySize > 0 && triangles != onlySize) continue;
+            SphereScene scene;
+            if (!sphereScene(triangles, scene)) return 1;
+            const auto time = [](const std::function<void()>& f) {
                 const auto start = std::chrono::steady_clock::now();
-                BRepAlgoAPI_Cut cut(halfB, part);
+                f();
                 return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            },
-            [&] { return Generate(doc); });
+            };
+            const auto storedCurves = [](const TopoDS_Shape& shape) {
+                int stored = 0, total = 0;
+                for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next())
+                    for (TopExp_Explorer e(f.Current(), TopAbs_EDGE); e.More(); e.Next()) {
+                        Standard_Boolean isStored = Standard_False;
+                        double a, b;
+                        BRep_Tool::CurveOnSurface(TopoDS::Edge(e.Current()), TopoDS::Face(f.Current()), a, b, &isStored);
+                        stored += isStored ? 1 : 0;
+                        ++total;
+                    }
+                std::printf("  curves on faces stored: %d of %d\n", stored, total);
+            };
+            storedCurves(scene.doc.models.back().sourceShape);
+            storedCurves(scene.part);
+            FacetedCavities built;
+            const double volume = ShapeVolume(scene.halfB);
+            const double direct = time([&] { built = BuildFacetedCavities(scene.halfB, volume, {{0, scene.part}}); });
+            if (built.half.IsNull()) {
+                std::printf("no direct cavity: %s\n", built.paths[0].reason.c_str());
+                return 1;
+            }
+            const Ejector& e = scene.doc.features.ejectors[0];
+            const TopoDS_Shape pin = BuildEjectorHole(e, 1.5f, 100.0f, -40.0);
+            const auto cut = [&](bool inverted, bool obb) {
+                TopTools_ListOfShape a, t;
+                a.Append(built.half);
+                t.Append(pin);
+                BRepAlgoAPI_Cut c;
+                c.SetArguments(a);
+                c.SetTools(t);
+                c.SetCheckInverted(inverted);
+                c.SetUseOBB(obb);
+                c.Build();
+                return c.Shape();
+            };
+            TopoDS_Shape result;
+            const double plain = time([&] { result = cut(true, false); });
+            const double noInverted = time([&] { cut(false, false); });
+            const double obb = time([&] { cut(false, true); });
+            const double vol = time([&] { ShapeVolume(result); });
+            const double check = time([&] { BRepCheck_Analyzer(result).IsValid(); });
+            const double checkParallel = time([&] { BRepCheck_Analyzer(result, true, true).IsValid(); });
+            std::printf("%zu triangles: direct cavity %.3f s; a pin cut %.3f s (no inverted-solid check %.3f s, with "
+                        "oriented boxes %.3f s); volume %.3f s; full check %.3f s (parallel %.3f s)\n",
+                        scene.triangles, direct, plain, noInverted, obb, vol, check, checkParallel);
+        }
+        return 0;
+    }
+
+    if (spheres) {
+        // Each size's peers in turn; the growth from the smallest to the largest.
+        std::vector<double> sizes, times;
+        for (int triangles : {10000, 25000, 50000}) {
+            SphereScene scene;
+            if (!sphereScene(triangles, scene)) return 1;
+            const auto [plain, whole] =
+                Alternate(repeats, [&] { return plainCut(scene); }, [&] { return Generate(scene.doc); });
+            const std::string what = "sphere " + std::to_string(scene.triangles) + " triangles:";
+            Report(what.c_str(), "one plain cut", plain, "generation", whole, "target at most 0.3");
+            if (withKernel) {
+                const auto [direct, kernel] = Alternate(
+                    repeats, [&] { return Generate(scene.doc); }, [&] { return Generate(scene.doc, false); });
+                Report("  direct cavities against kernel:", "direct", direct, "kernel", kernel, "for reference");
+            }
+            sizes.push_back(static_cast<double>(scene.triangles));
+            times.push_back(whole);
+        }
+        const double k = std::log(times.back() / times.front()) / std::log(sizes.back() / sizes.front());
+        std::printf("growth in triangles: k = %.2f (target at most 1.1)\n", k);
+        return 0;
+    }
+
+    if (sphere) {
+        SphereScene scene;
+        if (!sphereScene(50000, scene)) return 1;
+        std::printf("sphere: %zu triangles\n", scene.triangles);
+        const auto [plain, whole] = Alternate(repeats, [&] { return plainCut(scene); }, [&] { return Generate(scene.doc); });
         Report("50k sphere, whole generation:", "one plain cut", plain, "generation", whole, "target at most 0.3");
     }
     return 0;

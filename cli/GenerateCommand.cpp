@@ -117,8 +117,8 @@ int RunGenerateCommand(int argc, char** argv) {
         if (solid.IsNull()) {
             PrintLine("warning", "Failed to re-read: " + half.path);
             failed = true;
-        } else if (const std::string reason = WriteStepFileReason(solid, paths[slot]); !reason.empty()) {
-            PrintLine("warning", "Failed to write: " + paths[slot] + WriteFailureDetail(paths[slot], reason));
+        } else if (const Status written = WriteStepFileReason(solid, paths[slot]); !written.ok()) {
+            PrintLine("warning", "Failed to write: " + paths[slot] + WriteFailureDetail(paths[slot], written.error()));
             failed = true;
         } else {
             PrintLine("volume", Fixed(ShapeVolume(solid), 3));
@@ -126,11 +126,11 @@ int RunGenerateCommand(int argc, char** argv) {
         // Mesh files for printing are laid out as a slicer expects; the STEP file keeps the
         // mould's coordinates for CAM.
         const double chord = chordError.value_or(kDefaultStlChordError);
-        const auto writeMesh = [&](const char* key, const std::string& meshPath, const std::string& reason) {
-            if (reason.empty()) {
+        const auto writeMesh = [&](const char* key, const std::string& meshPath, const Status& written) {
+            if (written.ok()) {
                 PrintLine(key, meshPath);
             } else {
-                PrintLine("warning", "Failed to write: " + meshPath + WriteFailureDetail(meshPath, reason));
+                PrintLine("warning", "Failed to write: " + meshPath + WriteFailureDetail(meshPath, written.error()));
                 failed = true;
             }
         };

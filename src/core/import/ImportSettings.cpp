@@ -29,7 +29,7 @@ MeshUnit GetMeshUnit() {
     return MeshUnit::Millimetres;
 }
 
-std::string SetMeshUnit(MeshUnit unit) {
+Status SetMeshUnit(MeshUnit unit) {
     SettingsMap settings = LoadSettings();
     settings[kMeshUnitKey] = UnitName(unit);
     return SaveSettings(settings);

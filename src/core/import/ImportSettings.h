@@ -3,6 +3,7 @@
 #include <string>
 
 #include "records/ImportOptions.h"
+#include "settings/Error.h"
 
 // The stored mesh quality and mesh unit; the STEP deflections are the defaults.
 ImportOptions ImportOptionsFromSettings();
@@ -12,4 +13,4 @@ ImportOptions ImportOptionsFromSettings();
 MeshUnit GetMeshUnit();
 // Stores the unit (the whole settings file is rewritten); the error text of a failed write, or
 // empty.
-std::string SetMeshUnit(MeshUnit unit);
+Status SetMeshUnit(MeshUnit unit);

@@ -100,7 +100,7 @@ std::string OverwriteQuestion(const std::vector<std::string>& existing) {
 namespace {
 // The transfer is the long part of a STEP write and stops at the kernel's next check once the
 // progress is cancelled; the file is then not written.
-std::string WriteStepFileReason(const TopoDS_Shape& shape, const std::string& path, Progress* progress) {
+Status WriteStepFileReason(const TopoDS_Shape& shape, const std::string& path, Progress* progress) {
     // The writer fills a temporary file beside the target; only a complete file replaces it.
     return WriteFileAtomically(path, [&](const std::string& temporary) {
         return RunGuarded([&] {
@@ -114,12 +114,12 @@ std::string WriteStepFileReason(const TopoDS_Shape& shape, const std::string& pa
 }
 }  // namespace
 
-std::string WriteStepFileReason(const TopoDS_Shape& shape, const std::string& path) {
+Status WriteStepFileReason(const TopoDS_Shape& shape, const std::string& path) {
     return WriteStepFileReason(shape, path, nullptr);
 }
 
 bool WriteStepFile(const TopoDS_Shape& shape, const std::string& path) {
-    return WriteStepFileReason(shape, path).empty();
+    return WriteStepFileReason(shape, path).ok();
 }
 
 TopoDS_Shape ExportSolidOf(const ModelObject& half, bool& readFailed) {
@@ -145,7 +145,7 @@ std::string StagingPath(const std::string& target) {
     return target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(900000000UL + counter++);
 }
 
-using HalfWriter = std::function<std::string(const TopoDS_Shape&, const std::string&, Progress*)>;
+using HalfWriter = std::function<Status(const TopoDS_Shape&, const std::string&, Progress*)>;
 
 void ExportHalvesWith(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
                       const HalfWriter& writeHalf, const std::function<void(const ExportMessage&)>& onMessage,
@@ -164,9 +164,9 @@ void ExportHalvesWith(const SceneDocument& document, const std::string& pathA, c
     auto write = [&](const TopoDS_Shape& shape, const std::string& target) {
         if (!staging) return writeHalf(shape, target, nullptr);
         const std::string stage = StagingPath(target);
-        std::string reason = writeHalf(shape, stage, progress);
-        if (reason.empty()) staged.emplace_back(stage, target);
-        return reason;
+        Status written = writeHalf(shape, stage, progress);
+        if (written.ok()) staged.emplace_back(stage, target);
+        return written;
     };
     auto discardStaged = [&] {
         std::error_code ec;
@@ -223,12 +223,12 @@ void ExportHalvesWith(const SceneDocument& document, const std::string& pathA, c
         if (Cancelled(progress)) break;
         Report(progress, slot == kHalfA ? 0.0 : 0.5,
                std::string("Writing Mould Half ") + HalfSlotName(slot));
-        const std::string reason = write(solid, targets[i]);
+        const Status halfWritten = write(solid, targets[i]);
         if (Cancelled(progress)) break;
-        if (reason.empty()) {
+        if (halfWritten.ok()) {
             written.push_back(targets[i]);
         } else {
-            report("Failed to write: " + targets[i] + WriteFailureDetail(targets[i], reason), "Export Failed",
+            report("Failed to write: " + targets[i] + WriteFailureDetail(targets[i], halfWritten.error()), "Export Failed",
                    MessageSeverity::Error);
             failed = true;
         }
@@ -246,14 +246,14 @@ void ExportHalvesWith(const SceneDocument& document, const std::string& pathA, c
             // lambda capture a binding.
             const std::string& stage = entry.first;
             const std::string& target = entry.second;
-            const std::string reason = WriteFileAtomically(target, [&](const std::string& temporary) {
+            const Status replaced = WriteFileAtomically(target, [&](const std::string& temporary) {
                 std::error_code ec;
                 fs::rename(stage, temporary, ec);
                 return !ec;
             });
-            if (reason.empty()) continue;
+            if (replaced.ok()) continue;
             written.erase(std::remove(written.begin(), written.end(), target), written.end());
-            held.push_back({"Failed to write: " + target + WriteFailureDetail(target, reason), "Export Failed",
+            held.push_back({"Failed to write: " + target + WriteFailureDetail(target, replaced.error()), "Export Failed",
                             MessageSeverity::Error});
             failed = true;
         }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mould/Generation.h"
+#include "settings/Error.h"
 
 struct SceneDocument;
 class Progress;
@@ -43,8 +44,8 @@ std::string OverwriteQuestion(const std::vector<std::string>& existing);
 // Writes one shape as a STEP file through WriteFileAtomically (settings/AtomicFile.h): on any
 // failure the file that was there stays as it was. False when the file was not replaced.
 bool WriteStepFile(const TopoDS_Shape& shape, const std::string& path);
-// The same, giving the reason of a failure (empty on success) for WriteFailureMessage.
-std::string WriteStepFileReason(const TopoDS_Shape& shape, const std::string& path);
+// The same, failing with the reason for WriteFailureMessage.
+Status WriteStepFileReason(const TopoDS_Shape& shape, const std::string& path);
 
 // The solid a half is exported as: its generated result, or else its source placed as generation
 // places it. `readFailed` tells a source that could not be read again; a kernel failure while

@@ -429,6 +429,29 @@ CutResult VerifiedCut(HalfShape& half, const Cut& cut, const CutContext& context
     return pieces > 0 ? CutResult::Pieces : CutResult::Failed;
 }
 
+// Whether tool `t` lies inside the other tools its box meets: cut together with them it leaves none
+// of its faces, yet it was not lost.
+bool Swallowed(const std::vector<const TopoDS_Shape*>& tools, size_t t) {
+    try {
+        const Bnd_Box box = BoxOf(*tools[t]);
+        TopTools_ListOfShape others;
+        for (size_t o = 0; o < tools.size(); ++o)
+            if (o != t && !BoxOf(*tools[o]).IsOut(box)) others.Append(*tools[o]);
+        if (others.IsEmpty()) return false;
+        TopTools_ListOfShape argument;
+        argument.Append(*tools[t]);
+        BRepAlgoAPI_Cut rest;
+        rest.SetArguments(argument);
+        rest.SetTools(others);
+        rest.Build();
+        if (!rest.IsDone() || rest.HasErrors()) return false;
+        return ShapeVolume(rest.Shape()) <= 1e-6 * ShapeVolume(*tools[t]);
+    } catch (const Standard_Failure&) {
+    } catch (const std::exception&) {
+    }
+    return false;
+}
+
 // Cuts many small tools of one kind (ejector pins, vents) from `half` in one kernel run instead of
 // one run each into an ever larger half. The result is verified as one cut would be (solid count,
 // no material added, valid), and each tool must have left some of its faces in the result: a tool
@@ -461,11 +484,11 @@ bool BatchCut(HalfShape& half, const std::vector<const TopoDS_Shape*>& tools, co
         const double removed = half.volume - volume;
         const double tolerance = 1e-6 * toolsVolume + 1e-9 * std::fabs(half.volume);
         if (removed <= tolerance || removed > toolsVolume + tolerance) return false;
-        for (const TopoDS_Shape* tool : tools) {
+        for (size_t t = 0; t < tools.size(); ++t) {
             bool left = false;
-            for (TopExp_Explorer face(*tool, TopAbs_FACE); face.More() && !left; face.Next())
+            for (TopExp_Explorer face(*tools[t], TopAbs_FACE); face.More() && !left; face.Next())
                 left = !cut.IsDeleted(face.Current());
-            if (!left) return false;
+            if (!left && !Swallowed(tools, t)) return false;
         }
         if (!BRepCheck_Analyzer(result).IsValid()) return false;
         half.shape = result;
@@ -498,6 +521,8 @@ struct HalfInputs {
     const HalfBlocks* blocks;                 // the blocks the channels run through
     // Per part, the bodies it is made of (0 when it is not cut), to name a part of several.
     const std::vector<int>* bodies;
+    // The default path builds the cavities of faceted parts directly (mould/FacetedCavity.h).
+    bool directCavities = false;
 };
 
 std::string Counted(int half, const char* what, size_t i, size_t n) {
@@ -773,6 +798,7 @@ struct Runner {
     std::vector<NamedTool> cutTools;  // the named tools cut so far, for the finished half's check
     // Cuts already made together with others of their kind (by step, then cut): done, not cut again.
     std::vector<std::vector<bool>> precut;
+    bool holdsDirectCavities = false;  // the half's cavities were built from the parts' facets
 
     // The steps of this half begun so far.
     double Done() const { return count - static_cast<double>(index) * in.itemsPerHalf; }
@@ -821,8 +847,18 @@ struct Runner {
         for (size_t s = begin; s < end; ++s) {
             for (size_t c = 0; c < steps[s].cuts.size(); ++c) {
                 const Cut& cut = steps[s].cuts[c];
-                if (cut.tool.IsNull() || !cut.refused.empty() || cut.after >= 0 || !CutTogether(cut.kind)) continue;
-                if (BoxOf(cut.tool).IsOut(halfBox)) continue;
+                // Into a half that holds direct cavities (many faces) every kernel run costs for all
+                // of them: every feature tool that stands alone goes into that one run.
+                const bool together = CutTogether(cut.kind) || (holdsDirectCavities && !cut.fuse && cut.expectedChange < 0.0);
+                if (cut.tool.IsNull() || !cut.refused.empty() || cut.after >= 0 || !together) continue;
+                if (BoxOf(cut.tool).IsOut(halfBox) || OnlyTouches(cut.tool, half)) continue;
+                // A tool inside a part's direct cavity (a cold slug under a parting point inside
+                // the part) has nothing left to cut: done as it is.
+                if (holdsDirectCavities && InsideDirectCavity(cut.tool, steps, begin)) {
+                    precut[s].resize(steps[s].cuts.size(), false);
+                    precut[s][c] = true;
+                    continue;
+                }
                 chosen.emplace_back(s, c);
                 tools.push_back(&cut.tool);
             }
@@ -835,6 +871,44 @@ struct Runner {
             precut[s][c] = true;
         }
         return true;
+    }
+    // Whether `tool` lies inside the part of one of the steps [0, parts) whose cavity was built
+    // directly.
+    bool InsideDirectCavity(const TopoDS_Shape& tool, const std::vector<Step>& steps, size_t parts) const {
+        for (size_t s = 0; s < parts && s < steps.size() && s < precut.size(); ++s)
+            for (size_t c = 0; c < steps[s].cuts.size() && c < precut[s].size(); ++c)
+                if (precut[s][c] && InsideFacetedPart(tool, steps[s].cuts[c].tool)) return true;
+        return false;
+    }
+    // Before anything is cut: the cavities of the parts among steps [0, parts) that are made of
+    // flat facets are built straight into the blank; those parts are then done, and the rest are
+    // cut by the kernel in their turn. `paths` says which way each part went.
+    void BuildCavitiesDirectly(HalfShape& half, const std::vector<Step>& steps, size_t parts,
+                               std::vector<CavityPath>& paths) {
+        precut.resize(steps.size());
+        std::vector<CavityPart> candidates;
+        std::vector<std::pair<size_t, size_t>> where;
+        for (size_t s = 0; s < parts && s < steps.size(); ++s)
+            for (size_t c = 0; c < steps[s].cuts.size(); ++c) {
+                const Cut& cut = steps[s].cuts[c];
+                if (cut.tool.IsNull() || !cut.refused.empty()) continue;
+                candidates.push_back({static_cast<int>(s), cut.tool});
+                where.emplace_back(s, c);
+            }
+        if (candidates.empty()) return;
+        const FacetedCavities built = BuildFacetedCavities(half.shape, half.volume, candidates);
+        if (!built.half.IsNull()) {
+            half.shape = built.half;
+            half.volume = built.volume;
+            holdsDirectCavities = true;
+        }
+        for (size_t k = 0; k < built.paths.size(); ++k) {
+            if (!built.paths[k].direct) continue;
+            const auto [s, c] = where[k];
+            precut[s].resize(steps[s].cuts.size(), false);
+            precut[s][c] = true;
+        }
+        paths = built.paths;
     }
     // The cuts of one step, in order; a cut that needs an earlier one (a cold plug after its
     // runner) is left out when that one failed. False when the run was cancelled.
@@ -951,6 +1025,7 @@ HalfOutcome ProcessHalf(const HalfInputs& in, const SourceSolid& source, size_t 
             for (size_t s = partSteps; s < steps.size(); ++s) order.push_back(s);
             for (size_t s = 0; s < partSteps; ++s) order.push_back(s);
         }
+        if (in.directCavities) runner.BuildCavitiesDirectly(half, steps, partSteps, outcome.cavityPaths);
         if (!sequential && !runner.CutKindTogether(half, steps, partSteps, steps.size())) {
             cancelled = true;
             return HalfOutcome{};
@@ -1267,6 +1342,13 @@ GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParame
             bool touches = false;
             for (const TopoDS_Shape& part : cutParts) {
                 if (BoxOf(part).IsOut(pinBox)) continue;
+                // The hole reaches a little above the pin's top: a point just above the top that
+                // lies inside a faceted part settles it without a boolean against all its faces.
+                bool known = false;
+                if (InsideFacetedSolid(part, gp_Pnt(ejector.posX, ejector.posY + 0.01, ejector.posZ), known) && known) {
+                    touches = true;
+                    break;
+                }
                 // A kernel that cannot tell is no reason to refuse the pin.
                 const double shared = SharedVolume(part, pin);
                 if (shared < 0.0 || shared > 1e-6 * pinVolume) {
@@ -1338,7 +1420,8 @@ GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParame
     const HalfBlocks blocks = PlacedHalfBlocks(document);
 
     const HalfInputs inputs{&document,    &parameters,  &models,     v,               total,   &ejectorRefused,
-                            &gateRefused, &ventRefused, &keyRefused, &channelRefused, &blocks, &bodies};
+                            &gateRefused, &ventRefused, &keyRefused, &channelRefused, &blocks, &bodies,
+                            options.directCavities && !options.sequential};
     OrderedEvents events(callbacks, document.halves.size());
     RunFraction fraction(options.progress, document.halves.size(), total);
     outcome.halves.resize(document.halves.size());

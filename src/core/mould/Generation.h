@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "records/MeshData.h"
+#include "mould/FacetedCavity.h"
 #include "records/MouldParameters.h"
 #include "records/FeatureKinds.h"
 
@@ -66,6 +67,10 @@ struct GenerationOptions {
     // both halves are cut at the same time. Subtraction does not depend on the order, so both paths
     // give the same solids; every cut is verified on both.
     bool sequential = false;
+    // On the default path, the cavities of parts made of flat facets are built straight into the
+    // halves (mould/FacetedCavity.h) instead of cut by the kernel; off, every part is cut by the
+    // kernel as on the reference path. The reference path always cuts with the kernel.
+    bool directCavities = true;
     // Receives the overall fraction while the kernel works; cancelling it stops the run at the next
     // check (inside a boolean too) and the outcome is marked cancelled. May be null.
     Progress* progress = nullptr;
@@ -77,6 +82,9 @@ struct HalfOutcome {
     MeshData display;        // crease-split result mesh; empty when the tessellation gave nothing
     int failures = 0;        // failed cuts, a half that could not be read or cut
     double seconds = 0.0;
+    // How each part's cavity was made in this half on the default path with direct cavities:
+    // built from its facets, or cut by the kernel and why. Empty on the reference path.
+    std::vector<CavityPath> cavityPaths;
 };
 
 struct GenerationOutcome {

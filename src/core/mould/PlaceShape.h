@@ -10,5 +10,12 @@
 // determinant); callers catch it at their operation boundary.
 TopoDS_Shape PlaceShape(const TopoDS_Shape& shape, const Mat4& matrix);
 
+// A copy of `shape` moved by `transformation` (which may scale). The copy keeps each straight
+// edge's curve on the planes of its faces: the kernel's copy drops them, and every boolean, check
+// and volume after it would project each edge onto its planes again (most of their time on a
+// faceted part of many thousand faces).
+class gp_Trsf;
+TopoDS_Shape TransformedCopy(const TopoDS_Shape& shape, const gp_Trsf& transformation);
+
 // The volume enclosed by the solids of `shape` (mm^3); negative for inside-out solids.
 double ShapeVolume(const TopoDS_Shape& shape);

@@ -1,11 +1,11 @@
 #include "mould/Shrinkage.h"
 
 #include <BRepBndLib.hxx>
-#include <BRepBuilderAPI_Transform.hxx>
 #include <Bnd_Box.hxx>
 #include <gp_Trsf.hxx>
 
 #include "mould/Generation.h"
+#include "mould/PlaceShape.h"
 #include "records/MouldSettings.h"
 
 TopoDS_Shape ScaleAboutPartingPoint(const TopoDS_Shape& shape, double factor) {
@@ -17,8 +17,7 @@ TopoDS_Shape ScaleAboutPartingPoint(const TopoDS_Shape& shape, double factor) {
     box.Get(x0, y0, z0, x1, y1, z1);
     gp_Trsf scale;
     scale.SetScale(gp_Pnt(0.5 * (x0 + x1), 0.0, 0.5 * (z0 + z1)), factor);
-    BRepBuilderAPI_Transform transform(shape, scale, true);
-    return transform.Shape();
+    return TransformedCopy(shape, scale);
 }
 
 TopoDS_Shape ApplyShrinkage(const TopoDS_Shape& placedPart, float shrinkagePercent) {

@@ -56,20 +56,20 @@ double GetStlChordError() {
     return ParseStlChordError(GetSetting(kStlChordErrorKey, "")).value_or(kDefaultStlChordError);
 }
 
-std::string SetStlChordError(double millimetres) {
+Status SetStlChordError(double millimetres) {
     SettingsMap settings = LoadSettings();
     settings[kStlChordErrorKey] = StlChordErrorText(millimetres);
     return SaveSettings(settings);
 }
 
 bool WriteStlFile(const TopoDS_Shape& shape, const std::string& path, double chordError) {
-    return WriteStlFileReason(shape, path, chordError, false).empty();
+    return WriteStlFileReason(shape, path, chordError, false).ok();
 }
 
-std::string WriteStlFileReason(const TopoDS_Shape& shape, const std::string& path, double chordError,
-                               bool forPrinting) {
+Status WriteStlFileReason(const TopoDS_Shape& shape, const std::string& path, double chordError,
+                          bool forPrinting) {
     MeshData mesh;
-    if (!TessellateForExport(shape, chordError, mesh)) return "the half has no triangles to write";
+    if (!TessellateForExport(shape, chordError, mesh)) return Error{"the half has no triangles to write"};
     if (forPrinting) LayOutForPrinting(mesh);
 
     const std::uint32_t count = static_cast<std::uint32_t>(mesh.indices.size() / 3);

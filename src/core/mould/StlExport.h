@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "settings/Error.h"
+
 constexpr double kDefaultStlChordError = 0.01;  // mm
 constexpr double kMinStlChordError = 0.005;
 constexpr double kMaxStlChordError = 0.1;
@@ -23,15 +25,15 @@ std::string StlChordErrorText(double millimetres);
 // The chord error the last STL export used, kept in the settings file under `stlChordError`; no
 // key, or text the dialog would refuse, reads as the default. Read from the file on every call.
 double GetStlChordError();
-// Stores it (the whole settings file is rewritten); the error text of a failed write, or empty.
-std::string SetStlChordError(double millimetres);
+// Stores it (the whole settings file is rewritten); fails as the settings writer does.
+Status SetStlChordError(double millimetres);
 
 // Tessellates `shape` with the chord error (clamped) and writes it as binary STL through a
 // temporary file beside `path` that replaces it only when complete. False when there is nothing
 // to write or the file cannot be written.
 bool WriteStlFile(const TopoDS_Shape& shape, const std::string& path, double chordError = kDefaultStlChordError);
-// The same through WriteFileAtomically (settings/AtomicFile.h), giving the reason of a failure
-// (empty on success) for WriteFailureDetail. With `forPrinting` the mesh is laid out as a slicer
+// The same through WriteFileAtomically (settings/AtomicFile.h), failing with the reason for
+// WriteFailureDetail. With `forPrinting` the mesh is laid out as a slicer
 // expects a mould half (mould/PrintLayout.h); without it, it keeps the mould's coordinates.
-std::string WriteStlFileReason(const TopoDS_Shape& shape, const std::string& path,
-                               double chordError = kDefaultStlChordError, bool forPrinting = false);
+Status WriteStlFileReason(const TopoDS_Shape& shape, const std::string& path,
+                          double chordError = kDefaultStlChordError, bool forPrinting = false);

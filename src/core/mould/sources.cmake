@@ -6,6 +6,7 @@ list(APPEND TESSAVY_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Cutters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DraftAnalysis.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Export.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FacetedCavity.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FeatureGeometry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FeatureKindOps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FeatureList.cpp

@@ -154,9 +154,8 @@ bool WriteProjectFile(const std::string& path, const ProjectData& data, std::str
     const fs::path target(path);
     const std::string text = ProjectText(data, target.parent_path().string());
     // Only a complete, synced file replaces the earlier project.
-    const std::string reason = WriteFileAtomically(path, text);
-    if (!reason.empty()) {
-        error = WriteFailureMessage(path, reason);
+    if (const Status written = WriteFileAtomically(path, text); !written.ok()) {
+        error = WriteFailureMessage(path, written.error());
         return false;
     }
     return true;

@@ -53,10 +53,10 @@ std::string RecoveryFilePath(const std::string& folder, long pid) {
     return (fs::path(folder) / (kPrefix + std::to_string(pid) + kSuffix)).string();
 }
 
-std::string WriteRecoveryFile(const std::string& path, const ProjectData& data, const std::string& projectPath) {
+Status WriteRecoveryFile(const std::string& path, const ProjectData& data, const std::string& projectPath) {
     const fs::path target(path);
     const std::string folder = target.parent_path().string();
-    if (const std::string problem = EnsureWritableDirectory(folder); !problem.empty()) return problem;
+    if (Status usable = EnsureWritableDirectory(folder); !usable.ok()) return usable;
     std::string text = ProjectText(data, folder);
     if (!text.empty() && text.back() != '\n') text += '\n';
     text += std::string("\n") + kSection + "\n" + kProjectKey + projectPath + "\n";

@@ -8,14 +8,15 @@
 #include <string>
 
 #include "project/ProjectFile.h"
+#include "settings/Error.h"
 
 // The recovery file of process `pid` in `folder`.
 std::string RecoveryFilePath(const std::string& folder, long pid);
 
 // Writes `data` and the project file the work belongs to (empty for a project never saved) as
 // the recovery file `path`, creating its folder when needed. The earlier recovery file stays
-// whole when the write fails. Returns the reason of a failure, empty on success.
-std::string WriteRecoveryFile(const std::string& path, const ProjectData& data, const std::string& projectPath);
+// whole when the write fails, which fails with the reason.
+Status WriteRecoveryFile(const std::string& path, const ProjectData& data, const std::string& projectPath);
 
 struct RecoveryFile {
     std::string path;

@@ -199,13 +199,13 @@ std::string Replace(const std::string& path,
 
 }  // namespace
 
-std::string WriteFileAtomically(const std::string& path, std::string_view content) {
-    return Replace(path, [&](int fd, const std::string&, int& error) { return WriteAll(fd, content, error); });
+Status WriteFileAtomically(const std::string& path, std::string_view content) {
+    return StatusFromReason(Replace(path, [&](int fd, const std::string&, int& error) { return WriteAll(fd, content, error); }));
 }
 
-std::string WriteFileAtomically(const std::string& path,
-                                const std::function<bool(const std::string& temporary)>& write) {
-    return Replace(path, [&](int, const std::string& temporary, int& error) {
+Status WriteFileAtomically(const std::string& path,
+                           const std::function<bool(const std::string& temporary)>& write) {
+    return StatusFromReason(Replace(path, [&](int, const std::string& temporary, int& error) {
         bool written = false;
         errno = 0;
         try {
@@ -217,7 +217,7 @@ std::string WriteFileAtomically(const std::string& path,
         // reason is still in errno when the disk or the file-size limit stopped it.
         error = written ? 0 : WriteErrorReason(errno);
         return written;
-    });
+    }));
 }
 
 std::string WriteFailureDetail(const std::string& path, const std::string& reason) {

@@ -13,18 +13,20 @@
 #include <string>
 #include <string_view>
 
+#include "settings/Error.h"
+
 // Before each write, the temporary files that earlier writes in the same folder left when their
 // process was killed are removed (RemoveStaleTemporaryFiles).
 //
-// Writes `content` as the whole file `path`. Returns the reason when it failed (for example "No
-// space left on device"), empty when the file was replaced.
-std::string WriteFileAtomically(const std::string& path, std::string_view content);
+// Writes `content` as the whole file `path`. Fails with the reason (for example "No space left on
+// device") as its message.
+Status WriteFileAtomically(const std::string& path, std::string_view content);
 
 // For writers that need a path of their own (the STEP writer): `write` is given the temporary
 // file's path, writes the complete file there and returns whether it succeeded. Same result and
 // guarantees as above.
-std::string WriteFileAtomically(const std::string& path,
-                                const std::function<bool(const std::string& temporary)>& write);
+Status WriteFileAtomically(const std::string& path,
+                           const std::function<bool(const std::string& temporary)>& write);
 
 // The message a writer shows when WriteFileAtomically failed: "Could not write file: " and the
 // path, then the reason in parentheses, then either "The earlier file was left unchanged." or

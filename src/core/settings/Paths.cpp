@@ -141,17 +141,17 @@ std::string CanonicalPathKeepingName(const std::string& path) {
     return (folder / name).string();
 }
 
-std::string EnsureWritableDirectory(const std::string& dir) {
-    if (dir.empty()) return "There is no home folder to keep this in: HOME is not set.";
+Status EnsureWritableDirectory(const std::string& dir) {
+    if (dir.empty()) return Error{"There is no home folder to keep this in: HOME is not set."};
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
         fs::create_directories(dir, ec);
         if (!ec && !fs::is_directory(dir, ec)) ec = std::make_error_code(std::errc::not_a_directory);
-        if (ec) return "Could not create the folder " + dir + ": " + ec.message() + ".";
+        if (ec) return Error{"Could not create the folder " + dir + ": " + ec.message() + "."};
     }
     if (access(dir.c_str(), W_OK | X_OK) != 0) {
         const int reason = errno;
-        return "The folder " + dir + " cannot be written: " + std::strerror(reason) + ".";
+        return Error{"The folder " + dir + " cannot be written: " + std::strerror(reason) + "."};
     }
     return {};
 }

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "settings/Error.h"
+
 // What the paths are derived from: the executable's folder and the environment variables.
 // An unset variable is std::nullopt; an empty or relative XDG value is ignored as the XDG base
 // directory rules ask.
@@ -69,7 +71,7 @@ std::string ResolveDataPath(const std::string& path);
 std::string CanonicalPathKeepingName(const std::string& path);
 
 // Creates `dir` with its parents when it is missing and checks that files can be made in it.
-// Returns an error text naming the folder and the reason, empty when the folder is usable.
+// Fails with a message naming the folder and the reason.
 // Whoever writes the settings or a new fixture calls it first (with SettingsDirectory() or
 // UserFixturesDirectory()) and shows the text.
-std::string EnsureWritableDirectory(const std::string& dir);
+Status EnsureWritableDirectory(const std::string& dir);

@@ -8,7 +8,7 @@ namespace {
 
 std::string KeyOf(std::size_t i) { return "recentProject" + std::to_string(i + 1); }
 
-std::string Store(const std::vector<std::string>& paths) {
+Status Store(const std::vector<std::string>& paths) {
     SettingsMap settings = LoadSettings();
     for (std::size_t i = 0; i < kRecentProjectCount; ++i) {
         if (i < paths.size())
@@ -32,7 +32,7 @@ std::vector<std::string> GetRecentProjects() {
     return paths;
 }
 
-std::string AddRecentProject(const std::string& path) {
+Status AddRecentProject(const std::string& path) {
     std::vector<std::string> paths = GetRecentProjects();
     paths.erase(std::remove(paths.begin(), paths.end(), path), paths.end());
     paths.insert(paths.begin(), path);
@@ -40,7 +40,7 @@ std::string AddRecentProject(const std::string& path) {
     return Store(paths);
 }
 
-std::string RemoveRecentProject(const std::string& path) {
+Status RemoveRecentProject(const std::string& path) {
     std::vector<std::string> paths = GetRecentProjects();
     paths.erase(std::remove(paths.begin(), paths.end(), path), paths.end());
     return Store(paths);

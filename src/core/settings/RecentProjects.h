@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "settings/Error.h"
+
 constexpr std::size_t kRecentProjectCount = 8;
 
 std::vector<std::string> GetRecentProjects();
-// Puts `path` first (removing an earlier entry of it) and keeps the newest eight. Returns the
-// settings writer's error text, empty when written.
-std::string AddRecentProject(const std::string& path);
+// Puts `path` first (removing an earlier entry of it) and keeps the newest eight. Fails as the
+// settings writer does.
+Status AddRecentProject(const std::string& path);
 // Drops `path` from the list (a project that no longer exists).
-std::string RemoveRecentProject(const std::string& path);
+Status RemoveRecentProject(const std::string& path);

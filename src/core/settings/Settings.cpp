@@ -54,14 +54,15 @@ SettingsMap LoadSettingsFrom(const std::string& path) {
     return settings;
 }
 
-std::string SaveSettingsTo(const std::string& path, const SettingsMap& settings) {
+Status SaveSettingsTo(const std::string& path, const SettingsMap& settings) {
     std::string text;
     for (const auto& [key, value] : settings) text += key + '=' + value + '\n';
     // The reader drops one byte-order mark at the start; a first key that begins with one keeps
     // it when another is put before it.
     if (WithoutByteOrderMark(text).size() != text.size()) text.insert(0, "\xEF\xBB\xBF");
-    const std::string reason = WriteFileAtomically(path, text);
-    return reason.empty() ? std::string() : WriteFailureMessage(path, reason);
+    const Status written = WriteFileAtomically(path, text);
+    if (written.ok()) return {};
+    return Error{WriteFailureMessage(path, written.error())};
 }
 
 SettingsMap LoadSettings() {
@@ -69,12 +70,12 @@ SettingsMap LoadSettings() {
     return path.empty() ? SettingsMap{} : LoadSettingsFrom(path);
 }
 
-std::string SaveSettings(const SettingsMap& settings) {
+Status SaveSettings(const SettingsMap& settings) {
     const std::string& over = SettingsDirectoryOverride();
     // The settings folder of an installed program is made on the first save.
-    std::string error = EnsureWritableDirectory(over.empty() ? SettingsDirectory() : over);
-    if (error.empty()) error = SaveSettingsTo(SettingsFilePath(), settings);
-    if (!error.empty()) return "The settings could not be saved. " + error;
+    Status saved = EnsureWritableDirectory(over.empty() ? SettingsDirectory() : over);
+    if (saved.ok()) saved = SaveSettingsTo(SettingsFilePath(), settings);
+    if (!saved.ok()) return Error{"The settings could not be saved. " + saved.error()};
     return {};
 }
 
@@ -95,7 +96,7 @@ int GetSettingInt(const std::string& key) {
 
 std::string GetLastFixture() { return GetSetting("lastFixture", ""); }
 
-std::string SetLastFixture(const std::string& path) {
+Status SetLastFixture(const std::string& path) {
     SettingsMap settings = LoadSettings();
     settings["lastFixture"] = path;
     return SaveSettings(settings);
@@ -109,7 +110,7 @@ int GetMeshImportQuality() {
     return gMeshImportQualityCache;
 }
 
-std::string SetMeshImportQuality(int level) {
+Status SetMeshImportQuality(int level) {
     gMeshImportQualityCache = level;
     SettingsMap settings = LoadSettings();
     settings["meshImportQuality"] = std::to_string(level);

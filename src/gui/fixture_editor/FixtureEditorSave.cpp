@@ -37,7 +37,7 @@ bool FixtureEditor::SaveFixture() {
         const std::filesystem::path edited(editedFilePath);
         request.folder = edited.parent_path().string();
         request.fileName = edited.filename().string();
-        if (!EnsureWritableDirectory(request.folder).empty()) request.folder = newFolder;
+        if (!EnsureWritableDirectory(request.folder).ok()) request.folder = newFolder;
     } else {
         request.folder = newFolder;
         request.fileName = DefaultFixtureFileName(fixtureName);

@@ -62,11 +62,11 @@ bool MainFrame::AutosaveIfDue(bool now) {
     const double t = SecondsNow();
     if (!now && !autosave.Due(t)) return false;
     const ProjectData data = ProjectFromScene(session->Scene(), currentFixture.filePath, GetParameters());
-    const std::string problem = WriteRecoveryFile(recoveryPath, data, projectPath);
+    const Status written = WriteRecoveryFile(recoveryPath, data, projectPath);
     autosave.Written(t);
     // A failed autosave is told where the user looks without stopping the work.
-    SetStatusText(problem.empty() ? wxString() : wxString::FromUTF8("Autosave failed: " + problem), 0);
-    return problem.empty();
+    SetStatusText(written.ok() ? wxString() : wxString::FromUTF8("Autosave failed: " + written.error()), 0);
+    return written.ok();
 }
 
 void MainFrame::EndAutosave() {

@@ -19,8 +19,8 @@ int ShowMessage(const std::string& text, const std::string& caption, long style,
 
 void SetMessageHandler(MessageHandler handler) { Handler() = std::move(handler); }
 
-void ReportSettingsError(const std::string& error, wxWindow* parent) {
-    if (!error.empty()) ShowMessage(error, "Save Failed", wxOK | wxICON_ERROR, parent);
+void ReportSettingsError(const Status& saved, wxWindow* parent) {
+    if (!saved.ok()) ShowMessage(saved.error(), "Save Failed", wxOK | wxICON_ERROR, parent);
 }
 
 bool ExistingFileNeedsReplacing(const std::string& path, const std::string& caption, wxWindow* parent) {

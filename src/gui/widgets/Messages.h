@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "settings/Error.h"
+
 class wxWindow;
 
 using MessageHandler =
@@ -15,9 +17,9 @@ int ShowMessage(const std::string& text, const std::string& caption, long style,
 // Installs a handler that replaces the real message box; an empty handler restores it.
 void SetMessageHandler(MessageHandler handler);
 
-// A settings write that failed (its error text; empty when it succeeded) is said in a "Save
-// Failed" box, so a choice that could not be remembered is not lost silently.
-void ReportSettingsError(const std::string& error, wxWindow* parent);
+// A settings write that failed is said in a "Save Failed" box with its message, so a choice that
+// could not be remembered is not lost silently.
+void ReportSettingsError(const Status& saved, wxWindow* parent);
 
 // Asks whether an existing file at `path` may be replaced ("<path> already exists.\nDo you want
 // to replace it?", Yes and No); true when the file exists and the answer is not Yes, i.e. when

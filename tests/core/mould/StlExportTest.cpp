@@ -89,7 +89,7 @@ TEST(StlExport, ChordErrorIsRememberedInTheSettingsFile) {
                                    std::string("lastFixture=x.fixture\nstlChordError=") + text + "\n");
         EXPECT_DOUBLE_EQ(GetStlChordError(), read) << '"' << text << '"';
     }
-    EXPECT_EQ(SetStlChordError(0.025), "");
+    EXPECT_EQ(SetStlChordError(0.025).error(), "");
     EXPECT_DOUBLE_EQ(GetStlChordError(), 0.025);
     EXPECT_EQ(testsupport::ReadTextFile(SettingsFilePath()), "lastFixture=x.fixture\nstlChordError=0.025\n");
 }

@@ -73,7 +73,7 @@ void Rewrite(const std::string& input, const std::string& output) {
             break;
         }
         case Kind::Settings:
-            ASSERT_EQ(SaveSettingsTo(output, LoadSettingsFrom(input)), "");
+            ASSERT_EQ(SaveSettingsTo(output, LoadSettingsFrom(input)).error(), "");
             break;
     }
 }
@@ -212,7 +212,7 @@ std::vector<Golden> SyntheticGoldens() {
                                            {"recentProject1", "/tmp/a b.tvp"},
                                            {"unknown key", " spaced value "},
                                            {"empty", ""}};
-             EXPECT_EQ(SaveSettingsTo("every_key.cfg", settings), "");
+             EXPECT_EQ(SaveSettingsTo("every_key.cfg", settings).error(), "");
              return fs::absolute("every_key.cfg").string();
          }},
     };

@@ -37,7 +37,7 @@ std::vector<Writer> Writers() {
     return {
         {"settings", ".cfg",
          [](const std::string& path) {
-             return SaveSettingsTo(path, {{"lastFixture", std::string(4000, 'f')}, {"meshImportQuality", "1"}});
+             return SaveSettingsTo(path, {{"lastFixture", std::string(4000, 'f')}, {"meshImportQuality", "1"}}).error();
          }},
         {"fixture", ".fixture",
          [](const std::string& path) {
@@ -57,13 +57,13 @@ std::vector<Writer> Writers() {
          }},
         {"STEP export", ".step",
          [](const std::string& path) {
-             const std::string reason = WriteStepFileReason(BRepPrimAPI_MakeBox(10, 20, 30).Shape(), path);
+             const std::string reason = WriteStepFileReason(BRepPrimAPI_MakeBox(10, 20, 30).Shape(), path).error();
              return reason.empty() ? std::string() : "Failed to write: " + path + WriteFailureDetail(path, reason);
          }},
         {"STL export", ".stl",
          [](const std::string& path) {
              // A cylinder: hundreds of triangles, far more than a kilobyte.
-             const std::string reason = WriteStlFileReason(BRepPrimAPI_MakeCylinder(10, 20).Shape(), path);
+             const std::string reason = WriteStlFileReason(BRepPrimAPI_MakeCylinder(10, 20).Shape(), path).error();
              return reason.empty() ? std::string() : "Failed to write: " + path + WriteFailureDetail(path, reason);
          }},
     };
@@ -158,8 +158,8 @@ TEST(AtomicFile, RefusesWhatItCannotReplace) {
         {dir.File("missing/x.txt"), "No such file or directory"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(WriteFileAtomically(c.path, "text"), c.reason) << c.path;
-        EXPECT_EQ(WriteFileAtomically(c.path, [](const std::string&) { return true; }), c.reason) << c.path;
+        EXPECT_EQ(WriteFileAtomically(c.path, "text").error(), c.reason) << c.path;
+        EXPECT_EQ(WriteFileAtomically(c.path, [](const std::string&) { return true; }).error(), c.reason) << c.path;
     }
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_EQ(TemporaryFilesIn(dir.Path()), std::vector<std::string>{});
@@ -171,9 +171,9 @@ TEST(AtomicFile, RefusesWhatItCannotReplace) {
                                   [](const std::string& t) {
                                       testsupport::WriteTextFile(t, "half");
                                       return false;
-                                  }),
+                                  }).error(),
               "");
-    EXPECT_NE(WriteFileAtomically(path, [](const std::string&) -> bool { throw std::runtime_error("x"); }), "");
+    EXPECT_NE(WriteFileAtomically(path, [](const std::string&) -> bool { throw std::runtime_error("x"); }).error(), "");
     EXPECT_EQ(testsupport::ReadTextFile(path), kEarlier);
     EXPECT_EQ(TemporaryFilesIn(dir.Path()), std::vector<std::string>{});
 }

@@ -48,7 +48,7 @@ TEST(Recovery, AFileWrittenIsReadBackWithTheSceneAndItsProject) {
     EXPECT_EQ(fs::path(path).filename(), "autosave-4242.tvp");
     for (const std::string& project : {std::string(), dir.File("jobs/cover plate.tvp")}) {
         SCOPED_TRACE(project);
-        ASSERT_EQ(WriteRecoveryFile(path, SomeWork(dir.Path().string()), project), "");
+        ASSERT_EQ(WriteRecoveryFile(path, SomeWork(dir.Path().string()), project).error(), "");
         ProjectData read;
         std::string projectPath = "stale", error;
         ASSERT_TRUE(ReadRecoveryFile(path, read, projectPath, error)) << error;
@@ -80,7 +80,7 @@ TEST(Recovery, OnlyTheNewestFileOfAProcessThatIsGoneIsOffered) {
     const std::string own = RecoveryFilePath(folder, getpid());
     const std::string older = RecoveryFilePath(folder, gone), newer = RecoveryFilePath(folder, goneToo);
     for (const std::string& path : {running, own, older, newer})
-        ASSERT_EQ(WriteRecoveryFile(path, SomeWork(folder), ""), "");
+        ASSERT_EQ(WriteRecoveryFile(path, SomeWork(folder), "").error(), "");
     testsupport::WriteTextFile(dir.File("autosave-x1.tvp"), "not ours");
     testsupport::WriteTextFile(dir.File("notes.tvp"), "not ours");
     fs::last_write_time(older, fs::file_time_type::clock::now() - std::chrono::hours(2));
@@ -102,16 +102,16 @@ TEST(Recovery, OnlyTheNewestFileOfAProcessThatIsGoneIsOffered) {
 TEST(Recovery, AFailedWriteKeepsTheEarlierFileAndSaysWhy) {
     testsupport::TempDir dir;
     const std::string path = RecoveryFilePath(dir.Path().string(), 7);
-    ASSERT_EQ(WriteRecoveryFile(path, SomeWork(dir.Path().string()), "/jobs/a.tvp"), "");
+    ASSERT_EQ(WriteRecoveryFile(path, SomeWork(dir.Path().string()), "/jobs/a.tvp").error(), "");
     const std::string before = testsupport::ReadTextFile(path);
     {
         testsupport::ScopedFileSizeLimit full(64);
-        EXPECT_NE(WriteRecoveryFile(path, SomeWork(dir.Path().string()), "/jobs/b.tvp"), "");
+        EXPECT_NE(WriteRecoveryFile(path, SomeWork(dir.Path().string()), "/jobs/b.tvp").error(), "");
     }
     EXPECT_EQ(testsupport::ReadTextFile(path), before);
     // A folder that cannot be made: the reason names it.
     testsupport::WriteTextFile(dir.File("file"), "x");
-    const std::string reason = WriteRecoveryFile(RecoveryFilePath(dir.File("file/sub"), 7), ProjectData{}, "");
+    const std::string reason = WriteRecoveryFile(RecoveryFilePath(dir.File("file/sub"), 7), ProjectData{}, "").error();
     EXPECT_NE(reason.find(dir.File("file/sub")), std::string::npos) << reason;
 }
 

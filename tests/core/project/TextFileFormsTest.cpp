@@ -178,6 +178,6 @@ TEST(TextFileForms, AKeyThatBeginsWithAByteOrderMarkSurvivesARewrite) {
     testsupport::TempDir dir;
     const std::string path = dir.File("tessavy.cfg");
     const SettingsMap settings = {{kBom + "\xF0key", "1"}, {"\xF0key", "2"}};
-    ASSERT_EQ(SaveSettingsTo(path, settings), "");
+    ASSERT_EQ(SaveSettingsTo(path, settings).error(), "");
     EXPECT_EQ(LoadSettingsFrom(path), settings);
 }

@@ -217,9 +217,9 @@ TEST(PathsOfThisProcess, FollowTheEnvironmentAndTheExecutable) {
 TEST(EnsureWritableDirectory, CreatesMissingFoldersAndSaysWhyItCannot) {
     testsupport::TempDir dir;
     const fs::path nested = dir.Path() / "config" / "tessavy";
-    EXPECT_EQ(EnsureWritableDirectory(nested.string()), "");
+    EXPECT_EQ(EnsureWritableDirectory(nested.string()).error(), "");
     EXPECT_TRUE(fs::is_directory(nested));
-    EXPECT_EQ(EnsureWritableDirectory(nested.string()), "");  // already there
+    EXPECT_EQ(EnsureWritableDirectory(nested.string()).error(), "");  // already there
 
     const std::string file = dir.File("plain");
     testsupport::WriteTextFile(file, "x");
@@ -234,7 +234,7 @@ TEST(EnsureWritableDirectory, CreatesMissingFoldersAndSaysWhyItCannot) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
-        EXPECT_EQ(EnsureWritableDirectory(c.folder), c.expected);
+        EXPECT_EQ(EnsureWritableDirectory(c.folder).error(), c.expected);
     }
     EXPECT_TRUE(fs::is_regular_file(file));
 }
@@ -245,9 +245,9 @@ TEST(EnsureWritableDirectory, ReadOnlyFolder) {
     const fs::path locked = dir.Path() / "locked";
     fs::create_directories(locked);
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(EnsureWritableDirectory(locked.string()),
+    EXPECT_EQ(EnsureWritableDirectory(locked.string()).error(),
               "The folder " + locked.string() + " cannot be written: Permission denied.");
-    EXPECT_EQ(EnsureWritableDirectory((locked / "sub").string()),
+    EXPECT_EQ(EnsureWritableDirectory((locked / "sub").string()).error(),
               "Could not create the folder " + (locked / "sub").string() + ": Permission denied.");
     fs::permissions(locked, fs::perms::owner_all);
 }

@@ -23,7 +23,7 @@ TEST(RecentProjects, NewestFirstWithoutRepeatsAndAtMostEight) {
         {"/p/c.tvp", {"/p/c.tvp", "/p/a.tvp", "/p/b.tvp"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(AddRecentProject(c.add), "");
+        EXPECT_EQ(AddRecentProject(c.add).error(), "");
         EXPECT_EQ(GetRecentProjects(), c.expected) << "after adding " << c.add;
     }
     for (int i = 0; i < 10; ++i) AddRecentProject("/q/" + std::to_string(i) + ".tvp");

@@ -153,7 +153,7 @@ TEST_F(SettingsTest, MissingSettingsFolderIsCreatedOnTheFirstSave) {
     SetSettingsDirectoryForTesting(folder.string());
     EXPECT_EQ(GetLastFixture(), "");
     EXPECT_FALSE(std::filesystem::exists(folder));  // reading creates nothing
-    EXPECT_EQ(SetLastFixture("/a.fixture"), "");
+    EXPECT_EQ(SetLastFixture("/a.fixture").error(), "");
     EXPECT_EQ(testsupport::ReadTextFile((folder / "tessavy.cfg").string()), "lastFixture=/a.fixture\n");
     EXPECT_EQ(GetLastFixture(), "/a.fixture");
 }
@@ -166,21 +166,21 @@ TEST_F(SettingsTest, UnwritableLocationIsReported) {
     SetSettingsDirectoryForTesting(folder);
     const std::string expected =
         "The settings could not be saved. Could not create the folder " + folder + ": Not a directory.";
-    EXPECT_EQ(SetLastFixture("/a.fixture"), expected);  // must not throw
+    EXPECT_EQ(SetLastFixture("/a.fixture").error(), expected);  // must not throw
     EXPECT_EQ(GetLastFixture(), "");
-    EXPECT_EQ(SetMeshImportQuality(1), expected);
+    EXPECT_EQ(SetMeshImportQuality(1).error(), expected);
     EXPECT_EQ(GetMeshImportQuality(), 1);  // the choice holds for this run
-    EXPECT_EQ(SetMeshUnit(MeshUnit::Inches), expected);
-    EXPECT_EQ(SaveSettings({{"k", "v"}}), expected);
+    EXPECT_EQ(SetMeshUnit(MeshUnit::Inches).error(), expected);
+    EXPECT_EQ(SaveSettings({{"k", "v"}}).error(), expected);
     EXPECT_EQ(testsupport::ReadTextFile(blocker), "");
 
     // A settings file that cannot be opened for writing: a folder in its place.
     SetSettingsDirectoryForTesting(dir.Path().string());
     std::filesystem::create_directory(SettingsFilePath());
-    EXPECT_EQ(SetLastFixture("/a.fixture"),
+    EXPECT_EQ(SetLastFixture("/a.fixture").error(),
               "The settings could not be saved. Could not write file: " + SettingsFilePath() +
                   " (it is not a regular file). No file was written.");
-    EXPECT_EQ(SaveSettingsTo(dir.File("ok.cfg"), {{"k", "v"}}), "");
+    EXPECT_EQ(SaveSettingsTo(dir.File("ok.cfg"), {{"k", "v"}}).error(), "");
     EXPECT_EQ(testsupport::ReadTextFile(dir.File("ok.cfg")), "k=v\n");
 }
 

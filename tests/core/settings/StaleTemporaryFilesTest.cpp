@@ -107,7 +107,7 @@ TEST(StaleTemporaryFiles, OnlyLeftoversOfDeadWritersOlderThanTheProcessAreRemove
     fs::create_directory(dir.File("b.tvp.tmp-" + dead + "-3"));  // a folder is never removed
     fs::last_write_time(dir.File("b.tvp.tmp-" + dead + "-3"), old);
 
-    ASSERT_EQ(WriteFileAtomically(dir.File("written.tvp"), "text"), "");
+    ASSERT_EQ(WriteFileAtomically(dir.File("written.tvp"), "text").error(), "");
     for (const auto& c : cases) EXPECT_EQ(fs::exists(dir.File(c.name)), !c.removed) << c.name;
     EXPECT_TRUE(fs::is_directory(dir.File("b.tvp.tmp-" + dead + "-3")));
     EXPECT_EQ(testsupport::ReadTextFile(dir.File("written.tvp")), "text");
