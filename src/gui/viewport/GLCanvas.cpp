@@ -153,7 +153,7 @@ void GLCanvas::ReleaseGLResources() {
     gl.pickMVP = gl.pickObjectId = -1;
     gl.outlineIdTex = gl.outlineTargetId = gl.outlineTexSize = gl.outlineAlpha = gl.outlineThickness = -1;
     gl.lineVP = gl.lineColor = -1;
-    ReleasePickFBO();
+    pickBuffer.Release();
     grid.Release();
 }
 
