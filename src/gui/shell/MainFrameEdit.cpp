@@ -21,6 +21,7 @@ void MainFrame::RefreshDocumentState() {
     NoteDocumentChangeForAutosave();
     const std::string title = session->Title();
     if (GetTitle() != wxString::FromUTF8(title)) SetTitle(wxString::FromUTF8(title));
+    ShowDocumentParameters();
 }
 
 bool MainFrame::ConfirmDiscard() {
