@@ -26,8 +26,10 @@
 #include "records/Document.h"
 #include "records/SceneDocument.h"
 #include "mould/DraftAnalysis.h"
+#include "mould/FeaturePlacement.h"
 #include "records/FeatureKinds.h"
 #include "viewport/InteractionMode.h"
+#include "viewport/PickBuffer.h"
 
 struct PointerView;
 struct PatternLayout;
@@ -216,10 +218,10 @@ public:
         GpuMesh markerSphere;
         std::array<LineOverlay, kFeatureLineCount> overlays{};
         std::array<LineOverlay, 2> faceHighlights{};  // chosen first face, face under the pointer
-        std::uint32_t pickFramebuffer = 0, pickTexture = 0, pickDepth = 0;
-        int pickWidth = 0, pickHeight = 0;
     };
     const GLObjects& GetGLObjects() const { return gl; }
+    // The id buffer picking draws into and the outline reads (viewport/PickBuffer.h).
+    const PickBuffer& GetPickBuffer() const { return pickBuffer; }
 
     // The scene this viewport shows. The names below are views of its members, kept so the
     // drawing and input code reads as before.
@@ -237,10 +239,8 @@ public:
     const SceneDocument& Document() const { return document; }
     // After every step, undo and redo of the document (not after a reset or a save).
     std::function<void()> onSceneEdited;
-    // The effective feature parameters (the main window's getters); the documented defaults
-    // stand in when no main window installed it.
-    std::function<MouldParameters()> parameterSource;
-    MouldParameters CurrentParameters() const { return parameterSource ? parameterSource() : MouldParameters{}; }
+    // The feature parameters of the document (the main window's cards edit them).
+    MouldParameters CurrentParameters() const { return document.parameters; }
     // Escape out of a tool: the main window shows no tool button pressed
     // (its SetActivePlaceButton(-1)); installed by the main window.
     std::function<void()> onReleaseToolToggles;
@@ -301,7 +301,6 @@ private:
     void HidePlacementPreviews();
     void ResetAlignmentState(InteractionMode leaving);
     void UserMovedCamera() { followImports = false; }
-    void ReleasePickFBO();
     void DrawPickIds(int w, int h);
     void DrawOutlinePass(int w, int h);
     void DrawPartingOutline(const Mat4& viewProj);
@@ -372,6 +371,7 @@ private:
     InteractionMode mode = InteractionMode::Idle;
     bool glInitialised = false;
     GLObjects gl;
+    PickBuffer pickBuffer;
 
     // Mouse state.
     bool leftDown = false, middleDown = false, rightDown = false;
@@ -386,6 +386,8 @@ private:
     std::array<bool, kFeatureKindCount> previewShowing{};
     std::array<Vec3, kFeatureKindCount> previewPoint{};
     std::array<Vec3, kFeatureKindCount> previewNormal{};
+    // The first click of a kind placed by two (a channel); shown until the second or a new tool.
+    std::optional<SurfaceHit> placeFirst;
     FeatureDisplay featureDisplay;
     bool featureDisplayStale = false;
     wxPoint alignHover;

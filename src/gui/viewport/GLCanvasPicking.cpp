@@ -1,6 +1,5 @@
 // GPU picking: every part drawn with its index + 1 into an unsigned-integer texture; the same
 // texture drives the selection outline.
-#include <wx/log.h>
 
 #include <cmath>
 
@@ -8,63 +7,12 @@
 
 #include "platform/gl/GLFunctions.h"
 
-void GLCanvas::ReleasePickFBO() {
-    if (glDeleteRenderbuffers) {
-        if (gl.pickDepth) glDeleteRenderbuffers(1, &gl.pickDepth);
-        if (gl.pickTexture) glDeleteTextures(1, &gl.pickTexture);
-        if (gl.pickFramebuffer) glDeleteFramebuffers(1, &gl.pickFramebuffer);
-    }
-    gl.pickDepth = gl.pickTexture = gl.pickFramebuffer = 0;
-    gl.pickWidth = gl.pickHeight = 0;
-}
-
 void GLCanvas::EnsurePickFBO(int w, int h) {
-    if (!glInitialised) return;
-    if (w < 2) w = 1;
-    if (h < 2) h = 1;
-    if (gl.pickFramebuffer && gl.pickWidth == w && gl.pickHeight == h) return;
-    ReleasePickFBO();
-    gl.pickWidth = w;
-    gl.pickHeight = h;
-
-    glGenFramebuffers(1, &gl.pickFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, gl.pickFramebuffer);
-
-    glGenTextures(1, &gl.pickTexture);
-    glBindTexture(GL_TEXTURE_2D, gl.pickTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R32UI, w, h, 0, GL_RED_INTEGER, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl.pickTexture, 0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-
-    glGenRenderbuffers(1, &gl.pickDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, gl.pickDepth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, gl.pickDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-
-    const GLenum drawBuffers[] = {GL_COLOR_ATTACHMENT0};
-    glDrawBuffers(1, drawBuffers);
-    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
-        wxLogError("Picking FBO incomplete (status=0x%X).", static_cast<unsigned>(status));
-        ReleasePickFBO();
-    }
+    if (glInitialised) pickBuffer.Ensure(w, h);
 }
 
 void GLCanvas::DrawPickIds(int w, int h) {
-    glBindFramebuffer(GL_FRAMEBUFFER, gl.pickFramebuffer);
-    glViewport(0, 0, gl.pickWidth, gl.pickHeight);
-    const GLuint zero[4] = {0, 0, 0, 0};
-    glClearBufferuiv(GL_COLOR, 0, zero);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
+    pickBuffer.BeginIds();
     glUseProgram(gl.pickProgram);
 
     camera.SetAspect(static_cast<float>(w) / static_cast<float>(h));
@@ -84,7 +32,7 @@ void GLCanvas::DrawPickIds(int w, int h) {
 
 void GLCanvas::RenderPickIds(int w, int h) {
     EnsurePickFBO(w, h);
-    if (!gl.pickFramebuffer || !gl.pickProgram || models.empty()) return;
+    if (!pickBuffer.Ready() || !gl.pickProgram || models.empty()) return;
     DrawPickIds(w, h);
     glUseProgram(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -99,18 +47,13 @@ int GLCanvas::PickModel(int x, int y) {
     PruneMeshCache();
     const auto [w, h] = ClientPixels();
     EnsurePickFBO(w, h);
-    if (!gl.pickFramebuffer || !gl.pickProgram || models.empty()) return -1;
+    if (!pickBuffer.Ready() || !gl.pickProgram || models.empty()) return -1;
     // The id buffer is in device pixels; the pointer is in logical units.
     const wxPoint pixel = PointerPixels(x, y);
-    if (pixel.x < 0) return -1;
-    const int yb = gl.pickHeight - pixel.y - 1;  // GL rows start at the bottom
-    if (yb < 0 || pixel.x >= gl.pickWidth || yb >= gl.pickHeight) return -1;
+    if (!pickBuffer.Contains(pixel.x, pixel.y)) return -1;
 
     DrawPickIds(w, h);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    GLuint value = 0;
-    glReadPixels(pixel.x, yb, 1, 1, GL_RED_INTEGER, GL_UNSIGNED_INT, &value);
+    const std::uint32_t value = pickBuffer.IdAt(pixel.x, pixel.y);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
@@ -120,7 +63,7 @@ int GLCanvas::PickModel(int x, int y) {
 
 void GLCanvas::DrawOutlinePass(int w, int h) {
     RenderPickIds(w, h);
-    if (!gl.outlineProgram || !gl.pickTexture) return;
+    if (!gl.outlineProgram || !pickBuffer.Texture()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
     glDisable(GL_DEPTH_TEST);
@@ -128,9 +71,9 @@ void GLCanvas::DrawOutlinePass(int w, int h) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(gl.outlineProgram);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, gl.pickTexture);
+    glBindTexture(GL_TEXTURE_2D, pickBuffer.Texture());
     glUniform1i(gl.outlineIdTex, 0);
-    glUniform2i(gl.outlineTexSize, gl.pickWidth, gl.pickHeight);
+    glUniform2i(gl.outlineTexSize, pickBuffer.Width(), pickBuffer.Height());
     glUniform1f(gl.outlineAlpha, 0.9f);
     // Two logical pixels wide on each side of the silhouette, whatever the screen's scale.
     const double scale = GetContentScaleFactor() > 1.0 ? GetContentScaleFactor() : 1.0;

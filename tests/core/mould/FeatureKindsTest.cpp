@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "BoxMesh.h"
 #include "mould/FeatureGeometry.h"
 #include "mould/FeatureKindOps.h"
 #include "mould/FeaturePlacement.h"
@@ -130,4 +131,75 @@ TEST(FeatureKinds, RemovingAKindRebuildsTheKindsThatFollowIt) {
     ClearFeatures(doc, FeatureKind::Sprue);
     EXPECT_FALSE(doc.features.gates[0].hasAttachPoint);
     EXPECT_FALSE(doc.features.sprue.hasPartingPoint);
+}
+
+namespace {
+
+// A 20 x 10 x 20 part standing across the parting plane at the origin, inside a 120 mm outline.
+SceneDocument PartOnThePlane() {
+    SceneDocument doc;
+    const testmesh::Mesh m = testmesh::Box(-10.0f, -5.0f, -10.0f, 10.0f, 5.0f, 10.0f);
+    ModelObject part;
+    part.positions = m.positions;
+    part.indices = m.indices;
+    doc.models.push_back(part);
+    doc.partingOutline = {{-60.0f, -60.0f}, {60.0f, -60.0f}, {60.0f, 60.0f}, {-60.0f, 60.0f}};
+    return doc;
+}
+
+// A pointer straight down through (x, z), far from every point of the runner network in pixels.
+PointerView DownAt(float x, float z) {
+    PointerView view;
+    view.ray = {{x, 100.0f, z}, {0.0f, -1.0f, 0.0f}};
+    view.pixelX = view.pixelY = 1.0e4f;
+    return view;
+}
+
+}  // namespace
+
+TEST(FeatureKinds, EveryPointerToolPlacesWhereItsPreviewShowsAndMovesThere) {
+    // Per kind placed with one click: where a click finds its target, and where a drag moves the
+    // record to; a click on nothing it can use places nothing.
+    const struct {
+        FeatureKind kind;
+        float x, z;
+        Vec3 placed;
+        float toX, toZ;
+        Vec3 moved;
+        float missX, missZ;
+    } cases[] = {
+        // the parting-line snap: 1 mm beside the part's edge at x = 10 and x = -10
+        {FeatureKind::Gate, 11.0f, 0.0f, {10.0f, 0.0f, 0.0f}, -11.0f, 0.0f, {-10.0f, 0.0f, 0.0f}, 40.0f, 40.0f},
+        {FeatureKind::Vent, 11.0f, 0.0f, {10.0f, 0.0f, 0.0f}, -11.0f, 0.0f, {-10.0f, 0.0f, 0.0f}, 40.0f, 40.0f},
+        // the parting plane inside the outline
+        {FeatureKind::Runner, 30.0f, 0.0f, {30.0f, 0.0f, 0.0f}, 0.0f, -30.0f, {0.0f, 0.0f, -30.0f}, 80.0f, 0.0f},
+        {FeatureKind::Key, 40.0f, 40.0f, {40.0f, 0.0f, 40.0f}, -40.0f, 40.0f, {-40.0f, 0.0f, 40.0f}, 80.0f, 0.0f},
+        // the part's top under the pointer
+        {FeatureKind::Ejector, 0.0f, 0.0f, {0.0f, 5.0f, 0.0f}, 5.0f, 5.0f, {5.0f, 5.0f, 5.0f}, 40.0f, 40.0f},
+    };
+    const MouldParameters parameters;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(KindInfo(c.kind).name);
+        const FeatureKindOps& ops = OpsOf(c.kind);
+        ASSERT_TRUE(ops.target && ops.place && ops.move);
+        SceneDocument doc = PartOnThePlane();
+        SurfaceHit hit;
+        EXPECT_FALSE(ops.target(doc, DownAt(c.missX, c.missZ), hit));
+        ASSERT_TRUE(ops.target(doc, DownAt(c.x, c.z), hit));
+        EXPECT_LT(Length(hit.point - c.placed), 1e-4f);
+        ASSERT_TRUE(ops.place(doc, hit, parameters));
+        ASSERT_EQ(ops.count(doc.features), 1u);
+        EXPECT_LT(Length(ops.position(doc.features, 0) - c.placed), 1e-4f);
+        ASSERT_TRUE(ops.target(doc, DownAt(c.toX, c.toZ), hit));
+        EXPECT_TRUE(ops.move(doc, 0, hit, parameters));
+        EXPECT_LT(Length(ops.position(doc.features, 0) - c.moved), 1e-4f);
+        // The preview shows what was placed.
+        const KindDisplay display = ops.display(doc, parameters);
+        ASSERT_EQ(display.meshes.size(), KindInfo(c.kind).meshStyles.size());
+        ASSERT_EQ(display.lines.size(), KindInfo(c.kind).lineStyles.size());
+    }
+    // The kinds without a one-click tool: the sprue is one action of its button, a channel its own
+    // two-click tool.
+    EXPECT_EQ(OpsOf(FeatureKind::Sprue).target, nullptr);
+    EXPECT_FALSE(KindInfo(FeatureKind::Sprue).placeIsTool);
 }

@@ -142,7 +142,6 @@ TEST_F(MouldCommandsTest, AFailedFeatureIsHighlightedAfterTheRun) {
 }
 
 TEST_F(MouldCommandsTest, ExportCancelWritesNothingAndKeepsTheOldFiles) {
-    GLCanvas* viewport = frame->GetViewport();
     frame->ImportPath(dir.File("cube.stl"));
     Button(mainid::GenerateMould);
     ASSERT_EQ(frame->GetGenerationState(), GenerationState::Generated);

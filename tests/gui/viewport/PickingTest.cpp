@@ -29,8 +29,8 @@ TEST_F(PickingTest, ReturnsTheIndexUnderThePointerOrMinusOne) {
     EXPECT_EQ(canvas->PickModel(size.x, size.y / 2), -1);
     EXPECT_EQ(canvas->PickModel(size.x / 2, size.y), -1);
     EXPECT_EQ(canvas->PickModel(size.x / 2, -1), -1);
-    EXPECT_EQ(canvas->GetGLObjects().pickWidth, size.x);
-    EXPECT_EQ(canvas->GetGLObjects().pickHeight, size.y);
+    EXPECT_EQ(canvas->GetPickBuffer().Width(), size.x);
+    EXPECT_EQ(canvas->GetPickBuffer().Height(), size.y);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -50,8 +50,8 @@ TEST_F(PickingTest, StillRightAfterAResize) {
     const wxPoint left = Project(canvas, {-40, 20, 0}), right = Project(canvas, {40, 20, 0});
     EXPECT_EQ(canvas->PickModel(left.x, left.y), 0);
     EXPECT_EQ(canvas->PickModel(right.x, right.y), 1);
-    EXPECT_EQ(canvas->GetGLObjects().pickWidth, 300);
-    EXPECT_EQ(canvas->GetGLObjects().pickHeight, 340);
+    EXPECT_EQ(canvas->GetPickBuffer().Width(), 300);
+    EXPECT_EQ(canvas->GetPickBuffer().Height(), 340);
     // The next frame renders at the new size too.
     Render();
     const Pixel corner = At({1, 1});

@@ -63,8 +63,8 @@ TEST_F(ViewportTest, ZeroSizedWindowRendersWithoutErrors) {
     canvas->RenderFrame();
     glFinish();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_EQ(canvas->GetGLObjects().pickWidth, 1);
-    EXPECT_EQ(canvas->GetGLObjects().pickHeight, 1);
+    EXPECT_EQ(canvas->GetPickBuffer().Width(), 1);
+    EXPECT_EQ(canvas->GetPickBuffer().Height(), 1);
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ TEST_F(HiDpiTest, FrameFillsTheWholeViewportInDevicePixels) {
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], logical.x * 2);
     EXPECT_EQ(viewport[3], logical.y * 2);
-    EXPECT_EQ(canvas->GetGLObjects().pickWidth, logical.x * 2);
-    EXPECT_EQ(canvas->GetGLObjects().pickHeight, logical.y * 2);
+    EXPECT_EQ(canvas->GetPickBuffer().Width(), logical.x * 2);
+    EXPECT_EQ(canvas->GetPickBuffer().Height(), logical.y * 2);
 
     // Both parts appear where the camera puts them in the whole window: the right part lies
     // in the upper right of the device pixels, which a quarter-size frame would leave empty.
