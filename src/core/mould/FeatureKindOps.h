@@ -60,6 +60,10 @@ struct FeatureKindOps {
     KindDisplay (*display)(const SceneDocument& document, const MouldParameters& parameters);
     // Markers beside the records' own (the sprue's parting point, in the runners' colour).
     std::vector<std::pair<Vec3, Colour>> (*extraMarkers)(const FeatureSet& features);
+    // A kind placed by two clicks (a channel between two side faces): the place tool keeps the
+    // first target and makes the record from it and the second; null for a kind of one click.
+    bool (*placeBetween)(SceneDocument& document, const SurfaceHit& first, const SurfaceHit& second,
+                         const MouldParameters& parameters) = nullptr;
 };
 
 const FeatureKindOps& OpsOf(FeatureKind kind);

@@ -26,6 +26,7 @@
 #include "records/Document.h"
 #include "records/SceneDocument.h"
 #include "mould/DraftAnalysis.h"
+#include "mould/FeaturePlacement.h"
 #include "records/FeatureKinds.h"
 #include "viewport/InteractionMode.h"
 #include "viewport/PickBuffer.h"
@@ -387,6 +388,8 @@ private:
     std::array<bool, kFeatureKindCount> previewShowing{};
     std::array<Vec3, kFeatureKindCount> previewPoint{};
     std::array<Vec3, kFeatureKindCount> previewNormal{};
+    // The first click of a kind placed by two (a channel); shown until the second or a new tool.
+    std::optional<SurfaceHit> placeFirst;
     FeatureDisplay featureDisplay;
     bool featureDisplayStale = false;
     wxPoint alignHover;

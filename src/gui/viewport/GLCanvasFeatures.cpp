@@ -43,6 +43,19 @@ void GLCanvas::FeatureClick(int x, int y) {
             SurfaceHit hit;
             if (!ops.target || !ops.target(document, view, hit)) return;
             const MouldParameters parameters = CurrentParameters();
+            if (ops.placeBetween) {
+                // The first click is kept; the second places, or is kept as a new first one when
+                // the two give no feature (another half, the same point).
+                const std::optional<SurfaceHit> first = placeFirst;
+                placeFirst = hit;
+                if (first && FeatureEdit(PlaceStepName(kind), [&](SceneDocument& s) {
+                        return ops.placeBetween(s, *first, hit, parameters);
+                    }))
+                    placeFirst.reset();
+                Refresh();
+                return;
+            }
+            if (!ops.place) return;
             FeatureEdit(PlaceStepName(kind), [&](SceneDocument& s) { return ops.place(s, hit, parameters); });
             return;
         }
