@@ -82,8 +82,8 @@ MainFrame::MainFrame(const FixtureDefinition& fixture, bool halvesLater)
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
     // Escape out of a tool in the viewport releases the tool toggles.
     viewport->onReleaseToolToggles = [this] { SetActivePlaceButton(-1); };
-    // The viewport, the cutters and generation read the feature parameters from the cards.
-    viewport->parameterSource = [this] { return GetParameters(); };
+    // The document holds the feature parameters; a new window starts from its cards' values.
+    session->Doc().MutableScene().parameters = InitialCardParameters();
     viewport->onInjectionPointChosen = [this](bool axial) { SetSprueDraftForPoint(axial); };
     // The status bar: the current tool's hint, and where the pointer meets the parting plane.
     CreateStatusBar(2);
@@ -131,7 +131,6 @@ MainFrame::~MainFrame() {
     if (viewport) {
         viewport->onSceneEdited = nullptr;
         viewport->onReleaseToolToggles = nullptr;
-        viewport->parameterSource = nullptr;
         viewport->onInjectionPointChosen = nullptr;
         viewport->onModeChanged = nullptr;
         viewport->onPointerOnPlane = nullptr;
@@ -387,7 +386,6 @@ void MainFrame::ReplaceFixture(const FixtureDefinition& fixture) {
         ImportFixtureHalves(fixture);
         if (!fixture.injectionPoints.empty()) viewport->SetInjectionPoints(fixture.injectionPoints, 0);
     });
-    ApplyFeatureDefaults(fixture);
 }
 
 void MainFrame::NewProject() {

@@ -105,6 +105,7 @@ void MainFrame::RefreshDocumentState() {
     NoteDocumentChangeForAutosave();
     const std::string title = session->Title();
     if (GetTitle() != wxString::FromUTF8(title)) SetTitle(wxString::FromUTF8(title));
+    ShowDocumentParameters();
     if (!editMenu) return;
     const ::Document& history = session->Doc();
     editMenu->SetLabel(wxID_UNDO,

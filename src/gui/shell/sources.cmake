@@ -1,6 +1,7 @@
 list(APPEND TESSAVY_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/AutoLayoutCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FeatureCards.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FeatureParameters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImportPipeline.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LeftPanel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrame.cpp
