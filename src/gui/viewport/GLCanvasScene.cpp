@@ -1,5 +1,5 @@
-// The viewport's side of the scene: objects' GPU meshes through its cache, the document's signal, the
-// parting outline and the clipboard commands.
+// The viewport's side of the scene: the objects' GPU meshes through its cache, the document's
+// signal, the parting outline and the clipboard commands.
 #include "import/CreaseSplit.h"
 #include "records/MeshData.h"
 #include "mould/FeatureGeometry.h"
