@@ -4,6 +4,8 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepCheck_Shell.hxx>
+#include <TopoDS.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
@@ -14,7 +16,11 @@
 #include <STEPControl_Reader.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopExp.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS_Compound.hxx>
 
 #include <algorithm>
 #include <chrono>
@@ -300,6 +306,37 @@ double SharedVolume(const TopoDS_Shape& shape, const TopoDS_Shape& tool) {
     return -1.0;
 }
 
+// Whether the faces `result` has and `before` had not (the faces a cut created or changed, with
+// their edges and vertices) pass the kernel's check. Faces the cut left as they were are the same
+// shapes as before and were checked then; the finished half gets one whole check at the end, which
+// covers what this one cannot see (how the shells close). Checking only what changed keeps a cut of
+// n small tools at the cost of its n tools, not of the whole half.
+bool ChangedFacesValid(const TopoDS_Shape& before, const TopoDS_Shape& result) {
+    TopTools_IndexedMapOfShape kept;
+    TopExp::MapShapes(before, TopAbs_FACE, kept);
+    BRep_Builder builder;
+    TopoDS_Compound changed;
+    builder.MakeCompound(changed);
+    bool any = false;
+    for (TopExp_Explorer face(result, TopAbs_FACE); face.More(); face.Next())
+        if (!kept.Contains(face.Current())) {
+            builder.Add(changed, face.Current());
+            any = true;
+        }
+    if (!any) return true;
+    try {
+        if (!BRepCheck_Analyzer(changed, true, true).IsValid()) return false;
+        // How the shells close is topology alone, cheap against the faces' geometry: checked whole.
+        for (TopExp_Explorer shell(result, TopAbs_SHELL); shell.More(); shell.Next()) {
+            BRepCheck_Shell check(TopoDS::Shell(shell.Current()));
+            if (check.Closed() != BRepCheck_NoError || check.Orientation() != BRepCheck_NoError) return false;
+        }
+        return true;
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+}
+
 // Whether `result` is a right cut of `tool` from `before`: as many solids as the blank had, no
 // material added, material removed wherever the tool reaches into the half, and a valid shape.
 // Cheap checks first; the shared volume is only computed when the volume did not change.
@@ -325,11 +362,7 @@ bool VerifiedResult(const HalfShape& before, const TopoDS_Shape& tool, double to
         const double shared = SharedVolume(before.shape, tool);
         if (shared < 0.0 || shared > tolerance) return false;
     }
-    try {
-        return BRepCheck_Analyzer(result).IsValid();
-    } catch (const Standard_Failure&) {
-        return false;
-    }
+    return ChangedFacesValid(before.shape, result);
 }
 
 // The kind of a named tool as the window selects it.
@@ -377,11 +410,7 @@ bool VerifiedFuse(const HalfShape& before, double toolVolume, const TopoDS_Shape
     const double tolerance = 1e-6 * std::fabs(toolVolume) + 1e-9 * std::fabs(before.volume);
     const double added = resultVolume - before.volume;
     if (added <= tolerance || added > toolVolume + tolerance) return false;
-    try {
-        return BRepCheck_Analyzer(result).IsValid();
-    } catch (const Standard_Failure&) {
-        return false;
-    }
+    return ChangedFacesValid(before.shape, result);
 }
 
 // How far a measured change of a half's volume may lie from the one a tool is made to give: the
@@ -490,7 +519,7 @@ bool BatchCut(HalfShape& half, const std::vector<const TopoDS_Shape*>& tools, co
                 left = !cut.IsDeleted(face.Current());
             if (!left && !Swallowed(tools, t)) return false;
         }
-        if (!BRepCheck_Analyzer(result).IsValid()) return false;
+        if (!ChangedFacesValid(half.shape, result)) return false;
         half.shape = result;
         half.volume = volume;
         return true;
