@@ -4,8 +4,6 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepCheck_Analyzer.hxx>
-#include <BRepCheck_Shell.hxx>
-#include <TopoDS.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
@@ -16,11 +14,7 @@
 #include <STEPControl_Reader.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
-#include <TopExp.hxx>
-#include <BRep_Builder.hxx>
-#include <TopoDS_Compound.hxx>
 
 #include <algorithm>
 #include <chrono>
@@ -304,37 +298,6 @@ double SharedVolume(const TopoDS_Shape& shape, const TopoDS_Shape& tool) {
     } catch (const std::exception&) {
     }
     return -1.0;
-}
-
-// Whether the faces `result` has and `before` had not (the faces a cut created or changed, with
-// their edges and vertices) pass the kernel's check. Faces the cut left as they were are the same
-// shapes as before and were checked then; the finished half gets one whole check at the end, which
-// covers what this one cannot see (how the shells close). Checking only what changed keeps a cut of
-// n small tools at the cost of its n tools, not of the whole half.
-bool ChangedFacesValid(const TopoDS_Shape& before, const TopoDS_Shape& result) {
-    TopTools_IndexedMapOfShape kept;
-    TopExp::MapShapes(before, TopAbs_FACE, kept);
-    BRep_Builder builder;
-    TopoDS_Compound changed;
-    builder.MakeCompound(changed);
-    bool any = false;
-    for (TopExp_Explorer face(result, TopAbs_FACE); face.More(); face.Next())
-        if (!kept.Contains(face.Current())) {
-            builder.Add(changed, face.Current());
-            any = true;
-        }
-    if (!any) return true;
-    try {
-        if (!BRepCheck_Analyzer(changed, true, true).IsValid()) return false;
-        // How the shells close is topology alone, cheap against the faces' geometry: checked whole.
-        for (TopExp_Explorer shell(result, TopAbs_SHELL); shell.More(); shell.Next()) {
-            BRepCheck_Shell check(TopoDS::Shell(shell.Current()));
-            if (check.Closed() != BRepCheck_NoError || check.Orientation() != BRepCheck_NoError) return false;
-        }
-        return true;
-    } catch (const Standard_Failure&) {
-        return false;
-    }
 }
 
 // Whether `result` is a right cut of `tool` from `before`: as many solids as the blank had, no
@@ -1072,6 +1035,7 @@ HalfOutcome ProcessHalf(const HalfInputs& in, const SourceSolid& source, size_t 
 
         runner.Advance(prefix + ": tessellating result...");
         outcome.result = half.shape;
+        outcome.volume = half.volume;
         outcome.processed = true;
         TessellateInto(half.shape, outcome.display);
         // The finished half, whichever path cut it: one solid, one shell, valid. The messages name
@@ -1501,6 +1465,7 @@ std::vector<int> ApplyGenerationOutcome(SceneDocument& document, const Generatio
         if (!result.processed) continue;
         ModelObject& half = document.halves[i];
         half.resultShape = result.result;
+        half.resultVolume = result.volume;
         half.hasResult = true;
         if (result.display.indices.empty()) continue;
         // The result is already in world coordinates; the source placement is kept for the next run.
