@@ -3,7 +3,13 @@
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRep_Builder.hxx>
+#include <IMeshTools_Parameters.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
@@ -21,6 +27,7 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -940,6 +947,24 @@ struct Runner {
 };
 
 void TessellateInto(const TopoDS_Shape& shape, MeshData& display) {
+    // Flat faces first, without the inner points the mesher would try on them: a flat face needs
+    // none, and on a face with hundreds of holes (a plate's floor under its pins) looking for them
+    // costs more than the rest of the mesh. The second run meshes the other faces to the same
+    // edges and leaves the flat ones as they are.
+    {
+        BRep_Builder builder;
+        TopoDS_Compound flat;
+        builder.MakeCompound(flat);
+        for (TopExp_Explorer face(shape, TopAbs_FACE); face.More(); face.Next())
+            if (BRepAdaptor_Surface(TopoDS::Face(face.Current()), false).GetType() == GeomAbs_Plane)
+                builder.Add(flat, face.Current());
+        IMeshTools_Parameters flatFaces;
+        flatFaces.Deflection = 0.05;
+        flatFaces.Angle = 0.5;
+        flatFaces.InParallel = true;
+        flatFaces.InternalVerticesMode = false;
+        BRepMesh_IncrementalMesh flatMesher(flat, flatFaces);
+    }
     BRepMesh_IncrementalMesh mesher(shape, 0.05, false, 0.5, true);
     MeshData mesh;
     AppendShapeTriangles(shape, mesh);
@@ -1037,10 +1062,20 @@ HalfOutcome ProcessHalf(const HalfInputs& in, const SourceSolid& source, size_t 
         outcome.result = half.shape;
         outcome.volume = half.volume;
         outcome.processed = true;
-        TessellateInto(half.shape, outcome.display);
-        // The finished half, whichever path cut it: one solid, one shell, valid. The messages name
-        // the tools that bound each sealed cavity or loose piece (the faces are meshed by now).
-        const SolidCensus census = TakeCensus(half.shape);
+        // The finished half, whichever path cut it: one solid, one shell, valid, checked whole while
+        // the display mesh is made. The check reads a copy of the topology (the geometry shared),
+        // as the mesher adds its polygons to the edges the check walks.
+        const TopoDS_Shape checked = BRepBuilderAPI_Copy(half.shape, false, false).Shape();
+        std::future<SolidCensus> wholeCheck = std::async(std::launch::async, [&checked] { return TakeCensus(checked); });
+        try {
+            TessellateInto(half.shape, outcome.display);
+        } catch (...) {
+            wholeCheck.wait();
+            throw;
+        }
+        // The messages name the tools that bound each sealed cavity or loose piece (the faces are
+        // meshed by now).
+        const SolidCensus census = wholeCheck.get();
         for (const SoundnessProblem& problem :
              SoundnessProblems(runner.halfName, half.shape, census, runner.cutTools, *in.bodies)) {
             ++runner.failures;
