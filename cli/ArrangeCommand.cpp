@@ -54,9 +54,9 @@ int RunArrangeCommand(int argc, char** argv) {
         return 1;
     }
     SceneDocument document;
-    MouldParameters parameters;
+    const MouldParameters& parameters = document.parameters;
     const int status = ReportingFailures([&] {
-        if (!LoadProjectReporting(project, ImportOptionsFromSettings(), document, parameters)) return 1;
+        if (!LoadProjectReporting(project, ImportOptionsFromSettings(), document)) return 1;
         if (haveInjection) {
             bool found = false;
             for (const InjectionPoint& p : document.injectionPoints) {
@@ -109,7 +109,7 @@ int RunArrangeCommand(int argc, char** argv) {
         return 0;
     });
     if (status != 0) return status;
-    if (!WriteProjectFile(out, ProjectFromScene(document, data.fixture, parameters), error)) {
+    if (!WriteProjectFile(out, ProjectFromScene(document, data.fixture), error)) {
         PrintLine("error", error);
         return 1;
     }

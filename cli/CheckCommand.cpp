@@ -64,10 +64,9 @@ int RunCheckCommand(int argc, char** argv) {
     if (project.empty()) return Usage("no project given");
 
     SceneDocument document;
-    MouldParameters parameters;
     return ReportingFailures([&] {
-        if (!LoadProjectReporting(project, options, document, parameters)) return 1;
-        const ShotReport report = ComputeShotReport(document, parameters);
+        if (!LoadProjectReporting(project, options, document)) return 1;
+        const ShotReport report = ComputeShotReport(document, document.parameters);
         for (size_t i = 0; i < document.models.size(); ++i) {
             const ModelObject& part = document.models[i];
             const DraftResult draftResult = AnalysePartDraft(part, draft);
@@ -88,7 +87,7 @@ int RunCheckCommand(int argc, char** argv) {
         // Steel the parting plane would cut loose, before anyone generates.
         for (const std::string& warning : LooseSteelWarnings(document.models)) PrintLine("warning", warning);
         // Each cooling channel's steel to the nearest cavity, warned below the channel wall.
-        for (const ChannelCheck& channel : CheckChannels(document, parameters)) {
+        for (const ChannelCheck& channel : CheckChannels(document, document.parameters)) {
             PrintLine("channel", std::to_string(channel.number));
             PrintLine("channel_half", channel.halfSlot < 0 ? "none" : HalfSlotName(channel.halfSlot));
             PrintLine("channel_steel", channel.cavityDistance ? Fixed(*channel.cavityDistance, 3) : "unknown");

@@ -40,12 +40,12 @@ std::string TakeProjectArgument(const std::string& arg, std::string& project) {
 }
 
 bool LoadProjectReporting(const std::string& project, const ImportOptions& options, SceneDocument& document,
-                          MouldParameters& parameters, bool givenQualityWins) {
+                          bool givenQualityWins) {
     ProjectLoadCallbacks callbacks;
     callbacks.givenQualityWins = givenQualityWins;
     callbacks.onWarning = [](const std::string& text) { PrintLine("warning", text); };
     std::string error;
-    if (LoadProjectScene(project, options, document, parameters, error, callbacks)) return true;
+    if (LoadProjectScene(project, options, document, error, callbacks)) return true;
     PrintLine("error", error);
     return false;
 }

@@ -5,7 +5,6 @@
 #include <string>
 
 struct ImportOptions;
-struct MouldParameters;
 struct SceneDocument;
 
 // How each command is called, as the usage messages show it.
@@ -29,11 +28,12 @@ void PrintLine(const char* key, const std::string& value);
 // when the argument was taken as the project.
 std::string TakeProjectArgument(const std::string& arg, std::string& project);
 
-// Opens the project as the application does; each warning of the load is printed as a "warning"
-// line and a failure as an "error" line. Returns whether the project loaded.
+// Opens the project as the application does, its parameters into the document; each warning of
+// the load is printed as a "warning" line and a failure as an "error" line. Returns whether the
+// project loaded.
 // `givenQualityWins`: the options' quality is used for every part, not the one the project stored.
 bool LoadProjectReporting(const std::string& project, const ImportOptions& options, SceneDocument& document,
-                          MouldParameters& parameters, bool givenQualityWins = false);
+                          bool givenQualityWins = false);
 
 // Runs `body` and returns its status; an exception that escapes it (the modelling kernel's or
 // any other) is printed as an "error" line and gives the status 1.

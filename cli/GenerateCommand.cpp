@@ -64,8 +64,7 @@ int RunGenerateCommand(int argc, char** argv) {
     if (chordError && !stl && !threeMf) return Usage("--chord applies to --stl and --3mf only");
 
     SceneDocument document;
-    MouldParameters parameters;
-    if (!LoadProjectReporting(project, options, document, parameters, qualityGiven)) return 1;
+    if (!LoadProjectReporting(project, options, document, qualityGiven)) return 1;
 
     GenerationCallbacks callbacks;
     callbacks.onProgress = [](int, int, const std::string& text) { PrintLine("progress", text); };
@@ -83,7 +82,7 @@ int RunGenerateCommand(int argc, char** argv) {
     generation.sequential = sequential;
     GenerationOutcome outcome;
     const int status = ReportingFailures([&] {
-        outcome = GenerateMould(document, parameters, callbacks, generation);
+        outcome = GenerateMould(document, document.parameters, callbacks, generation);
         return 0;
     });
     if (status != 0) return status;

@@ -170,7 +170,13 @@ const FeatureKindOps kOps[] = {
      [](FeatureSet& f) { f.channels.clear(); }, nullptr, kPick, false,
      [](const FeatureSet& f, size_t i, const MouldParameters&) { return ChannelProblem(f.channels[i]); },
      [](const FeatureSet& f, size_t i, const Ray& ray) { return RaySegmentDistance(f.channels[i], ray); },
-     nullptr, nullptr, nullptr, ChannelDisplay, nullptr},
+     [](const SceneDocument& d, const PointerView& view, SurfaceHit& hit) { return ChannelTarget(d, view.ray, hit); },
+     nullptr,
+     [](SceneDocument& d, int i, const SurfaceHit& hit, const MouldParameters&) { return MoveChannel(d, i, hit); },
+     ChannelDisplay, nullptr,
+     [](SceneDocument& d, const SurfaceHit& first, const SurfaceHit& second, const MouldParameters&) {
+         return PlaceChannelBetween(d, first, second);
+     }},
 };
 static_assert(std::size(kOps) == kFeatureKindCount, "one operations entry per feature kind");
 

@@ -849,7 +849,15 @@ struct Runner {
                 // Into a half that holds direct cavities (many faces) every kernel run costs for all
                 // of them: every feature tool that stands alone goes into that one run.
                 const bool together = CutTogether(cut.kind) || (holdsDirectCavities && !cut.fuse && cut.expectedChange < 0.0);
-                if (cut.tool.IsNull() || !cut.refused.empty() || cut.after >= 0 || !together) continue;
+                // A cut that needs an earlier one (a cold plug after its runner) goes in with it there:
+                // the run either makes both or neither.
+                bool ready = cut.after < 0;
+                if (!ready && holdsDirectCavities) {
+                    const std::pair<size_t, size_t> needed(s, static_cast<size_t>(cut.after));
+                    ready = std::find(chosen.begin(), chosen.end(), needed) != chosen.end() ||
+                            (needed.second < precut[s].size() && precut[s][needed.second]);
+                }
+                if (cut.tool.IsNull() || !cut.refused.empty() || !ready || !together) continue;
                 if (BoxOf(cut.tool).IsOut(halfBox) || OnlyTouches(cut.tool, half)) continue;
                 // A tool inside a part's direct cavity (a cold slug under a parting point inside
                 // the part) has nothing left to cut: done as it is.

@@ -8,6 +8,7 @@
 #include "records/HalfSlots.h"
 #include "records/PartingOutline.h"
 #include "records/SceneDocument.h"
+#include "scene/ParameterCommands.h"
 
 namespace {
 
@@ -69,11 +70,13 @@ void RestoreProjectFeatures(const ProjectData& project, SceneDocument& document)
     f.ejectors.insert(f.ejectors.end(), project.ejectors.begin(), project.ejectors.end());
     f.keys.insert(f.keys.end(), project.keys.begin(), project.keys.end());
     f.channels.insert(f.channels.end(), project.channels.begin(), project.channels.end());
-    RebuildDerivedFeatures(document, VentParametersOf(project.parameters));
+    // The project's values win over the fixture's defaults applied before.
+    document.parameters = OpenedProjectParameters(project.parameters);
+    RebuildDerivedFeatures(document, VentParametersOf(document.parameters));
 }
 
 bool LoadProjectScene(const std::string& projectPath, const ImportOptions& options, SceneDocument& document,
-                      MouldParameters& parameters, std::string& error, const ProjectLoadCallbacks& callbacks) {
+                      std::string& error, const ProjectLoadCallbacks& callbacks) {
     ProjectData project;
     if (!ReadProjectFile(projectPath, project, error)) return false;
     auto warn = [&](const std::vector<std::string>& texts) {
@@ -82,8 +85,6 @@ bool LoadProjectScene(const std::string& projectPath, const ImportOptions& optio
     };
     warn(project.warnings);
     document = SceneDocument{};
-    parameters = project.parameters;
-    parameters.gateOverrun = 0.0f;  // not part of the file
 
     if (!project.fixture.empty()) {
         FixtureDefinition fixture;
@@ -92,6 +93,7 @@ bool LoadProjectScene(const std::string& projectPath, const ImportOptions& optio
             warn(fixture.readWarnings);
             ImportFixtureHalves(document, fixture, options, callbacks);
             document.injectionPoints = fixture.injectionPoints;
+            ApplyFeatureDefaults(fixture, document);
             if (!project.sprue.hasSprue && !fixture.injectionPoints.empty()) {
                 document.features.selectedInjectionPoint = fixture.injectionPoints.front();
                 document.selectedInjectionPoint = 0;
@@ -123,5 +125,12 @@ bool LoadProjectScene(const std::string& projectPath, const ImportOptions& optio
     }
     RestoreProjectFeatures(project, document);
     document.mould = project.mould;
+    return true;
+}
+
+bool LoadProjectScene(const std::string& projectPath, const ImportOptions& options, SceneDocument& document,
+                      MouldParameters& parameters, std::string& error, const ProjectLoadCallbacks& callbacks) {
+    if (!LoadProjectScene(projectPath, options, document, error, callbacks)) return false;
+    parameters = document.parameters;
     return true;
 }

@@ -25,7 +25,11 @@ struct ProjectLoadCallbacks {
 // that was in use before, so a later save does not write an unrelated fixture into it.
 extern const char* const kProjectWithoutFixtureMessage;
 
-// False only when the project file itself cannot be read (`error` then holds its message).
+// False only when the project file itself cannot be read (`error` then holds its message). The
+// parameters go into the document (the fixture's type defaults, the project's values).
+bool LoadProjectScene(const std::string& projectPath, const ImportOptions& options, SceneDocument& document,
+                      std::string& error, const ProjectLoadCallbacks& callbacks = {});
+// The same, with a copy of the document's parameters in `parameters`.
 bool LoadProjectScene(const std::string& projectPath, const ImportOptions& options, SceneDocument& document,
                       MouldParameters& parameters, std::string& error, const ProjectLoadCallbacks& callbacks = {});
 
@@ -41,6 +45,7 @@ ImportOptions OptionsForObject(const ImportOptions& options, const ObjectPlaceme
 void ImportFixtureHalves(SceneDocument& document, const FixtureDefinition& fixture, const ImportOptions& options,
                          const ProjectLoadCallbacks& callbacks = {});
 
-// Puts a project's features into the document as Open Project does (the sprue's injection point
-// becomes the selected one) and rebuilds their derived fields with the project's vent values.
+// Puts a project's features and parameters into the document as Open Project does (the sprue's
+// injection point becomes the selected one; the gate overrun, not in the file, becomes 0) and
+// rebuilds the features' derived fields with the project's vent values.
 void RestoreProjectFeatures(const ProjectData& project, SceneDocument& document);

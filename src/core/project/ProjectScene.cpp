@@ -2,8 +2,7 @@
 
 #include "records/SceneDocument.h"
 
-ProjectData ProjectFromScene(const SceneDocument& document, const std::string& fixturePath,
-                             const MouldParameters& parameters) {
+ProjectData ProjectFromScene(const SceneDocument& document, const std::string& fixturePath) {
     ProjectData data;
     data.fixture = fixturePath;
     for (const ModelObject& model : document.models) {
@@ -14,7 +13,7 @@ ProjectData ProjectFromScene(const SceneDocument& document, const std::string& f
         entry.quality = model.meshQuality;
         data.objects.push_back(entry);
     }
-    data.parameters = parameters;
+    data.parameters = document.parameters;
     data.mould = document.mould;
     const FeatureSet& f = document.features;
     data.sprue = f.sprue;

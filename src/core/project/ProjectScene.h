@@ -1,6 +1,6 @@
 #pragma once
 // What Save Project writes from a scene: the fixture's path, the parts with their placements, the
-// effective parameters and every feature's stored fields. (Opening puts the features back with
+// document's parameters and every feature's stored fields. (Opening puts the features back with
 // RestoreProjectFeatures, project/ProjectLoad.h.)
 #include <string>
 
@@ -10,5 +10,4 @@ struct SceneDocument;
 
 // The record Save Project writes. The sprue's injection point fields come from the selected
 // injection point when one is selected (otherwise empty label, 0 and radial).
-ProjectData ProjectFromScene(const SceneDocument& document, const std::string& fixturePath,
-                             const MouldParameters& parameters);
+ProjectData ProjectFromScene(const SceneDocument& document, const std::string& fixturePath);

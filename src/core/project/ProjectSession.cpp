@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "project/ProjectScene.h"
+#include "scene/ParameterCommands.h"
 
 ProjectSession::ProjectSession() {
     fixtureFollowsHistory_ = document_.Listen([this](DocumentChange change) {
@@ -35,21 +36,18 @@ void ProjectSession::StartOpened(const std::string& path, const FixtureDefinitio
     Restart(path, fixture);
 }
 
-bool ProjectSession::Open(const std::string& path, const ImportOptions& options, MouldParameters& parameters,
-                          std::string& error, const ProjectLoadCallbacks& callbacks) {
+bool ProjectSession::Open(const std::string& path, const ImportOptions& options, std::string& error,
+                          const ProjectLoadCallbacks& callbacks) {
     SceneDocument scene;
-    MouldParameters read;
-    if (!LoadProjectScene(path, options, scene, read, error, callbacks)) return false;
-    parameters = read;
+    if (!LoadProjectScene(path, options, scene, error, callbacks)) return false;
     path_ = path;
     fixture_ = scene.fixture;
     document_.Reset(std::move(scene));
     return true;
 }
 
-bool ProjectSession::SaveTo(const std::string& path, const MouldParameters& parameters, std::string& error,
-                            const Writer& writer) {
-    const ProjectData data = ProjectFromScene(document_.Scene(), fixture_.filePath, parameters);
+bool ProjectSession::SaveTo(const std::string& path, std::string& error, const Writer& writer) {
+    const ProjectData data = ProjectFromScene(document_.Scene(), fixture_.filePath);
     error.clear();
     const bool written = writer ? writer(path, data, error) : WriteProjectFile(path, data, error);
     if (!written) {
@@ -62,10 +60,10 @@ bool ProjectSession::SaveTo(const std::string& path, const MouldParameters& para
     return true;
 }
 
-bool ProjectSession::Save(const MouldParameters& parameters, std::string& error, const Writer& writer) {
+bool ProjectSession::Save(std::string& error, const Writer& writer) {
     error.clear();
     if (path_.empty()) return false;
-    return SaveTo(path_, parameters, error, writer);
+    return SaveTo(path_, error, writer);
 }
 
 void ProjectSession::ChangeFixture(const FixtureDefinition& fixture,
@@ -78,15 +76,16 @@ void ProjectSession::ChangeFixture(const FixtureDefinition& fixture,
         scene.features.vents.clear();
         scene.fixture = fixture;
         if (loadHalves) loadHalves(scene);
+        // The fixture's defaults come last, as whenever a fixture is applied.
+        ApplyFeatureDefaults(fixture, scene);
         return true;
     });
     document_.SetGeneration(GenerationState::NotGenerated);
 }
 
-GenerationOutcome ProjectSession::RunGeneration(const MouldParameters& parameters,
-                                                const GenerationCallbacks& callbacks,
+GenerationOutcome ProjectSession::RunGeneration(const GenerationCallbacks& callbacks,
                                                 const GenerationOptions& options) const {
-    return GenerateMould(document_.Scene(), parameters, callbacks, options);
+    return GenerateMould(document_.Scene(), document_.Scene().parameters, callbacks, options);
 }
 
 bool ProjectSession::ApplyGeneration(const GenerationOutcome& outcome) {
@@ -108,9 +107,8 @@ bool ProjectSession::ApplyGeneration(const GenerationOutcome& outcome) {
     return recorded;
 }
 
-GenerationOutcome ProjectSession::Generate(const MouldParameters& parameters, const GenerationCallbacks& callbacks,
-                                           const GenerationOptions& options) {
-    GenerationOutcome outcome = RunGeneration(parameters, callbacks, options);
+GenerationOutcome ProjectSession::Generate(const GenerationCallbacks& callbacks, const GenerationOptions& options) {
+    GenerationOutcome outcome = RunGeneration(callbacks, options);
     ApplyGeneration(outcome);
     return outcome;
 }

@@ -5,10 +5,13 @@
 // core's functions, so each can run and be tested without a window.
 //
 //   ProjectSession session;
-//   session.Open("job.tvp", ImportOptions{}, parameters, error);
-//   session.Doc().Edit("Arrange", [&](SceneDocument& s) { return ArrangeParts(s, options); });
-//   session.Generate(parameters, {});            // one undoable step "Generate Mould"
-//   session.SaveTo("job.tvp", parameters, error); // clean again
+//   session.Open("job.tvp", ImportOptions{}, error);
+//   session.Doc().Edit("Arrange", [&](SceneDocument& s) { return ArrangeParts(s, s.parameters); });
+//   session.Generate({});                  // one undoable step "Generate Mould"
+//   session.SaveTo("job.tvp", error);      // clean again
+//
+// The feature parameters are part of the document (SceneDocument::parameters): opening puts the
+// project's into it, saving and generation read them from it.
 //
 // The session listens to its own document: after an undo or redo that puts back an earlier
 // fixture (Change Fixture is a step), that fixture is the one in use again.
@@ -61,21 +64,21 @@ public:
     // Open Project without a window: reads the project, its fixture's halves and its parts (the
     // core's LoadProjectScene), and makes that the clean document. False when the file cannot be
     // read (`error` says why); the session is then as it was.
-    bool Open(const std::string& path, const ImportOptions& options, MouldParameters& parameters, std::string& error,
+    bool Open(const std::string& path, const ImportOptions& options, std::string& error,
               const ProjectLoadCallbacks& callbacks = {});
 
-    // Writes the project to `path` (the document's scene, the fixture's path, `parameters`); on
+    // Writes the project to `path` (the document's scene and parameters, the fixture's path); on
     // success the path is the project's and the document is clean. `writer` stands in for
     // WriteProjectFile when given (tests make it fail).
     using Writer = std::function<bool(const std::string& path, const ProjectData& data, std::string& error)>;
-    bool SaveTo(const std::string& path, const MouldParameters& parameters, std::string& error,
-                const Writer& writer = nullptr);
+    bool SaveTo(const std::string& path, std::string& error, const Writer& writer = nullptr);
     // Save in place; false (and `error` empty) when the project has no file yet: ask for one.
-    bool Save(const MouldParameters& parameters, std::string& error, const Writer& writer = nullptr);
+    bool Save(std::string& error, const Writer& writer = nullptr);
 
     // Change Fixture as one undoable step: the old halves, the parting outline and the vents go,
     // `loadHalves` puts the new fixture's halves into the scene (the window imports them, the core
-    // with ImportFixtureHalves, project/ProjectLoad.h), and the new halves carry no generated mould.
+    // with ImportFixtureHalves, project/ProjectLoad.h), the fixture's defaults go into the
+    // parameters, and the new halves carry no generated mould.
     void ChangeFixture(const FixtureDefinition& fixture, const std::function<void(SceneDocument&)>& loadHalves);
 
     // Generate Mould in two parts, so a window can run the first on a worker while it keeps a
@@ -83,12 +86,10 @@ public:
     // outcome in as one step "Generate Mould" and sets the mould's state (generated, or generated
     // with failures). ApplyGeneration does nothing for a run that did not reach its end or was
     // cancelled, and returns whether it recorded a step.
-    GenerationOutcome RunGeneration(const MouldParameters& parameters, const GenerationCallbacks& callbacks,
-                                    const GenerationOptions& options = {}) const;
+    GenerationOutcome RunGeneration(const GenerationCallbacks& callbacks, const GenerationOptions& options = {}) const;
     bool ApplyGeneration(const GenerationOutcome& outcome);
     // Both at once (the command line, tests).
-    GenerationOutcome Generate(const MouldParameters& parameters, const GenerationCallbacks& callbacks,
-                               const GenerationOptions& options = {});
+    GenerationOutcome Generate(const GenerationCallbacks& callbacks, const GenerationOptions& options = {});
 
     // Writes the halves as `kind` files to `pathA` and `pathB` (the core's ExportHalves,
     // ExportHalvesStl, ExportHalvesThreeMf; the chord error is used by the mesh kinds). Only reads

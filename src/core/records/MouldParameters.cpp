@@ -1,6 +1,7 @@
 #include "records/MouldParameters.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "settings/FieldNumbers.h"
@@ -84,14 +85,6 @@ float EffectiveParameter(Param param, const std::string* text, UnitSystem units)
     return ToMillimetres(d, ApplyRule(d, *v), units);
 }
 
-VentParameters EffectiveVentParameters(const std::string* length, const std::string* width,
-                                       const std::string* overrunStart, const std::string* overrunEnd,
-                                       UnitSystem units) {
-    return {EffectiveParameter(Param::VentLength, length, units), EffectiveParameter(Param::VentWidth, width, units),
-            EffectiveParameter(Param::VentOverrunStart, overrunStart, units),
-            EffectiveParameter(Param::VentOverrunEnd, overrunEnd, units)};
-}
-
 float& ParameterRef(MouldParameters& p, Param param) { return p.*kParamMembers[static_cast<size_t>(param)]; }
 
 float ParameterValue(const MouldParameters& p, Param param) { return p.*kParamMembers[static_cast<size_t>(param)]; }
@@ -116,30 +109,138 @@ std::optional<std::string> ConvertCardLengthText(const std::string& text, bool t
     return FormatCardValue(toInches ? *value / kMillimetresPerInch : *value * kMillimetresPerInch);
 }
 
-std::vector<CardEdit> FeatureDefaultEdits(const FixtureDefinition& fixture, UnitSystem units) {
-    const float f = units == UnitSystem::Imperial ? 0.03937008f : 1.0f;
-    std::vector<CardEdit> edits;
+MouldParameters InitialCardParameters() {
+    MouldParameters p;
+    for (const ParamInfo& info : ParamTable()) ParameterRef(p, info.param) = *ParseFieldNumber(info.initialText);
+    return p;
+}
+
+MouldParameters OpenedProjectParameters(const MouldParameters& fromFile) {
+    MouldParameters p = fromFile;
+    for (const ParamInfo& info : ParamTable())
+        if (!info.savedInProject) ParameterRef(p, info.param) = 0.0f;
+    return p;
+}
+
+std::string CardText(Param param, float value, UnitSystem units) {
+    const bool inches = IsLength(param) && units == UnitSystem::Imperial;
+    return FormatCardValue(inches ? value / kMillimetresPerInch : value);
+}
+
+bool TextSaysValue(Param param, const std::string& text, float value, UnitSystem units) {
+    // A number the rule replaced (-2, 60 degrees for the sprue) or text that fell back says
+    // nothing the user can read: the field then shows the value itself.
+    const std::optional<float> typed = ParseFieldNumber(text);
+    return typed && ToMillimetres(DescriptionOf(param), *typed, units) == value &&
+           EffectiveParameter(param, &text, units) == value;
+}
+
+namespace {
+
+// "Sub-runner" of "Sub-runner type:": the name a section's steps carry.
+std::string SectionName(const CardSection& section) {
+    std::string name = section.typeLabel;
+    const size_t end = name.find(" type:");
+    return end == std::string::npos ? name : name.substr(0, end);
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+}  // namespace
+
+std::string ParameterStepName(Param param) {
+    const ParamDescription& d = DescriptionOf(param);
+    std::string label = d.label;
+    if (!label.empty() && label.back() == ':') label.pop_back();
+    // Words start upper case as in the other step names ("Cold slug:" -> "Cold Slug").
+    for (size_t i = 0; i < label.size(); ++i)
+        if ((i == 0 || label[i - 1] == ' ') && std::islower(static_cast<unsigned char>(label[i])))
+            label[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[i])));
+    const CardSection* section = CardSectionNamed(d.section);
+    const std::string owner = section ? SectionName(*section) : KindInfo(d.kind).name;
+    // "Sprue length:" already names its kind.
+    if (Lower(label).rfind(Lower(owner), 0) == 0) return "Change " + label;
+    return "Change " + owner + " " + label;
+}
+
+const std::vector<const CardSection*>& AllCardSections() {
+    static const std::vector<const CardSection*> sections = [] {
+        std::vector<const CardSection*> all;
+        for (const FeatureKindInfo& kind : kKinds)
+            for (const CardSection& section : kind.cardSections) all.push_back(&section);
+        return all;
+    }();
+    return sections;
+}
+
+const CardSection* CardSectionNamed(const std::string& key) {
+    for (const CardSection* section : AllCardSections())
+        if (key == section->key) return section;
+    return nullptr;
+}
+
+std::optional<std::string> TypeEntryNamed(const std::string& key, const std::string& name) {
+    const CardSection* section = CardSectionNamed(key);
+    if (!section || Lower(name) != Lower(section->typeEntry)) return std::nullopt;
+    return std::string(section->typeEntry);
+}
+
+std::string TypeStepName(const std::string& key) {
+    const CardSection* section = CardSectionNamed(key);
+    return "Change " + (section ? SectionName(*section) : key) + " Type";
+}
+
+FeatureTypes::FeatureTypes() {
+    for (const CardSection* section : AllCardSections()) names.emplace_back(section->typeEntry);
+}
+
+const std::string& FeatureTypes::Of(const std::string& key) const {
+    const std::vector<const CardSection*>& sections = AllCardSections();
+    for (size_t i = 0; i < sections.size(); ++i)
+        if (key == sections[i]->key) return names[i];
+    static const std::string none;
+    return none;
+}
+
+std::string& FeatureTypes::Of(const std::string& key) {
+    const std::vector<const CardSection*>& sections = AllCardSections();
+    for (size_t i = 0; i < sections.size(); ++i)
+        if (key == sections[i]->key) return names[i];
+    static std::string none;
+    none.clear();
+    return none;
+}
+
+std::vector<DefaultEdit> FeatureDefaultEdits(const FixtureDefinition& fixture) {
+    std::vector<DefaultEdit> edits;
     // Section by section in table order: its type choice first, then its numbers.
     const char* section = nullptr;
     for (const ParamDescription& d : kParams) {
         if (!section || std::string(section) != d.section) {
             section = d.section;
             const std::optional<std::string>* type = FixtureType(fixture, section);
-            if (type && *type) edits.push_back({std::nullopt, section, **type});
+            if (type && *type) edits.push_back({std::nullopt, section, 0.0f, **type});
         }
         const std::optional<float>* value = d.fixtureKey ? FixtureNumber(fixture, d.section, d.fixtureKey) : nullptr;
-        if (value && *value)
-            edits.push_back({d.param, "", FormatCardValue(d.unit == UnitKind::Length ? **value * f : **value)});
+        if (value && *value) edits.push_back({d.param, "", **value, ""});
     }
     return edits;
 }
 
-std::vector<std::pair<Param, std::string>> ProjectParameterTexts(const MouldParameters& parameters, UnitSystem units) {
-    const float f = units == UnitSystem::Imperial ? 0.03937008f : 1.0f;
-    std::vector<std::pair<Param, std::string>> texts;
-    for (const ParamInfo& info : ParamTable()) {
-        const float value = info.param == Param::GateOverrun ? 0.0f : ParameterValue(parameters, info.param);
-        texts.emplace_back(info.param, FormatCardValue(info.unit == UnitKind::Length ? value * f : value));
+bool ApplyFeatureDefaults(const FixtureDefinition& fixture, MouldParameters& parameters, FeatureTypes& types) {
+    bool changed = false;
+    for (const DefaultEdit& edit : FeatureDefaultEdits(fixture)) {
+        if (edit.param) {
+            float& value = ParameterRef(parameters, *edit.param);
+            changed = changed || value != edit.value;
+            value = edit.value;
+        } else if (const std::optional<std::string> entry = TypeEntryNamed(edit.typeSection, edit.typeName)) {
+            changed = changed || types.Of(edit.typeSection) != *entry;
+            types.Of(edit.typeSection) = *entry;
+        }
     }
-    return texts;
+    return changed;
 }

@@ -65,14 +65,10 @@ std::optional<float> ParseFieldNumber(const std::string& text);
 // in the given display units.
 float EffectiveParameter(Param param, const std::string* text, UnitSystem units);
 
-// The four vent values at once (length, width, overrun start, overrun end); the vents convert
-// their fallbacks like typed values.
+// The four vent values at once (length, width, overrun start, overrun end).
 struct VentParameters {
     float length, width, overrunStart, overrunEnd;
 };
-VentParameters EffectiveVentParameters(const std::string* length, const std::string* width,
-                                       const std::string* overrunStart, const std::string* overrunEnd,
-                                       UnitSystem units);
 
 // Reads every parameter through `fieldText` (nullptr for a field that does not exist).
 template <class FieldText>
@@ -92,19 +88,55 @@ std::string FormatCardValue(float value);
 // nothing when the text is no number (it then stays as it is).
 std::optional<std::string> ConvertCardLengthText(const std::string& text, bool toInches);
 
-// The card edits a fixture's set defaults ask for, in the order they apply. A type string names
-// the choice of one card section (`typeCard`: "vent", "sprue", "runner", "gate", "subRunner",
-// "ejector").
-struct CardEdit {
-    std::optional<Param> param;  // a number field, or
-    std::string typeCard;        // a type choice
-    std::string text;            // the field's new text, or the type string
-};
-std::vector<CardEdit> FeatureDefaultEdits(const FixtureDefinition& fixture, UnitSystem units);
+// The parameters a new window starts with: the values of the cards' initial texts (a project file
+// without a key reads the record defaults instead).
+MouldParameters InitialCardParameters();
+// The parameters an opened project puts into the document: the file's, with those the file does
+// not hold (the gate overrun) at 0.
+MouldParameters OpenedProjectParameters(const MouldParameters& fromFile);
 
-// The field texts for an opened project's parameters (lengths in display units), in
-// table order; the gate overrun becomes 0.
-std::vector<std::pair<Param, std::string>> ProjectParameterTexts(const MouldParameters& parameters, UnitSystem units);
+// What a card field shows for a stored value: "%.4g" of it in the display units.
+std::string CardText(Param param, float value, UnitSystem units);
+// Whether the field's text is a number that stands for the stored value as typed ("5.0" for 5):
+// such a text is left as the user wrote it, any other is replaced by CardText.
+bool TextSaysValue(Param param, const std::string& text, float value, UnitSystem units);
+// The Edit menu's name of a change of the parameter: "Change Vent Length".
+std::string ParameterStepName(Param param);
+
+// Every card section of every kind in card order (sprue, runner, gate, sub-runner, vent,
+// ejector): each holds a type choice of one entry, which no cutter consults; the choice is kept
+// because a fixture's defaults name it.
+const std::vector<const CardSection*>& AllCardSections();
+const CardSection* CardSectionNamed(const std::string& key);
+// The entry of section `key`'s type choice that `name` names without regard to case; none when
+// it names no entry.
+std::optional<std::string> TypeEntryNamed(const std::string& key, const std::string& name);
+// The Edit menu's name of a change of the section's type: "Change Sub-runner Type".
+std::string TypeStepName(const std::string& key);
+
+// The shape each card section's type choice selects, by section key; a section starts at its
+// single entry.
+struct FeatureTypes {
+    FeatureTypes();
+    const std::string& Of(const std::string& key) const;
+    std::string& Of(const std::string& key);
+    bool operator==(const FeatureTypes&) const = default;
+    std::vector<std::string> names;  // in AllCardSections() order
+};
+
+// The edits a fixture's set defaults ask for, in the order they apply (section by section in
+// table order: its type first, then its numbers): a parameter's value in millimetres (angles in
+// degrees), or a section's type as the fixture spells it.
+struct DefaultEdit {
+    std::optional<Param> param;  // a number, or
+    std::string typeSection;     // the section whose type choice `typeName` names
+    float value = 0.0f;
+    std::string typeName;
+};
+std::vector<DefaultEdit> FeatureDefaultEdits(const FixtureDefinition& fixture);
+// Applies them to the records; a type that names no entry changes nothing. True when anything
+// changed.
+bool ApplyFeatureDefaults(const FixtureDefinition& fixture, MouldParameters& parameters, FeatureTypes& types);
 
 template <class FieldText>
 MouldParameters EffectiveParameters(FieldText&& fieldText, UnitSystem units) {

@@ -26,6 +26,12 @@ bool SameMouldSettings(const MouldSettings& a, const MouldSettings& b) {
            SameBits(a.cavityPressure, b.cavityPressure) && SameBits(a.customDensity, b.customDensity);
 }
 
+bool SameParameters(const MouldParameters& a, const MouldParameters& b) {
+    for (const ParamInfo& info : ParamTable())
+        if (!SameBits(ParameterValue(a, info.param), ParameterValue(b, info.param))) return false;
+    return true;
+}
+
 bool SameObjects(const std::vector<ModelObject>& a, const std::vector<ModelObject>& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
@@ -40,5 +46,6 @@ bool SameDesign(const SceneDocument& a, const SceneDocument& b) {
     return SameObjects(a.models, b.models) && SameObjects(a.halves, b.halves) && a.features == b.features &&
            a.injectionPoints == b.injectionPoints && a.selectedInjectionPoint == b.selectedInjectionPoint &&
            a.partingOutline == b.partingOutline && a.fixture.filePath == b.fixture.filePath &&
-           SameMouldSettings(a.mould, b.mould);
+           SameMouldSettings(a.mould, b.mould) && SameParameters(a.parameters, b.parameters) &&
+           a.featureTypes == b.featureTypes;
 }

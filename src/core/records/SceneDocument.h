@@ -8,6 +8,7 @@
 
 #include "records/FixtureDefinition.h"
 #include "records/Features.h"
+#include "records/MouldParameters.h"
 #include "records/MouldSettings.h"
 #include "records/ModelObject.h"
 
@@ -23,6 +24,11 @@ struct SceneDocument {
     // The fixture the halves come from (Change Fixture is a step like any edit).
     FixtureDefinition fixture;
     MouldSettings mould;  // material, shrinkage and cavity pressure of the project
+    // The feature parameters (millimetres and degrees, whatever the display units) and the cards'
+    // type choices. Without a window these are the member defaults, which a project file lacking
+    // a key also yields; the window starts from its cards' initial values.
+    MouldParameters parameters;
+    FeatureTypes featureTypes;
     // The parts the opened project names that could not be read: generation reports each, as the
     // mould it cuts has no cavity for them. Not part of the design.
     std::vector<std::string> unloadedParts;
@@ -30,6 +36,6 @@ struct SceneDocument {
 
 // Whether two scenes hold the same design: objects (placements bit for bit, the same solids and
 // mesh buffers, paths, units, half slots and result flags), features, injection points, parting
-// outline, fixture and mould settings. The selection and the clipboard are view state and not
-// compared.
+// outline, fixture, mould settings and feature parameters. The selection and the clipboard are
+// view state and not compared.
 bool SameDesign(const SceneDocument& a, const SceneDocument& b);

@@ -1,6 +1,7 @@
-// The five feature cards of the left panel (Sprues, Runners, Gates, Vents, Ejectors): the place,
-// edit, remove and clear buttons, the collapsible settings with the type choice and the number
-// fields that hold the feature parameters, and the unit switch of those fields.
+// The feature cards of the left panel, one per kind of the kind table (Sprues, Runners, Gates,
+// Vents, Ejectors): the place, edit, remove and clear buttons, and the collapsible settings with
+// a type choice and number rows per card section, built from the table's sections and parameters.
+// The fields show the document's parameters (FeatureParameters.cpp).
 #include <wx/choice.h>
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
@@ -10,11 +11,15 @@
 #include <wx/tglbtn.h>
 #include <wx/time.h>
 
+#include <optional>
+
 #include "widgets/Icons.h"
 #include "mould/ToolHints.h"
 #include "shell/MainFrame.h"
 #include "widgets/Palette.h"
 #include "widgets/RoundedButton.h"
+#include "scene/ParameterCommands.h"
+#include "project/ProjectSession.h"
 
 namespace {
 
@@ -24,10 +29,25 @@ struct CardIds {
     int place, edit, remove, clear;
 };
 
-struct NumberRow {
-    const char* label;
-    Param param;
-};
+// The identifiers the window tests and the button bindings use; none for a kind whose tools the
+// window does not offer yet (its card then holds its settings only).
+std::optional<CardIds> CardIdsOf(FeatureKind kind) {
+    switch (kind) {
+        case FeatureKind::Sprue:
+            return CardIds{mainid::PlaceSprue, mainid::EditVent + 3, mainid::RemoveVent + 1, mainid::ClearSprues};
+        case FeatureKind::Runner:
+            return CardIds{mainid::PlaceRunner, mainid::EditVent + 1, mainid::RemoveVent + 2, mainid::ClearRunners};
+        case FeatureKind::Gate:
+            return CardIds{mainid::PlaceGate, mainid::EditVent + 2, mainid::RemoveVent + 3, mainid::ClearGates};
+        case FeatureKind::Vent:
+            return CardIds{mainid::PlaceVent, mainid::EditVent, mainid::RemoveVent, mainid::ClearVents};
+        case FeatureKind::Ejector:
+            return CardIds{mainid::PlaceEjector, mainid::EditEjector, mainid::RemoveEjector, mainid::ClearEjectors};
+        default:
+            break;
+    }
+    return std::nullopt;
+}
 
 wxStaticText* MutedLabel(wxWindow* parent, const wxString& text) {
     auto* label = new wxStaticText(parent, wxID_ANY, text);
@@ -58,22 +78,9 @@ wxToggleButton* MainFrame::MakePlaceButton(wxWindow* parent, int id, const wxStr
     return button;
 }
 
-// The card frame shared by all five cards: title, place button, Edit/Remove/Clear all, the
-// Settings toggle and the (hidden) settings area with its type row. Returns the card; `area`
-// receives the settings area and `typeChoice` its type choice.
-static wxPanel* BuildCardFrame(MainFrame* frame, wxWindow* parent, const wxString& title, const wxString& placeLabel,
-                               const CardIds& ids, bool placeToggles, const std::string& key, const wxString& typeLabel,
-                               const wxString& typeEntry, wxPanel*& area, wxBoxSizer*& areaSizer) {
-    auto* card = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL);
-    card->SetBackgroundColour(ColourCard);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-
-    auto* heading = new wxStaticText(card, wxID_ANY, title);
-    heading->SetForegroundColour(*wxWHITE);
-    heading->SetFont(MakeUiFont(9, wxFONTWEIGHT_BOLD));
-    sizer->Add(heading, 0, wxLEFT | wxTOP, 12);
-    sizer->AddSpacer(6);
-
+// The place button, then Edit, Remove and Clear all in one row.
+static void AddToolButtons(MainFrame* frame, wxPanel* card, wxBoxSizer* sizer, const CardIds& ids, bool placeToggles,
+                           const wxString& placeLabel) {
     wxWindow* place = nullptr;
     if (placeToggles) {
         place = frame->MakePlaceButton(card, ids.place, placeLabel);
@@ -101,6 +108,26 @@ static wxPanel* BuildCardFrame(MainFrame* frame, wxWindow* parent, const wxStrin
     }
     sizer->Add(grid, 0, wxEXPAND | wxLEFT | wxRIGHT, 12);
     sizer->AddSpacer(8);
+}
+
+// The card frame shared by all cards: title, place button, Edit/Remove/Clear all, the Settings
+// toggle and the (hidden, empty) settings area. Returns the card; `area` receives the settings
+// area.
+static wxPanel* BuildCardFrame(MainFrame* frame, wxWindow* parent, const wxString& title, const wxString& placeLabel,
+                               const std::optional<CardIds>& tools, bool placeToggles, const std::string& key,
+                               wxPanel*& area, wxBoxSizer*& areaSizer) {
+    auto* card = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL);
+    card->SetBackgroundColour(ColourCard);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+
+    auto* heading = new wxStaticText(card, wxID_ANY, title);
+    heading->SetForegroundColour(*wxWHITE);
+    heading->SetFont(MakeUiFont(9, wxFONTWEIGHT_BOLD));
+    sizer->Add(heading, 0, wxLEFT | wxTOP, 12);
+    sizer->AddSpacer(6);
+
+    // The tool buttons, for a kind the window offers tools for.
+    if (tools) AddToolButtons(frame, card, sizer, *tools, placeToggles, placeLabel);
 
     auto* toggle =
         new wxToggleButton(card, wxID_ANY, "Settings", wxDefaultPosition, wxSize(-1, 22), wxBORDER_NONE | wxBU_LEFT);
@@ -123,18 +150,6 @@ static wxPanel* BuildCardFrame(MainFrame* frame, wxWindow* parent, const wxStrin
     area->Hide();
     sizer->Add(area, 0, wxEXPAND);
 
-    auto* typeRow = new wxBoxSizer(wxHORIZONTAL);
-    typeRow->Add(MutedLabel(area, typeLabel), 0, wxALIGN_CENTER_VERTICAL);
-    typeRow->AddStretchSpacer();
-    auto* choice = new wxChoice(area, wxID_ANY, wxDefaultPosition, wxSize(122, -1));
-    choice->SetBackgroundColour(ColourFieldBackground);
-    choice->SetForegroundColour(ColourTextMuted);
-    choice->Append(typeEntry);
-    choice->SetSelection(0);
-    typeRow->Add(choice, 0, wxALIGN_CENTER_VERTICAL);
-    areaSizer->Add(typeRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
-    frame->typeChoices[key] = choice;
-
     card->SetSizer(sizer);
 
     MainFrame::CardSettings& settings = frame->cardSettings[key];
@@ -144,21 +159,38 @@ static wxPanel* BuildCardFrame(MainFrame* frame, wxWindow* parent, const wxStrin
     return card;
 }
 
-wxPanel* MainFrame::AddNumberRows(wxPanel* area, wxBoxSizer* areaSizer,
-                                  const std::vector<std::pair<const char*, Param>>& rows, int bottomBorder) {
+wxChoice* MainFrame::AddTypeRow(wxPanel* area, wxBoxSizer* areaSizer, const CardSection& section) {
+    auto* typeRow = new wxBoxSizer(wxHORIZONTAL);
+    typeRow->Add(MutedLabel(area, section.typeLabel), 0, wxALIGN_CENTER_VERTICAL);
+    typeRow->AddStretchSpacer();
+    auto* choice = new wxChoice(area, wxID_ANY, wxDefaultPosition, wxSize(122, -1));
+    choice->SetBackgroundColour(ColourFieldBackground);
+    choice->SetForegroundColour(ColourTextMuted);
+    choice->Append(section.typeEntry);
+    choice->SetSelection(0);
+    typeRow->Add(choice, 0, wxALIGN_CENTER_VERTICAL);
+    areaSizer->Add(typeRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
+    typeChoices[section.key] = choice;
+    return choice;
+}
+
+wxPanel* MainFrame::AddNumberRows(wxPanel* area, wxBoxSizer* areaSizer, const CardSection& section) {
     auto* panel = new wxPanel(area);
     panel->SetBackgroundColour(ColourCard);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    for (const auto& [label, param] : rows) {
-        const ParamInfo& info = InfoOf(param);
+    for (const ParamInfo& info : ParamTable()) {
+        if (std::string(info.section) != section.key) continue;
+        const Param param = info.param;
         auto* row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(MutedLabel(panel, label), 0, wxALIGN_CENTER_VERTICAL);
+        row->Add(MutedLabel(panel, info.label), 0, wxALIGN_CENTER_VERTICAL);
         row->AddStretchSpacer();
-        auto* field = new wxTextCtrl(panel, wxID_ANY, info.initialText, wxDefaultPosition, wxSize(90, 22));
+        auto* field =
+            new wxTextCtrl(panel, wxID_ANY, info.initialText, wxDefaultPosition, wxSize(90, 22), wxTE_PROCESS_ENTER);
         field->SetBackgroundColour(ColourFieldBackground);
         field->SetForegroundColour(*wxWHITE);
         row->Add(field, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-        auto* unit = new wxStaticText(panel, wxID_ANY, IsLength(info.param) ? wxString("mm") : wxString::FromUTF8("\xC2\xB0"));
+        auto* unit =
+            new wxStaticText(panel, wxID_ANY, IsLength(info.param) ? wxString("mm") : wxString::FromUTF8("\xC2\xB0"));
         unit->SetForegroundColour(ColourHeading);
         unit->SetFont(MakeUiFont(8));
         unit->SetMinSize(wxSize(28, -1));
@@ -166,19 +198,38 @@ wxPanel* MainFrame::AddNumberRows(wxPanel* area, wxBoxSizer* areaSizer,
         if (IsLength(info.param)) unitLabels.push_back(unit);
         sizer->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
         parameterFields[static_cast<size_t>(param)] = field;
+        shownFieldTexts[static_cast<size_t>(param)] = info.initialText;
+        // Enter and leaving the field accept what was typed (FeatureParameters.cpp).
+        field->Bind(wxEVT_TEXT_ENTER, [this, p = param](wxCommandEvent&) { AcceptCardField(p); });
+        field->Bind(wxEVT_KILL_FOCUS, [this, p = param](wxFocusEvent& event) {
+            event.Skip();
+            AcceptCardField(p);
+        });
     }
     panel->SetSizer(sizer);
-    areaSizer->Add(panel, 0, wxEXPAND | wxBOTTOM, bottomBorder);
+    areaSizer->Add(panel, 0, wxEXPAND | wxBOTTOM, section.rowsBottomBorder);
     return panel;
 }
 
 void MainFrame::BindTypeChoice(const std::string& key, const wxString& entry, wxPanel* rows) {
     wxChoice* choice = typeChoices[key];
-    cardSettings[key].rows = rows;
-    choice->Bind(wxEVT_CHOICE, [this, choice, entry, rows](wxCommandEvent&) {
-        rows->Show(choice->GetStringSelection() == entry);
-        RelayoutCard(rows->GetParent());
+    if (rows) {
+        cardSettings[key].rows = rows;
+        cardSettings[key].entry = entry;
+    }
+    choice->Bind(wxEVT_CHOICE, [this, choice, key](wxCommandEvent&) {
+        SetFeatureType(session->Doc(), key, std::string(choice->GetStringSelection().utf8_str()));
+        ShowTypeRows(key);
     });
+}
+
+void MainFrame::ShowTypeRows(const std::string& key) {
+    const auto found = cardSettings.find(key);
+    const auto choice = typeChoices.find(key);
+    if (found == cardSettings.end() || !found->second.rows || choice == typeChoices.end()) return;
+    wxPanel* rows = found->second.rows;
+    rows->Show(choice->second->GetStringSelection() == found->second.entry);
+    RelayoutCard(rows->GetParent());
 }
 
 void MainFrame::RelayoutCard(wxWindow* window) {
@@ -212,108 +263,26 @@ void MainFrame::OnSettingsToggle(const std::string& key) {
     RelayoutCard(settings.area->GetParent());
 }
 
-wxPanel* MainFrame::CreateSpruesContent(wxWindow* parent) {
+wxPanel* MainFrame::CreateFeatureCard(wxWindow* parent, FeatureKind kind) {
+    const FeatureKindInfo& info = KindInfo(kind);
+    const std::string key = info.cardSections.front().key;
     wxPanel* area = nullptr;
     wxBoxSizer* areaSizer = nullptr;
-    wxPanel* card =
-        BuildCardFrame(this, parent, "Sprues", "Place Sprue",
-                       {mainid::PlaceSprue, mainid::EditVent + 3, mainid::RemoveVent + 1, mainid::ClearSprues}, false,
-                       "sprue", "Sprue type:", "Cylinder", area, areaSizer);
-    wxPanel* rows = AddNumberRows(area, areaSizer,
-                                  {{"Diameter:", Param::SprueDiameter},
-                                   {"Draft angle:", Param::SprueDraftAngle},
-                                   {"Cold slug:", Param::SprueColdSlugDepth},
-                                   {"Sprue length:", Param::SprueLength}},
-                                  10);
-    BindTypeChoice("sprue", "Cylinder", rows);
-    return card;
-}
-
-wxPanel* MainFrame::CreateRunnersContent(wxWindow* parent) {
-    wxPanel* area = nullptr;
-    wxBoxSizer* areaSizer = nullptr;
-    wxPanel* card =
-        BuildCardFrame(this, parent, "Runners", "Place Runner",
-                       {mainid::PlaceRunner, mainid::EditVent + 1, mainid::RemoveVent + 2, mainid::ClearRunners}, true,
-                       "runner", "Runner type:", "Cylindrical", area, areaSizer);
-    wxPanel* rows = AddNumberRows(
-        area, areaSizer, {{"Diameter:", Param::RunnerDiameter}, {"Cold slug length:", Param::RunnerColdPlugDist}}, 10);
-    BindTypeChoice("runner", "Cylindrical", rows);
-    return card;
-}
-
-wxPanel* MainFrame::CreateGatesContent(wxWindow* parent) {
-    wxPanel* area = nullptr;
-    wxBoxSizer* areaSizer = nullptr;
-    wxPanel* card =
-        BuildCardFrame(this, parent, "Gates", "Place Gate",
-                       {mainid::PlaceGate, mainid::EditVent + 2, mainid::RemoveVent + 3, mainid::ClearGates}, true,
-                       "gate", "Gate type:", "Tapered Cylinder", area, areaSizer);
-    wxPanel* rows = AddNumberRows(
-        area, areaSizer,
-        {{"Diameter:", Param::GateDiameter}, {"Draft angle:", Param::GateDraftAngle}, {"Overrun:", Param::GateOverrun}},
-        6);
-    BindTypeChoice("gate", "Tapered Cylinder", rows);
-
-    auto* divider = new wxPanel(area, wxID_ANY, wxDefaultPosition, wxSize(-1, 1));
-    divider->SetMinSize(wxSize(-1, 1));
-    divider->SetBackgroundColour(wxColour(42, 56, 74));
-    areaSizer->Add(divider, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
-
-    auto* typeRow = new wxBoxSizer(wxHORIZONTAL);
-    typeRow->Add(MutedLabel(area, "Sub-runner type:"), 0, wxALIGN_CENTER_VERTICAL);
-    typeRow->AddStretchSpacer();
-    auto* choice = new wxChoice(area, wxID_ANY, wxDefaultPosition, wxSize(122, -1));
-    choice->SetBackgroundColour(ColourFieldBackground);
-    choice->SetForegroundColour(ColourTextMuted);
-    choice->Append("Cylinder");
-    choice->SetSelection(0);
-    typeRow->Add(choice, 0, wxALIGN_CENTER_VERTICAL);
-    areaSizer->Add(typeRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
-    typeChoices["subRunner"] = choice;
-    AddNumberRows(area, areaSizer, {{"Diameter:", Param::SubRunnerDiameter}}, 10);
-    return card;
-}
-
-wxPanel* MainFrame::CreateVentsContent(wxWindow* parent) {
-    wxPanel* area = nullptr;
-    wxBoxSizer* areaSizer = nullptr;
-    wxPanel* card = BuildCardFrame(this, parent, "Vents", "Place Vent",
-                                   {mainid::PlaceVent, mainid::EditVent, mainid::RemoveVent, mainid::ClearVents}, true,
-                                   "vent", "Vent type:", "Rectangular", area, areaSizer);
-    wxPanel* rows = AddNumberRows(area, areaSizer,
-                                  {{"Length:", Param::VentLength},
-                                   {"Width:", Param::VentWidth},
-                                   {"Overrun (start):", Param::VentOverrunStart},
-                                   {"Overrun (end):", Param::VentOverrunEnd}},
-                                  10);
-    BindTypeChoice("vent", "Rectangular", rows);
-    return card;
-}
-
-wxPanel* MainFrame::CreateEjectorsContent(wxWindow* parent) {
-    wxPanel* area = nullptr;
-    wxBoxSizer* areaSizer = nullptr;
-    wxPanel* card =
-        BuildCardFrame(this, parent, "Ejectors", "Place Ejector",
-                       {mainid::PlaceEjector, mainid::EditEjector, mainid::RemoveEjector, mainid::ClearEjectors}, true,
-                       "ejector", "Ejector type:", "Cylindrical", area, areaSizer);
-    wxPanel* rows =
-        AddNumberRows(area, areaSizer, {{"Diameter:", Param::EjectorDiameter}, {"Length:", Param::EjectorLength}}, 10);
-    BindTypeChoice("ejector", "Cylindrical", rows);
-    return card;
-}
-
-void MainFrame::ConvertCardUnits(UnitSystem from, UnitSystem to) {
-    if (from == to) return;
-    const bool toInches = to == UnitSystem::Imperial;
-    for (const ParamInfo& info : ParamTable()) {
-        if (!IsLength(info.param)) continue;
-        wxTextCtrl* field = parameterFields[static_cast<size_t>(info.param)];
-        if (!field) continue;
-        const std::optional<std::string> converted =
-            ConvertCardLengthText(field->GetValue().ToStdString(wxConvUTF8), toInches);
-        if (converted) field->ChangeValue(wxString::FromUTF8(*converted));
+    wxPanel* card = BuildCardFrame(this, parent, info.plural, std::string("Place ") + info.name, CardIdsOf(kind),
+                                   info.placeIsTool, key, area, areaSizer);
+    // Each section: its type row and its number rows; a divider before every later section.
+    for (const CardSection& section : info.cardSections) {
+        const bool first = &section == &info.cardSections.front();
+        if (!first) {
+            auto* divider = new wxPanel(area, wxID_ANY, wxDefaultPosition, wxSize(-1, 1));
+            divider->SetMinSize(wxSize(-1, 1));
+            divider->SetBackgroundColour(wxColour(42, 56, 74));
+            areaSizer->Add(divider, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+        }
+        AddTypeRow(area, areaSizer, section);
+        wxPanel* rows = AddNumberRows(area, areaSizer, section);
+        // The card's own choice shows or hides its rows; a later section's rows always show.
+        BindTypeChoice(section.key, section.typeEntry, first ? rows : nullptr);
     }
-    for (wxStaticText* label : unitLabels) label->SetLabel(toInches ? "in" : "mm");
+    return card;
 }

@@ -104,11 +104,8 @@ wxWindow* MainFrame::CreateLeftPanel(wxWindow* parent) {
     cardsSizer->AddSpacer(4);
     // The feature cards, each expanding with a top border of 8.
     cardsSizer->Add(CreateAutoFeedContent(featureCardsWindow), 0, wxEXPAND | wxTOP, 8);
-    cardsSizer->Add(CreateSpruesContent(featureCardsWindow), 0, wxEXPAND | wxTOP, 8);
-    cardsSizer->Add(CreateRunnersContent(featureCardsWindow), 0, wxEXPAND | wxTOP, 8);
-    cardsSizer->Add(CreateGatesContent(featureCardsWindow), 0, wxEXPAND | wxTOP, 8);
-    cardsSizer->Add(CreateVentsContent(featureCardsWindow), 0, wxEXPAND | wxTOP, 8);
-    cardsSizer->Add(CreateEjectorsContent(featureCardsWindow), 0, wxEXPAND | wxTOP, 8);
+    for (const FeatureKindInfo& kind : kKinds)
+        cardsSizer->Add(CreateFeatureCard(featureCardsWindow, kind.kind), 0, wxEXPAND | wxTOP, 8);
     mouldChecks = new MouldChecksCard(featureCardsWindow, this);
     cardsSizer->Add(mouldChecks, 0, wxEXPAND | wxTOP, 16);
     cardsSizer->AddSpacer(12);

@@ -18,6 +18,7 @@
 #include "records/HalfSlots.h"
 #include "settings/Settings.h"
 #include "fixture/FixtureFile.h"
+#include "shell/EditMenu.h"
 #include "shell/ImportPipeline.h"
 #include "import/ImportSettings.h"
 #include "settings/ModelFormats.h"
@@ -43,6 +44,7 @@ MainFrame::MainFrame(const FixtureDefinition& fixture, bool halvesLater)
       currentFixture(session->MutableFixture()),
       projectPath(session->MutablePath()) {
     currentFixture = fixture;
+    editMenu = std::make_unique<EditMenu>(*this, session->Doc());
     modelImporter = [this](const std::string& path, std::optional<MeshUnit> unit) {
         ImportModel(viewport, path, unit);
     };
@@ -67,6 +69,7 @@ MainFrame::MainFrame(const FixtureDefinition& fixture, bool halvesLater)
     auto* body = new wxBoxSizer(wxHORIZONTAL);
     body->Add(CreateLeftPanel(root), 0, wxEXPAND);
     viewport = new GLCanvas(root, session->Doc());
+    editMenu->SetViewport(viewport);
     body->Add(viewport, 1, wxEXPAND);
     rootSizer->Add(body, 1, wxEXPAND);
     root->SetSizer(rootSizer);
@@ -82,8 +85,8 @@ MainFrame::MainFrame(const FixtureDefinition& fixture, bool halvesLater)
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
     // Escape out of a tool in the viewport releases the tool toggles.
     viewport->onReleaseToolToggles = [this] { SetActivePlaceButton(-1); };
-    // The viewport, the cutters and generation read the feature parameters from the cards.
-    viewport->parameterSource = [this] { return GetParameters(); };
+    // The document holds the feature parameters; a new window starts from its cards' values.
+    session->Doc().MutableScene().parameters = InitialCardParameters();
     viewport->onInjectionPointChosen = [this](bool axial) { SetSprueDraftForPoint(axial); };
     // The status bar: the current tool's hint, and where the pointer meets the parting plane.
     CreateStatusBar(2);
@@ -131,7 +134,6 @@ MainFrame::~MainFrame() {
     if (viewport) {
         viewport->onSceneEdited = nullptr;
         viewport->onReleaseToolToggles = nullptr;
-        viewport->parameterSource = nullptr;
         viewport->onInjectionPointChosen = nullptr;
         viewport->onModeChanged = nullptr;
         viewport->onPointerOnPlane = nullptr;
@@ -184,7 +186,7 @@ void MainFrame::BuildMenus() {
     }
 
     auto* edit = new wxMenu;
-    BuildEditMenu(edit);
+    editMenu->Build(edit);
 
     // Every command of the buttons and cards, with the keys that run it. The plain letters go to
     // a focused text field first (the toolkit offers a key to the focused control before the
@@ -387,7 +389,6 @@ void MainFrame::ReplaceFixture(const FixtureDefinition& fixture) {
         ImportFixtureHalves(fixture);
         if (!fixture.injectionPoints.empty()) viewport->SetInjectionPoints(fixture.injectionPoints, 0);
     });
-    ApplyFeatureDefaults(fixture);
 }
 
 void MainFrame::NewProject() {

@@ -20,6 +20,7 @@
 #include "records/GenerationState.h"
 #include "records/MouldParameters.h"
 #include "project/Recovery.h"
+#include "shell/EditMenu.h"
 #include "shell/MouldRuns.h"
 #include "records/DocumentSubscription.h"
 
@@ -134,12 +135,13 @@ public:
     // card defaults.
     void ImportFixtureHalves(const FixtureDefinition& fixture);
     void ApplyFixtureRest(const FixtureDefinition& fixture);
-    // Writes a fixture's set defaults into the feature cards.
+    // Writes a fixture's set defaults into the document's parameters (part of the step or new
+    // project that applies the fixture); the cards follow.
     void ApplyFeatureDefaults(const FixtureDefinition& fixture);
     // Of all registered tool toggles only `id` shows pressed; -1 releases all.
     void SetActivePlaceButton(int id);
-    // The sprue pick chose an injection point: the sprue draft angle field becomes "1.0" for an
-    // axial point and "0.0" for a radial one.
+    // The sprue pick chose an injection point: the sprue draft angle field reads "1.0" for an
+    // axial point and "0.0" for a radial one (the value itself is part of the Place Sprue step).
     void SetSprueDraftForPoint(bool axial);
 
     wxWindow* CreateLeftPanel(wxWindow* parent);
@@ -154,8 +156,8 @@ public:
     void ReplaceFixture(const FixtureDefinition& fixture);
     void NewProject();
 
-    // ---- feature parameters (MainFrameMould.cpp): effective values in millimetres and degrees,
-    // read from the feature cards' fields; the documented fallbacks while a field is missing ----
+    // ---- feature parameters (FeatureParameters.cpp): the document's values in millimetres and
+    // degrees (text typed into a card counts once accepted, below) ----
     void GetVentParameters(float& length, float& width, float& overrunStart, float& overrunEnd) const;
     float GetSprueDiameter() const;
     float GetSprueDraftAngle() const;
@@ -170,6 +172,17 @@ public:
     float GetEjectorDiameter() const;
     float GetEjectorLength() const;
     MouldParameters GetParameters() const;
+    // A field's text is accepted on Enter, when the field loses the focus, before any command of
+    // the window runs and before a save: its value (under the cards' rule) becomes
+    // a step of the document ("Change Vent Length") when it differs. Text the card wrote itself
+    // is no edit. The Units menu accepts nothing: switching units is no edit.
+    void AcceptCardField(Param param);
+    void AcceptCardEdits();
+    // The cards show the document's parameters and type choices: a field whose text does not say
+    // its value as typed gets "%.4g" of it in the display units (`rewriteAll`: every field does,
+    // as after opening a project). A field holding text not yet accepted keeps it unless
+    // `rewriteAll`.
+    void ShowDocumentParameters(bool rewriteAll = false);
     // The number fields of the feature cards in parameter order, null until the cards exist, and
     // the cards' type choices by card ("vent", "sprue", "runner", "gate", "subRunner", "ejector").
     std::array<wxTextCtrl*, kParamCount> parameterFields{};
@@ -239,7 +252,8 @@ public:
     // <name>?" (Save / Don't Save / Cancel). True when the action may go on: saved, not saved on
     // purpose, or nothing to save. A failed or cancelled save stops the action.
     bool ConfirmDiscard();
-    // The title ("Tessavy - name *" while modified) and the Undo/Redo items follow the document.
+    // The title ("Tessavy - name *" while modified), the cards' parameters and the autosave
+    // follow the document.
     void RefreshDocumentState();
     // Save Project: in place when the project has a file, else through the dialog as Save As;
     // false when nothing was saved.
@@ -250,7 +264,7 @@ public:
     void RebuildRecentMenu();
     // Opens entry `index` of the list; a missing file is removed from it with a message.
     void OpenRecent(size_t index);
-    wxMenu* GetEditMenu() const { return editMenu; }
+    wxMenu* GetEditMenu() const { return editMenu->Menu(); }
     wxMenu* GetRecentMenu() const { return recentMenu; }
     // ---- Arrange, Auto Feed, Auto Ejectors and Auto Keys (AutoLayoutCommands.cpp) ----
     // The Auto Feed card of the feature cards, with the Auto Feed and Auto Ejectors buttons.
@@ -289,11 +303,8 @@ public:
     wxScrolledWindow* GetFeatureCardsWindow() const { return featureCardsWindow; }
 
     // ---- feature cards (FeatureCards.cpp) ----
-    wxPanel* CreateSpruesContent(wxWindow* parent);
-    wxPanel* CreateRunnersContent(wxWindow* parent);
-    wxPanel* CreateGatesContent(wxWindow* parent);
-    wxPanel* CreateVentsContent(wxWindow* parent);
-    wxPanel* CreateEjectorsContent(wxWindow* parent);
+    // The card of one kind, from the kind table: its sections' type choices and number rows.
+    wxPanel* CreateFeatureCard(wxWindow* parent, FeatureKind kind);
     // A place toggle of a card; registers its setter among the tool buttons.
     wxToggleButton* MakePlaceButton(wxWindow* parent, int id, const wxString& label);
     // The Settings toggle of card `key` ("sprue", "runner", "gate", "vent", "ejector").
@@ -302,12 +313,14 @@ public:
         wxToggleButton* toggle = nullptr;
         wxPanel* area = nullptr;  // the collapsible settings area
         wxPanel* rows = nullptr;  // the number rows the type choice shows
+        wxString entry;           // the choice's entry for which they show
         long long lastToggleMs = -1;
     };
     std::map<std::string, CardSettings> cardSettings;
     // Every "mm" unit label of the cards, in creation order.
     std::vector<wxStaticText*> unitLabels;
-    // The Units menu: converts the length fields and their labels.
+    // The Units menu: the length fields show the document's millimetres in the new units (text
+    // not yet accepted is converted as it stands, or kept when it is no number), and their labels.
     void ConvertCardUnits(UnitSystem from, UnitSystem to);
 
     // The session's fixture in use and project file.
@@ -336,6 +349,10 @@ public:
     // Shrinks and moves the window into the work area of its screen.
     void FitIntoWorkArea();
 
+protected:
+    // Text typed into a card counts before any menu or button command of the window runs.
+    bool TryBefore(wxEvent& event) override;
+
 private:
     void BuildMenus();
     void BindCommands();
@@ -349,8 +366,6 @@ private:
 
     void OnExit(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
-    void BuildEditMenu(wxMenu* edit);
-    void OnEditCommand(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
     void OnImport(wxCommandEvent& event);
     void OnChangeFixture(wxCommandEvent& event);
@@ -383,9 +398,16 @@ private:
     void OnSaveProject(wxCommandEvent& event);
     void OnOpenProject(wxCommandEvent& event);
     GenerationRun RunGeneration();
-    wxPanel* AddNumberRows(wxPanel* area, wxBoxSizer* areaSizer, const std::vector<std::pair<const char*, Param>>& rows,
-                           int bottomBorder);
+    wxChoice* AddTypeRow(wxPanel* area, wxBoxSizer* areaSizer, const CardSection& section);
+    wxPanel* AddNumberRows(wxPanel* area, wxBoxSizer* areaSizer, const CardSection& section);
+    // The choice of card `key` becomes a step when the user picks an entry; `rows` (none for the
+    // sub-runner) show while the card's own entry is chosen.
     void BindTypeChoice(const std::string& key, const wxString& entry, wxPanel* rows);
+    void ShowTypeRows(const std::string& key);
+    // The text each number field last showed from the document: a field holding other text has
+    // an edit not yet accepted.
+    std::array<std::string, kParamCount> shownFieldTexts;
+    bool acceptingCardEdits = false;
     void RelayoutCard(wxWindow* window);
 
     void BindAutoLayoutCommands();
@@ -397,7 +419,7 @@ private:
 
     GLCanvas* viewport = nullptr;
     wxScrolledWindow* featureCardsWindow = nullptr;
-    wxMenu* editMenu = nullptr;
+    std::unique_ptr<EditMenu> editMenu;
     wxMenu* recentMenu = nullptr;
     std::string autoLayoutStatus;
     wxStaticText* arrangeStatus = nullptr;

@@ -1,7 +1,6 @@
 // Autosave and recovery in the main window: a timer writes the document to this process's
 // recovery file (project/Recovery.h) as the schedule asks; a clean exit removes it, and the next
 // start after a crash offers what it holds.
-#include <wx/textctrl.h>
 #include <wx/timer.h>
 
 #include <unistd.h>
@@ -31,13 +30,6 @@ void MainFrame::EnableAutosave(const std::string& folder) {
         autosaveTimer = new wxTimer(this);
         Bind(
             wxEVT_TIMER, [this](wxTimerEvent&) { AutosaveIfDue(); }, autosaveTimer->GetId());
-        // The cards' numbers are part of the work too, though they are no step of the history.
-        for (wxTextCtrl* field : parameterFields)
-            if (field)
-                field->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
-                    event.Skip();
-                    autosave.Changed(SecondsNow());
-                });
     }
     autosaveTimer->Start(500);
     NoteDocumentChangeForAutosave();
@@ -61,7 +53,7 @@ bool MainFrame::AutosaveIfDue(bool now) {
     if (recoveryPath.empty() || !viewport) return false;
     const double t = SecondsNow();
     if (!now && !autosave.Due(t)) return false;
-    const ProjectData data = ProjectFromScene(session->Scene(), currentFixture.filePath, GetParameters());
+    const ProjectData data = ProjectFromScene(session->Scene(), currentFixture.filePath);
     const Status written = WriteRecoveryFile(recoveryPath, data, projectPath);
     autosave.Written(t);
     // A failed autosave is told where the user looks without stopping the work.

@@ -96,11 +96,6 @@ void MainFrame::OnClearFeatures(wxCommandEvent& event) {
     if (viewport) viewport->ClearFeatures(KindOf(event));
 }
 
-void MainFrame::SetSprueDraftForPoint(bool axial) {
-    if (wxTextCtrl* field = parameterFields[static_cast<size_t>(Param::SprueDraftAngle)])
-        field->ChangeValue(axial ? "1.0" : "0.0");
-}
-
 void MainFrame::ShowFeatureList() {
     if (!viewport) return;
     ReleaseToolsAndIdle();

@@ -1,8 +1,5 @@
-// The main window's side of the mould: the feature parameters read from the cards, the fixture
-// defaults written into them, Generate Mould and Export.
-#include <wx/choice.h>
+// The main window's side of the mould: Generate Mould and Export.
 #include <wx/filedlg.h>
-#include <wx/textctrl.h>
 
 #include <filesystem>
 
@@ -14,87 +11,9 @@
 #include "widgets/StlExportDialog.h"
 #include "viewport/GLCanvas.h"
 
-namespace {
-
-// The field's current text, or null while the card field does not exist.
-struct FieldTexts {
-    const std::array<wxTextCtrl*, kParamCount>& fields;
-    std::array<std::string, kParamCount> texts;
-
-    explicit FieldTexts(const std::array<wxTextCtrl*, kParamCount>& fields) : fields(fields) {
-        for (size_t i = 0; i < fields.size(); ++i)
-            if (fields[i]) texts[i] = fields[i]->GetValue().ToStdString(wxConvUTF8);
-    }
-    const std::string* operator()(Param param) const {
-        const size_t i = static_cast<size_t>(param);
-        return fields[i] ? &texts[i] : nullptr;
-    }
-};
-
-}  // namespace
-
-MouldParameters MainFrame::GetParameters() const {
-    FieldTexts texts(parameterFields);
-    return EffectiveParameters(texts, units);
-}
-
-void MainFrame::GetVentParameters(float& length, float& width, float& overrunStart, float& overrunEnd) const {
-    FieldTexts t(parameterFields);
-    const VentParameters v = EffectiveVentParameters(t(Param::VentLength), t(Param::VentWidth),
-                                                     t(Param::VentOverrunStart), t(Param::VentOverrunEnd), units);
-    length = v.length;
-    width = v.width;
-    overrunStart = v.overrunStart;
-    overrunEnd = v.overrunEnd;
-}
-
-#define TESSAVY_PARAMETER_GETTER(Getter, param)                \
-    float MainFrame::Getter() const {                          \
-        FieldTexts texts(parameterFields);                     \
-        return EffectiveParameter(param, texts(param), units); \
-    }
-TESSAVY_PARAMETER_GETTER(GetSprueDiameter, Param::SprueDiameter)
-TESSAVY_PARAMETER_GETTER(GetSprueDraftAngle, Param::SprueDraftAngle)
-TESSAVY_PARAMETER_GETTER(GetSprueColdSlugDepth, Param::SprueColdSlugDepth)
-TESSAVY_PARAMETER_GETTER(GetSprueLength, Param::SprueLength)
-TESSAVY_PARAMETER_GETTER(GetRunnerDiameter, Param::RunnerDiameter)
-TESSAVY_PARAMETER_GETTER(GetRunnerColdPlugDist, Param::RunnerColdPlugDist)
-TESSAVY_PARAMETER_GETTER(GetGateDiameter, Param::GateDiameter)
-TESSAVY_PARAMETER_GETTER(GetGateDraftAngle, Param::GateDraftAngle)
-TESSAVY_PARAMETER_GETTER(GetGateOverrun, Param::GateOverrun)
-TESSAVY_PARAMETER_GETTER(GetSubRunnerDiameter, Param::SubRunnerDiameter)
-TESSAVY_PARAMETER_GETTER(GetEjectorDiameter, Param::EjectorDiameter)
-TESSAVY_PARAMETER_GETTER(GetEjectorLength, Param::EjectorLength)
-#undef TESSAVY_PARAMETER_GETTER
-
-void MainFrame::ApplyFeatureDefaults(const FixtureDefinition& fixture) {
-    for (const CardEdit& edit : FeatureDefaultEdits(fixture, units)) {
-        if (edit.param) {
-            if (wxTextCtrl* field = parameterFields[static_cast<size_t>(*edit.param)])
-                field->ChangeValue(wxString::FromUTF8(edit.text));
-            continue;
-        }
-        const auto found = typeChoices.find(edit.typeCard);
-        if (found == typeChoices.end() || !found->second) continue;
-        wxChoice* choice = found->second;
-        // The type is looked up without regard to case; only a change runs the choice's handler.
-        for (unsigned i = 0; i < choice->GetCount(); ++i) {
-            if (!choice->GetString(i).IsSameAs(wxString::FromUTF8(edit.text), false)) continue;
-            if (static_cast<int>(i) != choice->GetSelection()) {
-                choice->SetSelection(static_cast<int>(i));
-                wxCommandEvent changed(wxEVT_CHOICE, choice->GetId());
-                changed.SetEventObject(choice);
-                changed.SetInt(static_cast<int>(i));
-                choice->GetEventHandler()->ProcessEvent(changed);
-            }
-            break;
-        }
-    }
-}
-
 GenerationRun MainFrame::RunGeneration() {
     if (!viewport) return GenerationRun::NotRun;
-    const GenerationRun run = RunGenerationWithProgress(*session, GetParameters(), mouldRuns, this, lastFailedItems);
+    const GenerationRun run = RunGenerationWithProgress(*session, mouldRuns, this, lastFailedItems);
     // A failed cut is shown where it is, so the user can find a gate hidden inside a part.
     if (run == GenerationRun::WithFailures) ShowFirstFailure();
     return run;

@@ -1,6 +1,5 @@
 // Save Project and Open Project: a thin file-dialog step and the work done with a path.
 #include <wx/filedlg.h>
-#include <wx/textctrl.h>
 
 #include <filesystem>
 #include <type_traits>
@@ -63,8 +62,9 @@ bool MainFrame::SaveProjectAs() {
 
 bool MainFrame::SaveProjectTo(const std::string& path) {
     if (!viewport) return false;
+    AcceptCardEdits();
     std::string error;
-    if (!session->SaveTo(path, GetParameters(), error, projectWriter)) {
+    if (!session->SaveTo(path, error, projectWriter)) {
         ShowMessage(error, "Save Failed", wxOK | wxICON_ERROR, this);
         return false;
     }
@@ -137,10 +137,6 @@ void MainFrame::ApplyProject(const ProjectData& project) {
         ShowMessage(kProjectWithoutFixtureMessage, "Warning", wxOK | wxICON_WARNING, this);
     }
 
-    for (const auto& [param, text] : ProjectParameterTexts(project.parameters, units))
-        if (wxTextCtrl* field = parameterFields[static_cast<size_t>(param)])
-            field->ChangeValue(wxString::FromUTF8(text));
-
     for (size_t i = 0; i < project.objects.size(); ++i) {
         const ObjectPlacement& entry = project.objects[i];
         if (entry.path.empty()) {
@@ -158,7 +154,9 @@ void MainFrame::ApplyProject(const ProjectData& project) {
         model.placement = entry.placement;
     }
 
+    // The project's parameters win over the fixture's defaults; every field shows them.
     RestoreProjectFeatures(project, viewport->Document());
+    ShowDocumentParameters(true);
     viewport->Document().mould = project.mould;
     viewport->RebuildFeatureDisplay(GLCanvas::FeatureAll);
     viewport->Refresh();

@@ -64,8 +64,7 @@ private:
 
 }  // namespace
 
-GenerationRun RunGenerationWithProgress(ProjectSession& session, const MouldParameters& parameters,
-                                        const MouldRunHooks& hooks, wxWindow* parent,
+GenerationRun RunGenerationWithProgress(ProjectSession& session, const MouldRunHooks& hooks, wxWindow* parent,
                                         std::vector<std::pair<FailedItemKind, int>>& failedItems) {
     const SceneDocument& document = session.Scene();
     // Refused before the progress dialog opens, which has no steps to show then.
@@ -107,7 +106,7 @@ GenerationRun RunGenerationWithProgress(ProjectSession& session, const MouldPara
     // editing it, and paints only read it.
     std::thread worker([&] {
         try {
-            outcome = session.RunGeneration(parameters, callbacks, options);
+            outcome = session.RunGeneration(callbacks, options);
         } catch (const std::exception& failure) {
             queue.Push(GenerationMessage{std::string("Mould generation stopped: ") + failure.what(),
                                          MessageSeverity::Warning});

@@ -30,9 +30,8 @@ struct MouldRunHooks {
 // cancelled (the halves are then as they were); WithFailures when something failed (the halves
 // that were cut are shown and the last message says what failed). `failedItems` receives the
 // parts and features the run reported as failed, in the order of its messages. Messages go
-// through ShowMessage with `parent`.
-GenerationRun RunGenerationWithProgress(ProjectSession& session, const MouldParameters& parameters,
-                                        const MouldRunHooks& hooks, wxWindow* parent,
+// through ShowMessage with `parent`. The run reads the document's parameters.
+GenerationRun RunGenerationWithProgress(ProjectSession& session, const MouldRunHooks& hooks, wxWindow* parent,
                                         std::vector<std::pair<FailedItemKind, int>>& failedItems);
 
 // Writes the halves as `kind` files behind a progress dialog with Cancel; a cancelled export

@@ -1,10 +1,12 @@
 list(APPEND TESSAVY_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/AutoLayoutCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FeatureCards.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FeatureParameters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImportPipeline.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LeftPanel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameAutosave.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EditMenu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameEdit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameFeatures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameMould.cpp

@@ -160,6 +160,7 @@ void GLCanvas::ReleaseGLResources() {
 void GLCanvas::SetMode(InteractionMode newMode) {
     if (newMode != mode) {
         editIndex = -1;
+        placeFirst.reset();
         pendingEditDrag = false;
         ResetAlignmentState(newMode);
     }
@@ -179,7 +180,10 @@ void GLCanvas::ResetAlignmentState(InteractionMode newMode) {
     if (leavingMidplane) ForgetFirstFace();
 }
 
-void GLCanvas::HidePlacementPreviews() { previewShowing.fill(false); }
+void GLCanvas::HidePlacementPreviews() {
+    previewShowing.fill(false);
+    placeFirst.reset();
+}
 
 // Client size in device pixels: sizes and pointer positions of the toolkit are logical units,
 // which on a scaled screen (content scale 2) cover several pixels each; GL works in pixels.

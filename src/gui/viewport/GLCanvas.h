@@ -26,6 +26,7 @@
 #include "records/Document.h"
 #include "records/SceneDocument.h"
 #include "mould/DraftAnalysis.h"
+#include "mould/FeaturePlacement.h"
 #include "records/FeatureKinds.h"
 #include "viewport/InteractionMode.h"
 #include "viewport/PickBuffer.h"
@@ -238,10 +239,8 @@ public:
     const SceneDocument& Document() const { return document; }
     // After every step, undo and redo of the document (not after a reset or a save).
     std::function<void()> onSceneEdited;
-    // The effective feature parameters (the main window's getters); the documented defaults
-    // stand in when no main window installed it.
-    std::function<MouldParameters()> parameterSource;
-    MouldParameters CurrentParameters() const { return parameterSource ? parameterSource() : MouldParameters{}; }
+    // The feature parameters of the document (the main window's cards edit them).
+    MouldParameters CurrentParameters() const { return document.parameters; }
     // Escape out of a tool: the main window shows no tool button pressed
     // (its SetActivePlaceButton(-1)); installed by the main window.
     std::function<void()> onReleaseToolToggles;
@@ -387,6 +386,8 @@ private:
     std::array<bool, kFeatureKindCount> previewShowing{};
     std::array<Vec3, kFeatureKindCount> previewPoint{};
     std::array<Vec3, kFeatureKindCount> previewNormal{};
+    // The first click of a kind placed by two (a channel); shown until the second or a new tool.
+    std::optional<SurfaceHit> placeFirst;
     FeatureDisplay featureDisplay;
     bool featureDisplayStale = false;
     wxPoint alignHover;

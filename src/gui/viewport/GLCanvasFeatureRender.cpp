@@ -36,6 +36,8 @@ void GLCanvas::DrawFeatureMarkerGroup(FeatureKind kind) {
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    // The first click of a two-click placement, solid until the second.
+    if (placeFirst && mode == InteractionMode::Of(ToolVerb::Place, kind)) DrawMarker(placeFirst->point, kPreviewScale, colour, 1.0f);
     if (mode == InteractionMode::Of(ToolVerb::Edit, kind) && editIndex >= 0 && static_cast<size_t>(editIndex) < count) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -8,6 +8,7 @@
 #include "mould/FeatureKindOps.h"
 #include "mould/FeatureMeshes.h"
 #include "mould/FeaturePlacement.h"
+#include "scene/ParameterCommands.h"
 #include "viewport/GLCanvas.h"
 
 #include "platform/gl/GLFunctions.h"
@@ -43,6 +44,19 @@ void GLCanvas::FeatureClick(int x, int y) {
             SurfaceHit hit;
             if (!ops.target || !ops.target(document, view, hit)) return;
             const MouldParameters parameters = CurrentParameters();
+            if (ops.placeBetween) {
+                // The first click is kept; the second places, or is kept as a new first one when
+                // the two give no feature (another half, the same point).
+                const std::optional<SurfaceHit> first = placeFirst;
+                placeFirst = hit;
+                if (first && FeatureEdit(PlaceStepName(kind), [&](SceneDocument& s) {
+                        return ops.placeBetween(s, *first, hit, parameters);
+                    }))
+                    placeFirst.reset();
+                Refresh();
+                return;
+            }
+            if (!ops.place) return;
             FeatureEdit(PlaceStepName(kind), [&](SceneDocument& s) { return ops.place(s, hit, parameters); });
             return;
         }
@@ -73,13 +87,13 @@ void GLCanvas::ChooseInjectionPointAt(const PointerView& view) {
     const int chosen = ChooseInjectionPoint(document, view.ray);
     if (chosen < 0) return;
     const InjectionPoint point = injectionPoints[static_cast<size_t>(chosen)];
-    // The sprue draft follows the point's type before the sprue is built with it.
     if (onInjectionPointChosen) onInjectionPointChosen(InjectionTypeForY(point.y) == InjectionType::Axial);
-    const MouldParameters sprueParameters = CurrentParameters();
-    // Choosing the point and placing the sprue there are one step.
+    // Choosing the point, the sprue draft that follows the point's type and the sprue built with
+    // it are one step.
     FeatureEdit(PlaceStepName(FeatureKind::Sprue), [&](SceneDocument& s) {
         ::SelectInjectionPoint(s, point);
-        ::PlaceSprue(s, parameterSource ? &sprueParameters : nullptr);
+        SetSprueDraftForPoint(s, point);
+        ::PlaceSprue(s, &s.parameters);
         return true;
     });
     if (onReleaseToolToggles) onReleaseToolToggles();
@@ -169,7 +183,7 @@ void GLCanvas::SelectInjectionPoint(const InjectionPoint& point) {
 void GLCanvas::PlaceSprue() {
     const MouldParameters parameters = CurrentParameters();
     FeatureEdit(PlaceStepName(FeatureKind::Sprue),
-                [&](SceneDocument& s) { return ::PlaceSprue(s, parameterSource ? &parameters : nullptr); });
+                [&](SceneDocument& s) { return ::PlaceSprue(s, &parameters); });
 }
 
 void GLCanvas::ClearSprue() { ClearFeatures(FeatureKind::Sprue); }

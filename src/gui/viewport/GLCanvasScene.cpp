@@ -166,7 +166,12 @@ void GLCanvas::SelectAll() {
 
 void GLCanvas::UpdateAttachedFeatures(int modelIndex) {
     ::UpdateAttachedFeatures(document, modelIndex, VentParametersOf(CurrentParameters()));
-    RebuildFeatureDisplay(FeatureVents | FeatureGates | FeatureEjectors);
+    // The kinds that hang on a part follow it (and the kinds that follow those).
+    unsigned groups = 0;
+    for (const FeatureKindInfo& info : kKinds)
+        if (info.attachment == Attachment::PartingLine || info.attachment == Attachment::PartSurface)
+            groups |= GroupsAfterChangeOf(info.kind);
+    RebuildFeatureDisplay(groups);
     Refresh();
 }
 

@@ -7,6 +7,7 @@
 #include "BoxMesh.h"
 #include "MouldTestScene.h"
 #include "mould/CoolingChannels.h"
+#include "mould/FeatureList.h"
 #include "mould/Generation.h"
 #include "mould/PlaceShape.h"
 #include "records/Document.h"
@@ -348,4 +349,20 @@ TEST(CoolingChannels, ToolOperationsStoreChannelsFaceToFace) {
     EXPECT_EQ(doc.features.channels[0], (Channel{60, 15, 40, -60, 15, 40}));
     EXPECT_FALSE(MoveChannel(doc, 0, first));  // half B
     EXPECT_FALSE(MoveChannel(doc, 5, side));
+}
+
+// The feature list names each channel with its number and the middle of its line, and Remove
+// takes exactly that channel away.
+TEST(CoolingChannels, FeatureListShowsAndRemovesChannels) {
+    SceneDocument doc = BlocksWithBox();
+    doc.features.channels = {{-60, 20, 30, 60, 20, 30}, {-30, -20, -60, -30, -20, 60}};
+    const std::vector<FeatureListEntry> entries = ListFeatures(doc);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].kindName, "Channel");
+    EXPECT_EQ(entries[1].number, 2);
+    EXPECT_EQ(entries[1].parent, "");
+    EXPECT_EQ(FeaturePositionText(entries[1].position), "X -30.0  Y -20.0  Z 0.0");
+    ASSERT_TRUE(entries[1].kind.has_value());
+    RemoveFeature(doc, *entries[1].kind, entries[1].index);
+    EXPECT_EQ(doc.features.channels, (std::vector<Channel>{{-60, 20, 30, 60, 20, 30}}));
 }

@@ -278,7 +278,7 @@ TEST(FeedCuts, RepeatedArrangeThenAutoFeedAgreesWithTheReopenedProject) {
 
     const std::string saved = dir.File("saved.tvp");
     std::string error;
-    ASSERT_TRUE(WriteProjectFile(saved, ProjectFromScene(doc, testsupport::DefaultFixturePath(), parameters), error))
+    ASSERT_TRUE(WriteProjectFile(saved, ProjectFromScene(doc, testsupport::DefaultFixturePath()), error))
         << error;
     SceneDocument reopened;
     MouldParameters reopenedParameters;

@@ -90,33 +90,68 @@ TEST(MouldParameters, FixtureDefaultsAreWrittenInOrderAndConverted) {
     fixture.ventDefaults.width = 3.0f;
     fixture.ejectorDefaults.length = 40.0f;
 
-    const auto metric = FeatureDefaultEdits(fixture, mm);
-    ASSERT_EQ(metric.size(), 5u);
-    EXPECT_EQ(metric[0].param, Param::VentWidth);
-    EXPECT_EQ(metric[0].text, "3");
-    EXPECT_EQ(metric[1].typeCard, "sprue");
-    EXPECT_EQ(metric[1].text, "cylinder");
-    EXPECT_EQ(metric[2].param, Param::SprueDraftAngle);
-    EXPECT_EQ(metric[3].param, Param::SprueLength);
-    EXPECT_EQ(metric[3].text, "25");
-    EXPECT_EQ(metric[4].param, Param::EjectorLength);
+    const auto edits = FeatureDefaultEdits(fixture);
+    ASSERT_EQ(edits.size(), 5u);
+    EXPECT_EQ(edits[0].param, Param::VentWidth);
+    EXPECT_EQ(FormatCardValue(edits[0].value), "3");
+    EXPECT_EQ(edits[1].typeSection, "sprue");
+    EXPECT_EQ(edits[1].typeName, "cylinder");
+    EXPECT_EQ(edits[2].param, Param::SprueDraftAngle);
+    EXPECT_EQ(edits[3].param, Param::SprueLength);
+    EXPECT_EQ(FormatCardValue(edits[3].value), "25");
+    EXPECT_EQ(edits[4].param, Param::EjectorLength);
 
     // Inch display shows lengths divided by 25.4 with four significant digits; angles as they are.
-    const auto imperial = FeatureDefaultEdits(fixture, in);
-    EXPECT_EQ(imperial[2].text, "2");
-    EXPECT_EQ(imperial[3].text, "0.9843");
-    EXPECT_EQ(imperial[4].text, "1.575");
+    EXPECT_EQ(CardText(Param::SprueDraftAngle, edits[2].value, in), "2");
+    EXPECT_EQ(CardText(Param::SprueLength, edits[3].value, in), "0.9843");
+    EXPECT_EQ(CardText(Param::EjectorLength, edits[4].value, in), "1.575");
+
+    // Applied, the millimetres are kept exactly whatever the display; a type matches its entry
+    // without regard to case, and one that names no entry changes nothing.
+    fixture.ventDefaults.type = "Square";
+    MouldParameters p = InitialCardParameters();
+    FeatureTypes types;
+    types.Of("sprue") = "Other";
+    EXPECT_TRUE(ApplyFeatureDefaults(fixture, p, types));
+    EXPECT_EQ(p.sprueLength, 25.0f);
+    EXPECT_EQ(p.ventWidth, 3.0f);
+    EXPECT_EQ(p.ventLength, 1.0f) << "unset: as it was";
+    EXPECT_EQ(types.Of("sprue"), "Cylinder");
+    EXPECT_EQ(types.Of("vent"), "Rectangular");
+    EXPECT_FALSE(ApplyFeatureDefaults(fixture, p, types)) << "applied twice: no change";
 }
 
 TEST(MouldParameters, OpenedProjectTextsZeroTheGateOverrun) {
     MouldParameters p;
     p.gateOverrun = 7.0f;
     p.sprueDiameter = 25.4f;
-    const auto texts = ProjectParameterTexts(p, in);
-    ASSERT_EQ(texts.size(), static_cast<size_t>(kParamCount));
-    EXPECT_EQ(texts[static_cast<size_t>(Param::GateOverrun)].second, "0");
-    EXPECT_EQ(texts[static_cast<size_t>(Param::SprueDiameter)].second, "1");
-    EXPECT_EQ(texts[static_cast<size_t>(Param::SprueDraftAngle)].second, "1");
+    const MouldParameters opened = OpenedProjectParameters(p);
+    EXPECT_EQ(CardText(Param::GateOverrun, opened.gateOverrun, in), "0");
+    EXPECT_EQ(CardText(Param::SprueDiameter, opened.sprueDiameter, in), "1");
+    EXPECT_EQ(CardText(Param::SprueDraftAngle, opened.sprueDraftAngle, in), "1");
+}
+
+TEST(MouldParameters, AFieldKeepsTheTextThatSaysItsValue) {
+    const struct {
+        Param param;
+        const char* text;
+        float value;
+        UnitSystem units;
+        bool kept;
+    } cases[] = {
+        {Param::SprueDiameter, "5.0", 5.0f, mm, true},     // typed or initial text stays as written
+        {Param::SprueDiameter, "5", 6.0f, mm, false},      // another value: the card writes it
+        {Param::SprueDiameter, "0.25", 6.35f, in, true},   // a typed inch value stands for its mm
+        {Param::SprueDiameter, "0.1969", 5.0f, in, false},  // shown rounded: rewritten, to the same text
+        {Param::VentWidth, "abc", 2.0f, mm, false},        // fell back: the card shows the value used
+        {Param::SprueDiameter, "-2", 5.0f, mm, false},     // replaced by the rule
+        {Param::SprueDraftAngle, "60", 45.0f, in, false},  // clamped
+        {Param::GateDraftAngle, "1.0", 1.0f, in, true},    // angles are never converted
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextSaysValue(c.param, c.text, c.value, c.units), c.kept) << InfoOf(c.param).key << " " << c.text;
+    EXPECT_EQ(CardText(Param::SprueDiameter, 5.0f, in), "0.1969");
+    EXPECT_EQ(CardText(Param::SprueDiameter, 5.0f, mm), "5") << "the stored millimetres do not drift";
 }
 
 TEST(MouldParameters, UnitSwitchConvertsLengthTextsAndLeavesOtherTextAlone) {

@@ -13,10 +13,9 @@
 TEST(ChannelProject, ChannelsAndTheirParametersRoundTrip) {
     SceneDocument scene;
     scene.features.channels = {{-60, 20, 30, 60, 20, 30}, {0.25f, -17.5f, -60, 1.5e-3f, -17.5f, 60}};
-    MouldParameters parameters;
-    parameters.channelDiameter = 10.0f;
-    parameters.channelWall = 14.5f;
-    const std::string text = ProjectText(ProjectFromScene(scene, "", parameters), "/tmp");
+    scene.parameters.channelDiameter = 10.0f;
+    scene.parameters.channelWall = 14.5f;
+    const std::string text = ProjectText(ProjectFromScene(scene, ""), "/tmp");
     EXPECT_NE(text.find("\nchannelDiameter = 10\nchannelWall = 14.5\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\n[channel.1]\nstartX = 0.25\nstartY = -17.5\nstartZ = -60\nendX = 0.0015\n"),
               std::string::npos)

@@ -20,11 +20,10 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 TEST(KeyProject, KeysAndTheirParametersGoThroughTheFileAndBackIntoTheScene) {
     SceneDocument scene;
     scene.features.keys = {{52.5f, -52.5f}, {-40.25f, 48}};
-    MouldParameters parameters;
-    parameters.keyDiameter = 10;
-    parameters.keyHeight = 5.5f;
-    parameters.keyClearance = 0.15f;
-    const std::string text = ProjectText(ProjectFromScene(scene, "", parameters), "/base");
+    scene.parameters.keyDiameter = 10;
+    scene.parameters.keyHeight = 5.5f;
+    scene.parameters.keyClearance = 0.15f;
+    const std::string text = ProjectText(ProjectFromScene(scene, ""), "/base");
     // After the older parameters, in table order; each key its own section after the features.
     EXPECT_TRUE(Has(text, "ejectorLength     = 25\nkeyDiameter = 10\nkeyHeight = 5.5\nkeyClearance = 0.15\n"));
     EXPECT_TRUE(Has(text, "\n[key.0]\nposX = 52.5\nposZ = -52.5\n\n[key.1]\nposX = -40.25\nposZ = 48\n"));
@@ -36,8 +35,8 @@ TEST(KeyProject, KeysAndTheirParametersGoThroughTheFileAndBackIntoTheScene) {
     SceneDocument opened;
     RestoreProjectFeatures(read, opened);
     EXPECT_EQ(opened.features.keys, scene.features.keys);
-    // Written again, the same text.
-    EXPECT_EQ(ProjectText(ProjectFromScene(opened, "", read.parameters), "/base"), text);
+    // Written again from the opened document, the same text.
+    EXPECT_EQ(ProjectText(ProjectFromScene(opened, ""), "/base"), text);
 }
 
 TEST(KeyProject, KeyParametersAreWrittenWhereTheyMatter) {

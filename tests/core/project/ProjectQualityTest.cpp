@@ -55,7 +55,7 @@ TEST(ProjectQuality, AReopenedPartIsReadAtTheQualityItWasCutAt) {
     ASSERT_EQ(imported.models.size(), 1u);
     EXPECT_EQ(imported.models[0].meshQuality, MeshImportQuality::Draft);
     EXPECT_EQ(imported.models[0].trianglesRead, 12u);
-    const ProjectData saved = ProjectFromScene(imported, "", parameters);
+    const ProjectData saved = ProjectFromScene(imported, "");
     EXPECT_EQ(saved.objects[0].quality, MeshImportQuality::Draft);
     ASSERT_TRUE(WriteProjectFile(dir.File("new.tvp"), saved, error)) << error;
 

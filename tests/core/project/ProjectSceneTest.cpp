@@ -4,7 +4,10 @@
 #include "mould/FeatureGeometry.h"
 #include "project/ProjectLoad.h"
 #include "project/ProjectScene.h"
+#include "project/ProjectSession.h"
+#include "records/Document.h"
 #include "records/SceneDocument.h"
+#include "scene/ParameterCommands.h"
 
 TEST(ProjectScene, SceneToFileAndBack) {
     SceneDocument doc;
@@ -38,11 +41,10 @@ TEST(ProjectScene, SceneToFileAndBack) {
     RebuildVent(vent, doc.partingOutline, {5, 2, 0.5f, 0.5f});
     doc.features.vents.push_back(vent);
     doc.features.ejectors = {{1, 2, 3}};
-    MouldParameters parameters;
-    parameters.ventWidth = 3.0f;
-    parameters.gateOverrun = 4.0f;
+    doc.parameters.ventWidth = 3.0f;
+    doc.parameters.gateOverrun = 4.0f;
 
-    const ProjectData data = ProjectFromScene(doc, "/fixtures/a.fixture", parameters);
+    const ProjectData data = ProjectFromScene(doc, "/fixtures/a.fixture");
     EXPECT_EQ(data.fixture, "/fixtures/a.fixture");
     ASSERT_EQ(data.objects.size(), 1u);
     EXPECT_EQ(data.objects[0].path, "/models/part.stl");
@@ -57,7 +59,7 @@ TEST(ProjectScene, SceneToFileAndBack) {
     // Without a selected point the injection fields are empty and radial.
     SceneDocument none = doc;
     none.features.selectedInjectionPoint.reset();
-    const ProjectData plain = ProjectFromScene(none, "", parameters);
+    const ProjectData plain = ProjectFromScene(none, "");
     EXPECT_EQ(plain.sprue.ipLabel, "");
     EXPECT_EQ(plain.sprue.ipType, InjectionType::Radial);
 
@@ -68,6 +70,8 @@ TEST(ProjectScene, SceneToFileAndBack) {
     SceneDocument reopened;
     reopened.partingOutline = doc.partingOutline;
     RestoreProjectFeatures(read, reopened);
+    EXPECT_FLOAT_EQ(reopened.parameters.ventWidth, 3.0f) << "the parameters go into the document";
+    EXPECT_FLOAT_EQ(reopened.parameters.gateOverrun, 0.0f);
     const FeatureSet& f = reopened.features;
     ASSERT_TRUE(f.selectedInjectionPoint.has_value());
     EXPECT_EQ(f.selectedInjectionPoint->label, "Top");
@@ -78,4 +82,58 @@ TEST(ProjectScene, SceneToFileAndBack) {
     EXPECT_TRUE(f.vents[0].hasCorners);
     EXPECT_FLOAT_EQ(f.vents[0].pathEnd.x, 50.0f);
     EXPECT_EQ(f.ejectors.size(), 1u);
+}
+
+TEST(ProjectScene, ParametersAreSavedFromTheDocumentAndOpenedIntoIt) {
+    Document document;
+    SceneDocument start;
+    start.parameters = InitialCardParameters();
+    document.Reset(start);
+    float value = 1.25f;
+    for (const ParamInfo& info : ParamTable()) {
+        ASSERT_TRUE(SetParameter(document, info.param, value)) << info.key;
+        value += 0.5f;
+    }
+    const ProjectData read =
+        ParseProjectText(ProjectText(ProjectFromScene(document.Scene(), ""), "/work"), "/work");
+    SceneDocument reopened;
+    RestoreProjectFeatures(read, reopened);
+    value = 1.25f;
+    for (const ParamInfo& info : ParamTable()) {
+        const float expected = info.param == Param::GateOverrun ? 0.0f : value;  // not in the file
+        EXPECT_EQ(ParameterValue(reopened.parameters, info.param), expected) << info.key;
+        value += 0.5f;
+    }
+}
+
+TEST(ProjectScene, ChangeFixtureAppliesTheFixturesDefaultsInItsStep) {
+    FixtureDefinition fixture;
+    fixture.filePath = "/fixtures/big.fixture";
+    fixture.sprueDefaults.diameter = 6.5f;
+    fixture.gateDefaults.draft_angle = 3.0f;
+    fixture.ejectorDefaults.length = 40.0f;
+
+    ProjectSession session;
+    SceneDocument start;
+    start.parameters = InitialCardParameters();
+    session.Doc().Reset(start);
+    ASSERT_TRUE(SetParameter(session.Doc(), Param::SprueDiameter, 8.0f));
+    ASSERT_TRUE(SetParameter(session.Doc(), Param::RunnerDiameter, 6.0f));
+    session.ChangeFixture(fixture, nullptr);
+    EXPECT_EQ(session.Doc().UndoName(), "Change Fixture");
+    const MouldParameters& p = session.Scene().parameters;
+    EXPECT_EQ(p.sprueDiameter, 6.5f) << "the fixture's default wins over the value before";
+    EXPECT_EQ(p.gateDraftAngle, 3.0f);
+    EXPECT_EQ(p.ejectorLength, 40.0f);
+    EXPECT_EQ(p.runnerDiameter, 6.0f) << "no default: kept";
+
+    ASSERT_TRUE(session.Doc().Undo());
+    EXPECT_EQ(session.Scene().parameters.sprueDiameter, 8.0f);
+    EXPECT_EQ(session.Scene().parameters.ejectorLength, 25.0f);
+    EXPECT_EQ(session.Doc().UndoName(), "Change Runner Diameter");
+
+    // A fixture without defaults changes no parameter.
+    SceneDocument scene = session.Scene();
+    EXPECT_FALSE(ApplyFeatureDefaults(FixtureDefinition{}, scene));
+    EXPECT_TRUE(SameDesign(scene, session.Scene()));
 }

@@ -38,7 +38,6 @@ ImportOptions AsRead() {
 struct OpenedSession {
     testsupport::TempDir dir;
     ProjectSession session;
-    MouldParameters parameters;
     std::vector<std::string> warnings;
 
     OpenedSession() {
@@ -46,7 +45,7 @@ struct OpenedSession {
         ProjectLoadCallbacks callbacks;
         callbacks.onWarning = [this](const std::string& text) { warnings.push_back(text); };
         std::string error;
-        EXPECT_TRUE(session.Open(dir.File("job.tvp"), AsRead(), parameters, error, callbacks)) << error;
+        EXPECT_TRUE(session.Open(dir.File("job.tvp"), AsRead(), error, callbacks)) << error;
     }
     bool Move(float dx) {
         return session.Doc().Edit("Move", [dx](SceneDocument& s) {
@@ -79,7 +78,7 @@ TEST(ProjectSession, PathFixtureAndModifiedStateFollowEveryOperation) {
         {"save as",
          [&] {
              std::string error;
-             ASSERT_TRUE(session.SaveTo(saved, o.parameters, error)) << error;
+             ASSERT_TRUE(session.SaveTo(saved, error)) << error;
          },
          "Tessavy - saved", "saved.tvp"},
         {"undo past the save", [&] { ASSERT_TRUE(session.Doc().Undo()); }, "Tessavy - saved *", "saved.tvp"},
@@ -88,7 +87,7 @@ TEST(ProjectSession, PathFixtureAndModifiedStateFollowEveryOperation) {
         {"save in place",
          [&] {
              std::string error;
-             ASSERT_TRUE(session.Save(o.parameters, error)) << error;
+             ASSERT_TRUE(session.Save(error)) << error;
          },
          "Tessavy - saved", "saved.tvp"},
     };
@@ -100,9 +99,8 @@ TEST(ProjectSession, PathFixtureAndModifiedStateFollowEveryOperation) {
 
     // What was saved opens as the moved scene, clean and without history.
     ProjectSession reopened;
-    MouldParameters parameters;
     std::string error;
-    ASSERT_TRUE(reopened.Open(saved, AsRead(), parameters, error)) << error;
+    ASSERT_TRUE(reopened.Open(saved, AsRead(), error)) << error;
     ASSERT_EQ(reopened.Scene().models.size(), 1u);
     EXPECT_FLOAT_EQ(reopened.Scene().models[0].placement.posX, session.Scene().models[0].placement.posX);
     EXPECT_FLOAT_EQ(reopened.Scene().models[0].placement.posX, 8.0f);
@@ -144,7 +142,7 @@ TEST(ProjectSession, AFailedSaveKeepsThePathAndTheUnsavedWork) {
     ASSERT_TRUE(o.Move(2));
     std::string error;
     const ProjectSession::Writer failing = [](const std::string&, const ProjectData&, std::string&) { return false; };
-    EXPECT_FALSE(session.SaveTo(o.dir.File("elsewhere.tvp"), o.parameters, error, failing));
+    EXPECT_FALSE(session.SaveTo(o.dir.File("elsewhere.tvp"), error, failing));
     EXPECT_EQ(error, "Could not write file: " + o.dir.File("elsewhere.tvp"));
     EXPECT_EQ(fs::path(session.Path()).filename(), "job.tvp");
     EXPECT_TRUE(session.IsModified());
@@ -153,11 +151,11 @@ TEST(ProjectSession, AFailedSaveKeepsThePathAndTheUnsavedWork) {
     // A project never saved has nowhere to save in place: the caller asks for a file.
     ProjectSession fresh;
     fresh.StartNew(FixtureDefinition{});
-    EXPECT_FALSE(fresh.Save(MouldParameters{}, error));
+    EXPECT_FALSE(fresh.Save(error));
     EXPECT_TRUE(error.empty());
     EXPECT_EQ(fresh.Title(), "Tessavy - New Project");
     // Opening a file that is not there leaves the session as it was.
-    EXPECT_FALSE(session.Open(o.dir.File("missing.tvp"), AsRead(), o.parameters, error));
+    EXPECT_FALSE(session.Open(o.dir.File("missing.tvp"), AsRead(), error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(fs::path(session.Path()).filename(), "job.tvp");
     EXPECT_EQ(session.Doc().UndoName(), "Move");
@@ -171,7 +169,7 @@ TEST(ProjectSession, GenerationIsOneUndoableStepAndExportWritesItsHalves) {
     callbacks.onProgress = [&](int, int, const std::string&) { ++progressSteps; };
     std::vector<std::string> messages;
     callbacks.onMessage = [&](const GenerationMessage& m) { messages.push_back(m.text); };
-    const GenerationOutcome outcome = session.Generate(o.parameters, callbacks);
+    const GenerationOutcome outcome = session.Generate(callbacks);
     ASSERT_TRUE(outcome.reachedEnd);
     EXPECT_EQ(outcome.failures, 0) << (messages.empty() ? std::string() : messages.back());
     EXPECT_GT(progressSteps, 0);
@@ -205,7 +203,7 @@ TEST(ProjectSession, GenerationIsOneUndoableStepAndExportWritesItsHalves) {
         s.models.clear();
         return true;
     }));
-    const GenerationOutcome refused = session.Generate(o.parameters, {});
+    const GenerationOutcome refused = session.Generate({});
     EXPECT_FALSE(refused.reachedEnd);
     EXPECT_EQ(session.Doc().UndoName(), "Delete");
 }

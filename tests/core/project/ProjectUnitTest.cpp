@@ -72,7 +72,7 @@ TEST(ProjectUnits, AnInchPartKeepsItsSizeThroughSaveAndReopen) {
     ASSERT_EQ(imported.models.size(), 1u);
     EXPECT_NEAR(ExtentX(imported.models[0]), 25.4f, 1e-4f);
     EXPECT_EQ(imported.models[0].meshUnit, MeshUnit::Inches);
-    ASSERT_TRUE(WriteProjectFile(dir.File("new.tvp"), ProjectFromScene(imported, "", parameters), error)) << error;
+    ASSERT_TRUE(WriteProjectFile(dir.File("new.tvp"), ProjectFromScene(imported, ""), error)) << error;
 
     const struct {
         const char* project;

@@ -1,5 +1,7 @@
 // The five feature cards: fields, choices, the settings toggle, the unit switch and the card
 // buttons driving the viewport.
+#include <algorithm>
+
 #include "FeatureWindowTest.h"
 
 using namespace featuretest;
@@ -21,7 +23,11 @@ TEST_F(FeatureWindowTest, CardsHoldEveryParameterFieldChoiceAndButton) {
         ASSERT_EQ(choice->GetCount(), 1u) << key;
         EXPECT_EQ(choice->GetStringSelection(), entry) << key;
     }
-    EXPECT_EQ(frame->unitLabels.size(), 14u);
+    // Every length row lists its unit label: the fourteen of the first five kinds, and those of
+    // the kinds the table gained since (the registration keys' three).
+    const auto lengths = std::count_if(ParamTable().begin(), ParamTable().end(),
+                                       [](const ParamInfo& info) { return IsLength(info.param); });
+    EXPECT_EQ(frame->unitLabels.size(), static_cast<size_t>(lengths));
     // Place toggles for four cards, a plain button for the sprue; Edit, Remove, Clear all.
     for (int id : {6109, 6118, 6120, 6122})
         EXPECT_NE(wxDynamicCast(frame->FindWindow(id), wxToggleButton), nullptr) << id;
@@ -35,8 +41,9 @@ TEST_F(FeatureWindowTest, CardsHoldEveryParameterFieldChoiceAndButton) {
     EXPECT_EQ(frame->FindWindow(6129)->GetLabel(), "Edit");
     EXPECT_EQ(frame->FindWindow(6124)->GetLabel(), "Remove");
     EXPECT_EQ(frame->FindWindow(6115)->GetLabel(), "Clear all");
-    // The getters read the fields.
+    // The getters read the document, which holds a field's value once accepted.
     Field(Param::RunnerDiameter)->ChangeValue("6");
+    frame->AcceptCardField(Param::RunnerDiameter);
     EXPECT_FLOAT_EQ(frame->GetRunnerDiameter(), 6.0f);
 }
 
@@ -50,12 +57,12 @@ TEST_F(FeatureWindowTest, UnitSwitchConvertsLengthsWithFourDigits) {
     EXPECT_EQ(Text(Field(Param::SprueDraftAngle)), "1.0") << "angles stay";
     EXPECT_EQ(Text(Field(Param::VentWidth)), "abc") << "text that is no number stays";
     for (wxStaticText* label : frame->unitLabels) EXPECT_EQ(label->GetLabel(), "in");
-    EXPECT_NEAR(frame->GetSprueDiameter(), 0.1969f * 25.4f, 1e-4f);
+    EXPECT_FLOAT_EQ(frame->GetSprueDiameter(), 5.0f) << "the stored millimetres stay";
     Command(wxEVT_MENU, mainid::UnitsImperial);  // the current system: nothing changes
     EXPECT_EQ(Text(Field(Param::SprueDiameter)), "0.1969");
 
     Command(wxEVT_MENU, mainid::UnitsMetric);
-    EXPECT_EQ(Text(Field(Param::SprueDiameter)), "5.001");
+    EXPECT_EQ(Text(Field(Param::SprueDiameter)), "5") << "shown from the stored millimetres: no drift";
     EXPECT_EQ(Text(Field(Param::EjectorLength)), "25");
     EXPECT_EQ(Text(Field(Param::VentWidth)), "abc");
     for (wxStaticText* label : frame->unitLabels) EXPECT_EQ(label->GetLabel(), "mm");

@@ -50,6 +50,7 @@ protected:
         Field(Param::RunnerColdPlugDist)->ChangeValue("7.5");
         Field(Param::GateOverrun)->ChangeValue("2");
         Field(Param::EjectorLength)->ChangeValue("30");
+        frame->AcceptCardEdits();
         saved = View()->features;
         savedParameters = frame->GetParameters();
     }

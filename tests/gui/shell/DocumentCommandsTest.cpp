@@ -134,7 +134,7 @@ TEST_F(DocumentCommandsTest, TitleMenusAndViewportFollowAnEditMadeStraightOnTheD
 
     ASSERT_TRUE(document.Redo());
     std::string error;
-    ASSERT_TRUE(frame->GetSession().SaveTo(dir.File("pins.tvp"), frame->GetParameters(), error)) << error;
+    ASSERT_TRUE(frame->GetSession().SaveTo(dir.File("pins.tvp"), error)) << error;
     EXPECT_EQ(frame->GetTitle().ToStdString(), "Tessavy - pins");
     document.MarkModified();
     EXPECT_EQ(frame->GetTitle().ToStdString(), "Tessavy - pins *");
