@@ -36,44 +36,32 @@ void ProjectSession::StartOpened(const std::string& path, const FixtureDefinitio
     Restart(path, fixture);
 }
 
-bool ProjectSession::Open(const std::string& path, const ImportOptions& options, std::string& error,
-                          const ProjectLoadCallbacks& callbacks) {
+Status ProjectSession::Open(const std::string& path, const ImportOptions& options,
+                            const ProjectLoadCallbacks& callbacks) {
     SceneDocument scene;
-    if (const Status loaded = LoadProjectScene(path, options, scene, callbacks); !loaded.ok()) {
-        error = loaded.error();
-        return false;
-    }
+    if (Status loaded = LoadProjectScene(path, options, scene, callbacks); !loaded.ok()) return loaded;
     path_ = path;
     fixture_ = scene.fixture;
     document_.Reset(std::move(scene));
-    return true;
+    return {};
 }
 
-bool ProjectSession::SaveTo(const std::string& path, std::string& error, const Writer& writer) {
+Status ProjectSession::SaveTo(const std::string& path, const Writer& writer) {
     const ProjectData data = ProjectFromScene(document_.Scene(), fixture_.filePath);
-    error.clear();
-    bool written = false;
-    if (writer) {
-        written = writer(path, data, error);
-    } else {
-        const Status status = WriteProjectFile(path, data);
-        written = status.ok();
-        error = status.error();
-    }
-    if (!written) {
+    const Status written = writer ? writer(path, data) : WriteProjectFile(path, data);
+    if (!written.ok()) {
         // The earlier file is left as it was: the writer replaces it only after a complete write.
-        if (error.empty()) error = "Could not write file: " + path;
-        return false;
+        if (written.error().empty()) return Error{"Could not write file: " + path};
+        return written;
     }
     path_ = path;
     document_.MarkSaved();
-    return true;
+    return {};
 }
 
-bool ProjectSession::Save(std::string& error, const Writer& writer) {
-    error.clear();
-    if (path_.empty()) return false;
-    return SaveTo(path_, error, writer);
+Status ProjectSession::Save(const Writer& writer) {
+    if (path_.empty()) return Error{};
+    return SaveTo(path_, writer);
 }
 
 void ProjectSession::ChangeFixture(const FixtureDefinition& fixture,

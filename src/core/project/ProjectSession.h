@@ -5,10 +5,10 @@
 // core's functions, so each can run and be tested without a window.
 //
 //   ProjectSession session;
-//   session.Open("job.tvp", ImportOptions{}, error);
+//   session.Open("job.tvp", ImportOptions{});
 //   session.Doc().Edit("Arrange", [&](SceneDocument& s) { return ArrangeParts(s, s.parameters); });
 //   session.Generate({});                  // one undoable step "Generate Mould"
-//   session.SaveTo("job.tvp", error);      // clean again
+//   session.SaveTo("job.tvp");             // clean again
 //
 // The feature parameters are part of the document (SceneDocument::parameters): opening puts the
 // project's into it, saving and generation read them from it.
@@ -62,18 +62,17 @@ public:
     void StartOpened(const std::string& path, const FixtureDefinition& fixture);
 
     // Open Project without a window: reads the project, its fixture's halves and its parts (the
-    // core's LoadProjectScene), and makes that the clean document. False when the file cannot be
-    // read (`error` says why); the session is then as it was.
-    bool Open(const std::string& path, const ImportOptions& options, std::string& error,
-              const ProjectLoadCallbacks& callbacks = {});
+    // core's LoadProjectScene), and makes that the clean document. Fails when the file cannot be
+    // read; the session is then as it was.
+    Status Open(const std::string& path, const ImportOptions& options, const ProjectLoadCallbacks& callbacks = {});
 
     // Writes the project to `path` (the document's scene and parameters, the fixture's path); on
     // success the path is the project's and the document is clean. `writer` stands in for
     // WriteProjectFile when given (tests make it fail).
-    using Writer = std::function<bool(const std::string& path, const ProjectData& data, std::string& error)>;
-    bool SaveTo(const std::string& path, std::string& error, const Writer& writer = nullptr);
-    // Save in place; false (and `error` empty) when the project has no file yet: ask for one.
-    bool Save(std::string& error, const Writer& writer = nullptr);
+    using Writer = std::function<Status(const std::string& path, const ProjectData& data)>;
+    Status SaveTo(const std::string& path, const Writer& writer = nullptr);
+    // Save in place; fails with an empty message when the project has no file yet: ask for one.
+    Status Save(const Writer& writer = nullptr);
 
     // Change Fixture as one undoable step: the old halves, the parting outline and the vents go,
     // `loadHalves` puts the new fixture's halves into the scene (the window imports them, the core

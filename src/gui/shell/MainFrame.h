@@ -206,7 +206,7 @@ public:
     std::function<std::string(const std::string& folder, const std::string& name)> runSaveProjectDialog;
     std::function<std::string()> runOpenProjectDialog;
     // Writes the project file; WriteProjectFile unless replaced (tests make it fail).
-    std::function<bool(const std::string& path, const ProjectData& data, std::string& error)> projectWriter;
+    std::function<Status(const std::string& path, const ProjectData& data)> projectWriter;
 
     // Puts a read project into the window: its fixture, parameters, parts and features (Open
     // Project and recovery); the caller sets the path and the history.

@@ -63,9 +63,8 @@ bool MainFrame::SaveProjectAs() {
 bool MainFrame::SaveProjectTo(const std::string& path) {
     if (!viewport) return false;
     AcceptCardEdits();
-    std::string error;
-    if (!session->SaveTo(path, error, projectWriter)) {
-        ShowMessage(error, "Save Failed", wxOK | wxICON_ERROR, this);
+    if (const Status saved = session->SaveTo(path, projectWriter); !saved.ok()) {
+        ShowMessage(saved.error(), "Save Failed", wxOK | wxICON_ERROR, this);
         return false;
     }
     ReportSettingsError(AddRecentProject(path), this);

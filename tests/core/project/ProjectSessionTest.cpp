@@ -44,8 +44,7 @@ struct OpenedSession {
         WriteSmallProject(dir);
         ProjectLoadCallbacks callbacks;
         callbacks.onWarning = [this](const std::string& text) { warnings.push_back(text); };
-        std::string error;
-        EXPECT_TRUE(session.Open(dir.File("job.tvp"), AsRead(), error, callbacks)) << error;
+        EXPECT_EQ(session.Open(dir.File("job.tvp"), AsRead(), callbacks).error(), "");
     }
     bool Move(float dx) {
         return session.Doc().Edit("Move", [dx](SceneDocument& s) {
@@ -75,21 +74,11 @@ TEST(ProjectSession, PathFixtureAndModifiedStateFollowEveryOperation) {
     } steps[] = {
         {"opened", [] {}, "Tessavy - job", "job.tvp"},
         {"move", [&] { ASSERT_TRUE(o.Move(7)); }, "Tessavy - job *", "job.tvp"},
-        {"save as",
-         [&] {
-             std::string error;
-             ASSERT_TRUE(session.SaveTo(saved, error)) << error;
-         },
-         "Tessavy - saved", "saved.tvp"},
+        {"save as", [&] { ASSERT_EQ(session.SaveTo(saved).error(), ""); }, "Tessavy - saved", "saved.tvp"},
         {"undo past the save", [&] { ASSERT_TRUE(session.Doc().Undo()); }, "Tessavy - saved *", "saved.tvp"},
         {"redo back to it", [&] { ASSERT_TRUE(session.Doc().Redo()); }, "Tessavy - saved", "saved.tvp"},
         {"move again", [&] { ASSERT_TRUE(o.Move(1)); }, "Tessavy - saved *", "saved.tvp"},
-        {"save in place",
-         [&] {
-             std::string error;
-             ASSERT_TRUE(session.Save(error)) << error;
-         },
-         "Tessavy - saved", "saved.tvp"},
+        {"save in place", [&] { ASSERT_TRUE(session.Save().ok()); }, "Tessavy - saved", "saved.tvp"},
     };
     for (const auto& step : steps) {
         step.run();
@@ -99,8 +88,7 @@ TEST(ProjectSession, PathFixtureAndModifiedStateFollowEveryOperation) {
 
     // What was saved opens as the moved scene, clean and without history.
     ProjectSession reopened;
-    std::string error;
-    ASSERT_TRUE(reopened.Open(saved, AsRead(), error)) << error;
+    ASSERT_EQ(reopened.Open(saved, AsRead()).error(), "");
     ASSERT_EQ(reopened.Scene().models.size(), 1u);
     EXPECT_FLOAT_EQ(reopened.Scene().models[0].placement.posX, session.Scene().models[0].placement.posX);
     EXPECT_FLOAT_EQ(reopened.Scene().models[0].placement.posX, 8.0f);
@@ -140,10 +128,10 @@ TEST(ProjectSession, AFailedSaveKeepsThePathAndTheUnsavedWork) {
     OpenedSession o;
     ProjectSession& session = o.session;
     ASSERT_TRUE(o.Move(2));
-    std::string error;
-    const ProjectSession::Writer failing = [](const std::string&, const ProjectData&, std::string&) { return false; };
-    EXPECT_FALSE(session.SaveTo(o.dir.File("elsewhere.tvp"), error, failing));
-    EXPECT_EQ(error, "Could not write file: " + o.dir.File("elsewhere.tvp"));
+    const ProjectSession::Writer failing = [](const std::string&, const ProjectData&) -> Status { return Error{}; };
+    const Status savedElsewhere = session.SaveTo(o.dir.File("elsewhere.tvp"), failing);
+    EXPECT_FALSE(savedElsewhere.ok());
+    EXPECT_EQ(savedElsewhere.error(), "Could not write file: " + o.dir.File("elsewhere.tvp"));
     EXPECT_EQ(fs::path(session.Path()).filename(), "job.tvp");
     EXPECT_TRUE(session.IsModified());
     EXPECT_FALSE(fs::exists(o.dir.File("elsewhere.tvp")));
@@ -151,12 +139,14 @@ TEST(ProjectSession, AFailedSaveKeepsThePathAndTheUnsavedWork) {
     // A project never saved has nowhere to save in place: the caller asks for a file.
     ProjectSession fresh;
     fresh.StartNew(FixtureDefinition{});
-    EXPECT_FALSE(fresh.Save(error));
-    EXPECT_TRUE(error.empty());
+    const Status savedInPlace = fresh.Save();
+    EXPECT_FALSE(savedInPlace.ok());
+    EXPECT_TRUE(savedInPlace.error().empty());
     EXPECT_EQ(fresh.Title(), "Tessavy - New Project");
     // Opening a file that is not there leaves the session as it was.
-    EXPECT_FALSE(session.Open(o.dir.File("missing.tvp"), AsRead(), error));
-    EXPECT_FALSE(error.empty());
+    const Status opened = session.Open(o.dir.File("missing.tvp"), AsRead());
+    EXPECT_FALSE(opened.ok());
+    EXPECT_FALSE(opened.error().empty());
     EXPECT_EQ(fs::path(session.Path()).filename(), "job.tvp");
     EXPECT_EQ(session.Doc().UndoName(), "Move");
 }

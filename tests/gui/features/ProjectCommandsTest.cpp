@@ -159,10 +159,7 @@ TEST_F(ProjectTest, SaveOfASavedProjectWritesItInPlaceWithoutAsking) {
     // A failed write in place says so and leaves the project modified.
     View()->models[0].placement.posX = 18.0f;
     ASSERT_TRUE(View()->CommitSceneEdit("Move"));
-    frame->projectWriter = [](const std::string&, const ProjectData&, std::string& why) {
-        why = "disk full";
-        return false;
-    };
+    frame->projectWriter = [](const std::string&, const ProjectData&) -> Status { return Error{"disk full"}; };
     Command(wxEVT_MENU, mainid::SaveProject);
     EXPECT_EQ(dialogs, 1);
     ASSERT_FALSE(messages.messages.empty());
@@ -394,9 +391,8 @@ TEST_F(ProjectTest, AFailedSaveLeavesTheEarlierFileAndSaysSo) {
     EXPECT_FALSE(fs::exists(nowhere));
 
     // A writer failing part-way (a full disk): project path and title stay.
-    frame->projectWriter = [](const std::string& p, const ProjectData&, std::string& error) {
-        error = "Could not write file: " + p;
-        return false;
+    frame->projectWriter = [](const std::string& p, const ProjectData&) -> Status {
+        return Error{"Could not write file: " + p};
     };
     frame->runSaveProjectDialog = [&](const std::string&, const std::string&) { return dir.File("new.tvp"); };
     Command(wxEVT_MENU, mainid::SaveProject);

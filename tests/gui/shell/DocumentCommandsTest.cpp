@@ -133,8 +133,7 @@ TEST_F(DocumentCommandsTest, TitleMenusAndViewportFollowAnEditMadeStraightOnTheD
     EXPECT_EQ(sceneEdits, 2);
 
     ASSERT_TRUE(document.Redo());
-    std::string error;
-    ASSERT_TRUE(frame->GetSession().SaveTo(dir.File("pins.tvp"), error)) << error;
+    ASSERT_EQ(frame->GetSession().SaveTo(dir.File("pins.tvp")).error(), "");
     EXPECT_EQ(frame->GetTitle().ToStdString(), "Tessavy - pins");
     document.MarkModified();
     EXPECT_EQ(frame->GetTitle().ToStdString(), "Tessavy - pins *");
