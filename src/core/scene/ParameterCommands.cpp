@@ -10,25 +10,27 @@
 
 namespace {
 
-// One value is cheaper to describe than the scene to copy.
+// The parameters are cheaper to describe than the scene to copy. A parameter that follows the
+// one set (the channel wall, the diameter) moves in the same step.
 class ParameterCommand : public Command {
 public:
-    ParameterCommand(Param param, float value) : Command(ParameterStepName(param)), param_(param), after_(value) {}
+    ParameterCommand(Param param, float value) : Command(ParameterStepName(param)), param_(param), value_(value) {}
 
     bool Apply(SceneDocument& scene) override {
-        float& value = ParameterRef(scene.parameters, param_);
-        before_ = value;
-        if (std::bit_cast<std::uint32_t>(before_) == std::bit_cast<std::uint32_t>(after_)) return false;
-        value = after_;
+        before_ = scene.parameters;
+        const float now = ParameterValue(before_, param_);
+        if (std::bit_cast<std::uint32_t>(now) == std::bit_cast<std::uint32_t>(value_)) return false;
+        SetParameterFollowing(scene.parameters, param_, value_);
+        after_ = scene.parameters;
         return true;
     }
-    void Undo(SceneDocument& scene) override { ParameterRef(scene.parameters, param_) = before_; }
-    void Redo(SceneDocument& scene) override { ParameterRef(scene.parameters, param_) = after_; }
+    void Undo(SceneDocument& scene) override { scene.parameters = before_; }
+    void Redo(SceneDocument& scene) override { scene.parameters = after_; }
 
 private:
     Param param_;
-    float before_ = 0.0f;
-    float after_;
+    float value_;
+    MouldParameters before_, after_;
 };
 
 class TypeCommand : public Command {
