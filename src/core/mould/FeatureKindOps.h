@@ -51,8 +51,8 @@ struct FeatureKindOps {
     float (*rayDistance)(const FeatureSet& features, size_t index, const Ray& ray);
     // Placing with the pointer: where a record would go (the preview shows it there), the edit
     // that adds one there and the edit drag that moves record `index` there (false: nothing
-    // changed). Null for a kind not placed by one click (the sprue: one action; a channel: two
-    // clicks, its own tool).
+    // changed). Null for a kind not placed with the pointer (the sprue: one action of its
+    // button); a kind placed by two clicks has `placeBetween` instead of `place`.
     bool (*target)(const SceneDocument& document, const PointerView& view, SurfaceHit& hit);
     bool (*place)(SceneDocument& document, const SurfaceHit& hit, const MouldParameters& parameters);
     bool (*move)(SceneDocument& document, int index, const SurfaceHit& hit, const MouldParameters& parameters);

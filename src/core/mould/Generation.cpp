@@ -249,6 +249,9 @@ struct HalfShape {
     TopoDS_Shape shape;
     int solids = 0;
     double volume = 0.0;
+    // The kernel's check passed on `shape` as it stands (the last cut verified it): the finished
+    // half's check need not run it again.
+    bool valid = false;
     // The tight box of the blank: cuts only remove material, so it bounds the half throughout.
     Bnd_Box blankBox;
 };
@@ -416,6 +419,7 @@ CutResult VerifiedCut(HalfShape& half, const Cut& cut, const CutContext& context
             if (cut.expectedChange < 0.0 ||
                 std::fabs(change - cut.expectedChange) <= ExpectedChangeTolerance(cut.expectedChange, half.volume)) {
                 half.shape = result;
+                half.valid = true;
                 half.volume = volume;
                 return CutResult::Done;
             }
@@ -493,6 +497,7 @@ bool BatchCut(HalfShape& half, const std::vector<const TopoDS_Shape*>& tools, co
         if (!BRepCheck_Analyzer(result).IsValid()) return false;
         half.shape = result;
         half.volume = volume;
+        half.valid = true;
         return true;
     } catch (const Standard_Failure&) {
     } catch (const std::exception&) {
@@ -850,7 +855,15 @@ struct Runner {
                 // Into a half that holds direct cavities (many faces) every kernel run costs for all
                 // of them: every feature tool that stands alone goes into that one run.
                 const bool together = CutTogether(cut.kind) || (holdsDirectCavities && !cut.fuse && cut.expectedChange < 0.0);
-                if (cut.tool.IsNull() || !cut.refused.empty() || cut.after >= 0 || !together) continue;
+                // A cut that needs an earlier one (a cold plug after its runner) goes in with it there:
+                // the run either makes both or neither.
+                bool ready = cut.after < 0;
+                if (!ready && holdsDirectCavities) {
+                    const std::pair<size_t, size_t> needed(s, static_cast<size_t>(cut.after));
+                    ready = std::find(chosen.begin(), chosen.end(), needed) != chosen.end() ||
+                            (needed.second < precut[s].size() && precut[s][needed.second]);
+                }
+                if (cut.tool.IsNull() || !cut.refused.empty() || !ready || !together) continue;
                 if (BoxOf(cut.tool).IsOut(halfBox) || OnlyTouches(cut.tool, half)) continue;
                 // A tool inside a part's direct cavity (a cold slug under a parting point inside
                 // the part) has nothing left to cut: done as it is.
@@ -900,6 +913,7 @@ struct Runner {
         if (!built.half.IsNull()) {
             half.shape = built.half;
             half.volume = built.volume;
+            half.valid = false;
             holdsDirectCavities = true;
         }
         for (size_t k = 0; k < built.paths.size(); ++k) {
@@ -1047,7 +1061,8 @@ HalfOutcome ProcessHalf(const HalfInputs& in, const SourceSolid& source, size_t 
         TessellateInto(half.shape, outcome.display);
         // The finished half, whichever path cut it: one solid, one shell, valid. The messages name
         // the tools that bound each sealed cavity or loose piece (the faces are meshed by now).
-        const SolidCensus census = TakeCensus(half.shape);
+        SolidCensus census = TakeCensus(half.shape, !half.valid);
+        if (half.valid) census.valid = true;
         for (const SoundnessProblem& problem :
              SoundnessProblems(runner.halfName, half.shape, census, runner.cutTools, *in.bodies)) {
             ++runner.failures;
