@@ -75,10 +75,10 @@ void RestoreProjectFeatures(const ProjectData& project, SceneDocument& document)
     RebuildDerivedFeatures(document, VentParametersOf(document.parameters));
 }
 
-bool LoadProjectScene(const std::string& projectPath, const ImportOptions& options, SceneDocument& document,
-                      std::string& error, const ProjectLoadCallbacks& callbacks) {
+Status LoadProjectScene(const std::string& projectPath, const ImportOptions& options, SceneDocument& document,
+                        const ProjectLoadCallbacks& callbacks) {
     ProjectData project;
-    if (!ReadProjectFile(projectPath, project, error)) return false;
+    if (Status read = ReadProjectFile(projectPath, project); !read.ok()) return read;
     auto warn = [&](const std::vector<std::string>& texts) {
         if (callbacks.onWarning)
             for (const std::string& text : texts) callbacks.onWarning(text);
@@ -88,8 +88,8 @@ bool LoadProjectScene(const std::string& projectPath, const ImportOptions& optio
 
     if (!project.fixture.empty()) {
         FixtureDefinition fixture;
-        std::string fixtureError;
-        if (ReadFixtureFile(project.fixture, fixture, fixtureError)) {
+        const Status read = ReadFixtureFile(project.fixture, fixture);
+        if (read.ok()) {
             warn(fixture.readWarnings);
             ImportFixtureHalves(document, fixture, options, callbacks);
             document.injectionPoints = fixture.injectionPoints;
@@ -102,7 +102,7 @@ bool LoadProjectScene(const std::string& projectPath, const ImportOptions& optio
         } else {
             // No halves; the fixture's path is kept so that saving again does not lose it.
             document.fixture.filePath = project.fixture;
-            if (callbacks.onWarning) callbacks.onWarning("Could not load fixture:\n" + fixtureError);
+            if (callbacks.onWarning) callbacks.onWarning("Could not load fixture:\n" + read.error());
         }
     } else if (callbacks.onWarning) {
         callbacks.onWarning(kProjectWithoutFixtureMessage);
@@ -125,12 +125,12 @@ bool LoadProjectScene(const std::string& projectPath, const ImportOptions& optio
     }
     RestoreProjectFeatures(project, document);
     document.mould = project.mould;
-    return true;
+    return {};
 }
 
-bool LoadProjectScene(const std::string& projectPath, const ImportOptions& options, SceneDocument& document,
-                      MouldParameters& parameters, std::string& error, const ProjectLoadCallbacks& callbacks) {
-    if (!LoadProjectScene(projectPath, options, document, error, callbacks)) return false;
-    parameters = document.parameters;
-    return true;
+Status LoadProjectScene(const std::string& projectPath, const ImportOptions& options, SceneDocument& document,
+                        MouldParameters& parameters, const ProjectLoadCallbacks& callbacks) {
+    Status loaded = LoadProjectScene(projectPath, options, document, callbacks);
+    if (loaded.ok()) parameters = document.parameters;
+    return loaded;
 }

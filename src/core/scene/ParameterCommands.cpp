@@ -10,18 +10,19 @@
 
 namespace {
 
-// The parameters are cheaper to describe than the scene to copy. A parameter that follows the
-// one set (the channel wall, the diameter) moves in the same step.
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+// The parameter records are cheaper to keep than the scene to copy. An edit of one parameter may
+// carry a follower along (the channel wall with the channel diameter): one step for both.
 class ParameterCommand : public Command {
 public:
     ParameterCommand(Param param, float value) : Command(ParameterStepName(param)), param_(param), value_(value) {}
 
     bool Apply(SceneDocument& scene) override {
-        before_ = scene.parameters;
-        const float now = ParameterValue(before_, param_);
-        if (std::bit_cast<std::uint32_t>(now) == std::bit_cast<std::uint32_t>(value_)) return false;
-        SetParameterFollowing(scene.parameters, param_, value_);
-        after_ = scene.parameters;
+        before_ = after_ = scene.parameters;
+        if (SameBits(ParameterValue(before_, param_), value_)) return false;
+        SetParameterFollowing(after_, param_, value_);
+        scene.parameters = after_;
         return true;
     }
     void Undo(SceneDocument& scene) override { scene.parameters = before_; }
@@ -30,7 +31,8 @@ public:
 private:
     Param param_;
     float value_;
-    MouldParameters before_, after_;
+    MouldParameters before_;
+    MouldParameters after_;
 };
 
 class TypeCommand : public Command {

@@ -395,8 +395,7 @@ void MainFrame::NewProject() {
     if (!ConfirmDiscard()) return;
     FixtureDefinition fixture;
     const std::string last = GetLastFixture();
-    std::string error;
-    if (last.empty() || !ReadFixtureFile(last, fixture, error)) {
+    if (last.empty() || !ReadFixtureFile(last, fixture).ok()) {
         StartupDialog dialog(this, ChooserFolders(fixturesFolder));
         dialog.PreselectFixture(last);
         if (RunChooser(dialog) != wxID_OK) return;  // cancelled: nothing is cleared

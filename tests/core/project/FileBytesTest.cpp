@@ -57,19 +57,18 @@ Kind KindOf(const fs::path& file) {
 
 // Reads `input` with the reader of its kind and writes what was read to `output` with the writer.
 void Rewrite(const std::string& input, const std::string& output) {
-    std::string error;
     switch (KindOf(input)) {
         case Kind::Project: {
             ProjectData data;
-            ReadProjectFile(input, data, error);
-            ASSERT_TRUE(WriteProjectFile(output, data, error)) << error;
+            ReadProjectFile(input, data);
+            ASSERT_EQ(WriteProjectFile(output, data).error(), "");
             break;
         }
         case Kind::Fixture: {
             // A file without both models fails to read but is still filled as far as it goes.
             FixtureDefinition fixture;
-            ReadFixtureFile(input, fixture, error);
-            ASSERT_TRUE(WriteFixtureFile(output, fixture, error)) << error;
+            ReadFixtureFile(input, fixture);
+            ASSERT_EQ(WriteFixtureFile(output, fixture).error(), "");
             break;
         }
         case Kind::Settings:
@@ -186,14 +185,12 @@ struct Golden {
 };
 
 std::string WrittenProject(const std::string& name, const ProjectData& data) {
-    std::string error;
-    EXPECT_TRUE(WriteProjectFile(name, data, error)) << error;
+    EXPECT_EQ(WriteProjectFile(name, data).error(), "");
     return fs::absolute(name).string();
 }
 
 std::string WrittenFixture(const std::string& name, const FixtureDefinition& fixture) {
-    std::string error;
-    EXPECT_TRUE(WriteFixtureFile(name, fixture, error)) << error;
+    EXPECT_EQ(WriteFixtureFile(name, fixture).error(), "");
     return fs::absolute(name).string();
 }
 

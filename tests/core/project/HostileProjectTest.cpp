@@ -46,8 +46,7 @@ TEST(HostileProject, NonFiniteWordsTakeEachFieldsFallback) {
                       "\n[gate_defaults]\ndiameter = " + w + "\n[half_a_transform]\nscale = 2\nscale = " + w +
                       "\nposition_x = " + w + "\n");
         FixtureDefinition f;
-        std::string error;
-        ASSERT_TRUE(ReadFixtureFile(path, f, error)) << error;
+        ASSERT_EQ(ReadFixtureFile(path, f).error(), "");
         ASSERT_EQ(f.injectionPoints.size(), 1u);
         EXPECT_EQ(f.injectionPoints[0].y, 4.0f) << word;
         EXPECT_EQ(f.injectionPoints[0].x, 0.0f) << word;
@@ -77,8 +76,9 @@ TEST(HostileProject, CountsBeyondAnyMouldAreRefusedBeforeAnyWork) {
         const std::string path = dir.File("many.tvp");
         testsupport::WriteTextFile(path, text);
         ProjectData data;
-        std::string error;
-        EXPECT_EQ(ReadProjectFile(path, data, error), !c.refused) << c.header << " " << c.count;
+        const Status read = ReadProjectFile(path, data);
+        const std::string& error = read.error();
+        EXPECT_EQ(read.ok(), !c.refused) << c.header << " " << c.count;
         if (c.refused) {
             EXPECT_EQ(error, "The project has more than " + std::to_string(c.header[0] == 'o' ? 1000 : 10000) + " " +
                                  c.what + ", far more than any mould holds; it was not opened.");
@@ -107,12 +107,9 @@ TEST(HostileProject, FilesThatAreNoRegularFilesOrTooLargeAreRefusedQuickly) {
     for (const std::string& path : paths) {
         const auto start = std::chrono::steady_clock::now();
         ProjectData project;
-        std::string error;
-        EXPECT_FALSE(ReadProjectFile(path, project, error)) << path;
-        EXPECT_EQ(error, "Could not open file: " + path);
+        EXPECT_EQ(ReadProjectFile(path, project).error(), "Could not open file: " + path) << path;
         FixtureDefinition fixture;
-        EXPECT_FALSE(ReadFixtureFile(path, fixture, error)) << path;
-        EXPECT_EQ(error, "Could not open file: " + path);
+        EXPECT_EQ(ReadFixtureFile(path, fixture).error(), "Could not open file: " + path) << path;
         EXPECT_TRUE(LoadSettingsFrom(path).empty()) << path;
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_LT(seconds, testsupport::TimeBudget(2.0)) << path;
@@ -128,8 +125,7 @@ TEST(HostileProject, ALinkedModelKeepsTheFormatOfItsName) {
     testsupport::WriteTextFile(dir.File("job.tvp"), "[object.0]\npath = parts/part.stl\nposX = 5\n[object.1]\n");
 
     ProjectData data;
-    std::string error;
-    ASSERT_TRUE(ReadProjectFile(dir.File("job.tvp"), data, error)) << error;
+    ASSERT_EQ(ReadProjectFile(dir.File("job.tvp"), data).error(), "");
     ASSERT_EQ(data.objects.size(), 2u);
     EXPECT_EQ(data.objects[0].path, (fs::canonical(dir.Path()) / "parts" / "part.stl").string());
 
@@ -140,7 +136,7 @@ TEST(HostileProject, ALinkedModelKeepsTheFormatOfItsName) {
     callbacks.onWarning = [&](const std::string& text) { warnings.push_back(text); };
     ImportOptions options;
     options.quality = MeshImportQuality::Off;
-    ASSERT_TRUE(LoadProjectScene(dir.File("job.tvp"), options, document, parameters, error, callbacks)) << error;
+    ASSERT_EQ(LoadProjectScene(dir.File("job.tvp"), options, document, parameters, callbacks).error(), "");
     ASSERT_EQ(document.models.size(), 1u);
     EXPECT_EQ(document.models[0].placement.posX, 5.0f);
     // The project names no fixture either: that is said first.
@@ -153,7 +149,7 @@ TEST(HostileProject, ALinkedModelKeepsTheFormatOfItsName) {
     fs::create_symlink("blob", dir.File("half.stl"));
     testsupport::WriteTextFile(dir.File("f.fixture"), "[fixture]\nmodelA = half.stl\nmodelB = parts/part.stl\n");
     FixtureDefinition fixture;
-    ASSERT_TRUE(ReadFixtureFile(dir.File("f.fixture"), fixture, error)) << error;
+    ASSERT_EQ(ReadFixtureFile(dir.File("f.fixture"), fixture).error(), "");
     EXPECT_EQ(fixture.modelA, (fs::canonical(dir.Path()) / "half.stl").string());
     EXPECT_EQ(fixture.modelB, (fs::canonical(dir.Path()) / "parts" / "part.stl").string());
 }

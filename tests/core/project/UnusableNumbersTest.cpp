@@ -126,8 +126,7 @@ TEST(UnusableNumbers, FixtureFieldsOfEveryKindAreTold) {
         const std::string path = dir.File("f.fixture");
         testsupport::WriteTextFile(path, head + c.text);
         FixtureDefinition fixture;
-        std::string error;
-        ASSERT_TRUE(ReadFixtureFile(path, fixture, error)) << error;
+        ASSERT_EQ(ReadFixtureFile(path, fixture).error(), "");
         if (c.entry.empty()) {
             EXPECT_TRUE(fixture.readWarnings.empty()) << fixture.readWarnings.front();
         } else {
@@ -138,8 +137,7 @@ TEST(UnusableNumbers, FixtureFieldsOfEveryKindAreTold) {
     const std::string path = dir.File("f.fixture");
     testsupport::WriteTextFile(path, head + "[gate_defaults]\ndiameter = inf\n[half_a_transform]\nscale = nan\n");
     FixtureDefinition fixture;
-    std::string error;
-    ASSERT_TRUE(ReadFixtureFile(path, fixture, error));
+    ASSERT_EQ(ReadFixtureFile(path, fixture).error(), "");
     EXPECT_FALSE(fixture.gateDefaults.diameter.has_value());
     EXPECT_EQ(fixture.halfATransform.scale, 1.0);
 }
@@ -158,10 +156,9 @@ TEST(UnusableNumbers, TheProjectLoadPassesBothFilesWarningsOn) {
     callbacks.onWarning = [&](const std::string& text) { warnings.push_back(text); };
     SceneDocument document;
     MouldParameters parameters;
-    std::string error;
     ImportOptions options;
     options.quality = MeshImportQuality::Off;
-    ASSERT_TRUE(LoadProjectScene(dir.File("p.tvp"), options, document, parameters, error, callbacks)) << error;
+    ASSERT_EQ(LoadProjectScene(dir.File("p.tvp"), options, document, parameters, callbacks).error(), "");
     EXPECT_EQ(warnings,
               (std::vector<std::string>{
                   "The project file has 2 numbers that are not finite or out of range; they were read as their "
