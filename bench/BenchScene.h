@@ -25,9 +25,9 @@ inline bool Import(std::vector<ModelObject>& list, const std::string& path, cons
 // The bundled fixture's halves from the program folder `bin`, placed, with the parting outline.
 inline bool LoadBundledHalves(const std::string& bin, SceneDocument& doc) {
     FixtureDefinition fixture;
-    std::string error;
-    if (!ReadFixtureFile(bin + "/fixtures/default/Standard Block 120x40x120.fixture", fixture, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    if (const Status read = ReadFixtureFile(bin + "/fixtures/default/Standard Block 120x40x120.fixture", fixture);
+        !read.ok()) {
+        std::fprintf(stderr, "%s\n", read.error().c_str());
         return false;
     }
     if (!Import(doc.halves, fixture.modelA) || !Import(doc.halves, fixture.modelB)) return false;

@@ -7,11 +7,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!fuzzinput::WriteInput(path, data, size)) return 0;
 
     FixtureDefinition fixture;
-    std::string error;
-    if (!ReadFixtureFile(path, fixture, error)) return 0;
-    if (!WriteFixtureFile(path, fixture, error)) return 0;  // a model path may not be writable as text
+    if (!ReadFixtureFile(path, fixture).ok()) return 0;
+    if (!WriteFixtureFile(path, fixture).ok()) return 0;  // a model path may not be writable as text
     FixtureDefinition again;
-    if (!ReadFixtureFile(path, again, error)) std::abort();  // a written fixture always reads
+    if (!ReadFixtureFile(path, again).ok()) std::abort();  // a written fixture always reads
     if (again.injectionPoints.size() != fixture.injectionPoints.size()) std::abort();
     return 0;
 }

@@ -60,10 +60,9 @@ int main(int argc, char** argv) {
         // One point on the top face (axial, y > 0) and one on a side face at the parting plane (radial).
         fixture.injectionPoints.push_back({"Top", 0.0f, static_cast<float>(kHeight), 0.0f, 1});
         fixture.injectionPoints.push_back({"Side", static_cast<float>(kWidth / 2), 0.0f, 0.0f, 0});
-        std::string error;
         const fs::path fixturePath = folder / "Standard Block 120x40x120.fixture";
-        if (!WriteFixtureFile(fixturePath.string(), fixture, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+        if (const Status written = WriteFixtureFile(fixturePath.string(), fixture); !written.ok()) {
+            std::fprintf(stderr, "%s\n", written.error().c_str());
             return 1;
         }
         return 0;

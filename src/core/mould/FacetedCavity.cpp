@@ -763,6 +763,7 @@ bool InsideFacetedSolid(const TopoDS_Shape& shape, const gp_Pnt& p, bool& known)
             bool in = false;
             for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
                 const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+                if (!IsStraight(edge)) return false;  // a flat face bounded by an arc
                 const gp_Pnt a = PointOf(StartOf(edge)), b = PointOf(EndOf(edge));
                 const double ax = gp_Vec(plane.Location(), a).Dot(gp_Vec(u)), ay = gp_Vec(plane.Location(), a).Dot(gp_Vec(v));
                 const double bx = gp_Vec(plane.Location(), b).Dot(gp_Vec(u)), by = gp_Vec(plane.Location(), b).Dot(gp_Vec(v));

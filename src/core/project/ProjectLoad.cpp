@@ -88,8 +88,8 @@ bool LoadProjectScene(const std::string& projectPath, const ImportOptions& optio
 
     if (!project.fixture.empty()) {
         FixtureDefinition fixture;
-        std::string fixtureError;
-        if (ReadFixtureFile(project.fixture, fixture, fixtureError)) {
+        const Status read = ReadFixtureFile(project.fixture, fixture);
+        if (read.ok()) {
             warn(fixture.readWarnings);
             ImportFixtureHalves(document, fixture, options, callbacks);
             document.injectionPoints = fixture.injectionPoints;
@@ -102,7 +102,7 @@ bool LoadProjectScene(const std::string& projectPath, const ImportOptions& optio
         } else {
             // No halves; the fixture's path is kept so that saving again does not lose it.
             document.fixture.filePath = project.fixture;
-            if (callbacks.onWarning) callbacks.onWarning("Could not load fixture:\n" + fixtureError);
+            if (callbacks.onWarning) callbacks.onWarning("Could not load fixture:\n" + read.error());
         }
     } else if (callbacks.onWarning) {
         callbacks.onWarning(kProjectWithoutFixtureMessage);

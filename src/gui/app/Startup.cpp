@@ -65,11 +65,10 @@ MainFrame* OpenMainWindow(const std::string& file, const std::string& stateFolde
 
     const std::string last = GetLastFixture();
     FixtureDefinition fixture;
-    std::string error;
     bool loaded = false;
     // A fixture that does not read is not reported, and what was partly read is not used: the
     // chooser queued below asks for another one.
-    if (!last.empty()) loaded = ReadFixtureFile(last, fixture, error);
+    if (!last.empty()) loaded = ReadFixtureFile(last, fixture).ok();
     // The halves are imported once the window shows: the window comes first, and their import
     // (with its progress dialog on a slow load) follows from the event loop.
     auto* frame = new MainFrame(loaded ? fixture : FixtureDefinition{}, true);

@@ -25,9 +25,8 @@ void MainFrame::OnEditFixture(wxCommandEvent&) {
 FixtureEditor* EditFixtureFile(MainFrame& frame, const std::string& path) {
     // The file as it is now, not as it was when it was applied.
     FixtureDefinition fixture;
-    std::string error;
-    if (!ReadFixtureFile(path, fixture, error)) {
-        ShowMessage(error, "Load Failed", wxOK | wxICON_ERROR, &frame);
+    if (const Status read = ReadFixtureFile(path, fixture); !read.ok()) {
+        ShowMessage(read.error(), "Load Failed", wxOK | wxICON_ERROR, &frame);
         return nullptr;
     }
     wxWeakRef<MainFrame> self(&frame);
@@ -35,8 +34,7 @@ FixtureEditor* EditFixtureFile(MainFrame& frame, const std::string& path) {
         if (!self) return;
         // Applied as the reader gives it back, with canonical model paths.
         FixtureDefinition saved;
-        std::string readError;
-        if (!ReadFixtureFile(written.filePath, saved, readError)) saved = written;
+        if (!ReadFixtureFile(written.filePath, saved).ok()) saved = written;
         ReportSettingsError(SetLastFixture(saved.filePath), self.get());
         self->ReplaceFixture(saved);
     });

@@ -55,9 +55,8 @@ bool FixtureEditor::SaveFixture() {
     FixtureDefinition fixture =
         BuildFixtureDefinition(halfAPath, halfBPath, chosen, placementA, placementB, injectionPoints);
     ReadCardsInto(fixture);
-    std::string error;
-    if (!WriteFixtureFile(chosen, fixture, error)) {
-        ShowMessage(SaveFailedText(error), kSaveCaption, wxOK | wxICON_ERROR, this);
+    if (const Status written = WriteFixtureFile(chosen, fixture); !written.ok()) {
+        ShowMessage(SaveFailedText(written.error()), kSaveCaption, wxOK | wxICON_ERROR, this);
         return false;
     }
     MarkSaved();
@@ -78,8 +77,7 @@ std::string FixtureEditor::CurrentStateText() const {
     FixtureDefinition fixture =
         BuildFixtureDefinition(halfAPath, halfBPath, file.string(), placementA, placementB, injectionPoints);
     ReadCardsInto(fixture);
-    std::string error;
-    if (!WriteFixtureFile(file.string(), fixture, error)) return {};
+    if (!WriteFixtureFile(file.string(), fixture).ok()) return {};
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();

@@ -43,6 +43,10 @@ std::optional<CardIds> CardIdsOf(FeatureKind kind) {
             return CardIds{mainid::PlaceVent, mainid::EditVent, mainid::RemoveVent, mainid::ClearVents};
         case FeatureKind::Ejector:
             return CardIds{mainid::PlaceEjector, mainid::EditEjector, mainid::RemoveEjector, mainid::ClearEjectors};
+        case FeatureKind::Key: {
+            const mainid::KindButtonIds ids = mainid::KindButtons(kind);
+            return CardIds{ids.place, ids.edit, ids.remove, ids.clear};
+        }
         default:
             break;
     }

@@ -18,6 +18,7 @@
 #include "records/HalfSlots.h"
 #include "settings/Settings.h"
 #include "fixture/FixtureFile.h"
+#include "shell/EditMenu.h"
 #include "shell/ImportPipeline.h"
 #include "import/ImportSettings.h"
 #include "settings/ModelFormats.h"
@@ -43,6 +44,7 @@ MainFrame::MainFrame(const FixtureDefinition& fixture, bool halvesLater)
       currentFixture(session->MutableFixture()),
       projectPath(session->MutablePath()) {
     currentFixture = fixture;
+    editMenu = std::make_unique<EditMenu>(*this, session->Doc());
     modelImporter = [this](const std::string& path, std::optional<MeshUnit> unit) {
         ImportModel(viewport, path, unit);
     };
@@ -67,6 +69,7 @@ MainFrame::MainFrame(const FixtureDefinition& fixture, bool halvesLater)
     auto* body = new wxBoxSizer(wxHORIZONTAL);
     body->Add(CreateLeftPanel(root), 0, wxEXPAND);
     viewport = new GLCanvas(root, session->Doc());
+    editMenu->SetViewport(viewport);
     body->Add(viewport, 1, wxEXPAND);
     rootSizer->Add(body, 1, wxEXPAND);
     root->SetSizer(rootSizer);
@@ -183,7 +186,7 @@ void MainFrame::BuildMenus() {
     }
 
     auto* edit = new wxMenu;
-    BuildEditMenu(edit);
+    editMenu->Build(edit);
 
     // Every command of the buttons and cards, with the keys that run it. The plain letters go to
     // a focused text field first (the toolkit offers a key to the focused control before the
@@ -392,8 +395,7 @@ void MainFrame::NewProject() {
     if (!ConfirmDiscard()) return;
     FixtureDefinition fixture;
     const std::string last = GetLastFixture();
-    std::string error;
-    if (last.empty() || !ReadFixtureFile(last, fixture, error)) {
+    if (last.empty() || !ReadFixtureFile(last, fixture).ok()) {
         StartupDialog dialog(this, ChooserFolders(fixturesFolder));
         dialog.PreselectFixture(last);
         if (RunChooser(dialog) != wxID_OK) return;  // cancelled: nothing is cleared

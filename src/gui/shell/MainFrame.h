@@ -20,6 +20,7 @@
 #include "records/GenerationState.h"
 #include "records/MouldParameters.h"
 #include "project/Recovery.h"
+#include "shell/EditMenu.h"
 #include "shell/MouldRuns.h"
 #include "records/DocumentSubscription.h"
 
@@ -251,7 +252,8 @@ public:
     // <name>?" (Save / Don't Save / Cancel). True when the action may go on: saved, not saved on
     // purpose, or nothing to save. A failed or cancelled save stops the action.
     bool ConfirmDiscard();
-    // The title ("Tessavy - name *" while modified) and the Undo/Redo items follow the document.
+    // The title ("Tessavy - name *" while modified), the cards' parameters and the autosave
+    // follow the document.
     void RefreshDocumentState();
     // Save Project: in place when the project has a file, else through the dialog as Save As;
     // false when nothing was saved.
@@ -262,7 +264,7 @@ public:
     void RebuildRecentMenu();
     // Opens entry `index` of the list; a missing file is removed from it with a message.
     void OpenRecent(size_t index);
-    wxMenu* GetEditMenu() const { return editMenu; }
+    wxMenu* GetEditMenu() const { return editMenu->Menu(); }
     wxMenu* GetRecentMenu() const { return recentMenu; }
     // ---- Arrange, Auto Feed, Auto Ejectors and Auto Keys (AutoLayoutCommands.cpp) ----
     // The Auto Feed card of the feature cards, with the Auto Feed and Auto Ejectors buttons.
@@ -364,8 +366,6 @@ private:
 
     void OnExit(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
-    void BuildEditMenu(wxMenu* edit);
-    void OnEditCommand(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
     void OnImport(wxCommandEvent& event);
     void OnChangeFixture(wxCommandEvent& event);
@@ -419,7 +419,7 @@ private:
 
     GLCanvas* viewport = nullptr;
     wxScrolledWindow* featureCardsWindow = nullptr;
-    wxMenu* editMenu = nullptr;
+    std::unique_ptr<EditMenu> editMenu;
     wxMenu* recentMenu = nullptr;
     std::string autoLayoutStatus;
     wxStaticText* arrangeStatus = nullptr;

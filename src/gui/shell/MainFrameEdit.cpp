@@ -1,8 +1,6 @@
-// The main window's side of the document: the Edit menu (Undo/Redo with the step's name, and the
-// clipboard commands), the title with its unsaved mark, the save prompt before work is replaced,
-// File > Open Recent and Help > About.
+// The main window's side of the document: the title with its unsaved mark, the save prompt before
+// work is replaced, File > Open Recent and Help > About. (The Edit menu is shell/EditMenu.cpp.)
 #include <wx/menu.h>
-#include <wx/textentry.h>
 
 #include <filesystem>
 
@@ -12,88 +10,6 @@
 #include "shell/MainFrame.h"
 #include "viewport/GLCanvas.h"
 #include "widgets/Messages.h"
-
-namespace {
-// A text field with the keyboard focus keeps the clipboard keys for itself.
-wxTextEntry* FocusedTextEntry() {
-    wxWindow* focus = wxWindow::FindFocus();
-    return focus ? dynamic_cast<wxTextEntry*>(focus) : nullptr;
-}
-}  // namespace
-
-void MainFrame::BuildEditMenu(wxMenu* edit) {
-    editMenu = edit;
-    edit->Append(wxID_UNDO, "Undo\tCtrl+Z");
-    edit->Append(wxID_REDO, "Redo\tCtrl+Shift+Z");
-    edit->AppendSeparator();
-    edit->Append(wxID_CUT, "Cut\tCtrl+X");
-    edit->Append(wxID_COPY, "Copy\tCtrl+C");
-    edit->Append(wxID_PASTE, "Paste\tCtrl+V");
-    edit->Append(wxID_DELETE, "Delete\tDel");
-    edit->AppendSeparator();
-    edit->Append(wxID_SELECTALL, "Select All\tCtrl+A");
-    for (int id : {wxID_UNDO, wxID_REDO, wxID_CUT, wxID_COPY, wxID_PASTE, wxID_DELETE, wxID_SELECTALL})
-        Bind(wxEVT_MENU, &MainFrame::OnEditCommand, this, id);
-    // Ctrl+Y redoes as well; a menu item shows one shortcut, the table adds the second.
-    wxAcceleratorEntry entries[] = {wxAcceleratorEntry(wxACCEL_CTRL, 'Y', wxID_REDO)};
-    SetAcceleratorTable(wxAcceleratorTable(1, entries));
-}
-
-void MainFrame::OnEditCommand(wxCommandEvent& event) {
-    if (wxTextEntry* text = FocusedTextEntry()) {
-        switch (event.GetId()) {
-            case wxID_UNDO:
-                if (text->CanUndo()) text->Undo();
-                return;
-            case wxID_REDO:
-                if (text->CanRedo()) text->Redo();
-                return;
-            case wxID_CUT:
-                text->Cut();
-                return;
-            case wxID_COPY:
-                text->Copy();
-                return;
-            case wxID_PASTE:
-                text->Paste();
-                return;
-            case wxID_DELETE: {
-                long from = 0, to = 0;
-                text->GetSelection(&from, &to);
-                if (from == to) to = from + 1;
-                if (to <= text->GetLastPosition()) text->Remove(from, to);
-                return;
-            }
-            case wxID_SELECTALL:
-                text->SelectAll();
-                return;
-        }
-    }
-    if (!viewport) return;
-    switch (event.GetId()) {
-        case wxID_UNDO:
-            viewport->Undo();
-            break;
-        case wxID_REDO:
-            viewport->Redo();
-            break;
-        case wxID_CUT:
-            viewport->CutSelection();
-            break;
-        case wxID_COPY:
-            viewport->CopySelection();
-            break;
-        case wxID_PASTE:
-            viewport->PasteClipboard();
-            break;
-        case wxID_DELETE:
-            viewport->DeleteSelection();
-            break;
-        case wxID_SELECTALL:
-            viewport->SelectAll();
-            break;
-    }
-}
 
 std::string MainFrame::DocumentName() const { return session->Name(); }
 
@@ -106,16 +22,6 @@ void MainFrame::RefreshDocumentState() {
     const std::string title = session->Title();
     if (GetTitle() != wxString::FromUTF8(title)) SetTitle(wxString::FromUTF8(title));
     ShowDocumentParameters();
-    if (!editMenu) return;
-    const ::Document& history = session->Doc();
-    editMenu->SetLabel(wxID_UNDO,
-                       wxString::FromUTF8((history.CanUndo() ? "Undo " + history.UndoName() : std::string("Undo")) +
-                                          "\tCtrl+Z"));
-    editMenu->SetLabel(wxID_REDO,
-                       wxString::FromUTF8((history.CanRedo() ? "Redo " + history.RedoName() : std::string("Redo")) +
-                                          "\tCtrl+Shift+Z"));
-    editMenu->Enable(wxID_UNDO, history.CanUndo());
-    editMenu->Enable(wxID_REDO, history.CanRedo());
 }
 
 bool MainFrame::ConfirmDiscard() {

@@ -114,8 +114,8 @@ void MainFrame::ApplyProject(const ProjectData& project) {
 
     if (!project.fixture.empty()) {
         FixtureDefinition fixture;
-        std::string fixtureError;
-        if (ReadFixtureFile(project.fixture, fixture, fixtureError)) {
+        const Status read = ReadFixtureFile(project.fixture, fixture);
+        if (read.ok()) {
             for (const std::string& warning : fixture.readWarnings)
                 ShowMessage(warning, "Warning", wxOK | wxICON_WARNING, this);
             currentFixture = fixture;
@@ -125,7 +125,7 @@ void MainFrame::ApplyProject(const ProjectData& project) {
             if (!fixture.injectionPoints.empty()) viewport->SetInjectionPoints(fixture.injectionPoints, 0);
             ApplyFeatureDefaults(fixture);
         } else {
-            ShowMessage("Could not load fixture:\n" + fixtureError, "Warning", wxOK | wxICON_WARNING, this);
+            ShowMessage("Could not load fixture:\n" + read.error(), "Warning", wxOK | wxICON_WARNING, this);
             // No halves; the project's fixture path is kept so that saving again does not lose it.
             currentFixture = FixtureDefinition{};
             currentFixture.filePath = project.fixture;

@@ -181,11 +181,10 @@ void StartupDialog::UpdateSummary() {
 
 void StartupDialog::LoadRow(long row) {
     if (row < 0 || row >= static_cast<long>(fixturePaths.size())) return;
-    std::string error;
-    if (ReadFixtureFile(fixturePaths[static_cast<std::size_t>(row)], selectedFixture, error))
+    if (const Status read = ReadFixtureFile(fixturePaths[static_cast<std::size_t>(row)], selectedFixture); read.ok())
         UpdateSummary();
     else
-        ShowMessage(error, "Load Error", wxOK | wxICON_ERROR, this);
+        ShowMessage(read.error(), "Load Error", wxOK | wxICON_ERROR, this);
 }
 
 void StartupDialog::PreselectFixture(const std::string& path) {
@@ -199,9 +198,8 @@ void StartupDialog::PreselectFixture(const std::string& path) {
     fixtureList->SetItemState(found, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
                               wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     fixtureList->EnsureVisible(found);
-    std::string error;
     // A failure shows when the row is chosen.
-    ReadFixtureFile(fixturePaths[static_cast<std::size_t>(found)], selectedFixture, error);
+    ReadFixtureFile(fixturePaths[static_cast<std::size_t>(found)], selectedFixture);
     UpdateSummary();
 }
 

@@ -6,6 +6,7 @@ list(APPEND TESSAVY_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/LeftPanel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameAutosave.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EditMenu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameEdit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameFeatures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameMould.cpp

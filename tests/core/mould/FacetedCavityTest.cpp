@@ -235,6 +235,7 @@ TEST(FacetedCavity, PointsAndToolsInsideAFacetedSolid) {
     const TopoDS_Shape box = SolidOfMesh(testmesh::Box(-10, -5, -10, 10, 5, 10));
     const TopoDS_Shape sphere = SolidOfMesh(Sphere(10, 0, 15, 20));
     const TopoDS_Shape ring = Cut(MakeBox(-10, -5, -10, 10, 5, 10), MakeBox(-3, -6, -3, 3, 6, 3));
+    const TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, -5, 0), gp::DY()), 8, 10).Shape();
     struct PointCase {
         const char* name;
         const TopoDS_Shape* solid;
@@ -252,6 +253,7 @@ TEST(FacetedCavity, PointsAndToolsInsideAFacetedSolid) {
         {"sphere, outside below", &sphere, {0, -10.5, 0}, true, false},
         {"ring's wall", &ring, {6, 0, 0}, true, true},
         {"ring's hole", &ring, {0, 0, 0}, true, false},
+        {"a cylinder (not flat)", &cylinder, {0, 0, 0}, false, false},
     };
     for (const PointCase& c : points) {
         bool known = !c.known;

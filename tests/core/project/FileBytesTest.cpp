@@ -68,8 +68,8 @@ void Rewrite(const std::string& input, const std::string& output) {
         case Kind::Fixture: {
             // A file without both models fails to read but is still filled as far as it goes.
             FixtureDefinition fixture;
-            ReadFixtureFile(input, fixture, error);
-            ASSERT_TRUE(WriteFixtureFile(output, fixture, error)) << error;
+            ReadFixtureFile(input, fixture);
+            ASSERT_EQ(WriteFixtureFile(output, fixture).error(), "");
             break;
         }
         case Kind::Settings:
@@ -192,8 +192,7 @@ std::string WrittenProject(const std::string& name, const ProjectData& data) {
 }
 
 std::string WrittenFixture(const std::string& name, const FixtureDefinition& fixture) {
-    std::string error;
-    EXPECT_TRUE(WriteFixtureFile(name, fixture, error)) << error;
+    EXPECT_EQ(WriteFixtureFile(name, fixture).error(), "");
     return fs::absolute(name).string();
 }
 

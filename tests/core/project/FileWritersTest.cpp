@@ -45,8 +45,7 @@ std::vector<Writer> Writers() {
              fixture.modelA = "/models/a.step";
              fixture.modelB = "/models/b.step";
              for (int i = 0; i < 100; ++i) fixture.injectionPoints.push_back({"point", 1.5f * i, 2.0f, 3.0f, 1});
-             std::string error;
-             return WriteFixtureFile(path, fixture, error) ? std::string() : error;
+             return WriteFixtureFile(path, fixture).error();
          }},
         {"project", ".tvp",
          [](const std::string& path) {

@@ -46,8 +46,7 @@ TEST(HostileProject, NonFiniteWordsTakeEachFieldsFallback) {
                       "\n[gate_defaults]\ndiameter = " + w + "\n[half_a_transform]\nscale = 2\nscale = " + w +
                       "\nposition_x = " + w + "\n");
         FixtureDefinition f;
-        std::string error;
-        ASSERT_TRUE(ReadFixtureFile(path, f, error)) << error;
+        ASSERT_EQ(ReadFixtureFile(path, f).error(), "");
         ASSERT_EQ(f.injectionPoints.size(), 1u);
         EXPECT_EQ(f.injectionPoints[0].y, 4.0f) << word;
         EXPECT_EQ(f.injectionPoints[0].x, 0.0f) << word;
@@ -111,8 +110,7 @@ TEST(HostileProject, FilesThatAreNoRegularFilesOrTooLargeAreRefusedQuickly) {
         EXPECT_FALSE(ReadProjectFile(path, project, error)) << path;
         EXPECT_EQ(error, "Could not open file: " + path);
         FixtureDefinition fixture;
-        EXPECT_FALSE(ReadFixtureFile(path, fixture, error)) << path;
-        EXPECT_EQ(error, "Could not open file: " + path);
+        EXPECT_EQ(ReadFixtureFile(path, fixture).error(), "Could not open file: " + path) << path;
         EXPECT_TRUE(LoadSettingsFrom(path).empty()) << path;
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_LT(seconds, testsupport::TimeBudget(2.0)) << path;
@@ -153,7 +151,7 @@ TEST(HostileProject, ALinkedModelKeepsTheFormatOfItsName) {
     fs::create_symlink("blob", dir.File("half.stl"));
     testsupport::WriteTextFile(dir.File("f.fixture"), "[fixture]\nmodelA = half.stl\nmodelB = parts/part.stl\n");
     FixtureDefinition fixture;
-    ASSERT_TRUE(ReadFixtureFile(dir.File("f.fixture"), fixture, error)) << error;
+    ASSERT_EQ(ReadFixtureFile(dir.File("f.fixture"), fixture).error(), "");
     EXPECT_EQ(fixture.modelA, (fs::canonical(dir.Path()) / "half.stl").string());
     EXPECT_EQ(fixture.modelB, (fs::canonical(dir.Path()) / "parts" / "part.stl").string());
 }

@@ -82,8 +82,7 @@ TEST(TextFileForms, EveryReaderReadsEveryFormAlike) {
          "12.5\n\n[half_b_transform]\nposition_y = -60\nrotation_x = 180\n",
          [](const std::string& path) {
              FixtureDefinition f;
-             std::string error;
-             if (!ReadFixtureFile(path, f, error)) return "failed: " + error;
+             if (const Status read = ReadFixtureFile(path, f); !read.ok()) return "failed: " + read.error();
              std::string out = f.modelA + "|" + f.modelB + "|" + std::to_string(f.injectionPoints.size());
              for (const InjectionPoint& p : f.injectionPoints)
                  out += "|" + p.label + " " + std::to_string(p.y) + " " + std::to_string(p.type);

@@ -126,8 +126,7 @@ TEST(UnusableNumbers, FixtureFieldsOfEveryKindAreTold) {
         const std::string path = dir.File("f.fixture");
         testsupport::WriteTextFile(path, head + c.text);
         FixtureDefinition fixture;
-        std::string error;
-        ASSERT_TRUE(ReadFixtureFile(path, fixture, error)) << error;
+        ASSERT_EQ(ReadFixtureFile(path, fixture).error(), "");
         if (c.entry.empty()) {
             EXPECT_TRUE(fixture.readWarnings.empty()) << fixture.readWarnings.front();
         } else {
@@ -138,8 +137,7 @@ TEST(UnusableNumbers, FixtureFieldsOfEveryKindAreTold) {
     const std::string path = dir.File("f.fixture");
     testsupport::WriteTextFile(path, head + "[gate_defaults]\ndiameter = inf\n[half_a_transform]\nscale = nan\n");
     FixtureDefinition fixture;
-    std::string error;
-    ASSERT_TRUE(ReadFixtureFile(path, fixture, error));
+    ASSERT_EQ(ReadFixtureFile(path, fixture).error(), "");
     EXPECT_FALSE(fixture.gateDefaults.diameter.has_value());
     EXPECT_EQ(fixture.halfATransform.scale, 1.0);
 }

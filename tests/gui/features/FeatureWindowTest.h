@@ -68,9 +68,8 @@ protected:
         side.z = 0;
         fixtureDef.injectionPoints = {top, side};
         fixturePath = dir.File("test.fixture");
-        std::string error;
-        ASSERT_TRUE(WriteFixtureFile(fixturePath, fixtureDef, error)) << error;
-        ASSERT_TRUE(ReadFixtureFile(fixturePath, fixtureDef, error)) << error;
+        ASSERT_EQ(WriteFixtureFile(fixturePath, fixtureDef).error(), "");
+        ASSERT_EQ(ReadFixtureFile(fixturePath, fixtureDef).error(), "");
     }
     void TearDown() override {
         if (frame) frame->Destroy();

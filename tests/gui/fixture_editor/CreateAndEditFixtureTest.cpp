@@ -180,8 +180,7 @@ TEST_F(FlowTest, CreateFixtureFromTheMenuLoadsTheEditorSavesAndTheChooserListsIt
     StartupDialog chooser(frame, dir.Path().string());
     ASSERT_EQ(chooser.GetFixturePaths().size(), 1u);
     FixtureDefinition read;
-    std::string error;
-    ASSERT_TRUE(ReadFixtureFile(chooser.GetFixturePaths()[0], read, error)) << error;
+    ASSERT_EQ(ReadFixtureFile(chooser.GetFixturePaths()[0], read).error(), "");
     ASSERT_EQ(read.injectionPoints.size(), 1u);
     EXPECT_EQ(read.injectionPoints[0].label, "Gate 1");
     EXPECT_EQ(read.injectionPoints[0].type, 1);
@@ -210,8 +209,7 @@ TEST_F(FlowTest, CancelLeavesNoEditorAndTheChoosersNewFixtureOutlivesTheChooser)
 
 TEST_F(FlowTest, EditingTheBundledFixtureSavesItUnderANewNameAndTheMainWindowAppliesIt) {
     FixtureDefinition bundled;
-    std::string error;
-    ASSERT_TRUE(ReadFixtureFile(fxtest::BundledFixture(), bundled, error)) << error;
+    ASSERT_EQ(ReadFixtureFile(fxtest::BundledFixture(), bundled).error(), "");
     frame = new MainFrame(bundled);
     frame->Show();
     guitest::Pump(50);
@@ -237,7 +235,7 @@ TEST_F(FlowTest, EditingTheBundledFixtureSavesItUnderANewNameAndTheMainWindowApp
     EXPECT_TRUE(messages.messages.empty());
 
     FixtureDefinition saved;
-    ASSERT_TRUE(ReadFixtureFile(saveAnswer, saved, error)) << error;
+    ASSERT_EQ(ReadFixtureFile(saveAnswer, saved).error(), "");
     EXPECT_EQ(saved.modelA, bundled.modelA);
     EXPECT_EQ(saved.modelB, bundled.modelB);
     ASSERT_EQ(saved.injectionPoints.size(), 2u);
@@ -268,8 +266,7 @@ TEST_F(FlowTest, AnEditedFixtureKeepsItsPlacementsAndDefaultsExactly) {
                                              "\n[half_b_transform]\nposition_y = -60.1\nrotation_x = 180\n"
                                              "rotation_z = 0.3\nscale = 1.1\n");
     FixtureDefinition fixture;
-    std::string error;
-    ASSERT_TRUE(ReadFixtureFile(original, fixture, error)) << error;
+    ASSERT_EQ(ReadFixtureFile(original, fixture).error(), "");
     FixtureEditor* editor = OpenFixtureEditor(nullptr, fixture);
     ASSERT_NE(editor, nullptr);
     EXPECT_FLOAT_EQ(editor->GetCanvas()->Half(1).model.placement.pitch, 180.0f);
@@ -280,7 +277,7 @@ TEST_F(FlowTest, AnEditedFixtureKeepsItsPlacementsAndDefaultsExactly) {
     saveAnswer = original;  // written back to the same file
     ASSERT_TRUE(editor->SaveFixture());
     FixtureDefinition saved;
-    ASSERT_TRUE(ReadFixtureFile(original, saved, error)) << error;
+    ASSERT_EQ(ReadFixtureFile(original, saved).error(), "");
     EXPECT_EQ(saved.halfBTransform.position_y, -60.1);
     EXPECT_EQ(saved.halfBTransform.rotation_z, 0.3);
     EXPECT_EQ(saved.halfBTransform.scale, 1.1);

@@ -66,8 +66,7 @@ TEST_F(EditorTest, SavedFileReadsBackAsTheEditorsFixtureAndTheChooserListsIt) {
     EXPECT_TRUE(messages.messages.empty());
 
     FixtureDefinition read;
-    std::string error;
-    ASSERT_TRUE(ReadFixtureFile(fileAnswer, read, error)) << error;
+    ASSERT_EQ(ReadFixtureFile(fileAnswer, read).error(), "");
     EXPECT_EQ(read.modelA, fs::canonical(fxtest::BundledHalf("half_a.step")).string());
     EXPECT_EQ(read.modelB, fs::canonical(fxtest::BundledHalf("half_b.step")).string());
     EXPECT_TRUE(read.halfATransform.IsIdentity());
@@ -204,8 +203,7 @@ TEST_F(EditorTest, ClickingSelectsAHalfEmptySpaceDeselectsAndHiddenHalvesAreNotP
     ASSERT_TRUE(editor->SaveFixture());
     editor = nullptr;
     FixtureDefinition read;
-    std::string error;
-    ASSERT_TRUE(ReadFixtureFile(fileAnswer, read, error)) << error;
+    ASSERT_EQ(ReadFixtureFile(fileAnswer, read).error(), "");
     EXPECT_EQ(read.halfATransform.position_z, 7.0);
 }
 

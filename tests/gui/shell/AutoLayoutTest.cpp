@@ -20,10 +20,9 @@ class AutoLayoutWindowTest : public testing::Test {
 protected:
     void SetUp() override {
         FixtureDefinition fixture;
-        std::string error;
-        ASSERT_TRUE(ReadFixtureFile(
-            std::string(TESSAVY_BIN_DIR) + "/fixtures/default/Standard Block 120x40x120.fixture", fixture, error))
-            << error;
+        const std::string bundled =
+            std::string(TESSAVY_BIN_DIR) + "/fixtures/default/Standard Block 120x40x120.fixture";
+        ASSERT_EQ(ReadFixtureFile(bundled, fixture).error(), "");
         frame = new MainFrame(fixture);
         frame->Show();
         guitest::Pump(50);

@@ -92,9 +92,9 @@ TEST(AutoLayoutWalk, FromLaunchToTwoExportedHalvesInTwelveActions) {
     MainFrame* frame = nullptr;
     act("choose the fixture", [&] {
         FixtureDefinition fixture;
-        std::string error;
-        ASSERT_TRUE(ReadFixtureFile(
-            std::string(TESSAVY_BIN_DIR) + "/fixtures/default/Standard Block 120x40x120.fixture", fixture, error));
+        const std::string bundled =
+            std::string(TESSAVY_BIN_DIR) + "/fixtures/default/Standard Block 120x40x120.fixture";
+        ASSERT_EQ(ReadFixtureFile(bundled, fixture).error(), "");
         frame = new MainFrame(fixture);
         frame->Show();
     });

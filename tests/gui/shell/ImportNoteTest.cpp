@@ -16,10 +16,8 @@ TEST(ImportNote, ASimplifiedMeshIsNamedOnTheStatusLine) {
     testsupport::TempDir dir;
     guitest::MessageRecorder messages;
     FixtureDefinition fixture;
-    std::string error;
-    ASSERT_TRUE(ReadFixtureFile(std::string(TESSAVY_BIN_DIR) + "/fixtures/default/Standard Block 120x40x120.fixture",
-                                fixture, error))
-        << error;
+    const std::string bundled = std::string(TESSAVY_BIN_DIR) + "/fixtures/default/Standard Block 120x40x120.fixture";
+    ASSERT_EQ(ReadFixtureFile(bundled, fixture).error(), "");
     MainFrame* frame = new MainFrame(fixture);
     frame->Show();
     guitest::Pump(50);

@@ -286,8 +286,10 @@ TEST_F(MainFrameTest, ToggleCardsRegisterSettersAndOnlyTheActiveOneShowsPressed)
     Open();
     std::set<int> keys;
     for (const auto& entry : frame->toolButtonSetters) keys.insert(entry.first);
-    // The toggle tool cards and the place toggles of the Vents, Runners, Gates and Ejectors cards.
-    EXPECT_EQ(keys, (std::set<int>{6102, 6103, 6104, 6105, 6107, 6108, 6109, 6118, 6120, 6122}));
+    // The toggle tool cards and the place toggles of the Vents, Runners, Gates, Ejectors and
+    // Registration Keys cards.
+    EXPECT_EQ(keys, (std::set<int>{6102, 6103, 6104, 6105, 6107, 6108, 6109, 6118, 6120, 6122,
+                                   mainid::KindButtons(FeatureKind::Key).place}));
 
     frame->SetActivePlaceButton(6107);
     EXPECT_EQ(PressedCards(), std::set<int>{6107});
