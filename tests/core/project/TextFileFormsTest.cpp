@@ -94,8 +94,7 @@ TEST(TextFileForms, EveryReaderReadsEveryFormAlike) {
          "in\n\n[gate.0]\nposX = 3\nparentIndex = 0\n\n[mould]\nmaterial = ABS\n",
          [](const std::string& path) {
              ProjectData p;
-             std::string error;
-             if (!ReadProjectFile(path, p, error)) return "failed: " + error;
+             if (const Status read = ReadProjectFile(path, p); !read.ok()) return "failed: " + read.error();
              std::string out = p.fixture + "|" + std::to_string(p.version) + "|" + std::to_string(p.objects.size());
              for (const ObjectPlacement& o : p.objects)
                  out += "|" + o.path + " " + std::to_string(o.placement.posX) + " " + (o.unit ? "unit" : "no unit");
@@ -105,13 +104,13 @@ TEST(TextFileForms, EveryReaderReadsEveryFormAlike) {
         {"text STL", "cube.stl", testsupport::CubeStlText(0, 0, 0, 10),
          [](const std::string& path) {
              MeshData mesh;
-             const std::string error = ParseStlFile(path, mesh);
+             const std::string error = ParseStlFile(path, mesh).error();
              return error + std::to_string(mesh.positions.size()) + " " + std::to_string(mesh.indices.size());
          }},
         {"OBJ", "quad.obj", "# quad\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\nf 1 3 2\n",
          [](const std::string& path) {
              MeshData mesh;
-             const std::string error = ParseObjFile(path, mesh);
+             const std::string error = ParseObjFile(path, mesh).error();
              return error + std::to_string(mesh.positions.size()) + " " + std::to_string(mesh.indices.size());
          }},
         {"STEP", "box.step", step,
