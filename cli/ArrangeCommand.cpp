@@ -48,9 +48,8 @@ int RunArrangeCommand(int argc, char** argv) {
 
     // The fixture path is kept as the project names it.
     ProjectData data;
-    std::string error;
-    if (!ReadProjectFile(project, data, error)) {
-        PrintLine("error", error);
+    if (const Status read = ReadProjectFile(project, data); !read.ok()) {
+        PrintLine("error", read.error());
         return 1;
     }
     SceneDocument document;
@@ -109,8 +108,8 @@ int RunArrangeCommand(int argc, char** argv) {
         return 0;
     });
     if (status != 0) return status;
-    if (!WriteProjectFile(out, ProjectFromScene(document, data.fixture), error)) {
-        PrintLine("error", error);
+    if (const Status written = WriteProjectFile(out, ProjectFromScene(document, data.fixture)); !written.ok()) {
+        PrintLine("error", written.error());
         return 1;
     }
     PrintLine("path", out);

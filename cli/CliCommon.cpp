@@ -44,9 +44,9 @@ bool LoadProjectReporting(const std::string& project, const ImportOptions& optio
     ProjectLoadCallbacks callbacks;
     callbacks.givenQualityWins = givenQualityWins;
     callbacks.onWarning = [](const std::string& text) { PrintLine("warning", text); };
-    std::string error;
-    if (LoadProjectScene(project, options, document, error, callbacks)) return true;
-    PrintLine("error", error);
+    const Status loaded = LoadProjectScene(project, options, document, callbacks);
+    if (loaded.ok()) return true;
+    PrintLine("error", loaded.error());
     return false;
 }
 

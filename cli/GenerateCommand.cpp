@@ -120,7 +120,7 @@ int RunGenerateCommand(int argc, char** argv) {
             PrintLine("warning", "Failed to write: " + paths[slot] + WriteFailureDetail(paths[slot], written.error()));
             failed = true;
         } else {
-            PrintLine("volume", Fixed(ShapeVolume(solid), 3));
+            PrintLine("volume", Fixed(ExportVolumeOf(half, solid), 3));
         }
         // Mesh files for printing are laid out as a slicer expects; the STEP file keeps the
         // mould's coordinates for CAM.

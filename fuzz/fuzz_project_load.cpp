@@ -18,11 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!fuzzinput::WriteInput(path, data, size)) return 0;
     SceneDocument document;
     MouldParameters parameters;
-    std::string error;
     ImportOptions options;
     options.quality = MeshImportQuality::Off;
-    if (!LoadProjectScene(path, options, document, parameters, error)) {
-        if (error.empty()) std::abort();  // a refused project always says why
+    if (const Status loaded = LoadProjectScene(path, options, document, parameters); !loaded.ok()) {
+        if (loaded.error().empty()) std::abort();  // a refused project always says why
         return 0;
     }
     (void)GenerationPrecondition(document);

@@ -14,6 +14,7 @@
 #include "import/KernelGuard.h"
 #include "import/KernelProgress.h"
 #include "mould/GeometryLimits.h"
+#include "mould/PlaceShape.h"
 #include "settings/Progress.h"
 #include "mould/StlExport.h"
 #include "mould/ThreeMfExport.h"
@@ -130,6 +131,11 @@ TopoDS_Shape ExportSolidOf(const ModelObject& half, bool& readFailed) {
     } catch (const Standard_Failure&) {
         return TopoDS_Shape();
     }
+}
+
+double ExportVolumeOf(const ModelObject& half, const TopoDS_Shape& solid) {
+    if (half.hasResult && half.resultVolume >= 0.0 && solid.IsSame(half.resultShape)) return half.resultVolume;
+    return solid.IsNull() ? 0.0 : ShapeVolume(solid);
 }
 
 std::string MissingHalfText(int slot, const std::string& path) {

@@ -51,6 +51,9 @@ Status WriteStepFileReason(const TopoDS_Shape& shape, const std::string& path);
 // places it. `readFailed` tells a source that could not be read again; a kernel failure while
 // placing gives a null shape.
 TopoDS_Shape ExportSolidOf(const ModelObject& half, bool& readFailed);
+// The volume of the solid ExportSolidOf gave: the one generation carried with the result when it is
+// that result, else measured.
+double ExportVolumeOf(const ModelObject& half, const TopoDS_Shape& solid);
 
 struct ExportMessage {
     std::string text;

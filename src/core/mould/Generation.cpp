@@ -3,7 +3,13 @@
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRep_Builder.hxx>
+#include <IMeshTools_Parameters.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
@@ -21,6 +27,7 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -249,9 +256,6 @@ struct HalfShape {
     TopoDS_Shape shape;
     int solids = 0;
     double volume = 0.0;
-    // The kernel's check passed on `shape` as it stands (the last cut verified it): the finished
-    // half's check need not run it again.
-    bool valid = false;
     // The tight box of the blank: cuts only remove material, so it bounds the half throughout.
     Bnd_Box blankBox;
 };
@@ -328,11 +332,7 @@ bool VerifiedResult(const HalfShape& before, const TopoDS_Shape& tool, double to
         const double shared = SharedVolume(before.shape, tool);
         if (shared < 0.0 || shared > tolerance) return false;
     }
-    try {
-        return BRepCheck_Analyzer(result).IsValid();
-    } catch (const Standard_Failure&) {
-        return false;
-    }
+    return ChangedFacesValid(before.shape, result);
 }
 
 // The kind of a named tool as the window selects it.
@@ -380,11 +380,7 @@ bool VerifiedFuse(const HalfShape& before, double toolVolume, const TopoDS_Shape
     const double tolerance = 1e-6 * std::fabs(toolVolume) + 1e-9 * std::fabs(before.volume);
     const double added = resultVolume - before.volume;
     if (added <= tolerance || added > toolVolume + tolerance) return false;
-    try {
-        return BRepCheck_Analyzer(result).IsValid();
-    } catch (const Standard_Failure&) {
-        return false;
-    }
+    return ChangedFacesValid(before.shape, result);
 }
 
 // How far a measured change of a half's volume may lie from the one a tool is made to give: the
@@ -419,7 +415,6 @@ CutResult VerifiedCut(HalfShape& half, const Cut& cut, const CutContext& context
             if (cut.expectedChange < 0.0 ||
                 std::fabs(change - cut.expectedChange) <= ExpectedChangeTolerance(cut.expectedChange, half.volume)) {
                 half.shape = result;
-                half.valid = true;
                 half.volume = volume;
                 return CutResult::Done;
             }
@@ -494,10 +489,9 @@ bool BatchCut(HalfShape& half, const std::vector<const TopoDS_Shape*>& tools, co
                 left = !cut.IsDeleted(face.Current());
             if (!left && !Swallowed(tools, t)) return false;
         }
-        if (!BRepCheck_Analyzer(result).IsValid()) return false;
+        if (!ChangedFacesValid(half.shape, result)) return false;
         half.shape = result;
         half.volume = volume;
-        half.valid = true;
         return true;
     } catch (const Standard_Failure&) {
     } catch (const std::exception&) {
@@ -913,7 +907,6 @@ struct Runner {
         if (!built.half.IsNull()) {
             half.shape = built.half;
             half.volume = built.volume;
-            half.valid = false;
             holdsDirectCavities = true;
         }
         for (size_t k = 0; k < built.paths.size(); ++k) {
@@ -962,6 +955,24 @@ struct Runner {
 };
 
 void TessellateInto(const TopoDS_Shape& shape, MeshData& display) {
+    // Flat faces first, without the inner points the mesher would try on them: a flat face needs
+    // none, and on a face with hundreds of holes (a plate's floor under its pins) looking for them
+    // costs more than the rest of the mesh. The second run meshes the other faces to the same
+    // edges and leaves the flat ones as they are.
+    {
+        BRep_Builder builder;
+        TopoDS_Compound flat;
+        builder.MakeCompound(flat);
+        for (TopExp_Explorer face(shape, TopAbs_FACE); face.More(); face.Next())
+            if (BRepAdaptor_Surface(TopoDS::Face(face.Current()), false).GetType() == GeomAbs_Plane)
+                builder.Add(flat, face.Current());
+        IMeshTools_Parameters flatFaces;
+        flatFaces.Deflection = 0.05;
+        flatFaces.Angle = 0.5;
+        flatFaces.InParallel = true;
+        flatFaces.InternalVerticesMode = false;
+        BRepMesh_IncrementalMesh flatMesher(flat, flatFaces);
+    }
     BRepMesh_IncrementalMesh mesher(shape, 0.05, false, 0.5, true);
     MeshData mesh;
     AppendShapeTriangles(shape, mesh);
@@ -1057,12 +1068,22 @@ HalfOutcome ProcessHalf(const HalfInputs& in, const SourceSolid& source, size_t 
 
         runner.Advance(prefix + ": tessellating result...");
         outcome.result = half.shape;
+        outcome.volume = half.volume;
         outcome.processed = true;
-        TessellateInto(half.shape, outcome.display);
-        // The finished half, whichever path cut it: one solid, one shell, valid. The messages name
-        // the tools that bound each sealed cavity or loose piece (the faces are meshed by now).
-        SolidCensus census = TakeCensus(half.shape, !half.valid);
-        if (half.valid) census.valid = true;
+        // The finished half, whichever path cut it: one solid, one shell, valid, checked whole while
+        // the display mesh is made. The check reads a copy of the topology (the geometry shared),
+        // as the mesher adds its polygons to the edges the check walks.
+        const TopoDS_Shape checked = BRepBuilderAPI_Copy(half.shape, false, false).Shape();
+        std::future<SolidCensus> wholeCheck = std::async(std::launch::async, [&checked] { return TakeCensus(checked); });
+        try {
+            TessellateInto(half.shape, outcome.display);
+        } catch (...) {
+            wholeCheck.wait();
+            throw;
+        }
+        // The messages name the tools that bound each sealed cavity or loose piece (the faces are
+        // meshed by now).
+        const SolidCensus census = wholeCheck.get();
         for (const SoundnessProblem& problem :
              SoundnessProblems(runner.halfName, half.shape, census, runner.cutTools, *in.bodies)) {
             ++runner.failures;
@@ -1449,6 +1470,7 @@ std::vector<int> ApplyGenerationOutcome(SceneDocument& document, const Generatio
         if (!result.processed) continue;
         ModelObject& half = document.halves[i];
         half.resultShape = result.result;
+        half.resultVolume = result.volume;
         half.hasResult = true;
         if (result.display.indices.empty()) continue;
         // The result is already in world coordinates; the source placement is kept for the next run.

@@ -82,6 +82,7 @@ struct HalfOutcome {
     MeshData display;        // crease-split result mesh; empty when the tessellation gave nothing
     int failures = 0;        // failed cuts, a half that could not be read or cut
     double seconds = 0.0;
+    double volume = 0.0;  // the result's volume (mm³), measured by the cuts' checks
     // How each part's cavity was made in this half on the default path with direct cavities:
     // built from its facets, or cut by the kernel and why. Empty on the reference path.
     std::vector<CavityPath> cavityPaths;

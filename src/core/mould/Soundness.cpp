@@ -3,6 +3,11 @@
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepCheck_Shell.hxx>
+#include <BRep_Builder.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS_Compound.hxx>
 #include <BRepClass3d.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
@@ -162,12 +167,38 @@ SolidCensus TakeCensus(const TopoDS_Shape& shape, bool checkValidity) {
     for (TopExp_Explorer it(shape, TopAbs_FACE, TopAbs_SHELL); it.More(); it.Next()) ++census.looseShells;
     if (checkValidity) {
         try {
-            census.valid = BRepCheck_Analyzer(shape).IsValid();
+            census.valid = BRepCheck_Analyzer(shape, true, true).IsValid();  // the faces checked on all cores
         } catch (const Standard_Failure&) {
             census.valid = false;
         }
     }
     return census;
+}
+
+bool ChangedFacesValid(const TopoDS_Shape& before, const TopoDS_Shape& result) {
+    if (result.IsNull()) return false;
+    TopTools_IndexedMapOfShape kept;
+    if (!before.IsNull()) TopExp::MapShapes(before, TopAbs_FACE, kept);
+    BRep_Builder builder;
+    TopoDS_Compound changed;
+    builder.MakeCompound(changed);
+    bool any = false;
+    for (TopExp_Explorer face(result, TopAbs_FACE); face.More(); face.Next())
+        if (!kept.Contains(face.Current())) {
+            builder.Add(changed, face.Current());
+            any = true;
+        }
+    try {
+        if (any && !BRepCheck_Analyzer(changed, true, true).IsValid()) return false;
+        // How the shells close is topology alone, cheap against the faces' geometry: checked whole.
+        for (TopExp_Explorer shell(result, TopAbs_SHELL); shell.More(); shell.Next()) {
+            BRepCheck_Shell check(TopoDS::Shell(shell.Current()));
+            if (check.Closed() != BRepCheck_NoError || check.Orientation() != BRepCheck_NoError) return false;
+        }
+        return true;
+    } catch (const Standard_Failure&) {
+        return false;
+    }
 }
 
 NamedTool MakeNamedTool(const std::string& kind, int number, const TopoDS_Shape& shape) {

@@ -23,6 +23,13 @@ struct SolidCensus {
 // `checkValidity` false leaves `valid` false without running the (costly) analyzer.
 SolidCensus TakeCensus(const TopoDS_Shape& shape, bool checkValidity = true);
 
+// Whether the part of `result` a boolean on `before` created or changed is sound: the faces
+// `result` has and `before` had not pass the kernel's check with their edges and vertices, and
+// every shell of `result` is closed and consistently oriented. Faces a cut leaves as they were are
+// the same shapes as before and were checked then, so a cut of n small tools costs as its tools do,
+// not as the whole half; what only the whole shape shows is left to one full check at the end.
+bool ChangedFacesValid(const TopoDS_Shape& before, const TopoDS_Shape& result);
+
 // A tool a half was cut with, named the way a message names it ("object 1", "ejector 2").
 struct NamedTool {
     std::string kind;  // "object", "ejector", "gate", "runner", "vent", "sprue"

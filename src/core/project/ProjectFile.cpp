@@ -149,16 +149,13 @@ ProjectData ParseProjectText(const std::string& text, const std::string& baseFol
     return reader.data;
 }
 
-bool WriteProjectFile(const std::string& path, const ProjectData& data, std::string& error) {
-    error.clear();
+Status WriteProjectFile(const std::string& path, const ProjectData& data) {
     const fs::path target(path);
     const std::string text = ProjectText(data, target.parent_path().string());
     // Only a complete, synced file replaces the earlier project.
-    if (const Status written = WriteFileAtomically(path, text); !written.ok()) {
-        error = WriteFailureMessage(path, written.error());
-        return false;
-    }
-    return true;
+    if (const Status written = WriteFileAtomically(path, text); !written.ok())
+        return Error{WriteFailureMessage(path, written.error())};
+    return {};
 }
 
 std::string MissingObjectPathMessage(size_t index) {
@@ -175,26 +172,20 @@ std::string ProjectCountProblem(const ProjectData& data) {
     return problem;
 }
 
-bool ReadProjectFile(const std::string& path, ProjectData& data, std::string& error) {
-    error.clear();
+Status ReadProjectFile(const std::string& path, ProjectData& data) {
     // Only a regular file of a sane size is read: opening a FIFO would wait for a writer forever,
     // and a sparse file of gigabytes would fill the memory.
     std::string text;
-    if (!ReadTextFileBounded(path, text)) {
-        error = "Could not open file: " + path;
-        return false;
-    }
+    if (!ReadTextFileBounded(path, text)) return Error{"Could not open file: " + path};
     try {
         data = ParseProjectText(text, fs::path(path).parent_path().string());
     } catch (const std::bad_alloc&) {
         data = ProjectData{};
-        error = "Could not open file: " + path;
-        return false;
+        return Error{"Could not open file: " + path};
     }
-    error = ProjectCountProblem(data);
-    if (!error.empty()) {
+    if (std::string problem = ProjectCountProblem(data); !problem.empty()) {
         data = ProjectData{};
-        return false;
+        return Error{std::move(problem)};
     }
-    return true;
+    return {};
 }

@@ -10,6 +10,7 @@
 #include "records/MouldParameters.h"
 #include "records/MouldSettings.h"
 #include "records/Placement.h"
+#include "settings/Error.h"
 
 struct ObjectPlacement {
     std::string path;
@@ -44,7 +45,7 @@ struct ProjectData {
 // Writes the whole file into a temporary file beside `path` and renames it over `path` only when
 // everything was written, so a failed save never destroys the earlier project. On failure the
 // error is "Could not write file: " and the path.
-bool WriteProjectFile(const std::string& path, const ProjectData& data, std::string& error);
+Status WriteProjectFile(const std::string& path, const ProjectData& data);
 
 // The most objects and the most features of one kind (runner points, gates, vents, ejectors) a
 // project may have: far beyond any real mould, and small enough that opening never runs out of
@@ -56,7 +57,7 @@ constexpr size_t kMaxProjectFeatures = 10000;
 // It fails when the file cannot be opened, is not a regular file or is larger than any project
 // ("Could not open file: " and the path), and when it has more objects or features than the limits
 // above (ProjectCountProblem); `data` is then empty.
-bool ReadProjectFile(const std::string& path, ProjectData& data, std::string& error);
+Status ReadProjectFile(const std::string& path, ProjectData& data);
 
 // The warning for an [object.N] section without a path (`index` counts from 0): "Object 1 of the
 // project has no path: there is no model file to import."

@@ -75,10 +75,10 @@ void RestoreProjectFeatures(const ProjectData& project, SceneDocument& document)
     RebuildDerivedFeatures(document, VentParametersOf(document.parameters));
 }
 
-bool LoadProjectScene(const std::string& projectPath, const ImportOptions& options, SceneDocument& document,
-                      std::string& error, const ProjectLoadCallbacks& callbacks) {
+Status LoadProjectScene(const std::string& projectPath, const ImportOptions& options, SceneDocument& document,
+                        const ProjectLoadCallbacks& callbacks) {
     ProjectData project;
-    if (!ReadProjectFile(projectPath, project, error)) return false;
+    if (Status read = ReadProjectFile(projectPath, project); !read.ok()) return read;
     auto warn = [&](const std::vector<std::string>& texts) {
         if (callbacks.onWarning)
             for (const std::string& text : texts) callbacks.onWarning(text);
@@ -125,12 +125,12 @@ bool LoadProjectScene(const std::string& projectPath, const ImportOptions& optio
     }
     RestoreProjectFeatures(project, document);
     document.mould = project.mould;
-    return true;
+    return {};
 }
 
-bool LoadProjectScene(const std::string& projectPath, const ImportOptions& options, SceneDocument& document,
-                      MouldParameters& parameters, std::string& error, const ProjectLoadCallbacks& callbacks) {
-    if (!LoadProjectScene(projectPath, options, document, error, callbacks)) return false;
-    parameters = document.parameters;
-    return true;
+Status LoadProjectScene(const std::string& projectPath, const ImportOptions& options, SceneDocument& document,
+                        MouldParameters& parameters, const ProjectLoadCallbacks& callbacks) {
+    Status loaded = LoadProjectScene(projectPath, options, document, callbacks);
+    if (loaded.ok()) parameters = document.parameters;
+    return loaded;
 }

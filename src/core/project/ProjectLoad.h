@@ -25,13 +25,13 @@ struct ProjectLoadCallbacks {
 // that was in use before, so a later save does not write an unrelated fixture into it.
 extern const char* const kProjectWithoutFixtureMessage;
 
-// False only when the project file itself cannot be read (`error` then holds its message). The
+// Fails only when the project file itself cannot be read, with the reader's message. The
 // parameters go into the document (the fixture's type defaults, the project's values).
-bool LoadProjectScene(const std::string& projectPath, const ImportOptions& options, SceneDocument& document,
-                      std::string& error, const ProjectLoadCallbacks& callbacks = {});
+Status LoadProjectScene(const std::string& projectPath, const ImportOptions& options, SceneDocument& document,
+                        const ProjectLoadCallbacks& callbacks = {});
 // The same, with a copy of the document's parameters in `parameters`.
-bool LoadProjectScene(const std::string& projectPath, const ImportOptions& options, SceneDocument& document,
-                      MouldParameters& parameters, std::string& error, const ProjectLoadCallbacks& callbacks = {});
+Status LoadProjectScene(const std::string& projectPath, const ImportOptions& options, SceneDocument& document,
+                        MouldParameters& parameters, const ProjectLoadCallbacks& callbacks = {});
 
 // The import options for one of a project's objects: the given ones, read in the object's own
 // mesh unit and at its own quality when the project stored them (the quality only unless

@@ -39,7 +39,10 @@ void ProjectSession::StartOpened(const std::string& path, const FixtureDefinitio
 bool ProjectSession::Open(const std::string& path, const ImportOptions& options, std::string& error,
                           const ProjectLoadCallbacks& callbacks) {
     SceneDocument scene;
-    if (!LoadProjectScene(path, options, scene, error, callbacks)) return false;
+    if (const Status loaded = LoadProjectScene(path, options, scene, callbacks); !loaded.ok()) {
+        error = loaded.error();
+        return false;
+    }
     path_ = path;
     fixture_ = scene.fixture;
     document_.Reset(std::move(scene));
@@ -49,7 +52,14 @@ bool ProjectSession::Open(const std::string& path, const ImportOptions& options,
 bool ProjectSession::SaveTo(const std::string& path, std::string& error, const Writer& writer) {
     const ProjectData data = ProjectFromScene(document_.Scene(), fixture_.filePath);
     error.clear();
-    const bool written = writer ? writer(path, data, error) : WriteProjectFile(path, data, error);
+    bool written = false;
+    if (writer) {
+        written = writer(path, data, error);
+    } else {
+        const Status status = WriteProjectFile(path, data);
+        written = status.ok();
+        error = status.error();
+    }
     if (!written) {
         // The earlier file is left as it was: the writer replaces it only after a complete write.
         if (error.empty()) error = "Could not write file: " + path;

@@ -78,8 +78,8 @@ std::optional<RecoveryFile> FindRecoveryFile(const std::string& folder, long own
     return newest;
 }
 
-bool ReadRecoveryFile(const std::string& path, ProjectData& data, std::string& projectPath, std::string& error) {
-    if (!ReadProjectFile(path, data, error)) return false;
+Status ReadRecoveryFile(const std::string& path, ProjectData& data, std::string& projectPath) {
+    if (Status read = ReadProjectFile(path, data); !read.ok()) return read;
     projectPath.clear();
     // A file that no longer exists keeps the path the project reader could not resolve, written
     // relative to the state folder: it is named in full, as the user knew it.
@@ -90,7 +90,7 @@ bool ReadRecoveryFile(const std::string& path, ProjectData& data, std::string& p
     whole(data.fixture);
     for (ObjectPlacement& object : data.objects) whole(object.path);
     std::string text;
-    if (!ReadTextFileBounded(path, text)) return true;
+    if (!ReadTextFileBounded(path, text)) return {};
     // The last [recovery] section's project key; the project reader skipped the section.
     bool inSection = false;
     ForEachTextLine(text, [&](std::string_view line) {
@@ -101,7 +101,7 @@ bool ReadRecoveryFile(const std::string& path, ProjectData& data, std::string& p
         const std::string_view key = kProjectKey;
         if (inSection && line.substr(0, key.size()) == key) projectPath = std::string(line.substr(key.size()));
     });
-    return true;
+    return {};
 }
 
 void RemoveRecoveryFile(const std::string& path) {

@@ -29,7 +29,7 @@ struct RecoveryFile {
 std::optional<RecoveryFile> FindRecoveryFile(const std::string& folder, long ownPid);
 
 // Reads a recovery file back: the scene as a project, and the project file the work belonged to.
-bool ReadRecoveryFile(const std::string& path, ProjectData& data, std::string& projectPath, std::string& error);
+Status ReadRecoveryFile(const std::string& path, ProjectData& data, std::string& projectPath);
 
 // Removes a recovery file (a clean exit, or the user chose not to recover it).
 void RemoveRecoveryFile(const std::string& path);

@@ -40,6 +40,9 @@ struct ModelObject {
     std::size_t trianglesRead = 0;
     TopoDS_Shape resultShape;
     bool hasResult = false;
+    // The result's volume (mm³) as generation measured it, carried so that nothing computes it
+    // again; negative when not known.
+    double resultVolume = -1.0;
     TopoDS_Shape sourceShape;
     bool hasSolid = false;
     // The CPU mesh in model space, shared by every copy of the object (undo history, clipboard).

@@ -10,25 +10,29 @@
 
 namespace {
 
-// One value is cheaper to describe than the scene to copy.
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+// The parameter records are cheaper to keep than the scene to copy. An edit of one parameter may
+// carry a follower along (the channel wall with the channel diameter): one step for both.
 class ParameterCommand : public Command {
 public:
-    ParameterCommand(Param param, float value) : Command(ParameterStepName(param)), param_(param), after_(value) {}
+    ParameterCommand(Param param, float value) : Command(ParameterStepName(param)), param_(param), value_(value) {}
 
     bool Apply(SceneDocument& scene) override {
-        float& value = ParameterRef(scene.parameters, param_);
-        before_ = value;
-        if (std::bit_cast<std::uint32_t>(before_) == std::bit_cast<std::uint32_t>(after_)) return false;
-        value = after_;
+        before_ = after_ = scene.parameters;
+        if (SameBits(ParameterValue(before_, param_), value_)) return false;
+        SetParameterFollowing(after_, param_, value_);
+        scene.parameters = after_;
         return true;
     }
-    void Undo(SceneDocument& scene) override { ParameterRef(scene.parameters, param_) = before_; }
-    void Redo(SceneDocument& scene) override { ParameterRef(scene.parameters, param_) = after_; }
+    void Undo(SceneDocument& scene) override { scene.parameters = before_; }
+    void Redo(SceneDocument& scene) override { scene.parameters = after_; }
 
 private:
     Param param_;
-    float before_ = 0.0f;
-    float after_;
+    float value_;
+    MouldParameters before_;
+    MouldParameters after_;
 };
 
 class TypeCommand : public Command {

@@ -11,8 +11,9 @@
 class Document;
 struct SceneDocument;
 
-// Sets one parameter (millimetres or degrees) as one step named after its card field. False, and
-// no step, when the document already holds exactly this value.
+// Sets one parameter (millimetres or degrees) as one step named after its card field, with the
+// parameters that follow it (SetParameterFollowing). False, and no step, when the document
+// already holds exactly this value.
 bool SetParameter(Document& document, Param param, float value);
 // Selects the entry of card section `section`'s type choice ("subRunner") that `name` names
 // without regard to case, as one step. False when it names no entry or that entry is already

@@ -77,9 +77,10 @@ bool MainFrame::OfferRecovery(const std::string& folder) {
         return false;
     }
     ProjectData project;
-    std::string originalProject, error;
-    if (!ReadRecoveryFile(found->path, project, originalProject, error) || !viewport) {
-        ShowMessage(error, kRecoveryCaption, wxOK | wxICON_ERROR, this);
+    std::string originalProject;
+    const Status read = ReadRecoveryFile(found->path, project, originalProject);
+    if (!read.ok() || !viewport) {
+        ShowMessage(read.error(), kRecoveryCaption, wxOK | wxICON_ERROR, this);
         return false;
     }
     ApplyProject(project);

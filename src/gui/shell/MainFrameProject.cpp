@@ -91,9 +91,8 @@ void MainFrame::OnOpenProject(wxCommandEvent&) {
 bool MainFrame::OpenProjectFrom(const std::string& path, bool askToSave) {
     if (askToSave && !ConfirmDiscard()) return false;
     ProjectData project;
-    std::string error;
-    if (!ReadProjectFile(path, project, error)) {
-        ShowMessage(error, "Load Failed", wxOK | wxICON_ERROR, this);
+    if (const Status read = ReadProjectFile(path, project); !read.ok()) {
+        ShowMessage(read.error(), "Load Failed", wxOK | wxICON_ERROR, this);
         return false;
     }
     if (!viewport) return false;

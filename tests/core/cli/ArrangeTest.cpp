@@ -38,8 +38,7 @@ TEST(CliArrange, ArrangesFeedsEjectsAndGeneratesOneSolidPerHalf) {
     EXPECT_NE(run.output.find("ejectors: Placed "), std::string::npos) << run.output;
 
     ProjectData data;
-    std::string error;
-    ASSERT_TRUE(ReadProjectFile(dir.File("ready.tvp"), data, error)) << error;
+    ASSERT_EQ(ReadProjectFile(dir.File("ready.tvp"), data).error(), "");
     EXPECT_EQ(data.fixture, kFixture);
     ASSERT_EQ(data.objects.size(), 2u);
     for (const ObjectPlacement& o : data.objects) EXPECT_FLOAT_EQ(o.placement.posY, -10.0f) << "cube centred on the plane";
@@ -103,8 +102,7 @@ TEST(CliArrange, FailuresAndUsage) {
     const CliRun side = RunCli("arrange " + Quote(dir.File("piled.tvp")) + out + " --feed --injection Side");
     ASSERT_EQ(side.status, 0) << side.output;
     ProjectData data;
-    std::string error;
-    ASSERT_TRUE(ReadProjectFile(dir.File("x.tvp"), data, error)) << error;
+    ASSERT_EQ(ReadProjectFile(dir.File("x.tvp"), data).error(), "");
     EXPECT_EQ(data.sprue.ipLabel, "Side");
     EXPECT_EQ(data.sprue.ipType, InjectionType::Radial);
     EXPECT_EQ(data.gates.size(), 2u);

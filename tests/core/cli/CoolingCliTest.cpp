@@ -28,8 +28,7 @@ TEST(CliCooling, AutoCoolingIsWrittenCheckedAndCut) {
               std::string::npos)
         << cooled.output;
     ProjectData data;
-    std::string error;
-    ASSERT_TRUE(ReadProjectFile(dir.File("cooled.tvp"), data, error)) << error;
+    ASSERT_EQ(ReadProjectFile(dir.File("cooled.tvp"), data).error(), "");
     ASSERT_EQ(data.channels.size(), 4u);
     EXPECT_EQ(data.channels[0], (Channel{-60, 16, -26, 60, 16, -26}));
     EXPECT_EQ(data.channels[3], (Channel{-60, -16, 26, 60, -16, 26}));

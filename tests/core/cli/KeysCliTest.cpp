@@ -37,12 +37,11 @@ TEST(CliKeys, ArrangeAddsFourKeysThatGenerationFusesAndPockets) {
     EXPECT_NE(run.output.find("keys: Placed 4 keys\n"), std::string::npos) << run.output;
 
     ProjectData data;
-    std::string error;
-    ASSERT_TRUE(ReadProjectFile(dir.File("keyed.tvp"), data, error)) << error;
+    ASSERT_EQ(ReadProjectFile(dir.File("keyed.tvp"), data).error(), "");
     ASSERT_EQ(data.keys.size(), 4u);
     // The same mould without its keys, for the difference the keys make.
     data.keys.clear();
-    ASSERT_TRUE(WriteProjectFile(dir.File("plain.tvp"), data, error)) << error;
+    ASSERT_EQ(WriteProjectFile(dir.File("plain.tvp"), data).error(), "");
 
     for (const char* name : {"keyed", "plain"}) {
         const CliRun generated =

@@ -117,9 +117,8 @@ void MouldPart(const std::string& modelPath, const CorpusCase& c, bool sequentia
     ProjectLoadCallbacks callbacks;
     callbacks.onWarning = [&](const std::string& text) { run.messages.push_back(text); };
     MouldParameters parameters;
-    std::string error;
     // The default import quality, as a user who changed nothing imports.
-    ASSERT_TRUE(LoadProjectScene(project, ImportOptions{}, run.document, parameters, error, callbacks)) << error;
+    ASSERT_EQ(LoadProjectScene(project, ImportOptions{}, run.document, parameters, callbacks).error(), "");
     ASSERT_EQ(run.document.halves.size(), 2u) << "the bundled fixture did not load";
     ASSERT_EQ(run.document.models.size(), 1u) << (run.messages.empty() ? "" : run.messages.front());
 

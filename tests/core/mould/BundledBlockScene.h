@@ -19,11 +19,9 @@ inline bool LoadOnBundledBlock(const testsupport::TempDir& dir, const std::strin
                                MouldParameters& parameters) {
     const std::string project = dir.File("part.tvp");
     testsupport::WriteTextFile(project, testsupport::DefaultFixtureProject("\n[object.0]\npath = " + part + "\n"));
-    std::string error;
     ImportOptions options;
     options.quality = MeshImportQuality::Draft;
-    return LoadProjectScene(project, options, doc, parameters, error) && doc.models.size() == 1 &&
-           doc.halves.size() == 2;
+    return LoadProjectScene(project, options, doc, parameters).ok() && doc.models.size() == 1 && doc.halves.size() == 2;
 }
 
 // Scales the part so that it fits the 120 x 80 x 120 block with room for the feed around it:

@@ -277,14 +277,12 @@ TEST(FeedCuts, RepeatedArrangeThenAutoFeedAgreesWithTheReopenedProject) {
     ASSERT_EQ(AutoFeed(doc, parameters).gates, 1);
 
     const std::string saved = dir.File("saved.tvp");
-    std::string error;
-    ASSERT_TRUE(WriteProjectFile(saved, ProjectFromScene(doc, testsupport::DefaultFixturePath()), error))
-        << error;
+    ASSERT_EQ(WriteProjectFile(saved, ProjectFromScene(doc, testsupport::DefaultFixturePath())).error(), "");
     SceneDocument reopened;
     MouldParameters reopenedParameters;
     ImportOptions options;
     options.quality = MeshImportQuality::Draft;
-    ASSERT_TRUE(LoadProjectScene(saved, options, reopened, reopenedParameters, error)) << error;
+    ASSERT_EQ(LoadProjectScene(saved, options, reopened, reopenedParameters).error(), "");
 
     ASSERT_EQ(reopened.features.gates.size(), 1u);
     ASSERT_EQ(reopened.features.runnerPoints.size(), doc.features.runnerPoints.size());

@@ -85,10 +85,9 @@ TEST(HalfSlots, AMissingHalfAKeepsHalfBInItsSlotFromProjectToExport) {
         callbacks.onWarning = [&](const std::string& text) { warnings.push_back(text); };
         SceneDocument document;
         MouldParameters parameters;
-        std::string error;
         ImportOptions options;
         options.quality = MeshImportQuality::Off;
-        ASSERT_TRUE(LoadProjectScene(dir.File("job.tvp"), options, document, parameters, error, callbacks));
+        ASSERT_EQ(LoadProjectScene(dir.File("job.tvp"), options, document, parameters, callbacks).error(), "");
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_NE(warnings[0].find("gone.stl"), std::string::npos) << warnings[0];
         ASSERT_EQ(document.halves.size(), 1u);

@@ -6,7 +6,11 @@
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRep_Builder.hxx>
+#include <Geom_Plane.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Shell.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -20,6 +24,7 @@
 #include <vector>
 
 #include "MouldTestScene.h"
+#include "mould/Export.h"
 #include "mould/Generation.h"
 #include "mould/PlaceShape.h"
 #include "mould/Soundness.h"
@@ -439,4 +444,78 @@ TEST(Soundness, TheFailureOfAFinishedHalfNamesItsItem) {
         EXPECT_EQ(m.itemIndex, 1) << m.text;
     }
     EXPECT_TRUE(found);
+}
+
+// The check after a cut looks at what the cut changed: a sound cut passes, a new face that is no
+// valid face fails, and a shell left open by a lost face fails though no face is new.
+TEST(Soundness, TheCheckOfWhatACutChangedCatchesABrokenResult) {
+    const TopoDS_Shape box = MakeBox(0, 0, 0, 10, 10, 10);
+    const TopoDS_Shape drilled =
+        BRepAlgoAPI_Cut(box, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(5, -1, 5), gp_Dir(0, 1, 0)), 2, 6).Shape()).Shape();
+    // A bow-tie: its wire crosses itself.
+    TopoDS_Shape bowTie;
+    {
+        BRepBuilderAPI_MakePolygon polygon(gp_Pnt(0, 20, 0), gp_Pnt(10, 20, 10), gp_Pnt(10, 20, 0), gp_Pnt(0, 20, 10),
+                                           true);
+        BRep_Builder builder;
+        TopoDS_Face face;
+        builder.MakeFace(face, new Geom_Plane(gp_Pln(gp_Pnt(0, 20, 0), gp_Dir(0, 1, 0))), 1e-7);
+        builder.Add(face, polygon.Wire());
+        bowTie = face;
+    }
+    TopoDS_Shape withBowTie, open;
+    {
+        BRep_Builder builder;
+        TopoDS_Compound compound;
+        builder.MakeCompound(compound);
+        builder.Add(compound, box);
+        builder.Add(compound, bowTie);
+        withBowTie = compound;
+        TopoDS_Shell shell;
+        builder.MakeShell(shell);
+        TopExp_Explorer face(box, TopAbs_FACE);
+        for (face.Next(); face.More(); face.Next()) builder.Add(shell, face.Current());
+        open = shell;
+    }
+    struct Case {
+        const char* what;
+        TopoDS_Shape result;
+        bool valid;
+    };
+    for (const Case& c : {Case{"a hole drilled", drilled, true}, Case{"a new face that crosses itself", withBowTie, false},
+                          Case{"a shell left open", open, false}, Case{"nothing", TopoDS_Shape(), false}}) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ChangedFacesValid(box, c.result), c.valid);
+    }
+}
+
+// Each half carries the volume its cuts measured: equal to the volume of its result measured
+// again, on both paths and through the export's reading of it.
+TEST(Soundness, TheVolumeCarriedWithAHalfIsTheVolumeOfItsResult) {
+    SceneDocument doc = TwoHalves();
+    doc.models.push_back(Solid(MakeBox(-50, -4, -50, 50, 2, 50), "plate.step"));
+    doc.models.push_back(Solid(MakeBox(-30, -3, -30, -20, 3, -20), "block.step"));
+    for (int i = 0; i < 4; ++i) doc.features.ejectors.push_back({-15.0f + 10.0f * i, -4.0f, 10.0f});
+    for (bool sequential : {true, false}) {
+        SCOPED_TRACE(sequential ? "one at a time" : "default");
+        const RunResult run = Generate(doc, sequential);
+        ASSERT_TRUE(run.outcome.reachedEnd);
+        ASSERT_EQ(run.outcome.halves.size(), 2u);
+        SceneDocument applied = doc;
+        ApplyGenerationOutcome(applied, run.outcome);
+        for (size_t h = 0; h < 2; ++h) {
+            const HalfOutcome& half = run.outcome.halves[h];
+            ASSERT_TRUE(half.processed) << h;
+            const double measured = ShapeVolume(half.result);
+            EXPECT_NEAR(half.volume, measured, 1e-9 * measured) << h;
+            bool readFailed = false;
+            const TopoDS_Shape exported = ExportSolidOf(applied.halves[h], readFailed);
+            EXPECT_NEAR(ExportVolumeOf(applied.halves[h], exported), measured, 1e-9 * measured) << h;
+        }
+        // A half without a result has its volume measured: the blank's.
+        bool readFailed = false;
+        const TopoDS_Shape blank = ExportSolidOf(doc.halves[0], readFailed);
+        EXPECT_NEAR(ExportVolumeOf(doc.halves[0], blank), ShapeVolume(blank), 1e-9 * ShapeVolume(blank));
+        EXPECT_GT(ShapeVolume(blank), ShapeVolume(run.outcome.halves[0].result));
+    }
 }

@@ -57,12 +57,11 @@ Kind KindOf(const fs::path& file) {
 
 // Reads `input` with the reader of its kind and writes what was read to `output` with the writer.
 void Rewrite(const std::string& input, const std::string& output) {
-    std::string error;
     switch (KindOf(input)) {
         case Kind::Project: {
             ProjectData data;
-            ReadProjectFile(input, data, error);
-            ASSERT_TRUE(WriteProjectFile(output, data, error)) << error;
+            ReadProjectFile(input, data);
+            ASSERT_EQ(WriteProjectFile(output, data).error(), "");
             break;
         }
         case Kind::Fixture: {
@@ -186,8 +185,7 @@ struct Golden {
 };
 
 std::string WrittenProject(const std::string& name, const ProjectData& data) {
-    std::string error;
-    EXPECT_TRUE(WriteProjectFile(name, data, error)) << error;
+    EXPECT_EQ(WriteProjectFile(name, data).error(), "");
     return fs::absolute(name).string();
 }
 

@@ -51,8 +51,7 @@ std::vector<Writer> Writers() {
          [](const std::string& path) {
              ProjectData project;
              project.ejectors.resize(200);
-             std::string error;
-             return WriteProjectFile(path, project, error) ? std::string() : error;
+             return WriteProjectFile(path, project).error();
          }},
         {"STEP export", ".step",
          [](const std::string& path) {

@@ -76,8 +76,9 @@ TEST(HostileProject, CountsBeyondAnyMouldAreRefusedBeforeAnyWork) {
         const std::string path = dir.File("many.tvp");
         testsupport::WriteTextFile(path, text);
         ProjectData data;
-        std::string error;
-        EXPECT_EQ(ReadProjectFile(path, data, error), !c.refused) << c.header << " " << c.count;
+        const Status read = ReadProjectFile(path, data);
+        const std::string& error = read.error();
+        EXPECT_EQ(read.ok(), !c.refused) << c.header << " " << c.count;
         if (c.refused) {
             EXPECT_EQ(error, "The project has more than " + std::to_string(c.header[0] == 'o' ? 1000 : 10000) + " " +
                                  c.what + ", far more than any mould holds; it was not opened.");
@@ -106,9 +107,7 @@ TEST(HostileProject, FilesThatAreNoRegularFilesOrTooLargeAreRefusedQuickly) {
     for (const std::string& path : paths) {
         const auto start = std::chrono::steady_clock::now();
         ProjectData project;
-        std::string error;
-        EXPECT_FALSE(ReadProjectFile(path, project, error)) << path;
-        EXPECT_EQ(error, "Could not open file: " + path);
+        EXPECT_EQ(ReadProjectFile(path, project).error(), "Could not open file: " + path) << path;
         FixtureDefinition fixture;
         EXPECT_EQ(ReadFixtureFile(path, fixture).error(), "Could not open file: " + path) << path;
         EXPECT_TRUE(LoadSettingsFrom(path).empty()) << path;
@@ -126,8 +125,7 @@ TEST(HostileProject, ALinkedModelKeepsTheFormatOfItsName) {
     testsupport::WriteTextFile(dir.File("job.tvp"), "[object.0]\npath = parts/part.stl\nposX = 5\n[object.1]\n");
 
     ProjectData data;
-    std::string error;
-    ASSERT_TRUE(ReadProjectFile(dir.File("job.tvp"), data, error)) << error;
+    ASSERT_EQ(ReadProjectFile(dir.File("job.tvp"), data).error(), "");
     ASSERT_EQ(data.objects.size(), 2u);
     EXPECT_EQ(data.objects[0].path, (fs::canonical(dir.Path()) / "parts" / "part.stl").string());
 
@@ -138,7 +136,7 @@ TEST(HostileProject, ALinkedModelKeepsTheFormatOfItsName) {
     callbacks.onWarning = [&](const std::string& text) { warnings.push_back(text); };
     ImportOptions options;
     options.quality = MeshImportQuality::Off;
-    ASSERT_TRUE(LoadProjectScene(dir.File("job.tvp"), options, document, parameters, error, callbacks)) << error;
+    ASSERT_EQ(LoadProjectScene(dir.File("job.tvp"), options, document, parameters, callbacks).error(), "");
     ASSERT_EQ(document.models.size(), 1u);
     EXPECT_EQ(document.models[0].placement.posX, 5.0f);
     // The project names no fixture either: that is said first.

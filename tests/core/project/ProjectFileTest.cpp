@@ -125,12 +125,11 @@ TEST(ProjectFile, WriteThenReadReproducesEveryField) {
     for (const char* f : {"/parts/gear.stl", "/parts/cap.step", "/fixtures/block.fixture"})
         testsupport::WriteTextFile(folder + f, "x");
     const ProjectData written = FullProject(folder);
-    std::string error;
-    ASSERT_TRUE(WriteProjectFile(folder + "/mould.tvp", written, error)) << error;
+    ASSERT_EQ(WriteProjectFile(folder + "/mould.tvp", written).error(), "");
     EXPECT_NE(testsupport::ReadTextFile(folder + "/mould.tvp").find("path  = parts/gear.stl"), std::string::npos);
 
     ProjectData read;
-    ASSERT_TRUE(ReadProjectFile(folder + "/mould.tvp", read, error)) << error;
+    ASSERT_EQ(ReadProjectFile(folder + "/mould.tvp", read).error(), "");
     EXPECT_EQ(read.fixture, written.fixture);
     ASSERT_EQ(read.objects.size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
@@ -176,7 +175,7 @@ TEST(ProjectFile, WriteThenReadReproducesEveryField) {
     const std::string moved = folder + "-moved";
     fs::rename(folder, moved);
     ProjectData again;
-    ASSERT_TRUE(ReadProjectFile(moved + "/mould.tvp", again, error));
+    ASSERT_EQ(ReadProjectFile(moved + "/mould.tvp", again).error(), "");
     EXPECT_EQ(again.objects[0].path, moved + "/parts/gear.stl");
     EXPECT_EQ(again.fixture, moved + "/fixtures/block.fixture");
     fs::rename(moved, folder);
@@ -260,21 +259,20 @@ TEST(ProjectFile, ReaderEdgeCases) {
 TEST(ProjectFile, FailuresNameThePathAndKeepTheEarlierFile) {
     testsupport::TempDir dir;
     ProjectData data;
-    std::string error;
-    EXPECT_FALSE(ReadProjectFile(dir.File("missing.tvp"), data, error));
-    EXPECT_EQ(error, "Could not open file: " + dir.File("missing.tvp"));
-    EXPECT_FALSE(ReadProjectFile(dir.Path().string(), data, error)) << "a folder is no project";
+    EXPECT_EQ(ReadProjectFile(dir.File("missing.tvp"), data).error(),
+              "Could not open file: " + dir.File("missing.tvp"));
+    EXPECT_FALSE(ReadProjectFile(dir.Path().string(), data).ok()) << "a folder is no project";
 
-    EXPECT_FALSE(WriteProjectFile(dir.File("no/such/folder/p.tvp"), data, error));
-    EXPECT_EQ(error, "Could not write file: " + dir.File("no/such/folder/p.tvp") +
-                         " (No such file or directory). No file was written.");
+    EXPECT_EQ(WriteProjectFile(dir.File("no/such/folder/p.tvp"), data).error(),
+              "Could not write file: " + dir.File("no/such/folder/p.tvp") +
+                  " (No such file or directory). No file was written.");
 
     // A target that cannot be replaced (here a non-empty folder of that name) fails and leaves
     // it as it was, and no temporary file stays behind.
     const std::string earlier = dir.File("earlier.tvp");
     fs::create_directories(earlier);
     testsupport::WriteTextFile(earlier + "/keep", "k");
-    EXPECT_FALSE(WriteProjectFile(earlier, data, error));
+    EXPECT_FALSE(WriteProjectFile(earlier, data).ok());
     EXPECT_TRUE(fs::exists(earlier + "/keep"));
     for (const auto& entry : fs::directory_iterator(dir.Path()))
         EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();

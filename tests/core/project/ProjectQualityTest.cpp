@@ -50,14 +50,13 @@ TEST(ProjectQuality, AReopenedPartIsReadAtTheQualityItWasCutAt) {
 
     SceneDocument imported;
     MouldParameters parameters;
-    std::string error;
-    ASSERT_TRUE(LoadProjectScene(dir.File("old.tvp"), draft, imported, parameters, error)) << error;
+    ASSERT_EQ(LoadProjectScene(dir.File("old.tvp"), draft, imported, parameters).error(), "");
     ASSERT_EQ(imported.models.size(), 1u);
     EXPECT_EQ(imported.models[0].meshQuality, MeshImportQuality::Draft);
     EXPECT_EQ(imported.models[0].trianglesRead, 12u);
     const ProjectData saved = ProjectFromScene(imported, "");
     EXPECT_EQ(saved.objects[0].quality, MeshImportQuality::Draft);
-    ASSERT_TRUE(WriteProjectFile(dir.File("new.tvp"), saved, error)) << error;
+    ASSERT_EQ(WriteProjectFile(dir.File("new.tvp"), saved).error(), "");
 
     const struct {
         const char* project;
@@ -73,7 +72,7 @@ TEST(ProjectQuality, AReopenedPartIsReadAtTheQualityItWasCutAt) {
         ProjectLoadCallbacks callbacks;
         callbacks.givenQualityWins = c.givenQualityWins;
         SceneDocument reopened;
-        ASSERT_TRUE(LoadProjectScene(dir.File(c.project), high, reopened, parameters, error, callbacks)) << error;
+        ASSERT_EQ(LoadProjectScene(dir.File(c.project), high, reopened, parameters, callbacks).error(), "");
         ASSERT_EQ(reopened.models.size(), 1u);
         EXPECT_EQ(reopened.models[0].meshQuality, c.read);
     }

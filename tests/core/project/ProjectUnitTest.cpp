@@ -67,12 +67,11 @@ TEST(ProjectUnits, AnInchPartKeepsItsSizeThroughSaveAndReopen) {
     // Imported in inches, saved, and reopened with the settings in millimetres: still 25.4 mm.
     SceneDocument imported;
     MouldParameters parameters;
-    std::string error;
-    ASSERT_TRUE(LoadProjectScene(dir.File("old.tvp"), inches, imported, parameters, error)) << error;
+    ASSERT_EQ(LoadProjectScene(dir.File("old.tvp"), inches, imported, parameters).error(), "");
     ASSERT_EQ(imported.models.size(), 1u);
     EXPECT_NEAR(ExtentX(imported.models[0]), 25.4f, 1e-4f);
     EXPECT_EQ(imported.models[0].meshUnit, MeshUnit::Inches);
-    ASSERT_TRUE(WriteProjectFile(dir.File("new.tvp"), ProjectFromScene(imported, ""), error)) << error;
+    ASSERT_EQ(WriteProjectFile(dir.File("new.tvp"), ProjectFromScene(imported, "")).error(), "");
 
     const struct {
         const char* project;
@@ -86,7 +85,7 @@ TEST(ProjectUnits, AnInchPartKeepsItsSizeThroughSaveAndReopen) {
     };
     for (const auto& c : cases) {
         SceneDocument reopened;
-        ASSERT_TRUE(LoadProjectScene(dir.File(c.project), *c.settings, reopened, parameters, error)) << error;
+        ASSERT_EQ(LoadProjectScene(dir.File(c.project), *c.settings, reopened, parameters).error(), "");
         ASSERT_EQ(reopened.models.size(), 1u) << c.project;
         EXPECT_NEAR(ExtentX(reopened.models[0]), c.extent, 1e-4f) << c.project;
     }
@@ -100,8 +99,7 @@ TEST(ProjectUnits, AProjectWithoutAFixtureSaysSoAndAFailedImportNamesTheFile) {
     callbacks.onWarning = [&](const std::string& text) { warnings.push_back(text); };
     SceneDocument document;
     MouldParameters parameters;
-    std::string error;
-    ASSERT_TRUE(LoadProjectScene(dir.File("job.tvp"), ImportOptions{}, document, parameters, error, callbacks));
+    ASSERT_EQ(LoadProjectScene(dir.File("job.tvp"), ImportOptions{}, document, parameters, callbacks).error(), "");
     ASSERT_EQ(warnings.size(), 2u);
     EXPECT_EQ(warnings[0], kProjectWithoutFixtureMessage);
     EXPECT_NE(warnings[1].find("\n\nFile: "), std::string::npos) << warnings[1];

@@ -51,7 +51,7 @@ TEST(Recovery, AFileWrittenIsReadBackWithTheSceneAndItsProject) {
         ASSERT_EQ(WriteRecoveryFile(path, SomeWork(dir.Path().string()), project).error(), "");
         ProjectData read;
         std::string projectPath = "stale", error;
-        ASSERT_TRUE(ReadRecoveryFile(path, read, projectPath, error)) << error;
+        ASSERT_EQ(ReadRecoveryFile(path, read, projectPath).error(), "");
         EXPECT_EQ(projectPath, project);
         EXPECT_EQ(read.fixture, SomeWork(dir.Path().string()).fixture);
         ASSERT_EQ(read.objects.size(), 1u);

@@ -94,8 +94,7 @@ TEST(TextFileForms, EveryReaderReadsEveryFormAlike) {
          "in\n\n[gate.0]\nposX = 3\nparentIndex = 0\n\n[mould]\nmaterial = ABS\n",
          [](const std::string& path) {
              ProjectData p;
-             std::string error;
-             if (!ReadProjectFile(path, p, error)) return "failed: " + error;
+             if (const Status read = ReadProjectFile(path, p); !read.ok()) return "failed: " + read.error();
              std::string out = p.fixture + "|" + std::to_string(p.version) + "|" + std::to_string(p.objects.size());
              for (const ObjectPlacement& o : p.objects)
                  out += "|" + o.path + " " + std::to_string(o.placement.posX) + " " + (o.unit ? "unit" : "no unit");

@@ -156,10 +156,9 @@ TEST(UnusableNumbers, TheProjectLoadPassesBothFilesWarningsOn) {
     callbacks.onWarning = [&](const std::string& text) { warnings.push_back(text); };
     SceneDocument document;
     MouldParameters parameters;
-    std::string error;
     ImportOptions options;
     options.quality = MeshImportQuality::Off;
-    ASSERT_TRUE(LoadProjectScene(dir.File("p.tvp"), options, document, parameters, error, callbacks)) << error;
+    ASSERT_EQ(LoadProjectScene(dir.File("p.tvp"), options, document, parameters, callbacks).error(), "");
     EXPECT_EQ(warnings,
               (std::vector<std::string>{
                   "The project file has 2 numbers that are not finite or out of range; they were read as their "

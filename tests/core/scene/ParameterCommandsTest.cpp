@@ -61,6 +61,22 @@ TEST(ParameterCommands, EachChangeIsOneNamedStepUndoneAndRedoneExactly) {
     }
 }
 
+TEST(ParameterCommands, AFollowerMovesInTheSameStep) {
+    Document document;
+    document.Reset(StartScene());
+    ASSERT_EQ(document.Scene().parameters.channelWall, 1.5f * document.Scene().parameters.channelDiameter);
+    ASSERT_TRUE(SetParameter(document, Param::ChannelDiameter, 10.0f));
+    EXPECT_EQ(document.Scene().parameters.channelWall, 15.0f) << "the wall follows the diameter";
+    EXPECT_EQ(document.UndoDepth(), 1u);
+    ASSERT_TRUE(document.Undo());
+    EXPECT_EQ(document.Scene().parameters.channelDiameter, 8.0f);
+    EXPECT_EQ(document.Scene().parameters.channelWall, 12.0f) << "and goes back with it";
+    // A wall set on its own stays when the diameter changes.
+    ASSERT_TRUE(SetParameter(document, Param::ChannelWall, 20.0f));
+    ASSERT_TRUE(SetParameter(document, Param::ChannelDiameter, 6.0f));
+    EXPECT_EQ(document.Scene().parameters.channelWall, 20.0f);
+}
+
 TEST(ParameterCommands, StepsInterleaveWithSceneEditsAndCommitSeesParameters) {
     Document document;
     document.Reset(StartScene());

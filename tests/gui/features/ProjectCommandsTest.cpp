@@ -152,8 +152,7 @@ TEST_F(ProjectTest, SaveOfASavedProjectWritesItInPlaceWithoutAsking) {
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(frame->GetTitle(), "Tessavy - job");
     ProjectData written;
-    std::string error;
-    ASSERT_TRUE(ReadProjectFile(path, written, error)) << error;
+    ASSERT_EQ(ReadProjectFile(path, written).error(), "");
     ASSERT_EQ(written.objects.size(), 2u);
     EXPECT_FLOAT_EQ(written.objects[0].placement.posX, 17.0f);
 
