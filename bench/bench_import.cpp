@@ -235,7 +235,7 @@ void TimeOnce(ParseTiming& timing, F&& f) {
 ParseComparison CompareParse(const std::string& path, int runs, MeshData& mesh) {
     ParseComparison result;
     for (int i = 0; i < runs; ++i) {
-        TimeOnce(result.ours, [&] { result.error = ParseStlFile(path, mesh); });
+        TimeOnce(result.ours, [&] { result.error = ParseStlFile(path, mesh).error(); });
         TimeOnce(result.kernel, [&] {
             Handle(Poly_Triangulation) t = RWStl::ReadFile(path.c_str());
             result.kernelTriangles = t.IsNull() ? 0 : std::size_t(t->NbTriangles());

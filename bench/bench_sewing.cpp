@@ -249,7 +249,7 @@ int main(int argc, char** argv) {
     for (const std::string& path : files) {
         MeshData mesh;
         const bool obj = path.size() > 4 && (path.compare(path.size() - 4, 4, ".obj") == 0);
-        const std::string error = obj ? ParseObjFile(path, mesh) : ParseStlFile(path, mesh);
+        const std::string error = obj ? ParseObjFile(path, mesh).error() : ParseStlFile(path, mesh).error();
         if (!error.empty()) {
             std::printf("%s: %s\n", path.c_str(), error.c_str());
             continue;

@@ -109,7 +109,7 @@ ModelLoadResult ReadMeshFile(const std::string& path, const ImportOptions& optio
         {
             ProgressRange range(progress, 0.0, 0.3);
             Report(progress, 0.0, "Parsing mesh...");
-            result.error = parse(path, mesh, progress);
+            result.error = parse(path, mesh, progress).error();
         }
         if (result.error.empty() && !Cancelled(progress)) {
             ScaleMesh(mesh, MillimetresPerUnit(options.meshUnit));

@@ -5,6 +5,7 @@
 
 #include "records/ImportOptions.h"
 #include "records/MeshData.h"
+#include "settings/Error.h"
 
 class Progress;
 
@@ -22,9 +23,9 @@ std::string MeshExtentProblem(const MeshData& mesh);
 // result. A mesh that cannot be sewn is not a failure: it comes back without a closed solid.
 ModelLoadResult SimplifyAndSew(MeshData mesh, const ImportOptions& options, Progress* progress = nullptr);
 
-// The whole of a mesh reader: `parse` fills the mesh or returns the format's message; a parsed
+// The whole of a mesh reader: `parse` fills the mesh or fails with the format's message; a parsed
 // mesh is scaled from the options' unit, simplified and sewn. An exception escaping the parser
 // becomes `failureMessage`, and a failed read never carries a mesh or a shape.
-using MeshParser = std::string (*)(const std::string& path, MeshData& mesh, Progress* progress);
+using MeshParser = Status (*)(const std::string& path, MeshData& mesh, Progress* progress);
 ModelLoadResult ReadMeshFile(const std::string& path, const ImportOptions& options, Progress* progress,
                              MeshParser parse, const char* failureMessage);

@@ -203,11 +203,18 @@ struct FileCloser {
 
 }  // namespace
 
-std::string ParseObjFile(const std::string& path, MeshData& mesh, Progress* progress) {
+static std::string ObjParseProblem(const std::string& path, MeshData& mesh, Progress* progress, std::size_t chunkBytes);
+
+Status ParseObjFile(const std::string& path, MeshData& mesh, Progress* progress) {
     return ParseObjFileInChunks(path, mesh, progress, textchunks::kChunkBytes);
 }
 
-std::string ParseObjFileInChunks(const std::string& path, MeshData& mesh, Progress* progress, std::size_t chunkBytes) {
+Status ParseObjFileInChunks(const std::string& path, MeshData& mesh, Progress* progress, std::size_t chunkBytes) {
+    return StatusFromReason(ObjParseProblem(path, mesh, progress, chunkBytes));
+}
+
+static std::string ObjParseProblem(const std::string& path, MeshData& mesh, Progress* progress,
+                                   std::size_t chunkBytes) {
     mesh = MeshData();
     // Only a regular file is read: opening a pipe or a device could wait forever for data.
     struct stat info {};

@@ -5,16 +5,17 @@
 
 #include "records/ImportOptions.h"
 #include "records/MeshData.h"
+#include "settings/Error.h"
 
 class Progress;
 
-// Parses the file into `mesh` without simplifying, scaling or sewing; returns the error text
-// (empty on success). `progress` receives the share of the file read and can cancel. The file is
+// Parses the file into `mesh` without simplifying, scaling or sewing; fails with the format's
+// message. `progress` receives the share of the file read and can cancel. The file is
 // read a chunk at a time (memory follows the mesh, not the file), and a file whose start is
 // plainly not OBJ text is refused from its first bytes as one without geometry.
-std::string ParseObjFile(const std::string& path, MeshData& mesh, Progress* progress = nullptr);
+Status ParseObjFile(const std::string& path, MeshData& mesh, Progress* progress = nullptr);
 // The same with the file read in chunks of the given size.
-std::string ParseObjFileInChunks(const std::string& path, MeshData& mesh, Progress* progress, std::size_t chunkBytes);
+Status ParseObjFileInChunks(const std::string& path, MeshData& mesh, Progress* progress, std::size_t chunkBytes);
 
 // Parses, scales to millimetres, simplifies to the options' quality and sews.
 ModelLoadResult ReadObjFile(const std::string& path, const ImportOptions& options, Progress* progress = nullptr);

@@ -472,12 +472,19 @@ std::string ParseAscii(std::FILE* file, std::uint64_t size, std::uint64_t header
 
 }  // namespace
 
-std::string ParseStlFile(const std::string& path, MeshData& mesh, Progress* progress) {
+static std::string StlParseProblem(const std::string& path, MeshData& mesh, Progress* progress,
+                                   std::size_t textChunkBytes);
+
+Status ParseStlFile(const std::string& path, MeshData& mesh, Progress* progress) {
     return ParseStlFileInChunks(path, mesh, progress, textchunks::kChunkBytes);
 }
 
-std::string ParseStlFileInChunks(const std::string& path, MeshData& mesh, Progress* progress,
-                                 std::size_t textChunkBytes) {
+Status ParseStlFileInChunks(const std::string& path, MeshData& mesh, Progress* progress, std::size_t textChunkBytes) {
+    return StatusFromReason(StlParseProblem(path, mesh, progress, textChunkBytes));
+}
+
+static std::string StlParseProblem(const std::string& path, MeshData& mesh, Progress* progress,
+                                   std::size_t textChunkBytes) {
     mesh = MeshData();
     // Only a regular file is read: opening a pipe or a device could wait forever for data.
     struct stat info {};

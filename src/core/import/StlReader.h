@@ -9,6 +9,7 @@
 
 #include "records/ImportOptions.h"
 #include "records/MeshData.h"
+#include "settings/Error.h"
 
 class Progress;
 
@@ -108,14 +109,13 @@ std::int64_t QuantiseWeldCoordinate(float coordinate);
 // exact coordinates and widens the bounds.
 std::uint32_t WeldVertex(WeldMap& map, MeshData& mesh, float x, float y, float z);
 
-// Parses and welds the file into `mesh` without simplifying, scaling or sewing; returns the error
-// text (empty on success). `progress` receives the share of the file read and can cancel. A text
+// Parses and welds the file into `mesh` without simplifying, scaling or sewing; fails with the
+// format's message. `progress` receives the share of the file read and can cancel. A text
 // STL is read a chunk at a time (memory follows the mesh, not the file), and a file whose start
 // is plainly not text STL is refused from its first bytes as one without triangles.
-std::string ParseStlFile(const std::string& path, MeshData& mesh, Progress* progress = nullptr);
+Status ParseStlFile(const std::string& path, MeshData& mesh, Progress* progress = nullptr);
 // The same with text read in chunks of the given size.
-std::string ParseStlFileInChunks(const std::string& path, MeshData& mesh, Progress* progress,
-                                 std::size_t textChunkBytes);
+Status ParseStlFileInChunks(const std::string& path, MeshData& mesh, Progress* progress, std::size_t textChunkBytes);
 
 // Parses, scales to millimetres, simplifies to the options' quality and sews.
 ModelLoadResult ReadStlFile(const std::string& path, const ImportOptions& options, Progress* progress = nullptr);

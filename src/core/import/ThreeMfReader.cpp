@@ -146,7 +146,13 @@ double ThreeMfMillimetresPerUnit(unsigned unit) {
     }
 }
 
-std::string ParseThreeMfFile(const std::string& path, MeshData& mesh, Progress* progress) {
+static std::string ThreeMfParseProblem(const std::string& path, MeshData& mesh, Progress* progress);
+
+Status ParseThreeMfFile(const std::string& path, MeshData& mesh, Progress* progress) {
+    return StatusFromReason(ThreeMfParseProblem(path, mesh, progress));
+}
+
+static std::string ThreeMfParseProblem(const std::string& path, MeshData& mesh, Progress* progress) {
     mesh = MeshData();
     ThreeMfHandle<NMR::PLib3MFModel> model;
     if (NMR::lib3mf_createmodel(model.Out()) != LIB3MF_OK) return "3MF: the reader could not be started.";

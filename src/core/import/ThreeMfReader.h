@@ -5,12 +5,13 @@
 
 #include "records/ImportOptions.h"
 #include "records/MeshData.h"
+#include "settings/Error.h"
 
 class Progress;
 
 // Parses the file into `mesh` (millimetres; bounds filled) without simplifying or sewing;
-// returns the error text, empty on success.
-std::string ParseThreeMfFile(const std::string& path, MeshData& mesh, Progress* progress = nullptr);
+// fails with the format's message.
+Status ParseThreeMfFile(const std::string& path, MeshData& mesh, Progress* progress = nullptr);
 
 // Parses, simplifies to the options' quality and sews. The options' mesh unit is not used: a
 // 3MF file names its unit.

@@ -1232,6 +1232,7 @@ GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParame
              " could not be read when the project was opened, so the mould has no cavity for it. Restore or "
              "re-import the file and generate again.");
     std::vector<int> bodies(models.size(), 0);
+    std::vector<TopoDS_Shape> placedParts(models.size());
     for (size_t i = 0; i < models.size(); ++i) {
         SourceSolid& part = models[i];
         const std::string name = ObjectName(document.models[i], i);
@@ -1269,6 +1270,7 @@ GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParame
         try {
             // The tight box: the quick one of a curved part is that of its control points.
             const TopoDS_Shape placed = PlaceShape(part.shape, PlacementMatrix(SolidPlacement(document.models[i])));
+            placedParts[i] = placed;
             if (!ShapeProblem(placed).empty()) continue;  // refused with its own message at the cut
             Bnd_Box box;
             BRepBndLib::AddOptimal(placed, box, false, false);
@@ -1320,8 +1322,10 @@ GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParame
         everyPartPlaced = PlacementProblem(placement).empty();
         if (!everyPartPlaced) break;
         try {
-            const TopoDS_Shape placed =
-                ApplyShrinkage(PlaceShape(models[i].shape, PlacementMatrix(placement)), document.mould.shrinkage);
+            // The copy placed for the checks above serves (a copy of a large mesh part takes a while).
+            const TopoDS_Shape placed = ApplyShrinkage(
+                placedParts[i].IsNull() ? PlaceShape(models[i].shape, PlacementMatrix(placement)) : placedParts[i],
+                document.mould.shrinkage);
             everyPartPlaced = !placed.IsNull() && ShapeProblem(placed).empty();
             if (everyPartPlaced) cutParts.push_back(placed);
         } catch (const Standard_Failure&) {

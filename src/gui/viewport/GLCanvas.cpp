@@ -131,8 +131,7 @@ std::uint32_t GLCanvas::Link(std::uint32_t vertexShader, std::uint32_t fragmentS
 
 void GLCanvas::ReleaseGLResources() {
     if (!glInitialised) return;
-    for (auto& [id, cached] : meshCache) ReleaseMesh(cached.gpu);
-    meshCache.clear();
+    gpuMeshes.Release();
     ReleaseFeatureDisplay();
     DeleteProgram(gl.outlineProgram);
     DeleteProgram(gl.lineProgram);

@@ -28,6 +28,7 @@
 #include "mould/DraftAnalysis.h"
 #include "mould/FeaturePlacement.h"
 #include "records/FeatureKinds.h"
+#include "viewport/GpuMeshCache.h"
 #include "viewport/InteractionMode.h"
 #include "viewport/PickBuffer.h"
 
@@ -342,13 +343,7 @@ private:
     void UpdateHoverFace();
     void UploadFaceHighlight(LineOverlay& highlight, int model, const std::vector<int>& triangles);
 
-    struct CachedMesh {
-        GpuMesh gpu;
-        const void* source = nullptr;  // the mesh buffer or result the GPU mesh was built from
-    };
-    std::unordered_map<std::uint64_t, CachedMesh> meshCache;
-    // Display meshes handed over before GL was ready, uploaded on first use.
-    std::unordered_map<std::uint64_t, std::pair<const void*, MeshData>> keptDisplayMeshes;
+    GpuMeshCache gpuMeshes;
     // Mould checks state (GLCanvasChecks.cpp).
     void DrawDraftAnalysis();
     void RebuildDraftDisplay();

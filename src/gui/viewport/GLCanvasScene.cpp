@@ -1,10 +1,11 @@
-// Scene objects on the GPU, the parting outline and the clipboard commands of the viewport.
-#include <iterator>
-
+// The viewport's side of the scene: the objects' GPU meshes through its cache, the document's
+// signal, the parting outline and the clipboard commands.
 #include "import/CreaseSplit.h"
 #include "records/MeshData.h"
 #include "mould/FeatureGeometry.h"
 #include "viewport/GLCanvas.h"
+
+#include "mould/FeatureKindOps.h"
 #include "records/PartingOutline.h"
 #include "scene/SceneOps.h"
 
@@ -15,61 +16,22 @@ void GLCanvas::UploadMesh(const MeshData& data, GpuMesh& target) { UploadGpuMesh
 
 void GLCanvas::ReleaseMesh(GpuMesh& mesh) { DeleteMesh(mesh); }
 
-namespace {
-// What an object shows: its generated result while it shows one, else its own mesh.
-const void* DisplaySource(const ModelObject& object) {
-    if (object.showsResult && object.resultDisplay) return object.resultDisplay.get();
-    return object.positions.BufferId();
-}
-}  // namespace
-
 const GpuMesh& GLCanvas::MeshOf(const ModelObject& object) {
     static const GpuMesh none;
     if (!glInitialised) return none;
     if (object.id == 0) AssignObjectIds(document);  // a part added without a step yet
-    const void* source = DisplaySource(object);
-    CachedMesh& cached = meshCache[object.id];
-    if (cached.source == source && cached.gpu.Drawable()) return cached.gpu;
-    ReleaseMesh(cached.gpu);
-    cached.source = source;
-    if (!source) return cached.gpu;
-    const auto kept = keptDisplayMeshes.find(object.id);
-    if (kept != keptDisplayMeshes.end() && kept->second.first == source) {
-        UploadMesh(kept->second.second, cached.gpu);
-    } else if (object.showsResult && object.resultDisplay) {
-        UploadMesh(*object.resultDisplay, cached.gpu);
-    } else if (!object.indices.empty()) {
-        UploadMesh(DisplayMeshFor(object.positions, object.indices), cached.gpu);
-    }
-    if (kept != keptDisplayMeshes.end()) keptDisplayMeshes.erase(kept);
-    return cached.gpu;
+    return gpuMeshes.MeshOf(object);
 }
 
 void GLCanvas::KeepDisplayMesh(const ModelObject& object, const MeshData& displayMesh) {
     if (object.id == 0) AssignObjectIds(document);
     if (object.id == 0) return;  // not in this scene
-    keptDisplayMeshes[object.id] = {DisplaySource(object), displayMesh};
+    gpuMeshes.Keep(object, displayMesh);
     if (MakeCurrent()) InitGLOnce();
     if (glInitialised && MakeCurrent()) MeshOf(object);
 }
 
-void GLCanvas::PruneMeshCache() {
-    // GPU meshes of objects no longer in the scene are released; an undo that brings one back
-    // builds it again from the shared mesh.
-    std::unordered_map<std::uint64_t, bool> live;
-    for (auto* list : {&halves, &models})
-        for (const ModelObject& object : *list) live[object.id] = true;
-    for (auto it = meshCache.begin(); it != meshCache.end();) {
-        if (live.count(it->first)) {
-            ++it;
-        } else {
-            ReleaseMesh(it->second.gpu);
-            it = meshCache.erase(it);
-        }
-    }
-    for (auto it = keptDisplayMeshes.begin(); it != keptDisplayMeshes.end();)
-        it = live.count(it->first) ? std::next(it) : keptDisplayMeshes.erase(it);
-}
+void GLCanvas::PruneMeshCache() { gpuMeshes.Prune(document); }
 
 bool GLCanvas::CommitSceneEdit(const std::string& name) { return sceneHistory.Commit(name); }
 
@@ -149,10 +111,8 @@ void GLCanvas::DeleteSelection(const char* stepName) {
     ForgetAlignmentFaces();  // their model indices may change
     sceneHistory.Edit(stepName, [](SceneDocument& s) {
         DeleteSelectedModels(s.models, s.selection, [&s](int k) {
-            // Vents, gates and pins attached to model k go with it, later ones are renumbered.
-            RemoveDependantsOf(s.features.vents, k, [](Vent&) {});
-            RemoveDependantsOf(s.features.gates, k, [](Gate&) {});
-            RemoveDependantsOf(s.features.ejectors, k, [](Ejector&) {});
+            // The features attached to model k go with it, later ones are renumbered.
+            ForgetPart(s.features, k);
         });
         return true;
     });

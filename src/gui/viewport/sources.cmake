@@ -6,6 +6,7 @@ list(APPEND TESSAVY_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/GLCanvasFeatures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GLCanvasInput.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GLCanvasPicking.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GpuMeshCache.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PickBuffer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GLCanvasRender.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GLCanvasScene.cpp

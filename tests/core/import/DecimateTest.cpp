@@ -152,7 +152,7 @@ TEST(Decimate, SharedClosedMeshesStayClosedAtEveryLevel) {
             SCOPED_TRACE(std::string(file) + " at level " + std::to_string(level));
             MeshData parsed;
             const std::string ext = ModelFileExtension(path);
-            ASSERT_EQ(ext == "obj" ? ParseObjFile(path, parsed) : ParseStlFile(path, parsed), "");
+            ASSERT_EQ(ext == "obj" ? ParseObjFile(path, parsed).error() : ParseStlFile(path, parsed).error(), "");
             const std::size_t input = parsed.indices.size() / 3;
             const ModelLoadResult result = LoadModelFile(path, testmeshes::AtQuality(level));
             ASSERT_EQ(result.error, "");

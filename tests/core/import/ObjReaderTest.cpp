@@ -61,7 +61,7 @@ TEST(ObjReader, FacesAreFannedAndIndexedLikeTheFormatSays) {
         const std::string path = dir.File("model.obj");
         testsupport::WriteTextFile(path, c.text);
         MeshData mesh;
-        ASSERT_EQ(ParseObjFile(path, mesh), "");
+        ASSERT_EQ(ParseObjFile(path, mesh).error(), "");
         EXPECT_EQ(mesh.indices, c.indices);
         EXPECT_EQ(mesh.positions.size(), 3 * c.vertices);
     }

@@ -48,7 +48,7 @@ TEST(RealModels, MeshFilesParseWithTheirDocumentedCounts) {
         REQUIRE_MODEL(path, c.file);
         MeshData mesh;
         const std::string ext = path.substr(path.size() - 3);
-        const std::string error = (ext == "obj") ? ParseObjFile(path, mesh) : ParseStlFile(path, mesh);
+        const std::string error = (ext == "obj") ? ParseObjFile(path, mesh).error() : ParseStlFile(path, mesh).error();
         ASSERT_EQ(error, "");
         EXPECT_EQ(mesh.positions.size() / 3, c.vertices);
         EXPECT_EQ(mesh.indices.size() / 3, c.triangles);
@@ -162,7 +162,7 @@ TEST(RealModels, OpenAndNearlyClosedMeshesLoadQuicklyAtFullResolution) {
 TEST(RealModels, SimplifiedOpenMeshGetsNoNonManifoldEdgeAndLoadsQuickly) {
     REQUIRE_MODEL(path, "stanford-bunny.obj");
     MeshData parsed;
-    ASSERT_EQ(ParseObjFile(path, parsed), "");
+    ASSERT_EQ(ParseObjFile(path, parsed).error(), "");
     ASSERT_EQ(CountNonManifoldEdges(parsed.indices), 0u);
     const struct {
         int quality;

@@ -77,7 +77,7 @@ TEST(StlReader, FormatIsChosenBySizeAlone) {
         const std::string path = dir.File("model.stl");
         WriteBytes(path, c.bytes);
         MeshData mesh;
-        EXPECT_EQ(ParseStlFile(path, mesh), c.error);
+        EXPECT_EQ(ParseStlFile(path, mesh).error(), c.error);
         EXPECT_EQ(mesh.positions.size(), 3 * c.vertices);
         EXPECT_EQ(mesh.indices.size(), 3 * c.triangles);
         const ModelLoadResult result = ReadStlFile(path, testmeshes::AtQuality(0));
@@ -127,7 +127,7 @@ TEST(StlReader, AsciiNumbersInEveryCLocaleSpelling) {
                                "   vertex +1.5e1 -0 .25\r\n   vertex\t2E+1 0 0.25\r\n   vertex 15 1e1 -2.5e-1\r\n"
                                "  endloop\r\n endfacet\r\nendsolid s\r\n");
     MeshData mesh;
-    ASSERT_EQ(ParseStlFile(path, mesh), "");
+    ASSERT_EQ(ParseStlFile(path, mesh).error(), "");
     const std::vector<float> expected = {15, 0, 0.25f, 20, 0, 0.25f, 15, 10, -0.25f};
     EXPECT_EQ(mesh.positions, expected);
     EXPECT_EQ(mesh.indices, (std::vector<std::uint32_t>{0, 1, 2}));
@@ -144,7 +144,7 @@ TEST(StlReader, WeldMergesNearCornersAndDropsDegenerateFacets) {
     const std::string path = dir.File("soup.stl");
     WriteBytes(path, BinaryStl(soup));
     MeshData mesh;
-    ASSERT_EQ(ParseStlFile(path, mesh), "");
+    ASSERT_EQ(ParseStlFile(path, mesh).error(), "");
     // Vertices: 0,1,2 from facet 0, (1,1,0) from facet 1, (5,5,5) and (6,5,5) from the dropped
     // facet, and the lifted corner of facet 3.
     EXPECT_EQ(mesh.positions.size() / 3, 7u);
@@ -241,7 +241,7 @@ TEST(StlReader, WeldingMatchesTheQuantisedKeysWhateverTheOrder) {
         const std::string path = dir.File("soup.stl");
         WriteBytes(path, BinaryStl(soup));
         MeshData mesh;
-        ASSERT_EQ(ParseStlFile(path, mesh), "");
+        ASSERT_EQ(ParseStlFile(path, mesh).error(), "");
         ASSERT_GT(std::count(dropped.begin(), dropped.end(), true), 10);
         ASSERT_EQ(keys.size(), grid.VertexCount());
         EXPECT_EQ(mesh.positions.size() / 3, keys.size());
@@ -270,7 +270,7 @@ TEST(StlReader, NonFiniteBinaryFacetsAreDropped) {
     const std::string path = dir.File("nan.stl");
     WriteBytes(path, BinaryStl(m));
     MeshData mesh;
-    ASSERT_EQ(ParseStlFile(path, mesh), "");
+    ASSERT_EQ(ParseStlFile(path, mesh).error(), "");
     EXPECT_EQ(mesh.indices.size(), 36u);
     EXPECT_EQ(mesh.positions.size(), 24u);
 }

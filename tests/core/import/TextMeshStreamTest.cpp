@@ -119,7 +119,7 @@ TEST(TextMeshStream, AHugeFileIsReadInBoundedMemory) {
         const long growth = PeakGrowthMegabytes(
             [&] {
                 MeshData mesh;
-                const std::string error = isObj ? ParseObjFile(obj, mesh) : ParseStlFile(stl, mesh);
+                const std::string error = isObj ? ParseObjFile(obj, mesh).error() : ParseStlFile(stl, mesh).error();
                 return error.empty() && mesh.indices == std::vector<std::uint32_t>{0, 1, 2} ? std::string("read")
                                                                                             : error;
             },
@@ -159,13 +159,13 @@ TEST(TextMeshStream, WordsCutByAChunkBoundaryStillRead) {
         const std::string path = dir.File(c.isObj ? "cut.obj" : "cut.stl");
         testmeshes::WriteBytes(path, c.text);
         MeshData whole;
-        ASSERT_EQ(c.isObj ? ParseObjFile(path, whole) : ParseStlFile(path, whole), c.error);
+        ASSERT_EQ(c.isObj ? ParseObjFile(path, whole).error() : ParseStlFile(path, whole).error(), c.error);
         EXPECT_EQ(whole.indices.size(), 3 * c.triangles);
         for (std::size_t chunk = 16; chunk <= c.text.size() + 1; ++chunk) {
             SCOPED_TRACE(chunk);
             MeshData cut;
-            const std::string error = c.isObj ? ParseObjFileInChunks(path, cut, nullptr, chunk)
-                                              : ParseStlFileInChunks(path, cut, nullptr, chunk);
+            const std::string error = c.isObj ? ParseObjFileInChunks(path, cut, nullptr, chunk).error()
+                                              : ParseStlFileInChunks(path, cut, nullptr, chunk).error();
             ASSERT_EQ(error, c.error);
             ASSERT_EQ(cut.positions, whole.positions);
             ASSERT_EQ(cut.indices, whole.indices);
@@ -175,7 +175,7 @@ TEST(TextMeshStream, WordsCutByAChunkBoundaryStillRead) {
     const std::string path = dir.File("values.obj");
     testmeshes::WriteBytes(path, obj);
     MeshData mesh;
-    ASSERT_EQ(ParseObjFileInChunks(path, mesh, nullptr, 16), "");
+    ASSERT_EQ(ParseObjFileInChunks(path, mesh, nullptr, 16).error(), "");
     const std::vector<float> positions = {0.000123456789f, -7.25e-3f, 3,    1234.5678f, 0, 3, 0,
                                           98765.4321f,     3,         -150, 0.5f,       3};
     EXPECT_EQ(mesh.positions, positions);
@@ -190,6 +190,6 @@ TEST(TextMeshStream, AWordLongerThanAChunkKeepsItsStart) {
     const std::string path = dir.File("long.obj");
     testmeshes::WriteBytes(path, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/" + std::string(100, '7') + " 2 3\n");
     MeshData mesh;
-    ASSERT_EQ(ParseObjFileInChunks(path, mesh, nullptr, 16), "");
+    ASSERT_EQ(ParseObjFileInChunks(path, mesh, nullptr, 16).error(), "");
     EXPECT_EQ(mesh.indices, (std::vector<std::uint32_t>{0, 1, 2}));
 }

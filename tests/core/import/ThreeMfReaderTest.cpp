@@ -105,7 +105,7 @@ TEST(ThreeMfReader, ReadsUnitsTransformsAndComponents) {
         const std::string path = dir.File(std::string(c.name) + ".3mf");
         WriteBoxes(path, c.unit, 2, 3, 4, c.items);
         MeshData mesh;
-        ASSERT_EQ(ParseThreeMfFile(path, mesh), "");
+        ASSERT_EQ(ParseThreeMfFile(path, mesh).error(), "");
         EXPECT_EQ(mesh.indices.size(), 36u * c.items.size());
         EXPECT_NEAR(testsupport::MeshSignedVolume(mesh), c.volume, 1e-3 * c.volume);
         for (int k = 0; k < 3; ++k) {
@@ -147,7 +147,7 @@ TEST(ThreeMfReader, RefusesFilesItCannotUse) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         MeshData mesh;
-        EXPECT_EQ(ParseThreeMfFile(c.path, mesh).rfind(c.start, 0), 0u);
+        EXPECT_EQ(ParseThreeMfFile(c.path, mesh).error().rfind(c.start, 0), 0u);
         EXPECT_TRUE(mesh.positions.empty());
         const ModelLoadResult loaded = LoadModelFile(c.path, ImportOptions{});
         EXPECT_EQ(loaded.error.rfind(c.start, 0), 0u) << loaded.error;

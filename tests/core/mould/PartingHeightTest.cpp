@@ -143,7 +143,7 @@ TEST(PartingHeight, RealPartsSeatWithoutLooseSteelQuickly) {
         SCOPED_TRACE(name);
         REQUIRE_MODEL(path, name);
         MeshData mesh;
-        const std::string error = ParseStlFile(path, mesh);
+        const std::string error = ParseStlFile(path, mesh).error();
         ASSERT_TRUE(error.empty()) << error;
         const auto start = std::chrono::steady_clock::now();
         const PartingChoice choice = ChoosePartingHeight(mesh.positions, mesh.indices);

@@ -71,9 +71,10 @@ TEST(PrintLayout, HalvesLieOnTheirBackFacesWithThePartingFaceUp) {
     } formats[] = {
         {"3mf",
          [](const TopoDS_Shape& s, const std::string& p) { return WriteThreeMfFileReason(s, p, 0.01, "half").error(); },
-         [](const std::string& p, MeshData& m) { return ParseThreeMfFile(p, m); }},
-        {"stl", [](const TopoDS_Shape& s, const std::string& p) { return WriteStlFileReason(s, p, 0.01, true).error(); },
-         [](const std::string& p, MeshData& m) { return ParseStlFile(p, m); }},
+         [](const std::string& p, MeshData& m) { return ParseThreeMfFile(p, m).error(); }},
+        {"stl",
+         [](const TopoDS_Shape& s, const std::string& p) { return WriteStlFileReason(s, p, 0.01, true).error(); },
+         [](const std::string& p, MeshData& m) { return ParseStlFile(p, m).error(); }},
     };
     for (const auto& format : formats) {
         for (bool above : {true, false}) {
@@ -127,7 +128,7 @@ TEST(PrintLayout, ThreeMfHalvesNamedLikeTheStepOnes) {
     EXPECT_TRUE(ExistingTargets(targets, HalfFileKind::Step).empty());
     for (int h = 0; h < 2; ++h) {
         MeshData mesh;
-        ASSERT_EQ(ParseThreeMfFile(h == 0 ? targets.threeMfPathA : targets.threeMfPathB, mesh), "");
+        ASSERT_EQ(ParseThreeMfFile(h == 0 ? targets.threeMfPathA : targets.threeMfPathB, mesh).error(), "");
         const double expected = Volume(doc.halves[static_cast<size_t>(h)].sourceShape);
         EXPECT_NEAR(testsupport::MeshSignedVolume(mesh), expected, 0.002 * expected) << h;
     }

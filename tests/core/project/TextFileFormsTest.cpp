@@ -104,13 +104,13 @@ TEST(TextFileForms, EveryReaderReadsEveryFormAlike) {
         {"text STL", "cube.stl", testsupport::CubeStlText(0, 0, 0, 10),
          [](const std::string& path) {
              MeshData mesh;
-             const std::string error = ParseStlFile(path, mesh);
+             const std::string error = ParseStlFile(path, mesh).error();
              return error + std::to_string(mesh.positions.size()) + " " + std::to_string(mesh.indices.size());
          }},
         {"OBJ", "quad.obj", "# quad\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\nf 1 3 2\n",
          [](const std::string& path) {
              MeshData mesh;
-             const std::string error = ParseObjFile(path, mesh);
+             const std::string error = ParseObjFile(path, mesh).error();
              return error + std::to_string(mesh.positions.size()) + " " + std::to_string(mesh.indices.size());
          }},
         {"STEP", "box.step", step,
