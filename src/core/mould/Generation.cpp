@@ -1117,7 +1117,6 @@ std::vector<char> RefuseKeys(const SceneDocument& document, const MouldParameter
     std::vector<char> refused(keys.size(), 0);
     const KeyDimensions size = KeyDimensionsOf(parameters);
     if (!KeyDimensionsProblem(size).empty()) return refused;  // refused at the cut with its reason
-    const KeyFrustum pocket = KeyPocket(size);
     std::vector<std::pair<float, float>> outline = document.partingOutline;
     if (outline.size() < 3) outline = BuildPartingOutline(document.halves);
     if (outline.size() < 3 && !block.IsVoid()) {
@@ -1128,53 +1127,16 @@ std::vector<char> RefuseKeys(const SceneDocument& document, const MouldParameter
         const float z1 = static_cast<float>(block.CornerMax().Z() - block.GetGap());
         outline = {{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}};
     }
+    const double backFaceY = block.IsVoid() ? -kMaxModelSize : block.CornerMin().Y() + block.GetGap();
+    static const std::vector<TopoDS_Shape> noParts;
     for (size_t i = 0; i < keys.size(); ++i) {
-        const RegistrationKey& key = keys[i];
-        const std::string name = "Key " + std::to_string(i + 1);
-        auto refuse = [&](const std::string& why) {
-            refused[i] = 1;
-            failAbout(FailedItemKind::Key, i, name + " was not made: " + why + ". Move it, or delete it, and generate again.");
-        };
-        if (!AllWithinLimits({key.posX, key.posZ})) {
-            refuse(kNumberOutOfLimits);
-            continue;
-        }
-        // The pocket's rim, its widest circle, inside the outline of the block.
-        bool inside = outline.size() >= 3;
-        for (size_t e = 0; inside && e < outline.size(); ++e) {
-            const auto [ax, az] = outline[e];
-            const auto [bx, bz] = outline[(e + 1) % outline.size()];
-            const double length = std::hypot(bx - ax, bz - az);
-            if (length < 1e-6) continue;
-            inside = ((bx - ax) * (key.posZ - az) - (bz - az) * (key.posX - ax)) / length >= pocket.baseRadius;
-        }
-        if (!inside) {
-            refuse("its pocket does not lie wholly inside the mould block's parting face");
-            continue;
-        }
-        if (!block.IsVoid() && -pocket.depth <= block.CornerMin().Y() + block.GetGap()) {
-            refuse("its pocket would be as deep as half B or deeper");
-            continue;
-        }
-        if (!everyPartPlaced) continue;
-        const TopoDS_Shape tool = BuildKeyPocket(key, size);
-        if (tool.IsNull()) continue;
-        Bnd_Box reach = BoxOf(tool);
-        reach.Enlarge(kReachTolerance);
-        for (size_t k = 0; k < parts.size(); ++k) {
-            if (BoxOf(parts[k]).IsOut(reach)) continue;
-            // A kernel that cannot tell is no reason to refuse the key.
-            bool meets = false;
-            try {
-                BRepExtrema_DistShapeShape distance(tool, parts[k]);
-                meets = distance.IsDone() && (distance.InnerSolution() || distance.Value() <= kReachTolerance);
-            } catch (const Standard_Failure&) {
-            }
-            if (!meets) continue;
-            refuse("it meets the cavity of object " + std::to_string(k + 1) +
-                   ", so it would stand in the moulded part");
-            break;
-        }
+        // Without every part placed the run fails on the parts already; the keys are not judged
+        // against them.
+        const std::string why = KeyPlacementProblem(keys[i], size, outline, backFaceY, everyPartPlaced ? parts : noParts);
+        if (why.empty()) continue;
+        refused[i] = 1;
+        failAbout(FailedItemKind::Key, i,
+                  "Key " + std::to_string(i + 1) + " was not made: " + why + ". Move it, or delete it, and generate again.");
     }
     return refused;
 }
