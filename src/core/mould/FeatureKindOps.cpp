@@ -18,6 +18,17 @@ void EraseAt(std::vector<T>& list, size_t index) {
 
 Vec3 At(float x, float y, float z) { return {x, y, z}; }
 
+// Removes the records of part `model` and renumbers those of later parts.
+template <class T>
+void ForgetPartIn(std::vector<T>& records, int model) {
+    for (size_t i = records.size(); i-- > 0;) {
+        if (records[i].parentIndex == model)
+            records.erase(records.begin() + static_cast<std::ptrdiff_t>(i));
+        else if (records[i].parentIndex > model)
+            --records[i].parentIndex;
+    }
+}
+
 constexpr float kPick = kFeaturePickTolerance;
 
 // The targets of the pointer tools.
@@ -119,7 +130,7 @@ const FeatureKindOps kOps[] = {
          return true;
      },
      [](SceneDocument& d, int i, const SurfaceHit& hit, const MouldParameters&) { return MoveGate(d, i, hit); },
-     GateDisplay, nullptr},
+     GateDisplay, nullptr, nullptr, [](FeatureSet& f, int model) { ForgetPartIn(f.gates, model); }},
     {FeatureKind::Vent, [](const FeatureSet& f) { return f.vents.size(); },
      [](const FeatureSet& f, size_t i) { return At(f.vents[i].posX, f.vents[i].posY, f.vents[i].posZ); },
      [](const FeatureSet& f, size_t i) { return f.vents[i].parentIndex; },
@@ -134,7 +145,7 @@ const FeatureKindOps kOps[] = {
      [](SceneDocument& d, int i, const SurfaceHit& hit, const MouldParameters& p) {
          return MoveVent(d, i, hit, VentParametersOf(p));
      },
-     VentDisplay, nullptr},
+     VentDisplay, nullptr, nullptr, [](FeatureSet& f, int model) { ForgetPartIn(f.vents, model); }},
     {FeatureKind::Ejector, [](const FeatureSet& f) { return f.ejectors.size(); },
      [](const FeatureSet& f, size_t i) { return At(f.ejectors[i].posX, f.ejectors[i].posY, f.ejectors[i].posZ); },
      [](const FeatureSet& f, size_t i) { return f.ejectors[i].parentIndex; },
@@ -150,7 +161,7 @@ const FeatureKindOps kOps[] = {
      [](SceneDocument& d, int i, const SurfaceHit& hit, const MouldParameters&) {
          return MoveEjector(d, i, hit.point);
      },
-     EjectorDisplay, nullptr},
+     EjectorDisplay, nullptr, nullptr, [](FeatureSet& f, int model) { ForgetPartIn(f.ejectors, model); }},
     {FeatureKind::Key, [](const FeatureSet& f) { return f.keys.size(); },
      [](const FeatureSet& f, size_t i) { return At(f.keys[i].posX, 0.0f, f.keys[i].posZ); },
      [](const FeatureSet&, size_t) { return -1; }, [](FeatureSet& f, size_t i) { EraseAt(f.keys, i); },
@@ -183,6 +194,11 @@ static_assert(std::size(kOps) == kFeatureKindCount, "one operations entry per fe
 }  // namespace
 
 const FeatureKindOps& OpsOf(FeatureKind kind) { return kOps[KindIndex(kind)]; }
+
+void ForgetPart(FeatureSet& features, int model) {
+    for (const FeatureKindInfo& info : kKinds)
+        if (OpsOf(info.kind).forgetPart) OpsOf(info.kind).forgetPart(features, model);
+}
 
 void RebuildDependents(FeatureSet& features, FeatureKind kind) {
     for (FeatureKind dependent : KindInfo(kind).dependents)

@@ -64,9 +64,15 @@ struct FeatureKindOps {
     // first target and makes the record from it and the second; null for a kind of one click.
     bool (*placeBetween)(SceneDocument& document, const SurfaceHit& first, const SurfaceHit& second,
                          const MouldParameters& parameters) = nullptr;
+    // Part `model` is deleted: the records that belong to it go with it, those of later parts
+    // follow the renumbering. Null for a kind whose records belong to no part.
+    void (*forgetPart)(FeatureSet& features, int model) = nullptr;
 };
 
 const FeatureKindOps& OpsOf(FeatureKind kind);
+
+// Part `model` is deleted: every kind forgets the records that belong to it (forgetPart).
+void ForgetPart(FeatureSet& features, int model);
 
 // Rebuilds the derived fields of the kinds that follow `kind` (after one of its records changed).
 void RebuildDependents(FeatureSet& features, FeatureKind kind);

@@ -1,5 +1,9 @@
 #include "mould/RegistrationKeys.h"
 
+#include <BRepBndLib.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <Bnd_Box.hxx>
+#include <Standard_Failure.hxx>
 #include <gp_Ax2.hxx>
 
 #include <cmath>
@@ -67,4 +71,43 @@ TopoDS_Shape BuildKeySolid(const RegistrationKey& key, const KeyDimensions& d) {
 TopoDS_Shape BuildKeyPocket(const RegistrationKey& key, const KeyDimensions& d) {
     if (!KeyDimensionsProblem(d).empty()) return TopoDS_Shape();
     return BuildFrustum(key, KeyPocket(d));
+}
+
+std::string KeyPlacementProblem(const RegistrationKey& key, const KeyDimensions& dimensions,
+                                const std::vector<std::pair<float, float>>& outline, double backFaceY,
+                                const std::vector<TopoDS_Shape>& parts) {
+    if (!AllWithinLimits({key.posX, key.posZ})) return kNumberOutOfLimits;
+    const KeyFrustum pocket = KeyPocket(dimensions);
+    // The pocket's rim, its widest circle, inside the outline.
+    bool inside = outline.size() >= 3;
+    for (size_t e = 0; inside && e < outline.size(); ++e) {
+        const auto [ax, az] = outline[e];
+        const auto [bx, bz] = outline[(e + 1) % outline.size()];
+        const double length = std::hypot(bx - ax, bz - az);
+        if (length < 1e-6) continue;
+        inside = ((bx - ax) * (key.posZ - az) - (bz - az) * (key.posX - ax)) / length >= pocket.baseRadius;
+    }
+    if (!inside) return "its pocket does not lie wholly inside the mould block's parting face";
+    if (-pocket.depth <= backFaceY) return "its pocket would be as deep as half B or deeper";
+    const TopoDS_Shape tool = BuildKeyPocket(key, dimensions);
+    if (tool.IsNull()) return {};
+    // A pocket this close to a part meets its cavity (mm).
+    constexpr double kTouching = 1e-3;
+    Bnd_Box reach;
+    BRepBndLib::Add(tool, reach, false);
+    reach.Enlarge(kTouching);
+    for (size_t k = 0; k < parts.size(); ++k) {
+        Bnd_Box box;
+        BRepBndLib::Add(parts[k], box, false);
+        if (box.IsOut(reach)) continue;
+        // A kernel that cannot tell is no reason to refuse the key.
+        bool meets = false;
+        try {
+            BRepExtrema_DistShapeShape distance(tool, parts[k]);
+            meets = distance.IsDone() && (distance.InnerSolution() || distance.Value() <= kTouching);
+        } catch (const Standard_Failure&) {
+        }
+        if (meets) return "it meets the cavity of object " + std::to_string(k + 1) + ", so it would stand in the moulded part";
+    }
+    return {};
 }

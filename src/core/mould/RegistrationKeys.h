@@ -7,6 +7,8 @@
 #include <TopoDS_Shape.hxx>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "records/Features.h"
 #include "records/MouldParameters.h"
@@ -53,3 +55,12 @@ std::string KeyProblem(const RegistrationKey& key, const MouldParameters& parame
 // parting face. Null when the dimensions have a problem.
 TopoDS_Shape BuildKeySolid(const RegistrationKey& key, const KeyDimensions& dimensions);
 TopoDS_Shape BuildKeyPocket(const RegistrationKey& key, const KeyDimensions& dimensions);
+
+// Why a key of a size that makes keys cannot be made where it stands, before anything is cut: a
+// position out of the limits, a pocket whose rim leaves the block's parting face (`outline`, its
+// section with the parting plane, counter-clockwise), a pocket reaching half B's back face at
+// y = `backFaceY`, or a pocket meeting one of the placed `parts` (a key in a cavity would be
+// moulded into the part). Empty when it may be made.
+std::string KeyPlacementProblem(const RegistrationKey& key, const KeyDimensions& dimensions,
+                                const std::vector<std::pair<float, float>>& outline, double backFaceY,
+                                const std::vector<TopoDS_Shape>& parts);

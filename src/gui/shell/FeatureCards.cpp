@@ -15,6 +15,7 @@
 
 #include "widgets/Icons.h"
 #include "mould/ToolHints.h"
+#include "mould/FeatureKindOps.h"
 #include "shell/MainFrame.h"
 #include "widgets/Palette.h"
 #include "widgets/RoundedButton.h"
@@ -29,28 +30,12 @@ struct CardIds {
     int place, edit, remove, clear;
 };
 
-// The identifiers the window tests and the button bindings use; none for a kind whose tools the
-// window does not offer yet (its card then holds its settings only).
+// The identifiers the window tests and the button bindings use (mainid::KindButtons); none for a
+// kind whose tools the viewport does not offer (its card then holds its settings only).
 std::optional<CardIds> CardIdsOf(FeatureKind kind) {
-    switch (kind) {
-        case FeatureKind::Sprue:
-            return CardIds{mainid::PlaceSprue, mainid::EditVent + 3, mainid::RemoveVent + 1, mainid::ClearSprues};
-        case FeatureKind::Runner:
-            return CardIds{mainid::PlaceRunner, mainid::EditVent + 1, mainid::RemoveVent + 2, mainid::ClearRunners};
-        case FeatureKind::Gate:
-            return CardIds{mainid::PlaceGate, mainid::EditVent + 2, mainid::RemoveVent + 3, mainid::ClearGates};
-        case FeatureKind::Vent:
-            return CardIds{mainid::PlaceVent, mainid::EditVent, mainid::RemoveVent, mainid::ClearVents};
-        case FeatureKind::Ejector:
-            return CardIds{mainid::PlaceEjector, mainid::EditEjector, mainid::RemoveEjector, mainid::ClearEjectors};
-        case FeatureKind::Key: {
-            const mainid::KindButtonIds ids = mainid::KindButtons(kind);
-            return CardIds{ids.place, ids.edit, ids.remove, ids.clear};
-        }
-        default:
-            break;
-    }
-    return std::nullopt;
+    if (KindInfo(kind).placeIsTool && !OpsOf(kind).target) return std::nullopt;
+    const mainid::KindButtonIds ids = mainid::KindButtons(kind);
+    return CardIds{ids.place, ids.edit, ids.remove, ids.clear};
 }
 
 wxStaticText* MutedLabel(wxWindow* parent, const wxString& text) {

@@ -4,6 +4,8 @@
 #include "records/MeshData.h"
 #include "mould/FeatureGeometry.h"
 #include "viewport/GLCanvas.h"
+
+#include "mould/FeatureKindOps.h"
 #include "records/PartingOutline.h"
 #include "scene/SceneOps.h"
 
@@ -109,10 +111,8 @@ void GLCanvas::DeleteSelection(const char* stepName) {
     ForgetAlignmentFaces();  // their model indices may change
     sceneHistory.Edit(stepName, [](SceneDocument& s) {
         DeleteSelectedModels(s.models, s.selection, [&s](int k) {
-            // Vents, gates and pins attached to model k go with it, later ones are renumbered.
-            RemoveDependantsOf(s.features.vents, k, [](Vent&) {});
-            RemoveDependantsOf(s.features.gates, k, [](Gate&) {});
-            RemoveDependantsOf(s.features.ejectors, k, [](Ejector&) {});
+            // The features attached to model k go with it, later ones are renumbered.
+            ForgetPart(s.features, k);
         });
         return true;
     });

@@ -11,6 +11,7 @@
 #include "mould/Generation.h"
 #include "mould/PlaceShape.h"
 #include "records/Document.h"
+#include "scene/ParameterCommands.h"
 #include "records/SceneDocument.h"
 
 namespace {
@@ -365,4 +366,21 @@ TEST(CoolingChannels, FeatureListShowsAndRemovesChannels) {
     ASSERT_TRUE(entries[1].kind.has_value());
     RemoveFeature(doc, *entries[1].kind, entries[1].index);
     EXPECT_EQ(doc.features.channels, (std::vector<Channel>{{-60, 20, 30, 60, 20, 30}}));
+}
+
+// A card edit of the diameter is one step that carries the default wall along; Undo puts both back.
+TEST(CoolingChannels, ADiameterStepCarriesTheDefaultWall) {
+    Document document;
+    ASSERT_TRUE(SetParameter(document, Param::ChannelDiameter, 10.0f));
+    EXPECT_EQ(document.Scene().parameters.channelDiameter, 10.0f);
+    EXPECT_EQ(document.Scene().parameters.channelWall, 15.0f);
+    EXPECT_EQ(document.UndoDepth(), 1u);
+    ASSERT_TRUE(document.Undo());
+    EXPECT_EQ(document.Scene().parameters.channelDiameter, 8.0f);
+    EXPECT_EQ(document.Scene().parameters.channelWall, 12.0f);
+    ASSERT_TRUE(document.Redo());
+    EXPECT_EQ(document.Scene().parameters.channelWall, 15.0f);
+    ASSERT_TRUE(SetParameter(document, Param::ChannelWall, 9.0f));
+    ASSERT_TRUE(SetParameter(document, Param::ChannelDiameter, 6.0f));
+    EXPECT_EQ(document.Scene().parameters.channelWall, 9.0f);
 }

@@ -203,3 +203,31 @@ TEST(FeatureKinds, EveryPointerToolPlacesWhereItsPreviewShowsAndMovesThere) {
     EXPECT_EQ(OpsOf(FeatureKind::Sprue).target, nullptr);
     EXPECT_FALSE(KindInfo(FeatureKind::Sprue).placeIsTool);
 }
+
+TEST(FeatureKinds, DeletingAPartTakesItsFeaturesAndRenumbersTheOthers) {
+    // One gate, vent and pin on each of parts 0 and 1 (the test scene's own are on part 0);
+    // deleting part 0 leaves part 1's, now part 0's, and every feature that belongs to no part.
+    SceneDocument doc = OneOfEach();
+    FeatureSet& f = doc.features;
+    f.ejectors[0].parentIndex = 0;
+    Gate gate = f.gates[0];
+    gate.parentIndex = 1;
+    f.gates.push_back(gate);
+    Vent vent = f.vents[0];
+    vent.parentIndex = 1;
+    f.vents.push_back(vent);
+    Ejector pin = f.ejectors[0];
+    pin.parentIndex = 1;
+    f.ejectors.push_back(pin);
+    const SceneDocument before = doc;
+    ForgetPart(f, 0);
+    for (const FeatureKindInfo& info : kKinds) {
+        SCOPED_TRACE(info.name);
+        const FeatureKindOps& ops = OpsOf(info.kind);
+        const bool onParts = ops.count(before.features) == 2;
+        EXPECT_EQ(ops.count(f), 1u);
+        EXPECT_EQ(ops.parent(f, 0), onParts ? 0 : -1);
+        if (onParts) continue;
+        EXPECT_EQ(ops.position(f, 0), ops.position(before.features, 0));
+    }
+}

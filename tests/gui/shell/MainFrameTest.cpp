@@ -286,10 +286,11 @@ TEST_F(MainFrameTest, ToggleCardsRegisterSettersAndOnlyTheActiveOneShowsPressed)
     Open();
     std::set<int> keys;
     for (const auto& entry : frame->toolButtonSetters) keys.insert(entry.first);
-    // The toggle tool cards and the place toggles of the Vents, Runners, Gates, Ejectors and
-    // Registration Keys cards.
+    // The toggle tool cards and the place toggles of the Vents, Runners, Gates, Ejectors,
+    // Registration Keys and Cooling Channels cards.
     EXPECT_EQ(keys, (std::set<int>{6102, 6103, 6104, 6105, 6107, 6108, 6109, 6118, 6120, 6122,
-                                   mainid::KindButtons(FeatureKind::Key).place}));
+                                   mainid::KindButtons(FeatureKind::Key).place,
+                                   mainid::KindButtons(FeatureKind::Channel).place}));
 
     frame->SetActivePlaceButton(6107);
     EXPECT_EQ(PressedCards(), std::set<int>{6107});
