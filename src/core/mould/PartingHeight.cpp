@@ -457,21 +457,9 @@ PartingChoice ChoosePartingHeight(const std::vector<float>& positions, const std
     float bestHeight = middle;
     DraftAreas bestAreas;
     bool clean = false;  // the best's undercut is its bound: no later height can do better
-    // The draft analyses of the next few candidates run side by side ahead of the choice, which
-    // takes them in order as before; those past where it stops are waited for and dropped.
-    constexpr size_t kAhead = 4;
-    std::vector<std::future<DraftAreas>> drafts(ordered.size());
-    auto start = [&](size_t i) {
-        if (i < ordered.size() && !drafts[i].valid())
-            drafts[i] = std::async(std::launch::async, [&positions, &indices, requiredDegrees, h = ordered[i].height] {
-                return AnalyseDraft(Shifted(positions, h), indices, requiredDegrees).areas;
-            });
-    };
-    for (size_t index = 0; index < ordered.size(); ++index) {
-        const Candidate& c = ordered[index];
+    for (const Candidate& c : ordered) {
         if (have && (clean || c.bound > bestAreas.undercut + 2.0 * tolerance)) break;
-        for (size_t i = index; i < index + kAhead; ++i) start(i);
-        const DraftAreas areas = drafts[index].get();
+        const DraftAreas areas = AnalyseDraft(Shifted(positions, c.height), indices, requiredDegrees).areas;
         if (have) {
             if (areas.undercut > bestAreas.undercut + tolerance) continue;
             const bool lessUndercut = areas.undercut < bestAreas.undercut - tolerance;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <future>
 
 #include "mould/FeatureGeometry.h"
 #include "mould/PartingHeight.h"
@@ -218,13 +217,6 @@ OrientResult AutoOrientParts(SceneDocument& document, const MouldParameters& par
         std::vector<D3> tries{{0.0, 1.0, 0.0}};
         for (size_t i = 0; i < std::min(kFullChecks, ranked.size()); ++i) tries.push_back(ranked[i].d);
         const double tolerance = std::max(0.5, 1e-3 * facets.total);
-        // The full judgements are independent of each other: they run side by side, and are taken
-        // in order below exactly as one after the other (a judgement not needed is dropped).
-        std::vector<std::future<PartingChoice>> judged;
-        for (const D3& d : tries)
-            judged.push_back(std::async(std::launch::async, [&positions, &indices, requiredDegrees, q = TurnUp(d)] {
-                return ChoosePartingHeight(Turned(positions, q), indices, requiredDegrees);
-            }));
         bool found = false;
         M3 turn{};
         PartingChoice seat;
@@ -234,7 +226,7 @@ OrientResult AutoOrientParts(SceneDocument& document, const MouldParameters& par
             // the undercut found is not judged in full.
             if (found && i > 0 && ranked[i - 1].score.undercut >= seat.undercut - tolerance) continue;
             const M3 q = TurnUp(d);
-            const PartingChoice c = judged[i].get();
+            const PartingChoice c = ChoosePartingHeight(Turned(positions, q), indices, requiredDegrees);
             if (!c.found || (found && c.undercut >= seat.undercut - tolerance)) continue;
             found = true;
             turn = q;
