@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "mould/FeatureGeometry.h"
@@ -164,10 +165,9 @@ std::vector<Direction> RankedDirections(const Facets& f, double required) {
     return tried;
 }
 
-// Undercut that the part as it lies keeps at any height, for certain: a face turned against the
-// pull (beyond the required draft, with a margin) that lies wholly on one side of the plane is an
-// undercut whatever the rays find. Its ends are taken `slack` towards the plane, so that rounding
-// at a face's end never counts one the full judgement would split.
+// A face turned against the pull (beyond the required draft, with a margin) that lies wholly on
+// one side of the plane is an undercut whatever the rays find. Its ends are taken `slack` towards
+// the plane, so that rounding at a face's end never counts one the full judgement would split.
 double SureUndercutAsItLies(const std::vector<float>& p, const std::vector<std::uint32_t>& indices, double required,
                             double slack) {
     // (key, area): a downward face counts while the height is below its key, an upward one once
@@ -226,6 +226,19 @@ std::string Area(double squareMillimetres) {
 
 }  // namespace
 
+double SureUndercut(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
+                    float requiredDegrees) {
+    double lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest();
+    for (std::uint32_t i : indices) {
+        if (3 * size_t(i) + 2 >= positions.size()) return 0.0;
+        lo = std::min(lo, double(positions[3 * i + 1]));
+        hi = std::max(hi, double(positions[3 * i + 1]));
+    }
+    if (indices.size() < 3) return 0.0;
+    const double required = std::sin(std::clamp(double(requiredDegrees), 0.0, 89.0) * M_PI / 180.0);
+    return SureUndercutAsItLies(positions, indices, required, 1e-4 * std::max(hi - lo, 1e-3));
+}
+
 Vec3 BestPullDirection(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
                        float requiredDegrees, double* score) {
     const double required = std::sin(std::clamp(double(requiredDegrees), 0.0, 89.0) * M_PI / 180.0);
@@ -266,8 +279,7 @@ OrientResult AutoOrientParts(SceneDocument& document, const MouldParameters& par
         std::vector<std::optional<PartingChoice>> judged(tries.size());
         bool skipAsItLies = false;
         if (tries.size() > 1) {
-            const double height = std::max(double(hi.y) - lo.y, 1e-3);
-            const double sure = SureUndercutAsItLies(positions, indices, required, 1e-4 * height);
+            const double sure = SureUndercut(positions, indices, requiredDegrees);
             if (ranked[0].score.undercut < sure - 2.0 * tolerance) {
                 judged[1] = ChoosePartingHeight(Turned(positions, TurnUp(tries[1])), indices, requiredDegrees);
                 skipAsItLies = judged[1]->found && judged[1]->undercut <= tolerance &&
