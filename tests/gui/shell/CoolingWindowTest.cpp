@@ -40,7 +40,9 @@ protected:
     std::pair<double, double> Generate() {
         Command(wxEVT_BUTTON, mainid::GenerateMould);
         EXPECT_FALSE(messages.messages.empty());
-        if (!messages.messages.empty()) EXPECT_EQ(messages.messages.back().text, "Mould generated successfully.");
+        if (!messages.messages.empty()) {
+            EXPECT_EQ(messages.messages.back().text, "Mould generated successfully.");
+        }
         const std::vector<ModelObject>& halves = frame->GetViewport()->halves;
         EXPECT_TRUE(halves[0].hasResult && halves[1].hasResult);
         return {ShapeVolume(halves[0].resultShape), ShapeVolume(halves[1].resultShape)};
