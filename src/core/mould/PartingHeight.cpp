@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <limits>
 #include <optional>
 #include <unordered_map>
@@ -317,15 +318,20 @@ LooseSteel FindLooseSteel(const std::vector<float>& positions, const std::vector
     const int nz = static_cast<int>(std::ceil((b.hi[2] - b.lo[2]) / cell)) + 4;
     const double x0 = b.lo[0] - 2.0 * cell, z0 = b.lo[2] - 2.0 * cell;
     const std::vector<std::vector<float>> columns = ColumnCrossings(positions, indices, nx, nz, x0, z0, cell);
-    if (b.hi[1] > planeY + eps) {
-        SideGrid above(positions, indices, b, planeY, +1, cell, columns, nx, nz, x0, z0);
-        result.volumeA = above.LooseVolume();
-        result.halfA = result.volumeA > 0.0;
-    }
+    // The two halves' grids share nothing but the crossings: half A's is found beside half B's.
+    auto side = [&](int direction) {
+        SideGrid grid(positions, indices, b, planeY, direction, cell, columns, nx, nz, x0, z0);
+        return grid.LooseVolume();
+    };
+    std::future<double> above;
+    if (b.hi[1] > planeY + eps) above = std::async(std::launch::async, side, +1);
     if (b.lo[1] < planeY - eps) {
-        SideGrid below(positions, indices, b, planeY, -1, cell, columns, nx, nz, x0, z0);
-        result.volumeB = below.LooseVolume();
+        result.volumeB = side(-1);
         result.halfB = result.volumeB > 0.0;
+    }
+    if (above.valid()) {
+        result.volumeA = above.get();
+        result.halfA = result.volumeA > 0.0;
     }
     return result;
 }
