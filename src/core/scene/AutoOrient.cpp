@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <thread>
 
 #include "mould/FeatureGeometry.h"
 #include "mould/PartingHeight.h"
@@ -133,10 +134,16 @@ std::vector<Direction> RankedDirections(const Facets& f, double required) {
     for (int x = -1; x <= 1; ++x)
         for (int y = -1; y <= 1; ++y)
             for (int z = -1; z <= 1; ++z)
-                if ((x || y || z) && !(x == 0 && y == 1 && z == 0)) {
-                    const D3 d = Unit({double(x), double(y), double(z)});
-                    tried.push_back({d, QuickScore(f, d, required, sweep)});
-                }
+                if ((x || y || z) && !(x == 0 && y == 1 && z == 0)) tried.push_back({Unit({double(x), double(y), double(z)}), {}});
+    // Each direction's score is its own: a few threads share them out.
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    std::vector<std::thread> pool;
+    for (size_t w = 0; w < threads; ++w)
+        pool.emplace_back([&, w] {
+            std::vector<std::pair<double, double>> own;
+            for (size_t i = w; i < tried.size(); i += threads) tried[i].score = QuickScore(f, tried[i].d, required, own);
+        });
+    for (std::thread& thread : pool) thread.join();
     const double tolerance = std::max(0.5, 1e-4 * f.total);
     std::stable_sort(tried.begin(), tried.end(), [&](const Direction& a, const Direction& b) {
         const double ua = std::floor(a.score.undercut / tolerance), ub = std::floor(b.score.undercut / tolerance);
