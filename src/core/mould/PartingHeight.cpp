@@ -459,6 +459,13 @@ PartingChoice ChoosePartingHeight(const std::vector<float>& positions, const std
     bool clean = false;  // the best's undercut is its bound: no later height can do better
     for (const Candidate& c : ordered) {
         if (have && (clean || c.bound > bestAreas.undercut + 2.0 * tolerance)) break;
+        // Until a height is taken every one reached needs its loose steel: it is found beside
+        // its draft analysis.
+        std::future<bool> loose;
+        if (!have)
+            loose = std::async(std::launch::async, [&positions, &indices, h = c.height] {
+                return FindLooseSteel(positions, indices, h).Any();
+            });
         const DraftAreas areas = AnalyseDraft(Shifted(positions, c.height), indices, requiredDegrees).areas;
         if (have) {
             if (areas.undercut > bestAreas.undercut + tolerance) continue;
@@ -469,7 +476,7 @@ PartingChoice ChoosePartingHeight(const std::vector<float>& positions, const std
                                  std::abs(c.height - middle) < std::abs(bestHeight - middle));
             if (!better) continue;
         }
-        if (FindLooseSteel(positions, indices, c.height).Any()) continue;
+        if (loose.valid() ? loose.get() : FindLooseSteel(positions, indices, c.height).Any()) continue;
         have = true;
         bestHeight = c.height;
         bestAreas = areas;
