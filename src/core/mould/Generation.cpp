@@ -1107,6 +1107,101 @@ HalfOutcome ProcessHalf(const HalfInputs& in, const SourceSolid& source, size_t 
     return outcome;
 }
 
+// The mould block: the union of the placed halves' boxes; void when a half is missing.
+Bnd_Box MouldBlockOf(const SceneDocument& document, const std::vector<SourceSolid>& halves) {
+    Bnd_Box block;
+    for (size_t i = 0; i < document.halves.size(); ++i) {
+        Bnd_Box box;
+        if (!halves[i].shape.IsNull()) {
+            try {
+                box = BoxOf(PlaceShape(halves[i].shape, PlacementMatrix(SolidPlacement(document.halves[i]))));
+            } catch (const Standard_Failure&) {
+            }
+        }
+        if (box.IsVoid()) {
+            block.SetVoid();
+            break;
+        }
+        block.Add(box);
+    }
+    return block;
+}
+
+// Every part placed and shrunk as it is cut, in the parts' order; `everyPartPlaced` is false (and
+// the list short) when a part is missing, left out or cannot be placed.
+std::vector<TopoDS_Shape> CutParts(const SceneDocument& document, const std::vector<SourceSolid>& models,
+                                   const std::vector<TopoDS_Shape>& placedParts, bool& everyPartPlaced) {
+    std::vector<TopoDS_Shape> cutParts;
+    everyPartPlaced = WithinLimits(document.mould.shrinkage);
+    for (size_t i = 0; i < models.size() && everyPartPlaced; ++i) {
+        if (models[i].shape.IsNull() || models[i].leftOut) {
+            everyPartPlaced = false;
+            break;
+        }
+        const Placement placement = SolidPlacement(document.models[i]);
+        everyPartPlaced = PlacementProblem(placement).empty();
+        if (!everyPartPlaced) break;
+        try {
+            // The copy placed for the checks above serves (a copy of a large mesh part takes a while).
+            const TopoDS_Shape placed = ApplyShrinkage(
+                placedParts[i].IsNull() ? PlaceShape(models[i].shape, PlacementMatrix(placement)) : placedParts[i],
+                document.mould.shrinkage);
+            everyPartPlaced = !placed.IsNull() && ShapeProblem(placed).empty();
+            if (everyPartPlaced) cutParts.push_back(placed);
+        } catch (const Standard_Failure&) {
+            everyPartPlaced = false;
+        }
+    }
+    return cutParts;
+}
+
+// An ejector pin pushes on a part: one whose hole meets no part would end in the steel (a
+// sealed cavity, or a blind hole from the back face) and is refused before any cut. When a
+// part is itself left out or refused the run fails on it already, and its pins are not judged.
+template <class FailAbout>
+std::vector<char> RefuseEjectors(const SceneDocument& document, const MouldParameters& parameters, const Bnd_Box& block,
+                                 const std::vector<TopoDS_Shape>& cutParts, bool everyPartPlaced,
+                                 FailAbout&& failAbout) {
+    std::vector<char> ejectorRefused(document.features.ejectors.size(), 0);
+    const float ejectorRadius = parameters.ejectorDiameter / 2.0f;
+    if (everyPartPlaced && !block.IsVoid() && EjectorsCut(ejectorRadius, parameters.ejectorLength)) {
+        const double backFaceY = block.CornerMin().Y() + block.GetGap();
+        for (size_t e = 0; WithinLimits(backFaceY) && e < document.features.ejectors.size(); ++e) {
+            const Ejector& ejector = document.features.ejectors[e];
+            if (!EjectorProblem(ejector, parameters).empty()) continue;  // refused at the cut with its reason
+            const TopoDS_Shape pin = BuildEjectorHole(ejector, ejectorRadius, parameters.ejectorLength, backFaceY);
+            if (pin.IsNull() || !ShapeProblem(pin).empty()) continue;
+            const Bnd_Box pinBox = BoxOf(pin);
+            const double pinVolume = ShapeVolume(pin);
+            bool touches = false;
+            for (const TopoDS_Shape& part : cutParts) {
+                if (BoxOf(part).IsOut(pinBox)) continue;
+                // The hole reaches a little above the pin's top: a point just above the top that
+                // lies inside a faceted part settles it without a boolean against all its faces.
+                bool known = false;
+                if (InsideFacetedSolid(part, gp_Pnt(ejector.posX, ejector.posY + 0.01, ejector.posZ), known) && known) {
+                    touches = true;
+                    break;
+                }
+                // A kernel that cannot tell is no reason to refuse the pin.
+                const double shared = SharedVolume(part, pin);
+                if (shared < 0.0 || shared > 1e-6 * pinVolume) {
+                    touches = true;
+                    break;
+                }
+            }
+            if (touches) continue;
+            ejectorRefused[e] = 1;
+            failAbout(FailedItemKind::Ejector, e, "Ejector " + std::to_string(e + 1) +
+                 " touches no part, so it was not cut: its hole would end in the steel (a sealed cavity or a blind "
+                 "hole) and its pin would push nothing. Move it so that its top meets the part it ejects, or delete "
+                 "it, and generate again.");
+        }
+    }
+
+    return ejectorRefused;
+}
+
 // A key must stand inside the block with its pocket, reach no deeper than half B, and keep clear of
 // every part: a key in a cavity would be moulded into the part. Such a key is refused before any
 // cut, in both halves, so that no half gets a key without its pocket or a pocket without its key.
@@ -1204,21 +1299,7 @@ GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParame
     // Parts are checked before any cut: one without a closed solid is left out, one sticking out
     // of the mould block is cut but named.
     // The block is the union of the placed halves' boxes; without every half it is not known.
-    Bnd_Box block;
-    for (size_t i = 0; i < document.halves.size(); ++i) {
-        Bnd_Box box;
-        if (!halves[i].shape.IsNull()) {
-            try {
-                box = BoxOf(PlaceShape(halves[i].shape, PlacementMatrix(SolidPlacement(document.halves[i]))));
-            } catch (const Standard_Failure&) {
-            }
-        }
-        if (box.IsVoid()) {
-            block.SetVoid();
-            break;
-        }
-        block.Add(box);
-    }
+    const Bnd_Box block = MouldBlockOf(document, halves);
     auto warn = [&](const std::string& text) {
         if (callbacks.onMessage) callbacks.onMessage({text, MessageSeverity::Warning});
     };
@@ -1312,66 +1393,10 @@ GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParame
         outcome.cutResolution = CutResolutionText(document.models, cut);
     }
 
-    // An ejector pin pushes on a part: one whose hole meets no part would end in the steel (a
-    // sealed cavity, or a blind hole from the back face) and is refused before any cut. When a
-    // part is itself left out or refused the run fails on it already, and its pins are not judged.
-    std::vector<char> ejectorRefused(document.features.ejectors.size(), 0);
-    const float ejectorRadius = parameters.ejectorDiameter / 2.0f;
-    std::vector<TopoDS_Shape> cutParts;
-    bool everyPartPlaced = WithinLimits(document.mould.shrinkage);
-    for (size_t i = 0; i < models.size() && everyPartPlaced; ++i) {
-        if (models[i].shape.IsNull() || models[i].leftOut) {
-            everyPartPlaced = false;
-            break;
-        }
-        const Placement placement = SolidPlacement(document.models[i]);
-        everyPartPlaced = PlacementProblem(placement).empty();
-        if (!everyPartPlaced) break;
-        try {
-            // The copy placed for the checks above serves (a copy of a large mesh part takes a while).
-            const TopoDS_Shape placed = ApplyShrinkage(
-                placedParts[i].IsNull() ? PlaceShape(models[i].shape, PlacementMatrix(placement)) : placedParts[i],
-                document.mould.shrinkage);
-            everyPartPlaced = !placed.IsNull() && ShapeProblem(placed).empty();
-            if (everyPartPlaced) cutParts.push_back(placed);
-        } catch (const Standard_Failure&) {
-            everyPartPlaced = false;
-        }
-    }
-    if (everyPartPlaced && !block.IsVoid() && EjectorsCut(ejectorRadius, parameters.ejectorLength)) {
-        const double backFaceY = block.CornerMin().Y() + block.GetGap();
-        for (size_t e = 0; WithinLimits(backFaceY) && e < document.features.ejectors.size(); ++e) {
-            const Ejector& ejector = document.features.ejectors[e];
-            if (!EjectorProblem(ejector, parameters).empty()) continue;  // refused at the cut with its reason
-            const TopoDS_Shape pin = BuildEjectorHole(ejector, ejectorRadius, parameters.ejectorLength, backFaceY);
-            if (pin.IsNull() || !ShapeProblem(pin).empty()) continue;
-            const Bnd_Box pinBox = BoxOf(pin);
-            const double pinVolume = ShapeVolume(pin);
-            bool touches = false;
-            for (const TopoDS_Shape& part : cutParts) {
-                if (BoxOf(part).IsOut(pinBox)) continue;
-                // The hole reaches a little above the pin's top: a point just above the top that
-                // lies inside a faceted part settles it without a boolean against all its faces.
-                bool known = false;
-                if (InsideFacetedSolid(part, gp_Pnt(ejector.posX, ejector.posY + 0.01, ejector.posZ), known) && known) {
-                    touches = true;
-                    break;
-                }
-                // A kernel that cannot tell is no reason to refuse the pin.
-                const double shared = SharedVolume(part, pin);
-                if (shared < 0.0 || shared > 1e-6 * pinVolume) {
-                    touches = true;
-                    break;
-                }
-            }
-            if (touches) continue;
-            ejectorRefused[e] = 1;
-            failAbout(FailedItemKind::Ejector, e, "Ejector " + std::to_string(e + 1) +
-                 " touches no part, so it was not cut: its hole would end in the steel (a sealed cavity or a blind "
-                 "hole) and its pin would push nothing. Move it so that its top meets the part it ejects, or delete "
-                 "it, and generate again.");
-        }
-    }
+    bool everyPartPlaced = false;
+    const std::vector<TopoDS_Shape> cutParts = CutParts(document, models, placedParts, everyPartPlaced);
+    const std::vector<char> ejectorRefused =
+        RefuseEjectors(document, parameters, block, cutParts, everyPartPlaced, failAbout);
 
     // A gate or a vent placed on a part serves it: one that does not reach that part (moved away
     // from it) would leave a channel that ends in the steel, feeding or venting nothing. Refused
