@@ -6,32 +6,15 @@ namespace {
 
 const char* const kMeshUnitKey = "meshUnit";
 
-const char* UnitName(MeshUnit unit) {
-    switch (unit) {
-        case MeshUnit::Centimetres:
-            return "cm";
-        case MeshUnit::Metres:
-            return "m";
-        case MeshUnit::Inches:
-            return "in";
-        case MeshUnit::Millimetres:
-        default:
-            return "mm";
-    }
-}
-
 }  // namespace
 
 MeshUnit GetMeshUnit() {
-    const std::string text = GetSetting(kMeshUnitKey, "");
-    for (MeshUnit unit : {MeshUnit::Millimetres, MeshUnit::Centimetres, MeshUnit::Metres, MeshUnit::Inches})
-        if (text == UnitName(unit)) return unit;
-    return MeshUnit::Millimetres;
+    return MeshUnitFromName(GetSetting(kMeshUnitKey, "")).value_or(MeshUnit::Millimetres);
 }
 
 Status SetMeshUnit(MeshUnit unit) {
     SettingsMap settings = LoadSettings();
-    settings[kMeshUnitKey] = UnitName(unit);
+    settings[kMeshUnitKey] = MeshUnitName(unit);
     return SaveSettings(settings);
 }
 
