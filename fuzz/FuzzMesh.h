@@ -8,6 +8,7 @@
 #include "FuzzInput.h"
 #include "records/ImportOptions.h"
 #include "import/Decimate.h"
+#include "import/MeshImport.h"
 #include "records/MeshData.h"
 #include "import/MeshTopology.h"
 #include "import/Simplify.h"
@@ -22,7 +23,7 @@ inline void CheckMesh(const MeshData& mesh) {
         if (index >= vertices) std::abort();
 }
 
-using FuzzParse = std::string (*)(const std::string&, MeshData&, Progress*);
+using FuzzParse = MeshParser;
 using FuzzRead = ModelLoadResult (*)(const std::string&, const ImportOptions&, Progress*);
 
 inline void CheckIndices(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices) {
@@ -69,7 +70,7 @@ inline int FuzzMeshReader(const std::uint8_t* data, std::size_t size, const char
     if (!fuzzinput::WriteInput(path, data, size)) return 0;
 
     MeshData mesh;
-    if (parse(path, mesh, nullptr).empty()) {
+    if (parse(path, mesh, nullptr).ok()) {
         CheckMesh(mesh);
         FuzzSimplify(mesh);
     }

@@ -20,6 +20,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include "geometry/TriangleBvh.h"
@@ -102,9 +103,10 @@ struct Shares {
 
 class Analyser {
 public:
-    Analyser(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices, double required,
-             double diagonal)
-        : bvh(positions, indices), required(required),
+    // The hierarchy and the facet normals are shared, read only: a copy of the analyser judges
+    // triangles on its own thread.
+    Analyser(const TriangleBvh& bvh, const std::vector<V3>& facets, double required, double diagonal)
+        : bvh(bvh), facets(facets), required(required),
           offset(1e-5 * diagonal), clearance(1e-4 * diagonal), sideTolerance(1e-9 * diagonal),
           smallestEdge(2e-3 * diagonal), sampledArea(4e-4 * diagonal * diagonal) {}
 
@@ -256,11 +258,11 @@ private:
 
     static constexpr int kMaxDepth = 14;  // at most 2^14 samples on a triangle
 
-    const TriangleBvh bvh;
+    const TriangleBvh& bvh;
+    const std::vector<V3>& facets;  // unit facet normals of all triangles
     const double required, offset, clearance, sideTolerance, smallestEdge, sampledArea;
 
 public:
-    std::vector<V3> facets;  // unit facet normals of all triangles
     DraftPieces* pieces = nullptr;
 
 private:
@@ -300,9 +302,7 @@ DraftResult AnalyseDraft(const std::vector<float>& positions, const std::vector<
                                  (hi[2] - lo[2]) * (hi[2] - lo[2])));
     const double required = std::sin(std::clamp(static_cast<double>(requiredDegrees), 0.0, 90.0) * M_PI / 180.0);
 
-    Analyser analyser(positions, indices, required, diagonal);
-    analyser.pieces = pieces;
-    analyser.facets.resize(count);
+    std::vector<V3> facets(count);
     std::vector<double> areas(count);
     for (size_t t = 0; t < count; ++t) {
         const V3 a = Vertex(positions, indices[3 * t]), b = Vertex(positions, indices[3 * t + 1]),
@@ -312,12 +312,18 @@ DraftResult AnalyseDraft(const std::vector<float>& positions, const std::vector<
         areas[t] = 0.5 * length;
         if (length > 0.0)
             for (double& x : n) x /= length;
-        analyser.facets[t] = n;
+        facets[t] = n;
     }
+    const TriangleBvh bvh(positions, indices);
+    const Analyser analyser(bvh, facets, required, diagonal);
 
-    for (size_t t = 0; t < count; ++t) {
-        if (areas[t] <= 0.0) continue;  // no area, no class that matters
-        const V3& n = analyser.facets[t];
+    // Each triangle's shares are its own: they are found on several threads (on one when the
+    // pieces are kept, as those come in triangle order) and summed in triangle order after, so
+    // the areas are the same to the last bit however the work was split.
+    std::vector<Shares> shares(count);
+    auto judge = [&](Analyser& worker, size_t t) {
+        if (areas[t] <= 0.0) return;  // no area, no class that matters
+        const V3& n = facets[t];
         Triangle whole;
         for (int k = 0; k < 3; ++k) {
             const std::uint32_t v = indices[3 * t + static_cast<size_t>(k)];
@@ -330,15 +336,34 @@ DraftResult AnalyseDraft(const std::vector<float>& positions, const std::vector<
             }
             whole.c[k] = {Vertex(positions, v), ny};
         }
-        Shares shares;
-        analyser.Judge(static_cast<std::uint32_t>(t), whole, n, shares);
+        worker.Judge(static_cast<std::uint32_t>(t), whole, n, shares[t]);
+    };
+    constexpr size_t kTrianglesPerThread = 4096;
+    const size_t threads = pieces ? 1
+                                  : std::clamp<size_t>(std::min<size_t>(std::thread::hardware_concurrency(), 8), 1,
+                                                       (count + kTrianglesPerThread - 1) / kTrianglesPerThread);
+    if (threads == 1) {
+        Analyser worker = analyser;
+        worker.pieces = pieces;
+        for (size_t t = 0; t < count; ++t) judge(worker, t);
+    } else {
+        std::vector<std::thread> pool;
+        for (size_t w = 0; w < threads; ++w)
+            pool.emplace_back([&, w] {
+                Analyser worker = analyser;
+                for (size_t t = w * count / threads; t < (w + 1) * count / threads; ++t) judge(worker, t);
+            });
+        for (std::thread& thread : pool) thread.join();
+    }
+    for (size_t t = 0; t < count; ++t) {
+        if (areas[t] <= 0.0) continue;
         int best = 0;
         for (int k = 1; k < 3; ++k)
-            if (shares.of[k] > shares.of[best]) best = k;
+            if (shares[t].of[k] > shares[t].of[best]) best = k;
         result.classes[t] = static_cast<DraftClass>(best);
-        result.areas.drafted += shares.of[static_cast<int>(DraftClass::Drafted)];
-        result.areas.needsDraft += shares.of[static_cast<int>(DraftClass::NeedsDraft)];
-        result.areas.undercut += shares.of[static_cast<int>(DraftClass::Undercut)];
+        result.areas.drafted += shares[t].of[static_cast<int>(DraftClass::Drafted)];
+        result.areas.needsDraft += shares[t].of[static_cast<int>(DraftClass::NeedsDraft)];
+        result.areas.undercut += shares[t].of[static_cast<int>(DraftClass::Undercut)];
     }
     return result;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <limits>
 #include <optional>
 #include <unordered_map>
@@ -317,15 +318,20 @@ LooseSteel FindLooseSteel(const std::vector<float>& positions, const std::vector
     const int nz = static_cast<int>(std::ceil((b.hi[2] - b.lo[2]) / cell)) + 4;
     const double x0 = b.lo[0] - 2.0 * cell, z0 = b.lo[2] - 2.0 * cell;
     const std::vector<std::vector<float>> columns = ColumnCrossings(positions, indices, nx, nz, x0, z0, cell);
-    if (b.hi[1] > planeY + eps) {
-        SideGrid above(positions, indices, b, planeY, +1, cell, columns, nx, nz, x0, z0);
-        result.volumeA = above.LooseVolume();
-        result.halfA = result.volumeA > 0.0;
-    }
+    // The two halves' grids share nothing but the crossings: half A's is found beside half B's.
+    auto side = [&](int direction) {
+        SideGrid grid(positions, indices, b, planeY, direction, cell, columns, nx, nz, x0, z0);
+        return grid.LooseVolume();
+    };
+    std::future<double> above;
+    if (b.hi[1] > planeY + eps) above = std::async(std::launch::async, side, +1);
     if (b.lo[1] < planeY - eps) {
-        SideGrid below(positions, indices, b, planeY, -1, cell, columns, nx, nz, x0, z0);
-        result.volumeB = below.LooseVolume();
+        result.volumeB = side(-1);
         result.halfB = result.volumeB > 0.0;
+    }
+    if (above.valid()) {
+        result.volumeA = above.get();
+        result.halfA = result.volumeA > 0.0;
     }
     return result;
 }
@@ -453,6 +459,13 @@ PartingChoice ChoosePartingHeight(const std::vector<float>& positions, const std
     bool clean = false;  // the best's undercut is its bound: no later height can do better
     for (const Candidate& c : ordered) {
         if (have && (clean || c.bound > bestAreas.undercut + 2.0 * tolerance)) break;
+        // Until a height is taken every one reached needs its loose steel: it is found beside
+        // its draft analysis.
+        std::future<bool> loose;
+        if (!have)
+            loose = std::async(std::launch::async, [&positions, &indices, h = c.height] {
+                return FindLooseSteel(positions, indices, h).Any();
+            });
         const DraftAreas areas = AnalyseDraft(Shifted(positions, c.height), indices, requiredDegrees).areas;
         if (have) {
             if (areas.undercut > bestAreas.undercut + tolerance) continue;
@@ -463,7 +476,7 @@ PartingChoice ChoosePartingHeight(const std::vector<float>& positions, const std
                                  std::abs(c.height - middle) < std::abs(bestHeight - middle));
             if (!better) continue;
         }
-        if (FindLooseSteel(positions, indices, c.height).Any()) continue;
+        if (loose.valid() ? loose.get() : FindLooseSteel(positions, indices, c.height).Any()) continue;
         have = true;
         bestHeight = c.height;
         bestAreas = areas;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <optional>
+#include <thread>
 
 #include "mould/FeatureGeometry.h"
 #include "mould/PartingHeight.h"
@@ -131,10 +134,16 @@ std::vector<Direction> RankedDirections(const Facets& f, double required) {
     for (int x = -1; x <= 1; ++x)
         for (int y = -1; y <= 1; ++y)
             for (int z = -1; z <= 1; ++z)
-                if ((x || y || z) && !(x == 0 && y == 1 && z == 0)) {
-                    const D3 d = Unit({double(x), double(y), double(z)});
-                    tried.push_back({d, QuickScore(f, d, required, sweep)});
-                }
+                if ((x || y || z) && !(x == 0 && y == 1 && z == 0)) tried.push_back({Unit({double(x), double(y), double(z)}), {}});
+    // Each direction's score is its own: a few threads share them out.
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    std::vector<std::thread> pool;
+    for (size_t w = 0; w < threads; ++w)
+        pool.emplace_back([&, w] {
+            std::vector<std::pair<double, double>> own;
+            for (size_t i = w; i < tried.size(); i += threads) tried[i].score = QuickScore(f, tried[i].d, required, own);
+        });
+    for (std::thread& thread : pool) thread.join();
     const double tolerance = std::max(0.5, 1e-4 * f.total);
     std::stable_sort(tried.begin(), tried.end(), [&](const Direction& a, const Direction& b) {
         const double ua = std::floor(a.score.undercut / tolerance), ub = std::floor(b.score.undercut / tolerance);
@@ -163,6 +172,47 @@ std::vector<Direction> RankedDirections(const Facets& f, double required) {
     return tried;
 }
 
+// A face turned against the pull (beyond the required draft, with a margin) that lies wholly on
+// one side of the plane is an undercut whatever the rays find. Its ends are taken `slack` towards
+// the plane, so that rounding at a face's end never counts one the full judgement would split.
+double SureUndercutAsItLies(const std::vector<float>& p, const std::vector<std::uint32_t>& indices, double required,
+                            double slack) {
+    // (key, area): a downward face counts while the height is below its key, an upward one once
+    // the height is above its key.
+    std::vector<std::pair<double, double>> down, up;
+    double below = 0.0;
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const float* a = &p[3 * indices[t]];
+        const float* b = &p[3 * indices[t + 1]];
+        const float* c = &p[3 * indices[t + 2]];
+        const D3 n = Cross({double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]},
+                           {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]});
+        const double twice = std::sqrt(Dot(n, n));
+        if (!(twice > 0.0)) continue;
+        const double ny = n[1] / twice;
+        if (ny <= -required - 1e-6) {
+            down.push_back({std::min({a[1], b[1], c[1]}) - slack, 0.5 * twice});
+            below += 0.5 * twice;
+        } else if (ny >= required + 1e-6) {
+            up.push_back({std::max({a[1], b[1], c[1]}) + slack, 0.5 * twice});
+        }
+    }
+    std::sort(down.begin(), down.end());
+    std::sort(up.begin(), up.end());
+    // At each key the downward faces ending there no longer count and the upward ones not yet:
+    // the least there is no more than anywhere between the keys.
+    double sure = below, above = 0.0;
+    size_t i = 0, j = 0;
+    while (i < down.size() || j < up.size()) {
+        const double key = j == up.size() || (i < down.size() && down[i].first <= up[j].first) ? down[i].first
+                                                                                               : up[j].first;
+        while (i < down.size() && down[i].first <= key) below -= down[i++].second;
+        sure = std::min(sure, below + above);
+        while (j < up.size() && up[j].first <= key) above += up[j++].second;
+    }
+    return std::max(sure, 0.0);
+}
+
 std::vector<float> Turned(const std::vector<float>& p, const M3& q) {
     std::vector<float> out(p.size());
     for (size_t i = 0; i + 2 < p.size(); i += 3) {
@@ -182,6 +232,19 @@ std::string Area(double squareMillimetres) {
 }
 
 }  // namespace
+
+double SureUndercut(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
+                    float requiredDegrees) {
+    double lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest();
+    for (std::uint32_t i : indices) {
+        if (3 * size_t(i) + 2 >= positions.size()) return 0.0;
+        lo = std::min(lo, double(positions[3 * i + 1]));
+        hi = std::max(hi, double(positions[3 * i + 1]));
+    }
+    if (indices.size() < 3) return 0.0;
+    const double required = std::sin(std::clamp(double(requiredDegrees), 0.0, 89.0) * M_PI / 180.0);
+    return SureUndercutAsItLies(positions, indices, required, 1e-4 * std::max(hi - lo, 1e-3));
+}
 
 Vec3 BestPullDirection(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
                        float requiredDegrees, double* score) {
@@ -217,16 +280,30 @@ OrientResult AutoOrientParts(SceneDocument& document, const MouldParameters& par
         std::vector<D3> tries{{0.0, 1.0, 0.0}};
         for (size_t i = 0; i < std::min(kFullChecks, ranked.size()); ++i) tries.push_back(ranked[i].d);
         const double tolerance = std::max(0.5, 1e-3 * facets.total);
+        // A part that lies with more undercut than it could keep turned: the best turn is judged
+        // first, and when it leaves no undercut and the part as it lies is sure to keep more,
+        // the judgement in order below would take it; the part as it lies is not judged in full.
+        std::vector<std::optional<PartingChoice>> judged(tries.size());
+        bool skipAsItLies = false;
+        if (tries.size() > 1) {
+            const double sure = SureUndercut(positions, indices, requiredDegrees);
+            if (ranked[0].score.undercut < sure - 2.0 * tolerance) {
+                judged[1] = ChoosePartingHeight(Turned(positions, TurnUp(tries[1])), indices, requiredDegrees);
+                skipAsItLies = judged[1]->found && judged[1]->undercut <= tolerance &&
+                               judged[1]->undercut < sure - 2.0 * tolerance;
+            }
+        }
         bool found = false;
         M3 turn{};
         PartingChoice seat;
-        for (size_t i = 0; i < tries.size(); ++i) {
+        for (size_t i = skipAsItLies ? 1 : 0; i < tries.size(); ++i) {
             const D3& d = tries[i];
             // The quick undercut bounds the full one from below: a direction that cannot lessen
             // the undercut found is not judged in full.
             if (found && i > 0 && ranked[i - 1].score.undercut >= seat.undercut - tolerance) continue;
             const M3 q = TurnUp(d);
-            const PartingChoice c = ChoosePartingHeight(Turned(positions, q), indices, requiredDegrees);
+            if (!judged[i]) judged[i] = ChoosePartingHeight(Turned(positions, q), indices, requiredDegrees);
+            const PartingChoice& c = *judged[i];
             if (!c.found || (found && c.undercut >= seat.undercut - tolerance)) continue;
             found = true;
             turn = q;

@@ -27,3 +27,9 @@ OrientResult AutoOrientParts(SceneDocument& document, const MouldParameters& par
 // mesh; the score is the quick one (undercut plus needs-draft area by the faces' angles, mm^2).
 Vec3 BestPullDirection(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
                        float requiredDegrees, double* score = nullptr);
+
+// The undercut (mm^2) the part keeps as it lies at whatever height it is parted, for certain: no
+// more than any height's full judgement finds. Auto Orient leaves the part as it lies unjudged when
+// its best turn leaves no undercut and this is more.
+double SureUndercut(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
+                    float requiredDegrees = kDefaultRequiredDraft);

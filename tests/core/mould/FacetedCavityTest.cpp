@@ -28,10 +28,12 @@
 namespace {
 
 using mouldscene::FullScene;
+using mouldscene::Generate;
 using mouldscene::kBlock;
 using mouldscene::MakeBox;
 using mouldscene::Solid;
 using mouldscene::TwoHalves;
+using PathRun = mouldscene::GenerationRun;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -88,21 +90,6 @@ TopoDS_Shape Prism(std::initializer_list<std::pair<double, double>> outline, dou
     for (const auto& [x, y] : outline) polygon.Add(gp_Pnt(x, y, z0));
     polygon.Close();
     return BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(polygon.Wire()).Face(), gp_Vec(0, 0, depth)).Shape();
-}
-
-struct PathRun {
-    GenerationOutcome outcome;
-    std::vector<std::string> messages;
-};
-
-PathRun Generate(const SceneDocument& doc, bool sequential) {
-    PathRun run;
-    GenerationCallbacks callbacks;
-    callbacks.onMessage = [&](const GenerationMessage& m) { run.messages.push_back(m.text); };
-    GenerationOptions options;
-    options.sequential = sequential;
-    run.outcome = GenerateMould(doc, MouldParameters{}, callbacks, options);
-    return run;
 }
 
 // Every case is generated on the default path (direct cavities) and on the reference path (one

@@ -1,10 +1,13 @@
 #pragma once
 // The scenes the mould tests cut: boxes as the solids of parts and halves, the two blocks of the
-// bundled fixture, and a part with one feature of every kind around it.
+// bundled fixture, a part with one feature of every kind around it, and a generation that keeps
+// its messages.
 #include <BRepPrimAPI_MakeBox.hxx>
 
 #include <string>
+#include <vector>
 
+#include "mould/Generation.h"
 #include "records/SceneDocument.h"
 
 namespace mouldscene {
@@ -65,6 +68,23 @@ inline SceneDocument FullScene() {
     vent.corners[3] = {1, 0.5f, 10};
     f.vents.push_back(vent);
     return doc;
+}
+
+// A mould generated with the default parameters, on the default path or one cut at a time, with
+// the texts of the messages it gave.
+struct GenerationRun {
+    GenerationOutcome outcome;
+    std::vector<std::string> messages;
+};
+
+inline GenerationRun Generate(const SceneDocument& doc, bool sequential) {
+    GenerationRun run;
+    GenerationCallbacks callbacks;
+    callbacks.onMessage = [&](const GenerationMessage& m) { run.messages.push_back(m.text); };
+    GenerationOptions options;
+    options.sequential = sequential;
+    run.outcome = GenerateMould(doc, MouldParameters{}, callbacks, options);
+    return run;
 }
 
 }  // namespace mouldscene

@@ -35,20 +35,8 @@ int Count(const TopoDS_Shape& shape, TopAbs_ShapeEnum type) {
     return n;
 }
 
-struct GenerationRun {
-    GenerationOutcome outcome;
-    std::vector<std::string> messages;
-};
-
-GenerationRun Generate(const SceneDocument& d, bool sequential) {
-    GenerationRun run;
-    GenerationCallbacks callbacks;
-    callbacks.onMessage = [&](const GenerationMessage& m) { run.messages.push_back(m.text); };
-    GenerationOptions options;
-    options.sequential = sequential;
-    run.outcome = GenerateMould(d, MouldParameters{}, callbacks, options);
-    return run;
-}
+using mouldscene::Generate;
+using mouldscene::GenerationRun;
 
 const char* PathName(bool sequential) { return sequential ? "one cut at a time" : "default"; }
 

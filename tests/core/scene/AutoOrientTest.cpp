@@ -132,3 +132,46 @@ TEST(AutoOrient, AHundredThousandTrianglePartWithinASecond) {
     EXPECT_NEAR(d.models[0].placement.posY, 0.0f, 0.05f) << "a sphere parts at its middle";
     EXPECT_LT(seconds, testsupport::TimeBudget(1.0));
 }
+
+TEST(AutoOrient, TheSureUndercutAsItLiesBoundsEveryHeightsFullJudgement) {
+    // The parts lying wrong must show undercut for certain, so that their judgement as they lie is
+    // left out; none may show more than the draft analysis finds at any height.
+    const TopoDS_Shape c =
+        BRepAlgoAPI_Fuse(BRepAlgoAPI_Fuse(Box(0, 0, 0, 40, 5, 20), Box(0, 5, 0, 10, 15, 20)).Shape(),
+                         Box(0, 15, 0, 40, 20, 20))
+            .Shape();
+    const TopoDS_Shape cup = partingfixture::OpenPart(partingfixture::Shape::Cup, true).solid;
+    struct Case {
+        const char* name;
+        ModelObject part;
+        bool sure;  // lies with undercut it cannot lose at any height
+    };
+    Case cases[] = {{"C open to the side", PartOf(c, 0, 7), true},
+                    {"cup on its side", PartOf(Turned(cup, gp_Dir(0, 0, 1), 90), 0, 0), true},
+                    {"cup upside down", PartOf(cup, 0, -2), false},
+                    {"sphere", Sphere(24, 24, 10.0f), false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<float> positions;
+        std::vector<std::uint32_t> indices;
+        WorldMesh(k.part, positions, indices);
+        const double sure = SureUndercut(positions, indices);
+        if (k.sure)
+            EXPECT_GT(sure, 10.0);
+        else
+            EXPECT_LT(sure, 1.0);
+        float lo = positions[1], hi = positions[1];
+        for (size_t i = 1; i < positions.size(); i += 3) {
+            lo = std::min(lo, positions[i]);
+            hi = std::max(hi, positions[i]);
+        }
+        // Heights across the part and just past it, and every silhouette level exactly.
+        std::vector<float> heights = SilhouetteLevels(positions, indices);
+        for (int i = -1; i <= 21; ++i) heights.push_back(lo + (hi - lo) * float(i) / 20.0f);
+        for (float h : heights) {
+            std::vector<float> shifted = positions;
+            for (size_t i = 1; i < shifted.size(); i += 3) shifted[i] -= h;
+            EXPECT_LE(sure, AnalyseDraft(shifted, indices).areas.undercut + 1e-6) << "height " << h;
+        }
+    }
+}

@@ -22,14 +22,7 @@ protected:
         canvas->camera.pitchDeg = -20.0f;
         canvas->ResetHistory();
     }
-    void Click(Vec3 world) {
-        const wxPoint p = vptest::Project(canvas, world);
-        guitest::SendMouse(canvas, wxEVT_LEFT_DOWN, p.x, p.y);
-        wxMouseEvent up(wxEVT_LEFT_UP);
-        up.m_x = p.x;
-        up.m_y = p.y;
-        canvas->GetEventHandler()->ProcessEvent(up);
-    }
+    void Click(Vec3 world) { vptest::ClickAt(canvas, world); }
     static void ExpectNear(const Channel& c, const Channel& expected) {
         const float got[6] = {c.startX, c.startY, c.startZ, c.endX, c.endY, c.endZ};
         const float want[6] = {expected.startX, expected.startY, expected.startZ,

@@ -15,27 +15,11 @@ protected:
     void SetUp() override {
         ViewportTest::SetUp();
         if (HasFatalFailure()) return;
-        // A part crossing the parting plane: its parting line is the square |x|, |z| <= 20.
-        vptest::AddBox(canvas, canvas->models, -20, -10, -20, 20, 10, 20);
-        canvas->partingOutline = {{-60, -60}, {60, -60}, {60, 60}, {-60, 60}};
-        canvas->camera.target = {0, 0, 0};
-        canvas->camera.distance = 220.0f;
-        canvas->camera.yawDeg = -90.0f;
-        canvas->camera.pitchDeg = -70.0f;
-        canvas->ResetHistory();  // the part and outline are the starting scene
+        vptest::PartAcrossPlane(canvas, -70.0f);  // the part and outline are the starting scene
         canvas->onSceneEdited = [this] { ++edits; };
     }
-    void Press(Vec3 world) {
-        const wxPoint p = vptest::Project(canvas, world);
-        guitest::SendMouse(canvas, wxEVT_LEFT_DOWN, p.x, p.y);
-    }
-    void Release(Vec3 world) {
-        const wxPoint p = vptest::Project(canvas, world);
-        wxMouseEvent up(wxEVT_LEFT_UP);
-        up.m_x = p.x;
-        up.m_y = p.y;
-        canvas->GetEventHandler()->ProcessEvent(up);
-    }
+    void Press(Vec3 world) { vptest::PressAt(canvas, world); }
+    void Release(Vec3 world) { vptest::ReleaseAt(canvas, world); }
     // Press on `from`, drag to `to` (the first motion after a press only records the position)
     // and let a frame carry out the pending edit drag.
     void Drag(Vec3 from, Vec3 to) {

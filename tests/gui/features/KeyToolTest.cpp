@@ -17,23 +17,12 @@ protected:
     void SetUp() override {
         ViewportTest::SetUp();
         if (HasFatalFailure()) return;
-        vptest::AddBox(canvas, canvas->models, -20, -10, -20, 20, 10, 20);
-        canvas->partingOutline = {{-60, -60}, {60, -60}, {60, 60}, {-60, 60}};
         // From below, so that the keys, which hang under the parting plane, face the camera.
-        canvas->camera.target = {0, 0, 0};
-        canvas->camera.distance = 220.0f;
-        canvas->camera.yawDeg = -90.0f;
-        canvas->camera.pitchDeg = 70.0f;
-        canvas->ResetHistory();
+        vptest::PartAcrossPlane(canvas, 70.0f);
     }
     void Click(InteractionMode mode, Vec3 world) {
         canvas->SetMode(mode);
-        const wxPoint p = vptest::Project(canvas, world);
-        guitest::SendMouse(canvas, wxEVT_LEFT_DOWN, p.x, p.y);
-        wxMouseEvent up(wxEVT_LEFT_UP);
-        up.m_x = p.x;
-        up.m_y = p.y;
-        canvas->GetEventHandler()->ProcessEvent(up);
+        vptest::ClickAt(canvas, world);
     }
     // Pixels of the last frame near the keys' colour.
     size_t KeyColouredPixels() {

@@ -4,7 +4,7 @@
 
 #include <TopExp_Explorer.hxx>
 
-#include "GuiTestSupport.h"
+#include "MainWindowTest.h"
 #include "TestSupport.h"
 #include "fixture/FixtureFile.h"
 #include "mould/PlaceShape.h"
@@ -14,44 +14,13 @@
 
 namespace {
 
-class AutoKeysWindowTest : public testing::Test {
+class AutoKeysWindowTest : public guitest::MainWindowTest {
 protected:
     void SetUp() override {
-        FixtureDefinition fixture;
-        const std::string bundled =
-            std::string(TESSAVY_BIN_DIR) + "/fixtures/default/Standard Block 120x40x120.fixture";
-        ASSERT_EQ(ReadFixtureFile(bundled, fixture).error(), "");
-        frame = new MainFrame(fixture);
-        frame->Show();
-        guitest::Pump(50);
+        MainWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         testsupport::WriteTextFile(dir.File("cube.stl"), testsupport::CubeStlText(0, 0, 0, 20));
     }
-    void TearDown() override {
-        if (frame) frame->Destroy();
-        guitest::Pump(20);
-    }
-    void Command(wxEventType type, int id) {
-        wxCommandEvent event(type, id);
-        event.SetEventObject(frame);
-        frame->GetEventHandler()->ProcessEvent(event);
-        guitest::Pump(20);
-    }
-    // Generates the mould and gives the volumes of half A and half B.
-    std::pair<double, double> Generate() {
-        Command(wxEVT_BUTTON, mainid::GenerateMould);
-        EXPECT_FALSE(messages.messages.empty());
-        if (!messages.messages.empty()) {
-            EXPECT_EQ(messages.messages.back().text, "Mould generated successfully.");
-        }
-        const std::vector<ModelObject>& halves = frame->GetViewport()->halves;
-        EXPECT_TRUE(halves[0].hasResult && halves[1].hasResult);
-        return {ShapeVolume(halves[0].resultShape), ShapeVolume(halves[1].resultShape)};
-    }
-
-    testsupport::ScopedSettingsFolder settings;
-    testsupport::TempDir dir;
-    MainFrame* frame = nullptr;
-    guitest::MessageRecorder messages;
 };
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "GuiTestSupport.h"
+#include "MainWindowTest.h"
 #include "TestSupport.h"
 #include "fixture/FixtureFile.h"
 #include "scene/Arrange.h"
@@ -16,29 +16,14 @@
 
 namespace {
 
-class AutoLayoutWindowTest : public testing::Test {
+class AutoLayoutWindowTest : public guitest::MainWindowTest {
 protected:
     void SetUp() override {
-        FixtureDefinition fixture;
-        const std::string bundled =
-            std::string(TESSAVY_BIN_DIR) + "/fixtures/default/Standard Block 120x40x120.fixture";
-        ASSERT_EQ(ReadFixtureFile(bundled, fixture).error(), "");
-        frame = new MainFrame(fixture);
-        frame->Show();
-        guitest::Pump(50);
+        MainWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         // Both cubes at their files' origin: on top of each other, wholly above the plane.
         testsupport::WriteTextFile(dir.File("cube.stl"), testsupport::CubeStlText(0, 0, 0, 20));
         testsupport::WriteTextFile(dir.File("small.stl"), testsupport::CubeStlText(0, 0, 0, 14));
-    }
-    void TearDown() override {
-        if (frame) frame->Destroy();
-        guitest::Pump(20);
-    }
-    void Button(int id) {
-        wxCommandEvent event(wxEVT_BUTTON, id);
-        event.SetEventObject(frame);
-        frame->GetEventHandler()->ProcessEvent(event);
-        guitest::Pump(20);
     }
     // A key press as the frame sees it before any child window.
     void Key(int code, int modifiers = 0) {
@@ -49,11 +34,6 @@ protected:
         frame->GetEventHandler()->ProcessEvent(event);
         guitest::Pump(20);
     }
-
-    testsupport::ScopedSettingsFolder settings;
-    testsupport::TempDir dir;
-    MainFrame* frame = nullptr;
-    guitest::MessageRecorder messages;
 };
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include <fstream>
 #include <functional>
 
-#include "GuiTestSupport.h"
+#include "MainWindowTest.h"
 #include "TestSupport.h"
 #include "fixture/FixtureFile.h"
 #include "shell/MainFrame.h"
@@ -92,9 +92,7 @@ TEST(AutoLayoutWalk, FromLaunchToTwoExportedHalvesInTwelveActions) {
     MainFrame* frame = nullptr;
     act("choose the fixture", [&] {
         FixtureDefinition fixture;
-        const std::string bundled =
-            std::string(TESSAVY_BIN_DIR) + "/fixtures/default/Standard Block 120x40x120.fixture";
-        ASSERT_EQ(ReadFixtureFile(bundled, fixture).error(), "");
+        ASSERT_EQ(ReadFixtureFile(guitest::BundledFixturePath(), fixture).error(), "");
         frame = new MainFrame(fixture);
         frame->Show();
     });

@@ -11,7 +11,7 @@
 #include <future>
 #include <string>
 
-#include "GuiTestSupport.h"
+#include "MainWindowTest.h"
 #include "TestSupport.h"
 #include "fixture/FixtureFile.h"
 #include "shell/MainFrame.h"
@@ -20,26 +20,17 @@
 
 namespace {
 
-class MouldChecksCardTest : public testing::Test {
+class MouldChecksCardTest : public guitest::MainWindowTest {
 protected:
     void SetUp() override {
-        FixtureDefinition fixture;
-        const std::string bundled =
-            std::string(TESSAVY_BIN_DIR) + "/fixtures/default/Standard Block 120x40x120.fixture";
-        ASSERT_EQ(ReadFixtureFile(bundled, fixture).error(), "");
-        frame = new MainFrame(fixture);
-        frame->Show();
-        guitest::Pump(50);
+        MainWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         // A 20 mm cube across the parting plane.
         testsupport::WriteTextFile(dir.File("cube.stl"), testsupport::CubeStlText(-10, -10, -10, 20));
         frame->ImportPath(dir.File("cube.stl"));
         card = frame->mouldChecks;
         ASSERT_NE(card, nullptr);
         ASSERT_EQ(frame->GetViewport()->models.size(), 1u);
-    }
-    void TearDown() override {
-        if (frame) frame->Destroy();
-        guitest::Pump(20);
     }
     void Choose(const wxString& material) {
         ASSERT_TRUE(card->materialChoice->SetStringSelection(material));
@@ -64,10 +55,6 @@ protected:
     static std::string Value(const wxTextCtrl* field) { return std::string(field->GetValue().utf8_str()); }
     const MouldSettings& Settings() const { return frame->GetViewport()->Document().mould; }
 
-    testsupport::ScopedSettingsFolder settings;
-    testsupport::TempDir dir;
-    guitest::MessageRecorder messages;
-    MainFrame* frame = nullptr;
     MouldChecksCard* card = nullptr;
 };
 

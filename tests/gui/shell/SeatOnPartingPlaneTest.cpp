@@ -2,7 +2,7 @@
 // floor in one step that Undo takes back; pressed again it changes nothing and adds no step.
 #include <gtest/gtest.h>
 
-#include "GuiTestSupport.h"
+#include "MainWindowTest.h"
 #include "PartingFixtures.h"
 #include "TestSupport.h"
 #include "fixture/FixtureFile.h"
@@ -14,33 +14,7 @@
 
 namespace {
 
-class SeatWindowTest : public testing::Test {
-protected:
-    void SetUp() override {
-        FixtureDefinition fixture;
-        const std::string bundled =
-            std::string(TESSAVY_BIN_DIR) + "/fixtures/default/Standard Block 120x40x120.fixture";
-        ASSERT_EQ(ReadFixtureFile(bundled, fixture).error(), "");
-        frame = new MainFrame(fixture);
-        frame->Show();
-        guitest::Pump(50);
-    }
-    void TearDown() override {
-        if (frame) frame->Destroy();
-        guitest::Pump(20);
-    }
-    void Button(int id) {
-        wxCommandEvent event(wxEVT_BUTTON, id);
-        event.SetEventObject(frame);
-        frame->GetEventHandler()->ProcessEvent(event);
-        guitest::Pump(20);
-    }
-
-    testsupport::ScopedSettingsFolder settings;
-    testsupport::TempDir dir;
-    MainFrame* frame = nullptr;
-    guitest::MessageRecorder messages;
-};
+using SeatWindowTest = guitest::MainWindowTest;
 
 }  // namespace
 

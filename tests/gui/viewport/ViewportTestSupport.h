@@ -122,6 +122,36 @@ inline wxPoint Project(GLCanvas* canvas, Vec3 world) {
     return {int(px), size.y - 1 - int(pyBottom)};
 }
 
+// A left press, a left release and both, at the window position of `world`.
+inline void PressAt(GLCanvas* canvas, Vec3 world) {
+    const wxPoint p = Project(canvas, world);
+    guitest::SendMouse(canvas, wxEVT_LEFT_DOWN, p.x, p.y);
+}
+inline void ReleaseAt(GLCanvas* canvas, Vec3 world) {
+    const wxPoint p = Project(canvas, world);
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.m_x = p.x;
+    up.m_y = p.y;
+    canvas->GetEventHandler()->ProcessEvent(up);
+}
+inline void ClickAt(GLCanvas* canvas, Vec3 world) {
+    PressAt(canvas, world);
+    ReleaseAt(canvas, world);
+}
+
+// The starting scene of the feature tool tests: a part crossing the parting plane, whose parting
+// line is the square |x|, |z| <= 20, in a 120 mm outline, seen from the front at `pitchDeg`
+// (negative: from above).
+inline void PartAcrossPlane(GLCanvas* canvas, float pitchDeg) {
+    AddBox(canvas, canvas->models, -20, -10, -20, 20, 10, 20);
+    canvas->partingOutline = {{-60, -60}, {60, -60}, {60, 60}, {-60, 60}};
+    canvas->camera.target = {0, 0, 0};
+    canvas->camera.distance = 220.0f;
+    canvas->camera.yawDeg = -90.0f;
+    canvas->camera.pitchDeg = pitchDeg;
+    canvas->ResetHistory();
+}
+
 // A frame holding one canvas; the log target records from before the canvas exists.
 class ViewportTest : public ::testing::Test {
 protected:
