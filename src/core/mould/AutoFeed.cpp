@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "mould/FeatureGeometry.h"
+#include "mould/FeatureKindOps.h"
 #include "mould/FeaturePlacement.h"
 #include "records/Alignment.h"
 #include "mould/FeedGeometry.h"
@@ -28,35 +29,15 @@ bool HasGate(const SceneDocument& document, int part) {
     return false;
 }
 
-// A keep-out in the plane: a segment with a radius around it.
-struct Capsule {
-    float ax, az, bx, bz, radius;
-};
+using Capsule = KeepOutCapsule;
 
 // Where the feed system runs in the plane: the sprue, every runner with its cold plug, every
 // gate with its sub-runner.
 std::vector<Capsule> FeedKeepOuts(const SceneDocument& document, const MouldParameters& p) {
     std::vector<Capsule> out;
-    const FeatureSet& f = document.features;
-    if (const std::optional<SprueFootprint> s = SprueFootprintOf(document, p); s && f.sprue.hasSprue)
-        out.push_back({s->ax, s->az, s->bx, s->bz, s->radius});
-    if (f.sprue.hasPartingPoint) {
-        const float sx = f.sprue.partingPosX, sz = f.sprue.partingPosZ;
-        for (const RunnerPoint& r : f.runnerPoints) {
-            const float length = std::hypot(r.pointX - sx, r.pointZ - sz);
-            float ex = r.pointX, ez = r.pointZ;
-            if (length > 1e-6f) {
-                ex += (r.pointX - sx) / length * p.runnerColdPlugDist;
-                ez += (r.pointZ - sz) / length * p.runnerColdPlugDist;
-            }
-            out.push_back({sx, sz, ex, ez, p.runnerDiameter / 2.0f});
-        }
-    }
-    for (const Gate& g : f.gates) {
-        const float ex = g.hasAttachPoint ? g.attachPoint.x : g.posX;
-        const float ez = g.hasAttachPoint ? g.attachPoint.z : g.posZ;
-        out.push_back({g.posX, g.posZ, ex, ez, std::max(p.gateDiameter, p.subRunnerDiameter) / 2.0f});
-    }
+    const KeepOutSlab everywhere{std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    for (const FeatureKindInfo& info : kKinds)
+        if (info.feeds && OpsOf(info.kind).keepOuts) OpsOf(info.kind).keepOuts(document, p, everywhere, out);
     return out;
 }
 

@@ -15,6 +15,7 @@
 
 #include "mould/CheckFigures.h"
 #include "mould/Cutters.h"
+#include "mould/FeatureKindOps.h"
 #include "mould/FeatureMeshes.h"
 #include "mould/Generation.h"
 #include "mould/GeometryLimits.h"
@@ -71,47 +72,12 @@ double Distance(const TopoDS_Shape& a, const TopoDS_Shape& b, bool& known) {
 std::vector<std::pair<std::string, TopoDS_Shape>> FeatureCutters(const SceneDocument& document,
                                                                   const MouldParameters& p, double backFaceY) {
     std::vector<std::pair<std::string, TopoDS_Shape>> tools;
-    auto add = [&](const std::string& name, const TopoDS_Shape& shape) {
+    const CutterSink add = [&](const std::string& name, const TopoDS_Shape& shape) {
         if (!shape.IsNull() && ShapeProblem(shape).empty()) tools.emplace_back(name, shape);
     };
-    const FeatureSet& f = document.features;
     try {
-        if (f.sprue.hasSprue && SprueProblem(f.sprue).empty()) {
-            const SprueCutters s = BuildSprueCutters(f.sprue);
-            add("the sprue", s.sprue);
-            add("the sprue", s.coldSlug);
-        }
-        for (size_t i = 0; f.sprue.hasPartingPoint && i < f.runnerPoints.size(); ++i) {
-            if (!RunnerProblem(f.sprue, f.runnerPoints[i], p).empty()) continue;
-            const RunnerCutters r =
-                BuildRunnerCutters(f.sprue, f.runnerPoints[i], p.runnerDiameter / 2.0f, p.runnerColdPlugDist);
-            add("runner " + std::to_string(i + 1), r.runner);
-            add("runner " + std::to_string(i + 1), r.coldPlug);
-        }
-        for (size_t i = 0; i < f.gates.size(); ++i) {
-            if (!GateProblem(f.gates[i], p).empty()) continue;
-            const GateCutters g = BuildGateCutters(PlanGate(f.gates[i], f, p));
-            add("gate " + std::to_string(i + 1), g.first);
-            add("gate " + std::to_string(i + 1), g.subRunner);
-        }
-        for (size_t i = 0; i < f.vents.size(); ++i) {
-            if (!f.vents[i].hasPath || !f.vents[i].hasCorners || !VentProblem(f.vents[i]).empty()) continue;
-            add("vent " + std::to_string(i + 1), BuildVentCutter(f.vents[i]));
-        }
-        const float ejectorRadius = p.ejectorDiameter / 2.0f;
-        for (size_t i = 0; EjectorsCut(ejectorRadius, p.ejectorLength) && WithinLimits(backFaceY) &&
-                           i < f.ejectors.size();
-             ++i) {
-            if (!EjectorProblem(f.ejectors[i], p).empty()) continue;
-            add("ejector " + std::to_string(i + 1),
-                BuildEjectorHole(f.ejectors[i], ejectorRadius, p.ejectorLength, backFaceY));
-        }
-        // A key's pocket in half B (the key itself stands in it once the mould is closed).
-        const KeyDimensions keySize = KeyDimensionsOf(p);
-        for (size_t i = 0; KeyDimensionsProblem(keySize).empty() && i < f.keys.size(); ++i) {
-            if (!KeyProblem(f.keys[i], p).empty()) continue;
-            add("key " + std::to_string(i + 1), BuildKeyPocket(f.keys[i], keySize));
-        }
+        for (const FeatureKindInfo& info : kKinds)
+            if (OpsOf(info.kind).cutters) OpsOf(info.kind).cutters(document, p, backFaceY, add);
     } catch (const Standard_Failure&) {
     }
     return tools;

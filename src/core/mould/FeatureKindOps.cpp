@@ -1,10 +1,17 @@
 #include "mould/FeatureKindOps.h"
 
+#include <TopoDS_Shape.hxx>
+
+#include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <optional>
 
 #include "mould/CoolingChannels.h"
+#include "mould/Cutters.h"
 #include "mould/FeatureGeometry.h"
 #include "mould/FeatureMeshes.h"
+#include "mould/FeedGeometry.h"
 #include "mould/GeometryLimits.h"
 #include "mould/KeyPlacement.h"
 #include "mould/RegistrationKeys.h"
@@ -81,6 +88,129 @@ std::vector<std::pair<Vec3, Colour>> SprueMarkers(const FeatureSet& f) {
     return {{At(f.sprue.partingPosX, f.sprue.partingPosY, f.sprue.partingPosZ), KindInfo(FeatureKind::Runner).colour}};
 }
 
+std::string Numbered(const char* noun, size_t i) { return std::string(noun) + " " + std::to_string(i + 1); }
+
+// The cutters, as generation builds them, of the records it would build.
+void SprueCutterSolids(const SceneDocument& d, const MouldParameters&, double, const CutterSink& add) {
+    const Sprue& s = d.features.sprue;
+    if (!s.hasSprue || !SprueProblem(s).empty()) return;
+    const SprueCutters c = BuildSprueCutters(s);
+    add("the sprue", c.sprue);
+    add("the sprue", c.coldSlug);
+}
+void RunnerCutterSolids(const SceneDocument& d, const MouldParameters& p, double, const CutterSink& add) {
+    const FeatureSet& f = d.features;
+    for (size_t i = 0; f.sprue.hasPartingPoint && i < f.runnerPoints.size(); ++i) {
+        if (!RunnerProblem(f.sprue, f.runnerPoints[i], p).empty()) continue;
+        const RunnerCutters r =
+            BuildRunnerCutters(f.sprue, f.runnerPoints[i], p.runnerDiameter / 2.0f, p.runnerColdPlugDist);
+        add(Numbered("runner", i), r.runner);
+        add(Numbered("runner", i), r.coldPlug);
+    }
+}
+void GateCutterSolids(const SceneDocument& d, const MouldParameters& p, double, const CutterSink& add) {
+    const FeatureSet& f = d.features;
+    for (size_t i = 0; i < f.gates.size(); ++i) {
+        if (!GateProblem(f.gates[i], p).empty()) continue;
+        const GateCutters g = BuildGateCutters(PlanGate(f.gates[i], f, p));
+        add(Numbered("gate", i), g.first);
+        add(Numbered("gate", i), g.subRunner);
+    }
+}
+void VentCutterSolids(const SceneDocument& d, const MouldParameters&, double, const CutterSink& add) {
+    const FeatureSet& f = d.features;
+    for (size_t i = 0; i < f.vents.size(); ++i) {
+        if (!f.vents[i].hasPath || !f.vents[i].hasCorners || !VentProblem(f.vents[i]).empty()) continue;
+        add(Numbered("vent", i), BuildVentCutter(f.vents[i]));
+    }
+}
+void EjectorCutterSolids(const SceneDocument& d, const MouldParameters& p, double backFaceY, const CutterSink& add) {
+    const FeatureSet& f = d.features;
+    const float radius = p.ejectorDiameter / 2.0f;
+    if (!EjectorsCut(radius, p.ejectorLength) || !WithinLimits(backFaceY)) return;
+    for (size_t i = 0; i < f.ejectors.size(); ++i) {
+        if (!EjectorProblem(f.ejectors[i], p).empty()) continue;
+        add(Numbered("ejector", i), BuildEjectorHole(f.ejectors[i], radius, p.ejectorLength, backFaceY));
+    }
+}
+// A key's pocket in half B (the key itself stands in it once the mould is closed).
+void KeyCutterSolids(const SceneDocument& d, const MouldParameters& p, double, const CutterSink& add) {
+    const FeatureSet& f = d.features;
+    const KeyDimensions size = KeyDimensionsOf(p);
+    if (!KeyDimensionsProblem(size).empty()) return;
+    for (size_t i = 0; i < f.keys.size(); ++i) {
+        if (!KeyProblem(f.keys[i], p).empty()) continue;
+        add(Numbered("key", i), BuildKeyPocket(f.keys[i], size));
+    }
+}
+
+// Each record's cutter as a segment with its radius, seen from above: a conservative keep-out, as
+// it runs there at any height while most of them meet the parting plane.
+void SprueKeepOuts(const SceneDocument& d, const MouldParameters& p, const KeepOutSlab&,
+                   std::vector<KeepOutCapsule>& out) {
+    if (!d.features.sprue.hasSprue) return;
+    if (const std::optional<SprueFootprint> s = SprueFootprintOf(d, p))
+        out.push_back({s->ax, s->az, s->bx, s->bz, s->radius});
+}
+// A runner from the sprue's parting point through its point on to the end of its cold plug.
+void RunnerKeepOuts(const SceneDocument& d, const MouldParameters& p, const KeepOutSlab&,
+                    std::vector<KeepOutCapsule>& out) {
+    const FeatureSet& f = d.features;
+    if (!f.sprue.hasPartingPoint) return;
+    const float sx = f.sprue.partingPosX, sz = f.sprue.partingPosZ;
+    const float plug = std::max(p.runnerColdPlugDist, 0.0f);
+    for (const RunnerPoint& r : f.runnerPoints) {
+        const float length = std::hypot(r.pointX - sx, r.pointZ - sz);
+        float ex = r.pointX, ez = r.pointZ;
+        if (length > 1e-6f) {
+            ex += (r.pointX - sx) / length * plug;
+            ez += (r.pointZ - sz) / length * plug;
+        }
+        out.push_back({sx, sz, ex, ez, p.runnerDiameter / 2.0f});
+    }
+}
+// A gate from its point to where its sub-runner meets the runners.
+void GateKeepOuts(const SceneDocument& d, const MouldParameters& p, const KeepOutSlab&,
+                  std::vector<KeepOutCapsule>& out) {
+    for (const Gate& g : d.features.gates) {
+        const float ex = g.hasAttachPoint ? g.attachPoint.x : g.posX;
+        const float ez = g.hasAttachPoint ? g.attachPoint.z : g.posZ;
+        out.push_back({g.posX, g.posZ, ex, ez, std::max(p.gateDiameter, p.subRunnerDiameter) / 2.0f});
+    }
+}
+void VentKeepOuts(const SceneDocument& d, const MouldParameters& p, const KeepOutSlab&,
+                  std::vector<KeepOutCapsule>& out) {
+    const float half = std::max(p.ventWidth, p.ventLength) / 2.0f;
+    for (const Vent& v : d.features.vents) {
+        if (!v.hasPath) continue;
+        out.push_back({v.pathStart.x, v.pathStart.z, v.pathEnd.x, v.pathEnd.z,
+                       half + std::max(v.overrunStart, v.overrunEnd)});
+    }
+}
+void EjectorKeepOuts(const SceneDocument& d, const MouldParameters& p, const KeepOutSlab&,
+                     std::vector<KeepOutCapsule>& out) {
+    for (const Ejector& e : d.features.ejectors) out.push_back({e.posX, e.posZ, e.posX, e.posZ, p.ejectorDiameter / 2.0f});
+}
+// A key by the rim of its pocket.
+void KeyKeepOuts(const SceneDocument& d, const MouldParameters& p, const KeepOutSlab&,
+                 std::vector<KeepOutCapsule>& out) {
+    const float radius = static_cast<float>(KeyPocket(KeyDimensionsOf(p)).baseRadius);
+    for (const RegistrationKey& k : d.features.keys) out.push_back({k.posX, k.posZ, k.posX, k.posZ, radius});
+}
+// A cooling channel runs through the block from face to face: its whole line, where it passes
+// through the slab.
+void ChannelKeepOuts(const SceneDocument& d, const MouldParameters& p, const KeepOutSlab& slab,
+                     std::vector<KeepOutCapsule>& out) {
+    const float radius = p.channelDiameter / 2.0f;
+    for (const Channel& c : d.features.channels) {
+        if (std::max(c.startY, c.endY) + radius < slab.bottom || std::min(c.startY, c.endY) - radius > slab.top)
+            continue;
+        const float dx = c.endX - c.startX, dz = c.endZ - c.startZ, length = std::hypot(dx, dz);
+        const float reach = length > 1e-6f ? 1000.0f / length : 0.0f;
+        out.push_back({c.startX - dx * reach, c.startZ - dz * reach, c.endX + dx * reach, c.endZ + dz * reach, radius});
+    }
+}
+
 const FeatureKindOps kOps[] = {
     {FeatureKind::Sprue, [](const FeatureSet& f) -> size_t { return f.sprue.hasSprue ? 1 : 0; },
      [](const FeatureSet& f, size_t) { return At(f.sprue.worldPosX, f.sprue.worldPosY, f.sprue.worldPosZ); },
@@ -99,7 +229,7 @@ const FeatureKindOps kOps[] = {
      },
      nullptr, kSpruePickTolerance, true,
      [](const FeatureSet& f, size_t, const MouldParameters&) { return SprueProblem(f.sprue); }, nullptr,
-     nullptr, nullptr, nullptr, SprueDisplay, SprueMarkers},
+     nullptr, nullptr, nullptr, SprueDisplay, SprueMarkers, nullptr, nullptr, SprueCutterSolids, SprueKeepOuts},
     {FeatureKind::Runner, [](const FeatureSet& f) { return f.runnerPoints.size(); },
      [](const FeatureSet& f, size_t i) {
          const RunnerPoint& r = f.runnerPoints[i];
@@ -116,7 +246,7 @@ const FeatureKindOps kOps[] = {
      [](SceneDocument& d, int i, const SurfaceHit& hit, const MouldParameters&) {
          return MoveRunnerPoint(d, i, hit.point);
      },
-     RunnerDisplay, nullptr},
+     RunnerDisplay, nullptr, nullptr, nullptr, RunnerCutterSolids, RunnerKeepOuts},
     {FeatureKind::Gate, [](const FeatureSet& f) { return f.gates.size(); },
      [](const FeatureSet& f, size_t i) { return At(f.gates[i].posX, f.gates[i].posY, f.gates[i].posZ); },
      [](const FeatureSet& f, size_t i) { return f.gates[i].parentIndex; },
@@ -130,7 +260,8 @@ const FeatureKindOps kOps[] = {
          return true;
      },
      [](SceneDocument& d, int i, const SurfaceHit& hit, const MouldParameters&) { return MoveGate(d, i, hit); },
-     GateDisplay, nullptr, nullptr, [](FeatureSet& f, int model) { ForgetPartIn(f.gates, model); }},
+     GateDisplay, nullptr, nullptr, [](FeatureSet& f, int model) { ForgetPartIn(f.gates, model); },
+     GateCutterSolids, GateKeepOuts},
     {FeatureKind::Vent, [](const FeatureSet& f) { return f.vents.size(); },
      [](const FeatureSet& f, size_t i) { return At(f.vents[i].posX, f.vents[i].posY, f.vents[i].posZ); },
      [](const FeatureSet& f, size_t i) { return f.vents[i].parentIndex; },
@@ -145,7 +276,8 @@ const FeatureKindOps kOps[] = {
      [](SceneDocument& d, int i, const SurfaceHit& hit, const MouldParameters& p) {
          return MoveVent(d, i, hit, VentParametersOf(p));
      },
-     VentDisplay, nullptr, nullptr, [](FeatureSet& f, int model) { ForgetPartIn(f.vents, model); }},
+     VentDisplay, nullptr, nullptr, [](FeatureSet& f, int model) { ForgetPartIn(f.vents, model); },
+     VentCutterSolids, VentKeepOuts},
     {FeatureKind::Ejector, [](const FeatureSet& f) { return f.ejectors.size(); },
      [](const FeatureSet& f, size_t i) { return At(f.ejectors[i].posX, f.ejectors[i].posY, f.ejectors[i].posZ); },
      [](const FeatureSet& f, size_t i) { return f.ejectors[i].parentIndex; },
@@ -161,7 +293,8 @@ const FeatureKindOps kOps[] = {
      [](SceneDocument& d, int i, const SurfaceHit& hit, const MouldParameters&) {
          return MoveEjector(d, i, hit.point);
      },
-     EjectorDisplay, nullptr, nullptr, [](FeatureSet& f, int model) { ForgetPartIn(f.ejectors, model); }},
+     EjectorDisplay, nullptr, nullptr, [](FeatureSet& f, int model) { ForgetPartIn(f.ejectors, model); },
+     EjectorCutterSolids, EjectorKeepOuts},
     {FeatureKind::Key, [](const FeatureSet& f) { return f.keys.size(); },
      [](const FeatureSet& f, size_t i) { return At(f.keys[i].posX, 0.0f, f.keys[i].posZ); },
      [](const FeatureSet&, size_t) { return -1; }, [](FeatureSet& f, size_t i) { EraseAt(f.keys, i); },
@@ -171,7 +304,7 @@ const FeatureKindOps kOps[] = {
      InsideOutlineTarget,
      [](SceneDocument& d, const SurfaceHit& hit, const MouldParameters&) { return PlaceKey(d, hit.point); },
      [](SceneDocument& d, int i, const SurfaceHit& hit, const MouldParameters&) { return MoveKey(d, i, hit.point); },
-     KeyDisplay, nullptr},
+     KeyDisplay, nullptr, nullptr, nullptr, KeyCutterSolids, KeyKeepOuts},
     {FeatureKind::Channel, [](const FeatureSet& f) { return f.channels.size(); },
      [](const FeatureSet& f, size_t i) {
          const Channel& c = f.channels[i];
@@ -187,7 +320,8 @@ const FeatureKindOps kOps[] = {
      ChannelDisplay, nullptr,
      [](SceneDocument& d, const SurfaceHit& first, const SurfaceHit& second, const MouldParameters&) {
          return PlaceChannelBetween(d, first, second);
-     }},
+     },
+     nullptr, nullptr, ChannelKeepOuts},
 };
 static_assert(std::size(kOps) == kFeatureKindCount, "one operations entry per feature kind");
 

@@ -4,6 +4,7 @@
 // how one is removed, and what generation refuses in it. The consumers loop over the kinds and
 // call these instead of naming kinds.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,20 @@
 #include "records/Features.h"
 #include "records/MouldParameters.h"
 #include "records/FeatureKinds.h"
+
+class TopoDS_Shape;
+
+// A keep-out seen from above: a segment in (x, z) with a radius around it.
+struct KeepOutCapsule {
+    float ax, az, bx, bz, radius;
+};
+// The heights (y) a keep-out is asked for: a kind that runs through the block (a channel) keeps
+// out only where it passes through them.
+struct KeepOutSlab {
+    float top, bottom;
+};
+// Receives a kind's cutter solids, each with the name messages give it ("gate 2").
+using CutterSink = std::function<void(const std::string& name, const TopoDS_Shape& shape)>;
 
 // A kind's preview: per mesh style of its table entry, the meshes (one entry per record, empty
 // where a record has none); per line style, a line list (x, y, z per vertex, two per segment).
@@ -67,6 +82,15 @@ struct FeatureKindOps {
     // Part `model` is deleted: the records that belong to it go with it, those of later parts
     // follow the renumbering. Null for a kind whose records belong to no part.
     void (*forgetPart)(FeatureSet& features, int model) = nullptr;
+    // The solids generation cuts for the kind's records that pass its limits, as other features
+    // must keep clear of them (ejector holes run down to `backFaceY`); null for a kind others need
+    // not keep clear of. Kernel exceptions reach the caller.
+    void (*cutters)(const SceneDocument& document, const MouldParameters& parameters, double backFaceY,
+                    const CutterSink& add) = nullptr;
+    // The records as capsules with the radius of their cutters, seen from above: where each cutter
+    // runs at any height within `slab`.
+    void (*keepOuts)(const SceneDocument& document, const MouldParameters& parameters, const KeepOutSlab& slab,
+                     std::vector<KeepOutCapsule>& out) = nullptr;
 };
 
 const FeatureKindOps& OpsOf(FeatureKind kind);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "mould/FeatureGeometry.h"
+#include "mould/FeatureKindOps.h"
 #include "mould/FeatureMeshes.h"
 #include "mould/FeaturePlacement.h"
 #include "mould/FeedGeometry.h"
@@ -20,10 +21,7 @@ float SegmentDistance(float px, float pz, float ax, float az, float bx, float bz
     return std::hypot(px - (ax + t * dx), pz - (az + t * dz));
 }
 
-// A keep-out in the plane: a segment with a radius around it.
-struct Capsule {
-    float ax, az, bx, bz, radius;
-};
+using Capsule = KeepOutCapsule;
 
 // A part's triangle seen from above, with its box in (x, z).
 struct FlatTriangle {
@@ -82,53 +80,6 @@ void AddPartTriangles(const SceneDocument& document, float depth, std::vector<Fl
     }
 }
 
-// The features as segments with the radius of their cutters, seen from above. Each runs where its
-// cutter runs in any height: a conservative keep-out, as most of them meet the parting plane.
-void AddFeatureCapsules(const SceneDocument& document, const MouldParameters& p, float keyRadius, float top,
-                        float bottom, std::vector<Capsule>& out) {
-    const FeatureSet& f = document.features;
-    if (f.sprue.hasSprue) {
-        if (const std::optional<SprueFootprint> s = SprueFootprintOf(document, p))
-            out.push_back({s->ax, s->az, s->bx, s->bz, s->radius});
-    }
-    if (f.sprue.hasPartingPoint) {
-        const float sx = f.sprue.partingPosX, sz = f.sprue.partingPosZ;
-        for (const RunnerPoint& r : f.runnerPoints) {
-            const float length = std::hypot(r.pointX - sx, r.pointZ - sz);
-            float ex = r.pointX, ez = r.pointZ;
-            if (length > 1e-6f) {
-                ex += (r.pointX - sx) / length * std::max(p.runnerColdPlugDist, 0.0f);
-                ez += (r.pointZ - sz) / length * std::max(p.runnerColdPlugDist, 0.0f);
-            }
-            out.push_back({sx, sz, ex, ez, p.runnerDiameter / 2.0f});
-        }
-    }
-    for (const Gate& g : f.gates) {
-        const float ex = g.hasAttachPoint ? g.attachPoint.x : g.posX;
-        const float ez = g.hasAttachPoint ? g.attachPoint.z : g.posZ;
-        out.push_back({g.posX, g.posZ, ex, ez, std::max(p.gateDiameter, p.subRunnerDiameter) / 2.0f});
-    }
-    for (const Vent& v : f.vents) {
-        if (!v.hasPath) continue;
-        const float half = std::max(p.ventWidth, p.ventLength) / 2.0f;
-        out.push_back({v.pathStart.x, v.pathStart.z, v.pathEnd.x, v.pathEnd.z,
-                       half + std::max(v.overrunStart, v.overrunEnd)});
-    }
-    for (const Ejector& e : f.ejectors) out.push_back({e.posX, e.posZ, e.posX, e.posZ, p.ejectorDiameter / 2.0f});
-    for (const RegistrationKey& k : f.keys) out.push_back({k.posX, k.posZ, k.posX, k.posZ, keyRadius});
-    // A cooling channel runs through the block from face to face: its whole line, where it passes
-    // through the slab of the pockets (`bottom`..`top` in y).
-    const float channelRadius = p.channelDiameter / 2.0f;
-    for (const Channel& c : f.channels) {
-        if (std::max(c.startY, c.endY) + channelRadius < bottom || std::min(c.startY, c.endY) - channelRadius > top)
-            continue;
-        const float dx = c.endX - c.startX, dz = c.endZ - c.startZ, length = std::hypot(dx, dz);
-        const float reach = length > 1e-6f ? 1000.0f / length : 0.0f;
-        out.push_back({c.startX - dx * reach, c.startZ - dz * reach, c.endX + dx * reach, c.endZ + dz * reach,
-                       channelRadius});
-    }
-}
-
 KeepOuts CollectKeepOuts(const SceneDocument& document, const MouldParameters& parameters,
                          const KeyDimensions& dimensions) {
     KeepOuts k;
@@ -136,8 +87,11 @@ KeepOuts CollectKeepOuts(const SceneDocument& document, const MouldParameters& p
     if (k.outline.size() < 3) k.outline = BuildPartingOutline(document.halves);
     const KeyFrustum pocket = KeyPocket(dimensions);
     k.reach = static_cast<float>(pocket.baseRadius) + kKeyMargin;
-    AddFeatureCapsules(document, parameters, static_cast<float>(pocket.baseRadius), kKeyMargin,
-                       -static_cast<float>(pocket.depth) - kKeyMargin, k.capsules);
+    // Every feature where it runs through the slab of the pocket, from the margin above the
+    // parting plane down to the margin below the pocket's floor.
+    const KeepOutSlab slab{kKeyMargin, -static_cast<float>(pocket.depth) - kKeyMargin};
+    for (const FeatureKindInfo& info : kKinds)
+        if (OpsOf(info.kind).keepOuts) OpsOf(info.kind).keepOuts(document, parameters, slab, k.capsules);
     AddPartTriangles(document, static_cast<float>(pocket.depth), k.triangles);
     return k;
 }

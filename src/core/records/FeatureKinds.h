@@ -209,6 +209,9 @@ struct FeatureKindInfo {
     // What generation does with each half: every kind but one cuts the same tool from both halves;
     // a registration key adds its own solid to half A and cuts a pocket into half B.
     bool addsToHalfA = false;
+    // The melt flows through it (the feed system: sprue, runners, gates); Auto Ejectors keeps its
+    // pins clear of these.
+    bool feeds = false;
 };
 
 namespace feature_kinds_detail {
@@ -260,7 +263,8 @@ inline constexpr std::array<FeatureKindInfo, kFeatureKindCount> kKinds = {{
      .colour = feature_kinds_detail::kSprue,
      .markerScale = 2.25f,
      .meshStyles = feature_kinds_detail::kSprueMeshes,
-     .lineStyles = feature_kinds_detail::kSprueLines},
+     .lineStyles = feature_kinds_detail::kSprueLines,
+     .feeds = true},
     {.kind = FeatureKind::Runner,
      .name = "Runner",
      .plural = "Runners",
@@ -281,7 +285,8 @@ inline constexpr std::array<FeatureKindInfo, kFeatureKindCount> kKinds = {{
      .colour = feature_kinds_detail::kRunner,
      .markerScale = 1.5f,
      .meshStyles = feature_kinds_detail::kRunnerMeshes,
-     .lineStyles = feature_kinds_detail::kRunnerLines},
+     .lineStyles = feature_kinds_detail::kRunnerLines,
+     .feeds = true},
     {.kind = FeatureKind::Gate,
      .name = "Gate",
      .plural = "Gates",
@@ -302,7 +307,8 @@ inline constexpr std::array<FeatureKindInfo, kFeatureKindCount> kKinds = {{
      .colour = feature_kinds_detail::kGate,
      .markerScale = 1.5f,
      .meshStyles = feature_kinds_detail::kGateMeshes,
-     .lineStyles = feature_kinds_detail::kGateLines},
+     .lineStyles = feature_kinds_detail::kGateLines,
+     .feeds = true},
     {.kind = FeatureKind::Vent,
      .name = "Vent",
      .plural = "Vents",
