@@ -12,13 +12,6 @@
 
 namespace {
 
-float SegmentDistance(float px, float pz, float ax, float az, float bx, float bz) {
-    const float dx = bx - ax, dz = bz - az;
-    const float len2 = dx * dx + dz * dz;
-    const float t = len2 < 1e-10f ? 0.0f : std::clamp(((px - ax) * dx + (pz - az) * dz) / len2, 0.0f, 1.0f);
-    return std::hypot(px - (ax + t * dx), pz - (az + t * dz));
-}
-
 std::string Counted(int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -217,7 +210,7 @@ AutoEjectorResult AutoEjectors(SceneDocument& document, const MouldParameters& p
         // every point of the outline lies near it, yet the underside below is a fine place to push.)
         auto fits = [&](float x, float z, Vec3& top) {
             for (const Capsule& c : keepOuts)
-                if (SegmentDistance(x, z, c.ax, c.az, c.bx, c.bz) < c.radius + radius) return false;
+                if (PlanSegmentDistance(x, z, c.ax, c.az, c.bx, c.bz) < c.radius + radius) return false;
             for (const Ejector& e : document.features.ejectors)
                 if (std::hypot(e.posX - x, e.posZ - z) < diameter) return false;
             return PinTop(model, bottomY, x, z, radius, top);

@@ -346,3 +346,10 @@ std::string EditStepName(FeatureKind kind) { return std::string("Edit ") + KindI
 std::string ClearStepName(FeatureKind kind) {
     return KindInfo(kind).single ? RemoveStepName(kind) : std::string("Clear ") + KindInfo(kind).plural;
 }
+
+float PlanSegmentDistance(float px, float pz, float ax, float az, float bx, float bz) {
+    const float dx = bx - ax, dz = bz - az;
+    const float len2 = dx * dx + dz * dz;
+    const float t = len2 < 1e-10f ? 0.0f : std::clamp(((px - ax) * dx + (pz - az) * dz) / len2, 0.0f, 1.0f);
+    return std::hypot(px - (ax + t * dx), pz - (az + t * dz));
+}

@@ -23,6 +23,8 @@ class TopoDS_Shape;
 struct KeepOutCapsule {
     float ax, az, bx, bz, radius;
 };
+// The distance in plan from (px, pz) to the segment from (ax, az) to (bx, bz).
+float PlanSegmentDistance(float px, float pz, float ax, float az, float bx, float bz);
 // The heights (y) a keep-out is asked for: a kind that runs through the block (a channel) keeps
 // out only where it passes through them.
 struct KeepOutSlab {

@@ -14,13 +14,6 @@
 
 namespace {
 
-float SegmentDistance(float px, float pz, float ax, float az, float bx, float bz) {
-    const float dx = bx - ax, dz = bz - az;
-    const float len2 = dx * dx + dz * dz;
-    const float t = len2 < 1e-10f ? 0.0f : std::clamp(((px - ax) * dx + (pz - az) * dz) / len2, 0.0f, 1.0f);
-    return std::hypot(px - (ax + t * dx), pz - (az + t * dz));
-}
-
 using Capsule = KeepOutCapsule;
 
 // A part's triangle seen from above, with its box in (x, z).
@@ -38,9 +31,9 @@ float TriangleDistance(const FlatTriangle& t, float px, float pz) {
     }
     if ((sides[0] >= 0 && sides[1] >= 0 && sides[2] >= 0) || (sides[0] <= 0 && sides[1] <= 0 && sides[2] <= 0))
         return 0.0f;
-    float d = SegmentDistance(px, pz, t.x[0], t.z[0], t.x[1], t.z[1]);
-    d = std::min(d, SegmentDistance(px, pz, t.x[1], t.z[1], t.x[2], t.z[2]));
-    return std::min(d, SegmentDistance(px, pz, t.x[2], t.z[2], t.x[0], t.z[0]));
+    float d = PlanSegmentDistance(px, pz, t.x[0], t.z[0], t.x[1], t.z[1]);
+    d = std::min(d, PlanSegmentDistance(px, pz, t.x[1], t.z[1], t.x[2], t.z[2]));
+    return std::min(d, PlanSegmentDistance(px, pz, t.x[2], t.z[2], t.x[0], t.z[0]));
 }
 
 // Everything a key's pocket must keep clear of, seen from above.
@@ -107,7 +100,7 @@ bool Clear(const KeepOuts& k, const std::vector<const FlatTriangle*>& triangles,
         if ((bx - ax) * (z - az) - (bz - az) * (x - ax) < k.reach * length) return false;
     }
     for (const Capsule& c : k.capsules)
-        if (SegmentDistance(x, z, c.ax, c.az, c.bx, c.bz) < k.reach + c.radius) return false;
+        if (PlanSegmentDistance(x, z, c.ax, c.az, c.bx, c.bz) < k.reach + c.radius) return false;
     for (const FlatTriangle* t : triangles)
         if (TriangleDistance(*t, x, z) < k.reach) return false;
     return true;

@@ -57,6 +57,20 @@ M3 TurnUp(const D3& d) {
     return AxisRotation(Cross(d, up), std::acos(c));
 }
 
+// Triangle t's corners, its normal (not unit) and twice its area (0 for a degenerate one).
+struct Corners {
+    const float *a, *b, *c;
+    D3 n;
+    double twice;
+};
+Corners CornersOf(const std::vector<float>& p, const std::vector<std::uint32_t>& indices, size_t t) {
+    Corners k{&p[3 * indices[t]], &p[3 * indices[t + 1]], &p[3 * indices[t + 2]], {}, 0.0};
+    k.n = Cross({double(k.b[0]) - k.a[0], double(k.b[1]) - k.a[1], double(k.b[2]) - k.a[2]},
+                {double(k.c[0]) - k.a[0], double(k.c[1]) - k.a[1], double(k.c[2]) - k.a[2]});
+    k.twice = std::sqrt(Dot(k.n, k.n));
+    return k;
+}
+
 // What the quick sweep needs of each triangle.
 struct Facets {
     std::vector<D3> normal, centroid;
@@ -67,13 +81,11 @@ struct Facets {
 Facets FacetsOf(const std::vector<float>& p, const std::vector<std::uint32_t>& indices) {
     Facets f;
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
-        const float* a = &p[3 * indices[t]];
-        const float* b = &p[3 * indices[t + 1]];
-        const float* c = &p[3 * indices[t + 2]];
-        const D3 n = Cross({double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]},
-                           {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]});
-        const double twice = std::sqrt(Dot(n, n));
-        if (!(twice > 0.0)) continue;
+        const Corners tri = CornersOf(p, indices, t);
+        if (!(tri.twice > 0.0)) continue;
+        const float *a = tri.a, *b = tri.b, *c = tri.c;
+        const D3& n = tri.n;
+        const double twice = tri.twice;
         f.normal.push_back({n[0] / twice, n[1] / twice, n[2] / twice});
         f.centroid.push_back({(double(a[0]) + b[0] + c[0]) / 3.0, (double(a[1]) + b[1] + c[1]) / 3.0,
                               (double(a[2]) + b[2] + c[2]) / 3.0});
@@ -182,13 +194,11 @@ double SureUndercutAsItLies(const std::vector<float>& p, const std::vector<std::
     std::vector<std::pair<double, double>> down, up;
     double below = 0.0;
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
-        const float* a = &p[3 * indices[t]];
-        const float* b = &p[3 * indices[t + 1]];
-        const float* c = &p[3 * indices[t + 2]];
-        const D3 n = Cross({double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]},
-                           {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]});
-        const double twice = std::sqrt(Dot(n, n));
-        if (!(twice > 0.0)) continue;
+        const Corners tri = CornersOf(p, indices, t);
+        if (!(tri.twice > 0.0)) continue;
+        const float *a = tri.a, *b = tri.b, *c = tri.c;
+        const D3& n = tri.n;
+        const double twice = tri.twice;
         const double ny = n[1] / twice;
         if (ny <= -required - 1e-6) {
             down.push_back({std::min({a[1], b[1], c[1]}) - slack, 0.5 * twice});
