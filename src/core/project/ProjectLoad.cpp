@@ -15,8 +15,8 @@ namespace {
 std::optional<ModelObject> Import(const std::string& path, const ImportOptions& options,
                                   const ProjectLoadCallbacks& callbacks) {
     ImportedModel imported = BuildImportedModel(path, options);
-    if (!imported.error.empty()) {
-        if (callbacks.onWarning) callbacks.onWarning(ImportMessageText(path, imported.error));
+    if (!imported.outcome.ok()) {
+        if (callbacks.onWarning) callbacks.onWarning(ImportMessageText(path, imported.outcome.error()));
         return std::nullopt;
     }
     return std::move(imported.object);

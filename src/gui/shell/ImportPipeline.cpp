@@ -63,7 +63,7 @@ ImportedModel LoadWithDialog(std::unique_ptr<wxProgressDialog>& dialogHolder,
         if (job->progress.Cancelled() && wxGetLocalTimeMillis() - cancelledAt > 3000) {
             worker.detach();
             ImportedModel cancelled;
-            cancelled.error = kImportCancelledMessage;
+            cancelled.outcome = Error{kImportCancelledMessage};
             return cancelled;
         }
         wxMilliSleep(30);
@@ -71,7 +71,7 @@ ImportedModel LoadWithDialog(std::unique_ptr<wxProgressDialog>& dialogHolder,
     worker.join();
     if (job->progress.Cancelled()) {
         ImportedModel cancelled;
-        cancelled.error = kImportCancelledMessage;
+        cancelled.outcome = Error{kImportCancelledMessage};
         return cancelled;
     }
     return std::move(job->model);
@@ -103,10 +103,10 @@ void RunImport(GLCanvas* viewport, const std::string& path, const HalfTransform*
     std::unique_ptr<wxProgressDialog> dialog;
     if (!isHalf) dialog = makeDialog();
     ImportedModel model = LoadWithDialog(dialog, makeDialog, isHalf ? 400 : 0, path, options);
-    if (model.error == kImportCancelledMessage) return;  // the user's choice: nothing to report
-    if (!model.error.empty()) {
+    if (model.outcome.error() == kImportCancelledMessage) return;  // the user's choice: nothing to report
+    if (!model.outcome.ok()) {
         dialog.reset();
-        ShowMessage(ImportMessageText(path, model.error), "Import failed", wxOK | wxICON_ERROR, viewport);
+        ShowMessage(ImportMessageText(path, model.outcome.error()), "Import failed", wxOK | wxICON_ERROR, viewport);
         return;
     }
 

@@ -411,7 +411,7 @@ TEST(AutoLayout, GearExampleArrangedFedAndEjected) {
     const std::filesystem::path path = std::filesystem::path(TESSAVY_BIN_DIR) / "examples" / "gear_blank.stl";
     if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is missing; build the tessavy_examples target";
     const ModelLoadResult loaded = LoadModelFile(path.string(), ImportOptions{});
-    ASSERT_TRUE(loaded.error.empty()) << loaded.error;
+    ASSERT_TRUE(loaded.outcome.ok()) << loaded.outcome.error();
     ASSERT_EQ(loaded.meshes.size(), 1u);
     SceneDocument d = Block();
     ModelObject gear;
