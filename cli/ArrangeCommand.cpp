@@ -72,8 +72,8 @@ int RunArrangeCommand(int argc, char** argv) {
         // Turned first: the orientation decides the footprint Arrange lays out.
         if (orient) PrintLine("orient", AutoOrientParts(document, parameters).status);
         const ArrangeResult arranged = ArrangeParts(document, parameters);
-        if (!arranged.error.empty()) {
-            PrintLine("error", arranged.error);
+        if (!arranged.outcome.ok()) {
+            PrintLine("error", arranged.outcome.error());
             return 1;
         }
         PrintLine("arrange", arranged.status);
@@ -87,8 +87,8 @@ int RunArrangeCommand(int argc, char** argv) {
         }
         if (feed) {
             const AutoFeedResult result = AutoFeed(document, parameters);
-            if (!result.error.empty()) {
-                PrintLine("error", result.error);
+            if (!result.outcome.ok()) {
+                PrintLine("error", result.outcome.error());
                 return 1;
             }
             PrintLine("feed", result.status);
@@ -97,8 +97,8 @@ int RunArrangeCommand(int argc, char** argv) {
         // Last: the keys keep clear of the parts where they now lie and of the feed and the pins.
         if (keys) {
             const AutoKeysResult result = AutoKeys(document, parameters);
-            if (!result.error.empty()) {
-                PrintLine("error", result.error);
+            if (!result.outcome.ok()) {
+                PrintLine("error", result.outcome.error());
                 return 1;
             }
             PrintLine("keys", result.status);

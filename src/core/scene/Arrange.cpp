@@ -51,15 +51,15 @@ ArrangeResult ArrangeParts(SceneDocument& document, const MouldParameters& param
     std::vector<int> chosen = ValidSelection(document.models, document.selection);
     if (chosen.empty()) chosen = AllIndices(document.models.size());
     if (chosen.empty()) {
-        result.error = "There are no parts to arrange";
-        result.status = result.error;
+        result.outcome = Error{"There are no parts to arrange"};
+        result.status = result.outcome.error();
         return result;
     }
     std::vector<std::pair<float, float>> outline = document.partingOutline;
     if (outline.size() < 3) outline = BuildPartingOutline(document.halves);
     if (outline.size() < 3) {
-        result.error = "The mould block does not reach the parting plane";
-        result.status = result.error;
+        result.outcome = Error{"The mould block does not reach the parting plane"};
+        result.status = result.outcome.error();
         return result;
     }
     PlanRect block{outline[0].first, outline[0].second, outline[0].first, outline[0].second};
