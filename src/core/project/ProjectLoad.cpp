@@ -64,12 +64,7 @@ void RestoreProjectFeatures(const ProjectData& project, SceneDocument& document)
         point.type = static_cast<int>(project.sprue.ipType);
         f.selectedInjectionPoint = point;
     }
-    f.runnerPoints.insert(f.runnerPoints.end(), project.runnerPoints.begin(), project.runnerPoints.end());
-    f.gates.insert(f.gates.end(), project.gates.begin(), project.gates.end());
-    f.vents.insert(f.vents.end(), project.vents.begin(), project.vents.end());
-    f.ejectors.insert(f.ejectors.end(), project.ejectors.begin(), project.ejectors.end());
-    f.keys.insert(f.keys.end(), project.keys.begin(), project.keys.end());
-    f.channels.insert(f.channels.end(), project.channels.begin(), project.channels.end());
+    AppendFeatureLists(project, f);
     // The project's values win over the fixture's defaults applied before.
     document.parameters = OpenedProjectParameters(project.parameters);
     RebuildDerivedFeatures(document, VentParametersOf(document.parameters));
