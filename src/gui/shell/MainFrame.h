@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "mould/AutoTools.h"
 #include "records/FixtureDefinition.h"
 #include "records/ImportOptions.h"
 #include "records/GenerationState.h"
@@ -107,6 +108,14 @@ struct KindButtonIds {
 KindButtonIds KindButtons(FeatureKind kind);
 // The kind whose card button `id` is; none for another id.
 std::optional<FeatureKind> KindOfButton(int id);
+// The Mould menu item (and Auto Feed card button) of each automatic placement: the first four keep
+// the ids above, one added later gets AutoToolIdBase plus its place in the table.
+constexpr int AutoToolIdBase = 6190;
+constexpr int AutoToolId(AutoTool tool) {
+    constexpr int kept[] = {AutoFeed, AutoEjectors, AutoKeys, AutoCooling};
+    const auto index = static_cast<size_t>(tool);
+    return index < std::size(kept) ? kept[index] : AutoToolIdBase + static_cast<int>(index);
+}
 }  // namespace mainid
 
 // Export of halves generated before the last edit of the scene.
@@ -280,10 +289,8 @@ public:
     void RunArrange();
     void RunSeatOnPartingPlane();
     void RunAutoOrient();
-    void RunAutoFeed();
-    void RunAutoEjectors();
-    void RunAutoKeys();
-    void RunAutoCooling();
+    // One automatic placement (kAutoTools): one step when it places anything.
+    void RunAutoTool(const AutoToolInfo& tool);
     // Mould > Cooling Channel...: the channel typed in its dialog, placed as one step.
     void RunChannelDialog();
     // The last status line of the three (empty before the first).
