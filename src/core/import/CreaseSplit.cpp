@@ -7,22 +7,20 @@
 
 namespace {
 constexpr std::uint32_t kUnset = std::numeric_limits<std::uint32_t>::max();
-}
 
-CreaseSplitResult SplitByCreaseAngle(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
-                                     float creaseAngleDegrees) {
-    CreaseSplitResult result;
-    if (positions.empty() || indices.empty() || positions.size() % 3 != 0 || indices.size() % 3 != 0) return result;
+// Unit face normals, weighted by twice the triangle's area; degenerate or broken triangles point
+// up with no weight so they never bend a group's normal.
+struct FaceNormals {
+    std::vector<float> normals;  // x, y, z per triangle
+    std::vector<float> weights;
+};
 
-    const std::size_t vertexCount = positions.size() / 3;
+FaceNormals FaceNormalsOf(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
+                          std::size_t vertexCount) {
     const std::size_t triangleCount = indices.size() / 3;
-
-    // Face normals, weighted by twice the triangle's area; degenerate or broken triangles
-    // point up with no weight so they never bend a group's normal.
-    std::vector<float> normals(3 * triangleCount);
-    std::vector<float> weights(triangleCount, 0.0f);
+    FaceNormals faces{std::vector<float>(3 * triangleCount), std::vector<float>(triangleCount, 0.0f)};
     for (std::size_t t = 0; t < triangleCount; ++t) {
-        float* n = &normals[3 * t];
+        float* n = &faces.normals[3 * t];
         n[0] = 0.0f;
         n[1] = 0.0f;
         n[2] = 1.0f;
@@ -41,70 +39,54 @@ CreaseSplitResult SplitByCreaseAngle(const std::vector<float>& positions, const 
             n[0] = cx / len;
             n[1] = cy / len;
             n[2] = cz / len;
-            weights[t] = len;
+            faces.weights[t] = len;
         }
     }
+    return faces;
+}
 
-    // Incident triangle lists per vertex, in triangle order (compressed rows).
-    std::vector<std::uint32_t> offsets(vertexCount + 1, 0);
+// The triangles around each vertex, in triangle order (compressed rows): vertex v's are
+// triangles[offsets[v]] up to triangles[offsets[v + 1]].
+struct IncidentTriangles {
+    std::vector<std::uint32_t> offsets;
+    std::vector<std::uint32_t> triangles;
+};
+
+IncidentTriangles IncidentTrianglesOf(const std::vector<std::uint32_t>& indices, std::size_t vertexCount) {
+    IncidentTriangles incident;
+    std::vector<std::uint32_t>& offsets = incident.offsets;
+    offsets.assign(vertexCount + 1, 0);
     for (std::uint32_t i : indices)
         if (i < vertexCount) ++offsets[i + 1];
     for (std::size_t v = 0; v < vertexCount; ++v) offsets[v + 1] += offsets[v];
-    std::vector<std::uint32_t> incident(offsets[vertexCount]);
-    {
-        std::vector<std::uint32_t> fill(offsets.begin(), offsets.end() - 1);
-        for (std::size_t t = 0; t < triangleCount; ++t)
-            for (int k = 0; k < 3; ++k) {
-                const std::uint32_t i = indices[3 * t + k];
-                if (i < vertexCount) incident[fill[i]++] = static_cast<std::uint32_t>(t);
-            }
-    }
+    incident.triangles.resize(offsets[vertexCount]);
+    std::vector<std::uint32_t> fill(offsets.begin(), offsets.end() - 1);
+    for (std::size_t t = 0; t < indices.size() / 3; ++t)
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t i = indices[3 * t + k];
+            if (i < vertexCount) incident.triangles[fill[i]++] = static_cast<std::uint32_t>(t);
+        }
+    return incident;
+}
 
-    const float threshold = std::cos(creaseAngleDegrees * 0.017453292f);
-    result.vertexData.reserve(2 * positions.size());
-    // Output vertex per triangle corner; a later group at the same vertex overwrites.
-    std::vector<std::uint32_t> cornerVertex(indices.size(), kUnset);
-    std::vector<char> visited;
-    std::vector<std::uint32_t> stack, group;
+// Splits one vertex: its triangles `tris` (`count` of them) fall into smooth groups, each reached
+// from its first triangle through neighbours whose normals stay within the crease (`threshold`,
+// the angle's cosine). Each group gets an output vertex with the group's area-weighted normal,
+// and its triangles' corners at the vertex point to it (a later group overwrites).
+class VertexSplitter {
+public:
+    VertexSplitter(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
+                   const FaceNormals& faces, float threshold, CreaseSplitResult& result,
+                   std::vector<std::uint32_t>& cornerVertex)
+        : positions(positions), indices(indices), faces(faces), threshold(threshold), result(result),
+          cornerVertex(cornerVertex) {}
 
-    for (std::size_t v = 0; v < vertexCount; ++v) {
-        const std::uint32_t* tris = incident.data() + offsets[v];
-        const std::size_t count = offsets[v + 1] - offsets[v];
-        if (count == 0) continue;
+    void Split(std::size_t v, const std::uint32_t* tris, std::size_t count) {
         visited.assign(count, 0);
         for (std::size_t start = 0; start < count; ++start) {
             if (visited[start]) continue;
-            stack.assign(1, static_cast<std::uint32_t>(start));
-            visited[start] = 1;
-            group.clear();
-            float sumF[3] = {0.0f, 0.0f, 0.0f};
-            float weightSum = 0.0f;
-            while (!stack.empty()) {
-                const std::uint32_t q = stack.back();
-                stack.pop_back();
-                group.push_back(q);
-                const float* nq = &normals[3 * tris[q]];
-                for (std::size_t r = 0; r < count; ++r) {
-                    if (visited[r]) continue;
-                    const float* nr = &normals[3 * tris[r]];
-                    if (nq[0] * nr[0] + nq[1] * nr[1] + nq[2] * nr[2] >= threshold) {
-                        visited[r] = 1;
-                        stack.push_back(static_cast<std::uint32_t>(r));
-                    }
-                }
-                const float w = weights[tris[q]];
-                sumF[0] += w * nq[0];
-                sumF[1] += w * nq[1];
-                sumF[2] += w * nq[2];
-                weightSum += w;
-            }
             float normal[3] = {0.0f, 0.0f, 1.0f};
-            const float len = std::sqrt(sumF[0] * sumF[0] + sumF[1] * sumF[1] + sumF[2] * sumF[2]);
-            if (weightSum > 0.0f && len > 1e-20f) {
-                normal[0] = sumF[0] / len;
-                normal[1] = sumF[1] / len;
-                normal[2] = sumF[2] / len;
-            }
+            CollectGroup(tris, count, start, normal);
             const auto outVertex = static_cast<std::uint32_t>(result.vertexData.size() / 6);
             const float* p = &positions[3 * v];
             result.vertexData.insert(result.vertexData.end(), {p[0], p[1], p[2], normal[0], normal[1], normal[2]});
@@ -116,6 +98,57 @@ CreaseSplitResult SplitByCreaseAngle(const std::vector<float>& positions, const 
         }
     }
 
+private:
+    // The group of `start` into `group`, its normal into `normal` (left pointing up when the
+    // group has no weight).
+    void CollectGroup(const std::uint32_t* tris, std::size_t count, std::size_t start, float normal[3]) {
+        stack.assign(1, static_cast<std::uint32_t>(start));
+        visited[start] = 1;
+        group.clear();
+        float sumF[3] = {0.0f, 0.0f, 0.0f};
+        float weightSum = 0.0f;
+        while (!stack.empty()) {
+            const std::uint32_t q = stack.back();
+            stack.pop_back();
+            group.push_back(q);
+            const float* nq = &faces.normals[3 * tris[q]];
+            for (std::size_t r = 0; r < count; ++r) {
+                if (visited[r]) continue;
+                const float* nr = &faces.normals[3 * tris[r]];
+                if (nq[0] * nr[0] + nq[1] * nr[1] + nq[2] * nr[2] >= threshold) {
+                    visited[r] = 1;
+                    stack.push_back(static_cast<std::uint32_t>(r));
+                }
+            }
+            const float w = faces.weights[tris[q]];
+            sumF[0] += w * nq[0];
+            sumF[1] += w * nq[1];
+            sumF[2] += w * nq[2];
+            weightSum += w;
+        }
+        const float len = std::sqrt(sumF[0] * sumF[0] + sumF[1] * sumF[1] + sumF[2] * sumF[2]);
+        if (weightSum > 0.0f && len > 1e-20f) {
+            normal[0] = sumF[0] / len;
+            normal[1] = sumF[1] / len;
+            normal[2] = sumF[2] / len;
+        }
+    }
+
+    const std::vector<float>& positions;
+    const std::vector<std::uint32_t>& indices;
+    const FaceNormals& faces;
+    const float threshold;
+    CreaseSplitResult& result;
+    std::vector<std::uint32_t>& cornerVertex;
+    std::vector<char> visited;
+    std::vector<std::uint32_t> stack, group;
+};
+
+// The output index of every corner: its group's vertex; 0 for an index out of range; a vertex of
+// its own pointing up for a corner no group reached.
+void ResolveCorners(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
+                    const std::vector<std::uint32_t>& cornerVertex, CreaseSplitResult& result) {
+    const std::size_t vertexCount = positions.size() / 3;
     result.indices.resize(indices.size());
     for (std::size_t c = 0; c < indices.size(); ++c) {
         const std::uint32_t i = indices[c];
@@ -129,6 +162,28 @@ CreaseSplitResult SplitByCreaseAngle(const std::vector<float>& positions, const 
             result.vertexData.insert(result.vertexData.end(), {p[0], p[1], p[2], 0.0f, 0.0f, 1.0f});
         }
     }
+}
+
+}  // namespace
+
+CreaseSplitResult SplitByCreaseAngle(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
+                                     float creaseAngleDegrees) {
+    CreaseSplitResult result;
+    if (positions.empty() || indices.empty() || positions.size() % 3 != 0 || indices.size() % 3 != 0) return result;
+
+    const std::size_t vertexCount = positions.size() / 3;
+    const FaceNormals faces = FaceNormalsOf(positions, indices, vertexCount);
+    const IncidentTriangles incident = IncidentTrianglesOf(indices, vertexCount);
+
+    const float threshold = std::cos(creaseAngleDegrees * 0.017453292f);
+    result.vertexData.reserve(2 * positions.size());
+    std::vector<std::uint32_t> cornerVertex(indices.size(), kUnset);
+    VertexSplitter splitter(positions, indices, faces, threshold, result, cornerVertex);
+    for (std::size_t v = 0; v < vertexCount; ++v) {
+        const std::size_t count = incident.offsets[v + 1] - incident.offsets[v];
+        if (count > 0) splitter.Split(v, incident.triangles.data() + incident.offsets[v], count);
+    }
+    ResolveCorners(positions, indices, cornerVertex, result);
     return result;
 }
 

@@ -915,6 +915,216 @@ bool SewAroundDefects(const FaceSet& set, const std::vector<std::uint32_t>& defe
     return true;
 }
 
+// The faces built so far: every face, and the merged regions among them.
+struct FaceCounts {
+    std::size_t built = 0;
+    int merged = 0;
+};
+
+// Each connected region of coplanar triangles as one planar face where the kernel builds it; a
+// region it cannot build stays as its triangles. False when cancelled.
+bool BuildRegionFaces(FaceSet& set, FaceBuilder& faceBuilder, std::vector<TopoDS_Face>& faces,
+                      std::vector<char>& covered, const float boundsMin[3], const float boundsMax[3],
+                      Progress* progress, FaceCounts& counts) {
+    const std::vector<Triangle>& triangles = set.triangles;
+    float largest = 0.0f;
+    for (int k = 0; k < 3; ++k) largest = std::max(largest, boundsMax[k] - boundsMin[k]);
+    std::vector<std::int32_t>& regionOf = set.regionOf;
+    const std::vector<PlanarRegion>& regions = set.regions =
+        FindPlanarRegions(faceBuilder, triangles, set.edges, static_cast<double>(largest), regionOf);
+    for (std::size_t r = 0; r < regions.size(); ++r) {
+        const PlanarRegion& region = regions[r];
+        const std::int32_t id = regionOf[region.members.front()];
+        TopoDS_Face face;
+        try {
+            face = faceBuilder.BuildRegion(triangles, region.members, regionOf, id, region.plane);
+        } catch (const Standard_Failure&) {
+            face.Nullify();
+        }
+        if (face.IsNull()) continue;  // the region stays as its triangles
+        faces[region.members.front()] = face;
+        set.regionOfOwner.emplace(region.members.front(), static_cast<std::uint32_t>(r));
+        for (const std::uint32_t t : region.members) {
+            covered[t] = 1;
+            set.owner[t] = region.members.front();
+        }
+        ++counts.built;
+        ++counts.merged;
+        if (progress && (r & 0xFF) == 0xFF && progress->Cancelled()) return false;
+    }
+    return true;
+}
+
+// A face for every triangle no region's face covers. False when cancelled.
+bool BuildTriangleFaces(const std::vector<Triangle>& triangles, FaceBuilder& faceBuilder,
+                        std::vector<TopoDS_Face>& faces, std::vector<char>& covered, Progress* progress,
+                        FaceCounts& counts) {
+    for (std::size_t t = 0; t < triangles.size(); ++t) {
+        if (covered[t]) continue;
+        faces[t] = faceBuilder.Build(triangles[t]);
+        if (!faces[t].IsNull()) {
+            covered[t] = 1;
+            ++counts.built;
+        }
+        if (progress && (t & 0xFFF) == 0xFFF) {
+            if (progress->Cancelled()) return false;
+            progress->Report(0.6 * static_cast<double>(t) / static_cast<double>(triangles.size()));
+        }
+    }
+    return true;
+}
+
+// Pieces: triangles joined through shared edges, each triangle's piece into `set.piece`. A
+// triangle whose face could not be built leaves its neighbours' shared edges open, like a free
+// edge. Returns the free edges of the built faces.
+std::vector<FreeEdge> JoinPieces(FaceSet& set) {
+    const std::vector<Triangle>& triangles = set.triangles;
+    std::vector<std::size_t> parent(triangles.size());
+    for (std::size_t t = 0; t < parent.size(); ++t) parent[t] = t;
+    auto root = [&parent](std::size_t i) {
+        while (parent[i] != i) i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    std::vector<FreeEdge> free;
+    for (std::size_t t = 0; t < triangles.size(); ++t) {
+        if (!set.covered[t]) continue;
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t from = triangles[t].v[k], to = triangles[t].v[(k + 1) % 3];
+            std::size_t across = 0;
+            if (set.edges.Partner(from, to, across) && set.covered[across])
+                parent[root(t)] = root(across);
+            else
+                free.push_back({t, from, to});
+        }
+    }
+    set.piece.resize(triangles.size());
+    for (std::size_t t = 0; t < triangles.size(); ++t) set.piece[t] = root(t);
+    return free;
+}
+
+// Only pieces with free edges that another free edge runs along (`sewable`) go to the sewing; the
+// rest are complete as they are (closed, or open around real holes). Marks them in `set.toSew`
+// and returns the triangles with an edge the sewing can join.
+std::vector<std::uint32_t> MarkPiecesToSew(FaceSet& set, const std::vector<FreeEdge>& free,
+                                           const std::vector<bool>& sewable) {
+    std::unordered_map<std::size_t, bool> pieceToSew;
+    std::vector<std::uint32_t> defects;
+    for (std::size_t i = 0; i < free.size(); ++i)
+        if (sewable[i]) {
+            pieceToSew[set.piece[free[i].triangle]] = true;
+            defects.push_back(static_cast<std::uint32_t>(free[i].triangle));
+        }
+    set.toSew.assign(set.triangles.size(), 0);
+    for (std::size_t t = 0; t < set.triangles.size(); ++t)
+        set.toSew[t] = set.covered[t] && pieceToSew.count(set.piece[t]);
+    return defects;
+}
+
+// The pieces the sewing leaves alone, a shell each, and which shell holds each piece.
+struct UnsewnShells {
+    std::vector<TopoDS_Shell> shells;
+    std::unordered_map<std::size_t, std::size_t> shellOfPiece;
+};
+
+UnsewnShells ShellsOfUnsewnPieces(const FaceSet& set) {
+    BRep_Builder builder;
+    UnsewnShells unsewn;
+    for (std::size_t t = 0; t < set.triangles.size(); ++t) {
+        if (set.faces[t].IsNull() || set.toSew[t]) continue;
+        const std::size_t r = set.piece[t];
+        auto it = unsewn.shellOfPiece.find(r);
+        if (it == unsewn.shellOfPiece.end()) {
+            it = unsewn.shellOfPiece.emplace(r, unsewn.shells.size()).first;
+            unsewn.shells.emplace_back();
+            builder.MakeShell(unsewn.shells.back());
+        }
+        builder.Add(unsewn.shells[it->second], set.faces[t]);
+    }
+    return unsewn;
+}
+
+// The signed volume of each shell's triangles, by the divergence theorem; kept only where it
+// stands clear of rounding (a flat or open shell is left to the kernel).
+std::vector<double> ShellVolumes(const FaceSet& set, const FaceBuilder& faceBuilder, const UnsewnShells& unsewn) {
+    std::vector<double> shellVolume(unsewn.shells.size(), 0.0);
+    std::vector<double> scale(unsewn.shells.size(), 0.0);
+    for (std::size_t t = 0; t < set.triangles.size(); ++t) {
+        if (!set.covered[t] || set.toSew[t]) continue;
+        const auto it = unsewn.shellOfPiece.find(set.piece[t]);
+        if (it == unsewn.shellOfPiece.end()) continue;
+        const gp_Pnt a = faceBuilder.Point(set.triangles[t].v[0]), b = faceBuilder.Point(set.triangles[t].v[1]),
+                     c = faceBuilder.Point(set.triangles[t].v[2]);
+        const double sixfold = a.X() * (b.Y() * c.Z() - b.Z() * c.Y()) - a.Y() * (b.X() * c.Z() - b.Z() * c.X()) +
+                               a.Z() * (b.X() * c.Y() - b.Y() * c.X());
+        shellVolume[it->second] += sixfold / 6.0;
+        scale[it->second] += std::abs(sixfold) / 6.0;
+    }
+    for (std::size_t i = 0; i < unsewn.shells.size(); ++i)
+        if (!(std::abs(shellVolume[i]) > 1e-6 * scale[i])) shellVolume[i] = 0.0;
+    return shellVolume;
+}
+
+// Sews the faces around the defects into `pieces`, or, when that patch cannot be joined (a kernel
+// failure in it too), the whole pieces that hold them. False when cancelled.
+bool SewDefects(const FaceSet& set, const std::vector<std::uint32_t>& defects, const MeshToSolidOptions& options,
+                FaceBuilder& faceBuilder, double tolerance, Progress* progress, std::vector<TopoDS_Shape>& pieces,
+                MeshToSolidTimings* timings) {
+    ProgressRange range(progress, 0.6, 1.0);
+    SewingStats stats;
+    bool joined = false;
+    if (!options.sewWholePieces) {
+        try {
+            joined =
+                SewAroundDefects(set, defects, options.sewingRings, faceBuilder, tolerance, progress, pieces, stats);
+        } catch (const Standard_Failure&) {
+            joined = false;
+        }
+        if (Cancelled(progress)) return false;
+    }
+    if (!joined) {
+        std::vector<TopoDS_Face> toSew;
+        for (std::size_t t = 0; t < set.triangles.size(); ++t)
+            if (set.toSew[t] && !set.faces[t].IsNull()) toSew.push_back(set.faces[t]);
+        stats.faces += static_cast<int>(toSew.size());
+        stats.wholePieces = true;
+        const TopoDS_Shape sewn = Sew(toSew, tolerance, progress);
+        if (Cancelled(progress)) return false;
+        AddTopLevel(sewn, pieces);
+    }
+    if (timings) {
+        timings->facesSewn = stats.faces;
+        timings->sewedWholePieces = stats.wholePieces;
+    }
+    return true;
+}
+
+// The shape of the pieces. One piece: a shell is wrapped in a solid even with holes (the caller's
+// watertightness test tells whether it is closed). Several bodies (a family of parts, a part with
+// a loose insert): each closed shell becomes a solid of its own, enclosing a positive volume; open
+// shells and loose faces stay as they are. `shellVolume` is the mesh's volume of each of the first
+// pieces, the unsewn shells (0: the kernel tells the side).
+TopoDS_Shape ShapeOfPieces(const std::vector<TopoDS_Shape>& pieces, const std::vector<double>& shellVolume) {
+    if (pieces.size() == 1)
+        return pieces.front().ShapeType() == TopAbs_SHELL
+                   ? OrientedSolid(TopoDS::Shell(pieces.front()), shellVolume.size() == 1 ? shellVolume[0] : 0.0)
+                   : pieces.front();
+    if (pieces.empty()) return TopoDS_Shape();
+    BRep_Builder builder;
+    TopoDS_Compound compound;
+    builder.MakeCompound(compound);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const TopoDS_Shape& piece = pieces[i];
+        if (piece.ShapeType() == TopAbs_SHELL && IsWatertight(piece)) {
+            TopoDS_Shell shell = TopoDS::Shell(piece);
+            shell.Closed(true);
+            builder.Add(compound, OrientedSolid(shell, i < shellVolume.size() ? shellVolume[i] : 0.0));
+        } else {
+            builder.Add(compound, piece);
+        }
+    }
+    return compound;
+}
+
 }  // namespace
 
 TopoDS_Shape MeshToSolid(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
@@ -933,185 +1143,32 @@ TopoDS_Shape MeshToSolid(const std::vector<float>& positions, const std::vector<
     FaceSet set{triangles, faces, covered, edges, {}, {}, {}, {}, {}, {}};
     set.owner.resize(triangles.size());
     for (std::size_t t = 0; t < triangles.size(); ++t) set.owner[t] = static_cast<std::uint32_t>(t);
-    std::size_t built = 0;
-    int merged = 0;
-    if (options.mergeCoplanarFaces) {
-        float largest = 0.0f;
-        for (int k = 0; k < 3; ++k) largest = std::max(largest, boundsMax[k] - boundsMin[k]);
-        std::vector<std::int32_t>& regionOf = set.regionOf;
-        const std::vector<PlanarRegion>& regions = set.regions =
-            FindPlanarRegions(faceBuilder, triangles, edges, static_cast<double>(largest), regionOf);
-        for (std::size_t r = 0; r < regions.size(); ++r) {
-            const PlanarRegion& region = regions[r];
-            const std::int32_t id = regionOf[region.members.front()];
-            TopoDS_Face face;
-            try {
-                face = faceBuilder.BuildRegion(triangles, region.members, regionOf, id, region.plane);
-            } catch (const Standard_Failure&) {
-                face.Nullify();
-            }
-            if (face.IsNull()) continue;  // the region stays as its triangles
-            faces[region.members.front()] = face;
-            set.regionOfOwner.emplace(region.members.front(), static_cast<std::uint32_t>(r));
-            for (const std::uint32_t t : region.members) {
-                covered[t] = 1;
-                set.owner[t] = region.members.front();
-            }
-            ++built;
-            ++merged;
-            if (progress && (r & 0xFF) == 0xFF && progress->Cancelled()) return TopoDS_Shape();
-        }
-    }
-    for (std::size_t t = 0; t < triangles.size(); ++t) {
-        if (covered[t]) continue;
-        faces[t] = faceBuilder.Build(triangles[t]);
-        if (!faces[t].IsNull()) {
-            covered[t] = 1;
-            ++built;
-        }
-        if (progress && (t & 0xFFF) == 0xFFF) {
-            if (progress->Cancelled()) return TopoDS_Shape();
-            progress->Report(0.6 * static_cast<double>(t) / static_cast<double>(triangles.size()));
-        }
-    }
+    FaceCounts counts;
+    if (options.mergeCoplanarFaces &&
+        !BuildRegionFaces(set, faceBuilder, faces, covered, boundsMin, boundsMax, progress, counts))
+        return TopoDS_Shape();
+    if (!BuildTriangleFaces(triangles, faceBuilder, faces, covered, progress, counts)) return TopoDS_Shape();
     if (timings) {
         timings->facesSeconds = Seconds(facesStart);
-        timings->faceCount = static_cast<int>(built);
-        timings->mergedRegions = merged;
+        timings->faceCount = static_cast<int>(counts.built);
+        timings->mergedRegions = counts.merged;
     }
-    if (built == 0) return TopoDS_Shape();
+    if (counts.built == 0) return TopoDS_Shape();
 
     const auto sewingStart = std::chrono::steady_clock::now();
-    // Pieces: triangles joined through shared edges. A triangle whose face could not be built
-    // leaves its neighbours' shared edges open, like a free edge.
-    std::vector<std::size_t> parent(triangles.size());
-    for (std::size_t t = 0; t < parent.size(); ++t) parent[t] = t;
-    auto root = [&parent](std::size_t i) {
-        while (parent[i] != i) i = parent[i] = parent[parent[i]];
-        return i;
-    };
-    std::vector<FreeEdge> free;
-    for (std::size_t t = 0; t < triangles.size(); ++t) {
-        if (!covered[t]) continue;
-        for (int k = 0; k < 3; ++k) {
-            const std::uint32_t from = triangles[t].v[k], to = triangles[t].v[(k + 1) % 3];
-            std::size_t across = 0;
-            if (edges.Partner(from, to, across) && covered[across])
-                parent[root(t)] = root(across);
-            else
-                free.push_back({t, from, to});
-        }
-    }
-    // Only pieces with free edges that another free edge runs along go to the sewing; the rest
-    // are complete as they are (closed, or open around real holes).
+    const std::vector<FreeEdge> free = JoinPieces(set);
     const double tolerance = SewingTolerance(boundsMin, boundsMax);
-    const std::vector<bool> sewable = SewableFreeEdges(positions, free, tolerance);
-    set.piece.resize(triangles.size());
-    for (std::size_t t = 0; t < triangles.size(); ++t) set.piece[t] = root(t);
-    std::unordered_map<std::size_t, bool> pieceToSew;
-    std::vector<std::uint32_t> defects;  // triangles with an edge the sewing can join
-    for (std::size_t i = 0; i < free.size(); ++i)
-        if (sewable[i]) {
-            pieceToSew[set.piece[free[i].triangle]] = true;
-            defects.push_back(static_cast<std::uint32_t>(free[i].triangle));
-        }
-    set.toSew.assign(triangles.size(), 0);
-    for (std::size_t t = 0; t < triangles.size(); ++t) set.toSew[t] = covered[t] && pieceToSew.count(set.piece[t]);
+    const std::vector<std::uint32_t> defects = MarkPiecesToSew(set, free, SewableFreeEdges(positions, free, tolerance));
+    const UnsewnShells unsewn = ShellsOfUnsewnPieces(set);
+    std::vector<TopoDS_Shape> pieces(unsewn.shells.begin(), unsewn.shells.end());
+    // The sewing may join and rebuild the shells: then the kernel tells each solid's side.
+    const std::vector<double> shellVolume =
+        defects.empty() ? ShellVolumes(set, faceBuilder, unsewn) : std::vector<double>(unsewn.shells.size(), 0.0);
+    if (!defects.empty() &&
+        !SewDefects(set, defects, options, faceBuilder, tolerance, progress, pieces, timings))
+        return TopoDS_Shape();
 
-    BRep_Builder builder;
-    std::vector<TopoDS_Shape> pieces;  // shells, and what the sewing returned
-    std::unordered_map<std::size_t, std::size_t> shellOfRoot;
-    std::vector<TopoDS_Shell> shells;
-    for (std::size_t t = 0; t < triangles.size(); ++t) {
-        if (faces[t].IsNull() || set.toSew[t]) continue;
-        const std::size_t r = set.piece[t];
-        auto it = shellOfRoot.find(r);
-        if (it == shellOfRoot.end()) {
-            it = shellOfRoot.emplace(r, shells.size()).first;
-            shells.emplace_back();
-            builder.MakeShell(shells.back());
-        }
-        builder.Add(shells[it->second], faces[t]);
-    }
-    for (TopoDS_Shell& shell : shells) pieces.push_back(shell);
-    // The signed volume of each shell's triangles, by the divergence theorem; kept only where it
-    // stands clear of rounding (a flat or open shell is left to the kernel).
-    std::vector<double> shellVolume(shells.size(), 0.0);
-    {
-        std::vector<double> scale(shells.size(), 0.0);
-        for (std::size_t t = 0; t < triangles.size(); ++t) {
-            if (!covered[t] || set.toSew[t]) continue;
-            const auto it = shellOfRoot.find(set.piece[t]);
-            if (it == shellOfRoot.end()) continue;
-            const gp_Pnt a = faceBuilder.Point(triangles[t].v[0]), b = faceBuilder.Point(triangles[t].v[1]),
-                         c = faceBuilder.Point(triangles[t].v[2]);
-            const double sixfold = a.X() * (b.Y() * c.Z() - b.Z() * c.Y()) - a.Y() * (b.X() * c.Z() - b.Z() * c.X()) +
-                                   a.Z() * (b.X() * c.Y() - b.Y() * c.X());
-            shellVolume[it->second] += sixfold / 6.0;
-            scale[it->second] += std::abs(sixfold) / 6.0;
-        }
-        for (std::size_t i = 0; i < shells.size(); ++i)
-            if (!(std::abs(shellVolume[i]) > 1e-6 * scale[i])) shellVolume[i] = 0.0;
-    }
-    // The sewing below may join and rebuild the shells: then the kernel tells each solid's side.
-    if (!defects.empty()) shellVolume.assign(shells.size(), 0.0);
-
-    if (!defects.empty()) {
-        ProgressRange range(progress, 0.6, 1.0);
-        SewingStats stats;
-        bool joined = false;
-        if (!options.sewWholePieces) {
-            // A kernel failure in the patch leaves the whole pieces to the sewing, as before.
-            try {
-                joined = SewAroundDefects(set, defects, options.sewingRings, faceBuilder, tolerance, progress, pieces,
-                                          stats);
-            } catch (const Standard_Failure&) {
-                joined = false;
-            }
-            if (Cancelled(progress)) return TopoDS_Shape();
-        }
-        if (!joined) {
-            std::vector<TopoDS_Face> toSew;
-            for (std::size_t t = 0; t < triangles.size(); ++t)
-                if (set.toSew[t] && !faces[t].IsNull()) toSew.push_back(faces[t]);
-            stats.faces += static_cast<int>(toSew.size());
-            stats.wholePieces = true;
-            const TopoDS_Shape sewn = Sew(toSew, tolerance, progress);
-            if (Cancelled(progress)) return TopoDS_Shape();
-            AddTopLevel(sewn, pieces);
-        }
-        if (timings) {
-            timings->facesSewn = stats.faces;
-            timings->sewedWholePieces = stats.wholePieces;
-        }
-    }
-
-    TopoDS_Shape result;
-    if (pieces.size() == 1) {
-        // One piece: a shell is wrapped in a solid even with holes; the caller's watertightness
-        // test tells whether it is closed.
-        result =
-            pieces.front().ShapeType() == TopAbs_SHELL
-                ? OrientedSolid(TopoDS::Shell(pieces.front()), shells.size() == 1 ? shellVolume[0] : 0.0)
-                : pieces.front();
-    } else if (pieces.size() > 1) {
-        // Several bodies (a family of parts, a part with a loose insert): each closed shell becomes
-        // a solid of its own, enclosing a positive volume; open shells and loose faces stay as
-        // they are.
-        TopoDS_Compound compound;
-        builder.MakeCompound(compound);
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
-            const TopoDS_Shape& piece = pieces[i];
-            if (piece.ShapeType() == TopAbs_SHELL && IsWatertight(piece)) {
-                TopoDS_Shell shell = TopoDS::Shell(piece);
-                shell.Closed(true);
-                builder.Add(compound, OrientedSolid(shell, i < shellVolume.size() ? shellVolume[i] : 0.0));
-            } else {
-                builder.Add(compound, piece);
-            }
-        }
-        result = compound;
-    }
+    const TopoDS_Shape result = ShapeOfPieces(pieces, shellVolume);
     if (timings) timings->sewingSeconds = Seconds(sewingStart);
     return result;
 }

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "geometry/Rays.h"
-#include "records/SceneDocument.h"
 #include "geometry/ViewMath.h"
+#include "mould/FeatureKindOps.h"
+#include "records/FeatureKinds.h"
+#include "records/SceneDocument.h"
 
 namespace {
 
@@ -17,20 +19,6 @@ float SegmentDistance2(float ax, float az, float bx, float bz, float x, float z,
     if (len2 > 1e-10f) t = std::clamp(((x - ax) * dx + (z - az) * dz) / len2, 0.0f, 1.0f);
     const float px = ax + t * dx - x, pz = az + t * dz - z;
     return px * px + pz * pz;
-}
-
-template <class Feature>
-void PlaceFromLocal(Feature& feature, const Mat4& matrix) {
-    const Vec3 world = TransformPoint(matrix, {feature.localPosX, feature.localPosY, feature.localPosZ});
-    feature.posX = world.x;
-    feature.posY = world.y;
-    feature.posZ = world.z;
-    // Uniform scale and mirroring keep the upper 3x3 proportional to its inverse transpose.
-    const Vec3 n{feature.localNormalX, feature.localNormalY, feature.localNormalZ};
-    const Vec3 turned = Normalize(TransformDirection(matrix, n));
-    feature.normalX = turned.x;
-    feature.normalY = turned.y;
-    feature.normalZ = turned.z;
 }
 
 }  // namespace
@@ -102,26 +90,31 @@ void RebuildVent(Vent& vent, const std::vector<std::pair<float, float>>& outline
     vent.hasCorners = true;
 }
 
+void PlaceOnPart(SurfaceAttachment& feature, const Mat4& matrix) {
+    const Vec3 world = TransformPoint(matrix, {feature.localPosX, feature.localPosY, feature.localPosZ});
+    feature.posX = world.x;
+    feature.posY = world.y;
+    feature.posZ = world.z;
+    // Uniform scale and mirroring keep the upper 3x3 proportional to its inverse transpose.
+    const Vec3 n{feature.localNormalX, feature.localNormalY, feature.localNormalZ};
+    const Vec3 turned = Normalize(TransformDirection(matrix, n));
+    feature.normalX = turned.x;
+    feature.normalY = turned.y;
+    feature.normalZ = turned.z;
+}
+
+void PlaceOnPart(Ejector& ejector, const Mat4& matrix) {
+    const Vec3 top = TransformPoint(matrix, {ejector.localPosX, ejector.localPosY, ejector.localPosZ});
+    ejector.posX = top.x;
+    ejector.posY = top.y;
+    ejector.posZ = top.z;
+}
+
 void UpdateAttachedFeatures(SceneDocument& document, int modelIndex, const VentParameters& ventParameters) {
     if (modelIndex < 0 || static_cast<size_t>(modelIndex) >= document.models.size()) return;
     const Mat4 matrix = ModelMatrix(document.models[static_cast<size_t>(modelIndex)]);
-    for (Gate& gate : document.features.gates) {
-        if (gate.parentIndex != modelIndex) continue;
-        PlaceFromLocal(gate, matrix);
-        RebuildGateAttachPoint(gate, document.features.sprue, document.features.runnerPoints);
-    }
-    for (Vent& vent : document.features.vents) {
-        if (vent.parentIndex != modelIndex) continue;
-        PlaceFromLocal(vent, matrix);
-        RebuildVent(vent, document.partingOutline, ventParameters);
-    }
-    for (Ejector& ejector : document.features.ejectors) {
-        if (ejector.parentIndex != modelIndex) continue;
-        const Vec3 top = TransformPoint(matrix, {ejector.localPosX, ejector.localPosY, ejector.localPosZ});
-        ejector.posX = top.x;
-        ejector.posY = top.y;
-        ejector.posZ = top.z;
-    }
+    for (const FeatureKindInfo& info : kKinds)
+        if (const auto follow = OpsOf(info.kind).followPart) follow(document, modelIndex, matrix, ventParameters);
 }
 
 void AttachEjectorToPart(Ejector& ejector, const SceneDocument& document, int modelIndex) {
@@ -137,6 +130,9 @@ void AttachEjectorToPart(Ejector& ejector, const SceneDocument& document, int mo
 }
 
 void RebuildDerivedFeatures(SceneDocument& document, const VentParameters& ventParameters) {
-    RebuildGateAttachPoints(document.features);
-    for (Vent& vent : document.features.vents) RebuildVent(vent, document.partingOutline, ventParameters);
+    for (const FeatureKindInfo& info : kKinds) {
+        const FeatureKindOps& ops = OpsOf(info.kind);
+        if (ops.rebuildDerived) ops.rebuildDerived(document.features);
+        if (ops.rebuildFromScene) ops.rebuildFromScene(document, ventParameters);
+    }
 }

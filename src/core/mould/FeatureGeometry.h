@@ -28,16 +28,22 @@ bool NearestOutlinePoint(const std::vector<std::pair<float, float>>& outline, fl
 // current vent parameters (millimetres).
 void RebuildVent(Vent& vent, const std::vector<std::pair<float, float>>& outline, const VentParameters& parameters);
 
-// World position and normal of the gates, vents and ejector pins attached to model `modelIndex`,
-// from their local ones and the model's placement; their attach points and paths are rebuilt, the
-// vents with `ventParameters`.
+// A record of a part that now stands at `matrix`: its world position (and normal) from its place
+// in the part's frame.
+void PlaceOnPart(SurfaceAttachment& feature, const Mat4& matrix);
+void PlaceOnPart(Ejector& ejector, const Mat4& matrix);
+
+// World position and normal of the records attached to model `modelIndex` (gates, vents and
+// ejector pins: each kind's followPart), from their local ones and the model's placement; their
+// attach points and paths are rebuilt, the vents with `ventParameters`.
 void UpdateAttachedFeatures(SceneDocument& document, int modelIndex, const VentParameters& ventParameters);
 
 // Makes the pin belong to model `modelIndex` at its present top (its own pin, -1, when the index
 // is not a model or the model's placement cannot be inverted).
 void AttachEjectorToPart(Ejector& ejector, const SceneDocument& document, int modelIndex);
 
-// Every derived field, as after opening a project: gate attach points and every vent.
+// Every derived field, as after opening a project: gate attach points and every vent (each kind's
+// rebuildDerived and rebuildFromScene, in table order).
 void RebuildDerivedFeatures(SceneDocument& document, const VentParameters& ventParameters);
 
 // The vent parameters of a MouldParameters record.

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "mould/CoolingChannels.h"
+#include "records/HalfSlots.h"
 #include "mould/Cutters.h"
 #include "mould/FeatureGeometry.h"
 #include "mould/FeatureMeshes.h"
@@ -33,6 +34,58 @@ void ForgetPartIn(std::vector<T>& records, int model) {
             records.erase(records.begin() + static_cast<std::ptrdiff_t>(i));
         else if (records[i].parentIndex > model)
             --records[i].parentIndex;
+    }
+}
+
+// Copies the records of part `source` onto each part of `targets`: their stored fields, on the new
+// part (the derived ones are rebuilt where they land).
+template <class T>
+void CopyToPartsIn(std::vector<T>& records, int source, const std::vector<int>& targets) {
+    std::vector<T> from;
+    for (const T& r : records)
+        if (r.parentIndex == source) from.push_back(StoredFields(r));
+    for (int target : targets)
+        for (T copy : from) {
+            copy.parentIndex = target;
+            records.push_back(copy);
+        }
+}
+
+// The records of part `model` follow its new placement.
+void GatesFollowPart(SceneDocument& d, int model, const Mat4& matrix, const VentParameters&) {
+    for (Gate& gate : d.features.gates) {
+        if (gate.parentIndex != model) continue;
+        PlaceOnPart(gate, matrix);
+        RebuildGateAttachPoint(gate, d.features.sprue, d.features.runnerPoints);
+    }
+}
+void VentsFollowPart(SceneDocument& d, int model, const Mat4& matrix, const VentParameters& vents) {
+    for (Vent& vent : d.features.vents) {
+        if (vent.parentIndex != model) continue;
+        PlaceOnPart(vent, matrix);
+        RebuildVent(vent, d.partingOutline, vents);
+    }
+}
+void EjectorsFollowPart(SceneDocument& d, int model, const Mat4& matrix, const VentParameters&) {
+    for (Ejector& ejector : d.features.ejectors)
+        if (ejector.parentIndex == model) PlaceOnPart(ejector, matrix);
+}
+
+// What the sprue and the channels belong to, for the feature list.
+std::string SprueOwner(const SceneDocument& d, size_t) {
+    const std::string& label = d.features.sprue.ipLabel;
+    return label.empty() ? std::string() : "Injection point " + label;
+}
+// The half as generation cuts it: by the halves' solids; by their meshes where the halves have
+// those (as the viewport shows the channel), which is cheaper and the same block.
+std::string ChannelOwner(const SceneDocument& d, size_t i) {
+    bool meshes = false;
+    for (const ModelObject& half : d.halves) meshes = meshes || !half.positions.empty();
+    const HalfBlocks blocks = meshes ? HalfBlocksFromMeshes(d) : PlacedHalfBlocks(d);
+    switch (ChannelHalf(d.features.channels[i], blocks)) {
+        case kHalfA: return "Half A";
+        case kHalfB: return "Half B";
+        default: return {};
     }
 }
 
@@ -229,7 +282,8 @@ const FeatureKindOps kOps[] = {
      },
      nullptr, kSpruePickTolerance, true,
      [](const FeatureSet& f, size_t, const MouldParameters&) { return SprueProblem(f.sprue); }, nullptr,
-     nullptr, nullptr, nullptr, SprueDisplay, SprueMarkers, nullptr, nullptr, SprueCutterSolids, SprueKeepOuts},
+     nullptr, nullptr, nullptr, SprueDisplay, SprueMarkers, nullptr, nullptr, SprueCutterSolids, SprueKeepOuts,
+     nullptr, nullptr, nullptr, SprueOwner},
     {FeatureKind::Runner, [](const FeatureSet& f) { return f.runnerPoints.size(); },
      [](const FeatureSet& f, size_t i) {
          const RunnerPoint& r = f.runnerPoints[i];
@@ -261,7 +315,8 @@ const FeatureKindOps kOps[] = {
      },
      [](SceneDocument& d, int i, const SurfaceHit& hit, const MouldParameters&) { return MoveGate(d, i, hit); },
      GateDisplay, nullptr, nullptr, [](FeatureSet& f, int model) { ForgetPartIn(f.gates, model); },
-     GateCutterSolids, GateKeepOuts},
+     GateCutterSolids, GateKeepOuts, GatesFollowPart, nullptr,
+     [](FeatureSet& f, int source, const std::vector<int>& targets) { CopyToPartsIn(f.gates, source, targets); }},
     {FeatureKind::Vent, [](const FeatureSet& f) { return f.vents.size(); },
      [](const FeatureSet& f, size_t i) { return At(f.vents[i].posX, f.vents[i].posY, f.vents[i].posZ); },
      [](const FeatureSet& f, size_t i) { return f.vents[i].parentIndex; },
@@ -277,7 +332,11 @@ const FeatureKindOps kOps[] = {
          return MoveVent(d, i, hit, VentParametersOf(p));
      },
      VentDisplay, nullptr, nullptr, [](FeatureSet& f, int model) { ForgetPartIn(f.vents, model); },
-     VentCutterSolids, VentKeepOuts},
+     VentCutterSolids, VentKeepOuts, VentsFollowPart,
+     [](SceneDocument& d, const VentParameters& vents) {
+         for (Vent& vent : d.features.vents) RebuildVent(vent, d.partingOutline, vents);
+     },
+     [](FeatureSet& f, int source, const std::vector<int>& targets) { CopyToPartsIn(f.vents, source, targets); }},
     {FeatureKind::Ejector, [](const FeatureSet& f) { return f.ejectors.size(); },
      [](const FeatureSet& f, size_t i) { return At(f.ejectors[i].posX, f.ejectors[i].posY, f.ejectors[i].posZ); },
      [](const FeatureSet& f, size_t i) { return f.ejectors[i].parentIndex; },
@@ -294,7 +353,8 @@ const FeatureKindOps kOps[] = {
          return MoveEjector(d, i, hit.point);
      },
      EjectorDisplay, nullptr, nullptr, [](FeatureSet& f, int model) { ForgetPartIn(f.ejectors, model); },
-     EjectorCutterSolids, EjectorKeepOuts},
+     EjectorCutterSolids, EjectorKeepOuts, EjectorsFollowPart, nullptr,
+     [](FeatureSet& f, int source, const std::vector<int>& targets) { CopyToPartsIn(f.ejectors, source, targets); }},
     {FeatureKind::Key, [](const FeatureSet& f) { return f.keys.size(); },
      [](const FeatureSet& f, size_t i) { return At(f.keys[i].posX, 0.0f, f.keys[i].posZ); },
      [](const FeatureSet&, size_t) { return -1; }, [](FeatureSet& f, size_t i) { EraseAt(f.keys, i); },
@@ -321,7 +381,7 @@ const FeatureKindOps kOps[] = {
      [](SceneDocument& d, const SurfaceHit& first, const SurfaceHit& second, const MouldParameters&) {
          return PlaceChannelBetween(d, first, second);
      },
-     nullptr, nullptr, ChannelKeepOuts},
+     nullptr, nullptr, ChannelKeepOuts, nullptr, nullptr, nullptr, ChannelOwner},
 };
 static_assert(std::size(kOps) == kFeatureKindCount, "one operations entry per feature kind");
 
@@ -332,6 +392,11 @@ const FeatureKindOps& OpsOf(FeatureKind kind) { return kOps[KindIndex(kind)]; }
 void ForgetPart(FeatureSet& features, int model) {
     for (const FeatureKindInfo& info : kKinds)
         if (OpsOf(info.kind).forgetPart) OpsOf(info.kind).forgetPart(features, model);
+}
+
+void CopyPartFeatures(FeatureSet& features, int source, const std::vector<int>& targets) {
+    for (const FeatureKindInfo& info : kKinds)
+        if (OpsOf(info.kind).copyToParts) OpsOf(info.kind).copyToParts(features, source, targets);
 }
 
 void RebuildDependents(FeatureSet& features, FeatureKind kind) {

@@ -93,6 +93,21 @@ struct FeatureKindOps {
     // runs at any height within `slab`.
     void (*keepOuts)(const SceneDocument& document, const MouldParameters& parameters, const KeepOutSlab& slab,
                      std::vector<KeepOutCapsule>& out) = nullptr;
+    // Part `model` now stands at `matrix`: the records that belong to it take their world position
+    // from their place in the part's frame, and their derived fields are rebuilt (the vents' with
+    // `vents`). Null for a kind whose records belong to no part.
+    void (*followPart)(SceneDocument& document, int model, const Mat4& matrix, const VentParameters& vents) = nullptr;
+    // Rebuilds the record fields that derive from the scene beyond the features (the vents' paths
+    // run to the parting outline), as after opening a project; null for a kind without such fields.
+    void (*rebuildFromScene)(SceneDocument& document, const VentParameters& vents) = nullptr;
+    // The records of part `source` are copied onto each part of `targets` (a pattern's copies), at
+    // the same place in the part's frame; the caller places them with UpdateAttachedFeatures. Null
+    // for a kind whose records belong to no part.
+    void (*copyToParts)(FeatureSet& features, int source, const std::vector<int>& targets) = nullptr;
+    // What the feature list says record `index` belongs to when that is no part: the injection
+    // point the sprue stands on, the half a channel is drilled in ("Half A"); empty for nothing.
+    // Null: the part `parent` gives.
+    std::string (*ownerName)(const SceneDocument& document, size_t index) = nullptr;
 };
 
 const FeatureKindOps& OpsOf(FeatureKind kind);
@@ -102,6 +117,9 @@ void ForgetPart(FeatureSet& features, int model);
 
 // Rebuilds the derived fields of the kinds that follow `kind` (after one of its records changed).
 void RebuildDependents(FeatureSet& features, FeatureKind kind);
+
+// The records of part `source` of every kind are copied onto each part of `targets` (copyToParts).
+void CopyPartFeatures(FeatureSet& features, int source, const std::vector<int>& targets);
 
 // "Place Gate", "Remove Gate", "Edit Gate", "Clear Gates" (the sprue's: "Remove Sprue"): the
 // names of the undo steps.

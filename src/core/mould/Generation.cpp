@@ -1107,6 +1107,32 @@ HalfOutcome ProcessHalf(const HalfInputs& in, const SourceSolid& source, size_t 
     return outcome;
 }
 
+// The messages of the checks made before any cut; each failure is counted in the run's outcome.
+class RunMessages {
+public:
+    RunMessages(const GenerationCallbacks& callbacks, int& failures) : callbacks(callbacks), failures(failures) {}
+    void Warn(const std::string& text) const { Send({text, MessageSeverity::Warning}); }
+    void Fail(const std::string& text) {
+        ++failures;
+        Warn(text);
+    }
+    // A message about one part or feature names it, so that the window can show and select it.
+    void WarnAbout(FailedItemKind item, size_t index, const std::string& text) const {
+        Send({text, MessageSeverity::Warning, item, static_cast<int>(index)});
+    }
+    void FailAbout(FailedItemKind item, size_t index, const std::string& text) {
+        ++failures;
+        WarnAbout(item, index, text);
+    }
+
+private:
+    void Send(const GenerationMessage& message) const {
+        if (callbacks.onMessage) callbacks.onMessage(message);
+    }
+    const GenerationCallbacks& callbacks;
+    int& failures;
+};
+
 // The mould block: the union of the placed halves' boxes; void when a half is missing.
 Bnd_Box MouldBlockOf(const SceneDocument& document, const std::vector<SourceSolid>& halves) {
     Bnd_Box block;
@@ -1158,10 +1184,9 @@ std::vector<TopoDS_Shape> CutParts(const SceneDocument& document, const std::vec
 // An ejector pin pushes on a part: one whose hole meets no part would end in the steel (a
 // sealed cavity, or a blind hole from the back face) and is refused before any cut. When a
 // part is itself left out or refused the run fails on it already, and its pins are not judged.
-template <class FailAbout>
 std::vector<char> RefuseEjectors(const SceneDocument& document, const MouldParameters& parameters, const Bnd_Box& block,
                                  const std::vector<TopoDS_Shape>& cutParts, bool everyPartPlaced,
-                                 FailAbout&& failAbout) {
+                                 RunMessages& messages) {
     std::vector<char> ejectorRefused(document.features.ejectors.size(), 0);
     const float ejectorRadius = parameters.ejectorDiameter / 2.0f;
     if (everyPartPlaced && !block.IsVoid() && EjectorsCut(ejectorRadius, parameters.ejectorLength)) {
@@ -1192,10 +1217,12 @@ std::vector<char> RefuseEjectors(const SceneDocument& document, const MouldParam
             }
             if (touches) continue;
             ejectorRefused[e] = 1;
-            failAbout(FailedItemKind::Ejector, e, "Ejector " + std::to_string(e + 1) +
-                 " touches no part, so it was not cut: its hole would end in the steel (a sealed cavity or a blind "
-                 "hole) and its pin would push nothing. Move it so that its top meets the part it ejects, or delete "
-                 "it, and generate again.");
+            messages.FailAbout(
+                FailedItemKind::Ejector, e,
+                "Ejector " + std::to_string(e + 1) +
+                    " touches no part, so it was not cut: its hole would end in the steel (a sealed cavity or a blind "
+                    "hole) and its pin would push nothing. Move it so that its top meets the part it ejects, or delete "
+                    "it, and generate again.");
         }
     }
 
@@ -1205,9 +1232,8 @@ std::vector<char> RefuseEjectors(const SceneDocument& document, const MouldParam
 // A key must stand inside the block with its pocket, reach no deeper than half B, and keep clear of
 // every part: a key in a cavity would be moulded into the part. Such a key is refused before any
 // cut, in both halves, so that no half gets a key without its pocket or a pocket without its key.
-template <class FailAbout>
 std::vector<char> RefuseKeys(const SceneDocument& document, const MouldParameters& parameters, const Bnd_Box& block,
-                             const std::vector<TopoDS_Shape>& parts, bool everyPartPlaced, FailAbout&& failAbout) {
+                             const std::vector<TopoDS_Shape>& parts, bool everyPartPlaced, RunMessages& messages) {
     const std::vector<RegistrationKey>& keys = document.features.keys;
     std::vector<char> refused(keys.size(), 0);
     const KeyDimensions size = KeyDimensionsOf(parameters);
@@ -1230,8 +1256,9 @@ std::vector<char> RefuseKeys(const SceneDocument& document, const MouldParameter
         const std::string why = KeyPlacementProblem(keys[i], size, outline, backFaceY, everyPartPlaced ? parts : noParts);
         if (why.empty()) continue;
         refused[i] = 1;
-        failAbout(FailedItemKind::Key, i,
-                  "Key " + std::to_string(i + 1) + " was not made: " + why + ". Move it, or delete it, and generate again.");
+        messages.FailAbout(
+            FailedItemKind::Key, i,
+            "Key " + std::to_string(i + 1) + " was not made: " + why + ". Move it, or delete it, and generate again.");
     }
     return refused;
 }
@@ -1251,6 +1278,223 @@ bool LeavesLooseSteel(const ModelObject& model, std::string name, Warn&& warn) {
     const std::optional<std::string> warning = LooseSteelWarning(model, name);
     if (warning) warn(*warning);
     return warning.has_value();
+}
+
+std::vector<SourceSolid> SourcesOf(const std::vector<ModelObject>& objects) {
+    std::vector<SourceSolid> sources;
+    for (const ModelObject& object : objects) sources.push_back(SourceOf(object));
+    return sources;
+}
+
+// A part the project names that could not be read has no cavity: the mould is incomplete.
+void NameUnloadedParts(const SceneDocument& document, RunMessages& messages) {
+    for (const std::string& path : document.unloadedParts)
+        messages.Fail("The part " + path +
+                      " could not be read when the project was opened, so the mould has no cavity for it. Restore or "
+                      "re-import the file and generate again.");
+}
+
+enum class BlockFit { Inside, SticksOut, Outside };
+
+// Where a part's tight box lies against the mould block's, with a micrometre's slack.
+BlockFit FitInBlock(const Bnd_Box& box, const Bnd_Box& block) {
+    double x0, y0, z0, x1, y1, z1, bx0, by0, bz0, bx1, by1, bz1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    block.Get(bx0, by0, bz0, bx1, by1, bz1);
+    constexpr double slack = 1e-3;
+    if (x1 < bx0 + slack || y1 < by0 + slack || z1 < bz0 + slack || x0 > bx1 - slack || y0 > by1 - slack ||
+        z0 > bz1 - slack)
+        return BlockFit::Outside;
+    if (x0 < bx0 - slack || y0 < by0 - slack || z0 < bz0 - slack || x1 > bx1 + slack || y1 > by1 + slack ||
+        z1 > bz1 + slack)
+        return BlockFit::SticksOut;
+    return BlockFit::Inside;
+}
+
+// What the checks before any cut found about the parts, per part.
+struct PartChecks {
+    std::vector<int> bodies;  // the bodies it is made of (0 when it is not cut), to name a part of several
+    std::vector<TopoDS_Shape> placedParts;  // placed for the checks (null when it was not placed)
+};
+
+// One part, checked before any cut: one without a closed solid, or one that would wall in loose
+// steel or lies outside the block, is left out; one sticking out of the block is cut but named.
+void CheckPart(const SceneDocument& document, size_t i, const Bnd_Box& block, SourceSolid& part, RunMessages& messages,
+               PartChecks& checks) {
+    const std::string name = ObjectName(document.models[i], i);
+    // The messages about this part name it.
+    auto warn = [&](const std::string& text) { messages.WarnAbout(FailedItemKind::Object, i, text); };
+    auto leaveOut = [&](const std::string& text) {
+        part.leftOut = true;
+        messages.FailAbout(FailedItemKind::Object, i, text);
+    };
+    if (part.readFailed) {
+        messages.FailAbout(FailedItemKind::Object, i,
+                           name +
+                               " could not be read from its file, so it was left out of the mould. Restore or "
+                               "re-import the file and generate again.");
+        return;
+    }
+    if (part.shape.IsNull()) return;
+    // A part the cuts can use: closed solids only (an open mesh sews into a shell that would cut a
+    // wrong cavity). The message says what keeps it open.
+    if (const std::string problem = ClosureProblem(part.shape); !problem.empty()) {
+        leaveOut(name + " is not a closed solid (" + problem +
+                 "), so it was left out of the mould. Repair the model so that it is closed and import it again.");
+        return;
+    }
+    if (LeavesLooseSteel(document.models[i], name, leaveOut)) return;
+    // A placement that cannot be used is refused with its own message at the cut.
+    if (block.IsVoid() || !PlacementProblem(SolidPlacement(document.models[i])).empty()) return;
+    try {
+        const TopoDS_Shape placed = PlaceShape(part.shape, PlacementMatrix(SolidPlacement(document.models[i])));
+        checks.placedParts[i] = placed;
+        if (!ShapeProblem(placed).empty()) return;  // refused with its own message at the cut
+        // The tight box: the quick one of a curved part is that of its control points.
+        Bnd_Box box;
+        BRepBndLib::AddOptimal(placed, box, false, false);
+        if (box.IsVoid()) return;
+        switch (FitInBlock(box, block)) {
+            case BlockFit::Outside:
+                leaveOut(name +
+                         " lies entirely outside the mould block, so it would leave no cavity. Move or scale it into "
+                         "the block, or choose a larger fixture, and generate again.");
+                return;
+            case BlockFit::SticksOut:
+                warn(name +
+                     " sticks out of the mould block, so its cavity opens through the outside of the "
+                     "mould. Move or scale it to lie inside the block, or choose a larger fixture.");
+                break;
+            case BlockFit::Inside:
+                break;
+        }
+        // Named before the cut; the finished half's check counts the cavities it seals.
+        checks.bodies[i] = BodyCount(placed);
+        if (const std::string text = DisjointBodiesWarning(name, placed); !text.empty()) warn(text);
+    } catch (const Standard_Failure&) {
+    }
+}
+
+PartChecks CheckParts(const SceneDocument& document, const Bnd_Box& block, std::vector<SourceSolid>& models,
+                      RunMessages& messages) {
+    PartChecks checks{std::vector<int>(models.size(), 0), std::vector<TopoDS_Shape>(models.size())};
+    for (size_t i = 0; i < models.size(); ++i) CheckPart(document, i, block, models[i], messages, checks);
+    return checks;
+}
+
+// The closing text names the parts that are cut from a simplified copy (not those left out).
+std::string CutResolutionOf(const SceneDocument& document, const std::vector<SourceSolid>& models) {
+    std::vector<char> cut(models.size(), 0);
+    for (size_t i = 0; i < models.size(); ++i) cut[i] = !models[i].shape.IsNull() && !models[i].leftOut;
+    return CutResolutionText(document.models, cut);
+}
+
+// Whether a gate's or vent's cutter reaches the part `parent` it serves (true when it serves none,
+// or when it is refused or dropped at the cut anyway).
+bool ReachesItsPart(const TopoDS_Shape& cutter, int parent, const std::vector<TopoDS_Shape>& cutParts) {
+    if (parent < 0 || static_cast<size_t>(parent) >= cutParts.size()) return true;
+    if (cutter.IsNull() || !ShapeProblem(cutter).empty()) return true;
+    const TopoDS_Shape& part = cutParts[static_cast<size_t>(parent)];
+    Bnd_Box reach = BoxOf(cutter);
+    reach.Enlarge(kReachTolerance);
+    if (BoxOf(part).IsOut(reach)) return false;
+    try {
+        BRepExtrema_DistShapeShape distance(cutter, part);
+        return !distance.IsDone() || distance.Value() <= kReachTolerance;
+    } catch (const Standard_Failure&) {
+        return true;  // a kernel that cannot tell is no reason to refuse it
+    }
+}
+
+// The features refused before any cut, per feature of each kind: cut in neither half.
+struct Refusals {
+    std::vector<char> ejectors, gates, vents, keys, channels;
+};
+
+// A gate or a vent placed on a part serves it: one that does not reach that part (moved away from
+// it) would leave a channel that ends in the steel, feeding or venting nothing. Refused before any
+// cut, like a pin that touches no part. (Only when every part is placed, so that cutParts follows
+// the parts' order.)
+void RefuseUnreachingFeeds(const SceneDocument& document, const MouldParameters& parameters,
+                           const std::vector<TopoDS_Shape>& cutParts, bool everyPartPlaced, RunMessages& messages,
+                           Refusals& refused) {
+    const FeatureSet& f = document.features;
+    refused.gates.assign(f.gates.size(), 0);
+    refused.vents.assign(f.vents.size(), 0);
+    for (size_t g = 0; everyPartPlaced && g < f.gates.size(); ++g) {
+        if (!GateProblem(f.gates[g], parameters).empty()) continue;
+        const GatePlan plan = PlanGate(f.gates[g], parameters.gateDiameter / 2.0f, parameters.subRunnerDiameter / 2.0f,
+                                       parameters.gateOverrun, parameters.gateDraftAngle);
+        if (ReachesItsPart(BuildGateCutters(plan).first, f.gates[g].parentIndex, cutParts)) continue;
+        refused.gates[g] = 1;
+        messages.FailAbout(FailedItemKind::Gate, g,
+                           "Gate " + std::to_string(g + 1) + " does not reach object " +
+                               std::to_string(f.gates[g].parentIndex + 1) +
+                               ", so it was not cut: its channel would end in the steel and feed nothing. Move it onto "
+                               "the side of the "
+                               "part it feeds, or delete it, and generate again.");
+    }
+    for (size_t k = 0; everyPartPlaced && k < f.vents.size(); ++k) {
+        if (!VentProblem(f.vents[k]).empty()) continue;
+        if (ReachesItsPart(BuildVentCutter(f.vents[k]), f.vents[k].parentIndex, cutParts)) continue;
+        refused.vents[k] = 1;
+        messages.FailAbout(FailedItemKind::Vent, k,
+                           "Vent " + std::to_string(k + 1) + " does not reach object " +
+                               std::to_string(f.vents[k].parentIndex + 1) +
+                               ", so it was not cut: it would let no air out of its cavity. Move it onto the edge of "
+                               "the part it vents, "
+                               "or delete it, and generate again.");
+    }
+}
+
+// A channel that breaks into a cavity, a feature or a face of its half is refused before any cut.
+std::vector<char> RefuseChannels(const SceneDocument& document, const MouldParameters& parameters,
+                                 RunMessages& messages) {
+    std::vector<char> refused(document.features.channels.size(), 0);
+    const std::vector<std::string> refusals = ChannelRefusals(document, parameters);
+    for (size_t c = 0; c < refusals.size() && c < refused.size(); ++c) {
+        if (refusals[c].empty()) continue;
+        refused[c] = 1;
+        messages.FailAbout(FailedItemKind::Channel, c, refusals[c]);
+    }
+    return refused;
+}
+
+// Every feature refused before any cut, in the order their messages come: pins, gates and vents,
+// keys, channels.
+Refusals RefuseFeatures(const SceneDocument& document, const MouldParameters& parameters, const Bnd_Box& block,
+                        const std::vector<TopoDS_Shape>& cutParts, bool everyPartPlaced, RunMessages& messages) {
+    Refusals refused;
+    refused.ejectors = RefuseEjectors(document, parameters, block, cutParts, everyPartPlaced, messages);
+    RefuseUnreachingFeeds(document, parameters, cutParts, everyPartPlaced, messages, refused);
+    refused.keys = RefuseKeys(document, parameters, block, cutParts, everyPartPlaced, messages);
+    refused.channels = RefuseChannels(document, parameters, messages);
+    return refused;
+}
+
+// Cuts every half, at once unless the run is the sequential reference; false when it was cancelled.
+bool CutHalves(const HalfInputs& inputs, const std::vector<SourceSolid>& halves, const GenerationCallbacks& callbacks,
+               const GenerationOptions& options, std::vector<HalfOutcome>& results) {
+    const size_t count = inputs.document->halves.size();
+    OrderedEvents events(callbacks, count);
+    RunFraction fraction(options.progress, count, inputs.total);
+    results.assign(count, HalfOutcome{});
+    std::vector<char> cancelled(count, 0);
+    auto run = [&](size_t i) {
+        bool stopped = false;
+        results[i] = ProcessHalf(inputs, halves[i], i, options.sequential, events, fraction, options.progress, stopped);
+        cancelled[i] = stopped ? 1 : 0;
+        events.Finish(i);
+    };
+    if (options.sequential) {
+        for (size_t i = 0; i < count && !Cancelled(options.progress); ++i) run(i);
+    } else {
+        std::vector<std::thread> workers;
+        for (size_t i = 1; i < count; ++i) workers.emplace_back(run, i);
+        run(0);
+        for (std::thread& worker : workers) worker.join();
+    }
+    return !Cancelled(options.progress) && std::find(cancelled.begin(), cancelled.end(), 1) == cancelled.end();
 }
 
 }  // namespace
@@ -1280,207 +1524,50 @@ const char* GenerationPrecondition(const SceneDocument& document) {
 GenerationOutcome GenerateMould(const SceneDocument& document, const MouldParameters& parameters,
                                 const GenerationCallbacks& callbacks, const GenerationOptions& options) {
     GenerationOutcome outcome;
-    auto precondition = [&](const char* text) {
-        if (callbacks.onMessage) callbacks.onMessage({text, MessageSeverity::Warning});
+    RunMessages messages(callbacks, outcome.failures);
+    if (const char* refusal = GenerationPrecondition(document)) {
+        messages.Warn(refusal);
         return outcome;
-    };
-    if (const char* refusal = GenerationPrecondition(document)) return precondition(refusal);
-
+    }
     const int total = GenerationStepTotal(document);
-    const int v = total / static_cast<int>(document.halves.size());
     if (callbacks.onProgress) callbacks.onProgress(0, total, "Initialising...");
 
     // Source solids are read once, in order, before any cutting.
-    std::vector<SourceSolid> models;
-    for (const ModelObject& model : document.models) models.push_back(SourceOf(model));
-    std::vector<SourceSolid> halves;
-    for (const ModelObject& half : document.halves) halves.push_back(SourceOf(half));
-
-    // Parts are checked before any cut: one without a closed solid is left out, one sticking out
-    // of the mould block is cut but named.
+    std::vector<SourceSolid> models = SourcesOf(document.models);
+    const std::vector<SourceSolid> halves = SourcesOf(document.halves);
     // The block is the union of the placed halves' boxes; without every half it is not known.
     const Bnd_Box block = MouldBlockOf(document, halves);
-    auto warn = [&](const std::string& text) {
-        if (callbacks.onMessage) callbacks.onMessage({text, MessageSeverity::Warning});
-    };
-    auto fail = [&](const std::string& text) {
-        ++outcome.failures;
-        warn(text);
-    };
-    // A failure about one feature names it, so that the window can show and select it.
-    auto failAbout = [&](FailedItemKind item, size_t index, const std::string& text) {
-        ++outcome.failures;
-        if (callbacks.onMessage)
-            callbacks.onMessage({text, MessageSeverity::Warning, item, static_cast<int>(index)});
-    };
-    // A part the project names that could not be read has no cavity: the mould is incomplete.
-    for (const std::string& path : document.unloadedParts)
-        fail("The part " + path +
-             " could not be read when the project was opened, so the mould has no cavity for it. Restore or "
-             "re-import the file and generate again.");
-    std::vector<int> bodies(models.size(), 0);
-    std::vector<TopoDS_Shape> placedParts(models.size());
-    for (size_t i = 0; i < models.size(); ++i) {
-        SourceSolid& part = models[i];
-        const std::string name = ObjectName(document.models[i], i);
-        // The messages about this part name it.
-        auto warn = [&](const std::string& text) {
-            if (callbacks.onMessage)
-                callbacks.onMessage({text, MessageSeverity::Warning, FailedItemKind::Object, static_cast<int>(i)});
-        };
-        auto fail = [&](const std::string& text) {
-            ++outcome.failures;
-            warn(text);
-        };
-        if (part.readFailed) {
-            fail(name + " could not be read from its file, so it was left out of the mould. Restore or re-import "
-                        "the file and generate again.");
-            continue;
-        }
-        if (part.shape.IsNull()) continue;
-        // A part the cuts can use: closed solids only (an open mesh sews into a shell that would
-        // cut a wrong cavity). The message says what keeps it open.
-        if (const std::string problem = ClosureProblem(part.shape); !problem.empty()) {
-            part.leftOut = true;
-            ++outcome.failures;
-            warn(name + " is not a closed solid (" + problem +
-                 "), so it was left out of the mould. Repair the model so that it is closed and import it again.");
-            continue;
-        }
-        if (LeavesLooseSteel(document.models[i], name, warn)) {
-            part.leftOut = true;
-            ++outcome.failures;
-            continue;
-        }
-        // A placement that cannot be used is refused with its own message at the cut.
-        if (block.IsVoid() || !PlacementProblem(SolidPlacement(document.models[i])).empty()) continue;
-        try {
-            // The tight box: the quick one of a curved part is that of its control points.
-            const TopoDS_Shape placed = PlaceShape(part.shape, PlacementMatrix(SolidPlacement(document.models[i])));
-            placedParts[i] = placed;
-            if (!ShapeProblem(placed).empty()) continue;  // refused with its own message at the cut
-            Bnd_Box box;
-            BRepBndLib::AddOptimal(placed, box, false, false);
-            if (box.IsVoid()) continue;
-            double x0, y0, z0, x1, y1, z1, bx0, by0, bz0, bx1, by1, bz1;
-            box.Get(x0, y0, z0, x1, y1, z1);
-            block.Get(bx0, by0, bz0, bx1, by1, bz1);
-            constexpr double slack = 1e-3;
-            if (x1 < bx0 + slack || y1 < by0 + slack || z1 < bz0 + slack || x0 > bx1 - slack || y0 > by1 - slack ||
-                z0 > bz1 - slack) {
-                part.leftOut = true;
-                fail(name +
-                     " lies entirely outside the mould block, so it would leave no cavity. Move or scale it into "
-                     "the block, or choose a larger fixture, and generate again.");
-                continue;
-            }
-            if (x0 < bx0 - slack || y0 < by0 - slack || z0 < bz0 - slack || x1 > bx1 + slack || y1 > by1 + slack ||
-                z1 > bz1 + slack)
-                warn(name +
-                     " sticks out of the mould block, so its cavity opens through the outside of the "
-                     "mould. Move or scale it to lie inside the block, or choose a larger fixture.");
-            // Named before the cut; the finished half's check counts the cavities it seals.
-            bodies[i] = BodyCount(placed);
-            if (const std::string text = DisjointBodiesWarning(name, placed); !text.empty()) warn(text);
-        } catch (const Standard_Failure&) {
-        }
-    }
 
-    // The closing text names the parts that are cut from a simplified copy (not those left out).
-    {
-        std::vector<char> cut(models.size(), 0);
-        for (size_t i = 0; i < models.size(); ++i) cut[i] = !models[i].shape.IsNull() && !models[i].leftOut;
-        outcome.cutResolution = CutResolutionText(document.models, cut);
-    }
-
+    // Everything that can be refused is refused before any cut, each with its message.
+    NameUnloadedParts(document, messages);
+    const PartChecks parts = CheckParts(document, block, models, messages);
+    outcome.cutResolution = CutResolutionOf(document, models);
     bool everyPartPlaced = false;
-    const std::vector<TopoDS_Shape> cutParts = CutParts(document, models, placedParts, everyPartPlaced);
-    const std::vector<char> ejectorRefused =
-        RefuseEjectors(document, parameters, block, cutParts, everyPartPlaced, failAbout);
+    const std::vector<TopoDS_Shape> cutParts = CutParts(document, models, parts.placedParts, everyPartPlaced);
+    const Refusals refused = RefuseFeatures(document, parameters, block, cutParts, everyPartPlaced, messages);
 
-    // A gate or a vent placed on a part serves it: one that does not reach that part (moved away
-    // from it) would leave a channel that ends in the steel, feeding or venting nothing. Refused
-    // before any cut, like a pin that touches no part. (Every part is placed here, so cutParts
-    // follows the parts' order.)
-    const FeatureSet& f = document.features;
-    std::vector<char> gateRefused(f.gates.size(), 0), ventRefused(f.vents.size(), 0);
-    auto reachesItsPart = [&](const TopoDS_Shape& cutter, int parent) {
-        if (parent < 0 || static_cast<size_t>(parent) >= cutParts.size()) return true;  // serves no part
-        if (cutter.IsNull() || !ShapeProblem(cutter).empty()) return true;  // refused or dropped at the cut
-        const TopoDS_Shape& part = cutParts[static_cast<size_t>(parent)];
-        Bnd_Box reach = BoxOf(cutter);
-        reach.Enlarge(kReachTolerance);
-        if (BoxOf(part).IsOut(reach)) return false;
-        try {
-            BRepExtrema_DistShapeShape distance(cutter, part);
-            return !distance.IsDone() || distance.Value() <= kReachTolerance;
-        } catch (const Standard_Failure&) {
-            return true;  // a kernel that cannot tell is no reason to refuse it
-        }
-    };
-    for (size_t g = 0; everyPartPlaced && g < f.gates.size(); ++g) {
-        if (!GateProblem(f.gates[g], parameters).empty()) continue;
-        const GatePlan plan = PlanGate(f.gates[g], parameters.gateDiameter / 2.0f, parameters.subRunnerDiameter / 2.0f,
-                                       parameters.gateOverrun, parameters.gateDraftAngle);
-        if (reachesItsPart(BuildGateCutters(plan).first, f.gates[g].parentIndex)) continue;
-        gateRefused[g] = 1;
-        failAbout(FailedItemKind::Gate, g, "Gate " + std::to_string(g + 1) +
-             " does not reach object " + std::to_string(f.gates[g].parentIndex + 1) +
-             ", so it was not cut: its channel would end in the steel and feed nothing. Move it onto the side of the "
-             "part it feeds, or delete it, and generate again.");
-    }
-    for (size_t k = 0; everyPartPlaced && k < f.vents.size(); ++k) {
-        if (!VentProblem(f.vents[k]).empty()) continue;
-        if (reachesItsPart(BuildVentCutter(f.vents[k]), f.vents[k].parentIndex)) continue;
-        ventRefused[k] = 1;
-        failAbout(FailedItemKind::Vent, k, "Vent " + std::to_string(k + 1) +
-             " does not reach object " + std::to_string(f.vents[k].parentIndex + 1) +
-             ", so it was not cut: it would let no air out of its cavity. Move it onto the edge of the part it vents, "
-             "or delete it, and generate again.");
-    }
-
-    const std::vector<char> keyRefused = RefuseKeys(document, parameters, block, cutParts, everyPartPlaced, failAbout);
-    // A channel that breaks into a cavity, a feature or a face of its half is refused before any cut.
-    std::vector<char> channelRefused(f.channels.size(), 0);
-    {
-        const std::vector<std::string> refusals = ChannelRefusals(document, parameters);
-        for (size_t c = 0; c < refusals.size(); ++c) {
-            if (refusals[c].empty()) continue;
-            channelRefused[c] = 1;
-            failAbout(FailedItemKind::Channel, c, refusals[c]);
-        }
-    }
     const HalfBlocks blocks = PlacedHalfBlocks(document);
-
-    const HalfInputs inputs{&document,    &parameters,  &models,     v,               total,   &ejectorRefused,
-                            &gateRefused, &ventRefused, &keyRefused, &channelRefused, &blocks, &bodies,
+    const int itemsPerHalf = total / static_cast<int>(document.halves.size());
+    const HalfInputs inputs{&document,
+                            &parameters,
+                            &models,
+                            itemsPerHalf,
+                            total,
+                            &refused.ejectors,
+                            &refused.gates,
+                            &refused.vents,
+                            &refused.keys,
+                            &refused.channels,
+                            &blocks,
+                            &parts.bodies,
                             options.directCavities && !options.sequential};
-    OrderedEvents events(callbacks, document.halves.size());
-    RunFraction fraction(options.progress, document.halves.size(), total);
-    outcome.halves.resize(document.halves.size());
-    std::vector<char> cancelled(document.halves.size(), 0);
-    auto run = [&](size_t i) {
-        bool stopped = false;
-        outcome.halves[i] =
-            ProcessHalf(inputs, halves[i], i, options.sequential, events, fraction, options.progress, stopped);
-        cancelled[i] = stopped ? 1 : 0;
-        events.Finish(i);
-    };
-    if (options.sequential) {
-        for (size_t i = 0; i < document.halves.size() && !Cancelled(options.progress); ++i) run(i);
-    } else {
-        std::vector<std::thread> workers;
-        for (size_t i = 1; i < document.halves.size(); ++i) workers.emplace_back(run, i);
-        run(0);
-        for (std::thread& worker : workers) worker.join();
-    }
-    if (Cancelled(options.progress) || std::find(cancelled.begin(), cancelled.end(), 1) != cancelled.end()) {
+    if (!CutHalves(inputs, halves, callbacks, options, outcome.halves)) {
         outcome.cancelled = true;
         outcome.halves.clear();
         return outcome;
     }
     for (const HalfOutcome& half : outcome.halves) outcome.failures += half.failures;
-    if (outcome.failures > 0) warn(GenerationFailureSummary(outcome.failures));
+    if (outcome.failures > 0) messages.Warn(GenerationFailureSummary(outcome.failures));
     if (callbacks.onProgress) callbacks.onProgress(total, total, "Done.");
     outcome.reachedEnd = true;
     return outcome;

@@ -1,5 +1,6 @@
 list(APPEND TESSAVY_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/AutoFeed.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AutoTools.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyPlacement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CheckFigures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CoolingChannels.cpp

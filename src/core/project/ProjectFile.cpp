@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // One list of the project: the header prefix of its sections ("gate" for "[gate.N]"), the list,
-// the most records it may hold and what the refusal of more calls them.
+// the most records it may hold and what the refusal of more calls them; for a feature list, the
+// scene's list it is saved from and opened into.
 template <class R>
 struct ListSection {
     using Record = R;
@@ -26,6 +27,7 @@ struct ListSection {
     std::vector<R> ProjectData::*list;
     size_t limit;
     const char* plural;
+    std::vector<R> FeatureSet::*sceneList = nullptr;
 };
 
 // In file order and in the order pending records are appended when a header ends them. The
@@ -33,15 +35,17 @@ struct ListSection {
 const auto kObjects = ListSection<ObjectPlacement>{"object", &ProjectData::objects, kMaxProjectObjects, "objects"};
 const auto kFeatureLists = std::make_tuple(
     ListSection<RunnerPoint>{KindInfo(FeatureKind::Runner).section, &ProjectData::runnerPoints, kMaxProjectFeatures,
-                             "runners"},
-    ListSection<Gate>{KindInfo(FeatureKind::Gate).section, &ProjectData::gates, kMaxProjectFeatures, "gates"},
-    ListSection<Vent>{KindInfo(FeatureKind::Vent).section, &ProjectData::vents, kMaxProjectFeatures, "vents"},
+                             "runners", &FeatureSet::runnerPoints},
+    ListSection<Gate>{KindInfo(FeatureKind::Gate).section, &ProjectData::gates, kMaxProjectFeatures, "gates",
+                      &FeatureSet::gates},
+    ListSection<Vent>{KindInfo(FeatureKind::Vent).section, &ProjectData::vents, kMaxProjectFeatures, "vents",
+                      &FeatureSet::vents},
     ListSection<Ejector>{KindInfo(FeatureKind::Ejector).section, &ProjectData::ejectors, kMaxProjectFeatures,
-                         "ejectors"},
+                         "ejectors", &FeatureSet::ejectors},
     ListSection<RegistrationKey>{KindInfo(FeatureKind::Key).section, &ProjectData::keys, kMaxProjectFeatures,
-                                 "registration keys"},
+                                 "registration keys", &FeatureSet::keys},
     ListSection<Channel>{KindInfo(FeatureKind::Channel).section, &ProjectData::channels, kMaxProjectFeatures,
-                         "cooling channels"});
+                         "cooling channels", &FeatureSet::channels});
 
 template <class F>
 void ForEachList(F&& f) {
@@ -126,6 +130,31 @@ struct Reader {
 };
 
 }  // namespace
+
+void FeatureListsFromScene(const FeatureSet& features, ProjectData& data) {
+    std::apply(
+        [&](const auto&... section) {
+            auto copy = [&](const auto& s) {
+                auto& list = data.*s.list;
+                list.clear();
+                for (const auto& record : features.*s.sceneList) list.push_back(StoredFields(record));
+            };
+            (copy(section), ...);
+        },
+        kFeatureLists);
+}
+
+void AppendFeatureLists(const ProjectData& data, FeatureSet& features) {
+    std::apply(
+        [&](const auto&... section) {
+            auto append = [&](const auto& s) {
+                auto& list = features.*s.sceneList;
+                list.insert(list.end(), (data.*s.list).begin(), (data.*s.list).end());
+            };
+            (append(section), ...);
+        },
+        kFeatureLists);
+}
 
 std::string ProjectText(const ProjectData& data, const std::string& baseFolder) {
     const FieldWriting writing{baseFolder};

@@ -42,6 +42,11 @@ struct ProjectData {
     std::vector<std::string> warnings;
 };
 
+// The feature lists of the project from the scene's, stored fields only (the derived ones are
+// rebuilt on opening); and the project's appended to the scene's. Every list but the sprue's.
+void FeatureListsFromScene(const FeatureSet& features, ProjectData& data);
+void AppendFeatureLists(const ProjectData& data, FeatureSet& features);
+
 // Writes the whole file into a temporary file beside `path` and renames it over `path` only when
 // everything was written, so a failed save never destroys the earlier project. On failure the
 // error is "Could not write file: " and the path.

@@ -4,7 +4,9 @@
 
 #include "fixture/FixtureFile.h"
 #include "import/ModelBuild.h"
+#include "import/ModelLoader.h"
 #include "mould/FeatureGeometry.h"
+#include "records/Command.h"
 #include "records/HalfSlots.h"
 #include "records/PartingOutline.h"
 #include "records/SceneDocument.h"
@@ -12,24 +14,38 @@
 
 namespace {
 
-std::optional<ModelObject> Import(const std::string& path, const ImportOptions& options,
-                                  const ProjectLoadCallbacks& callbacks) {
-    ImportedModel imported = BuildImportedModel(path, options);
-    if (!imported.error.empty()) {
-        if (callbacks.onWarning) callbacks.onWarning(ImportMessageText(path, imported.error));
-        return std::nullopt;
+// One file through the callbacks' loader; a failure is told (a cancel is not) and gives nothing.
+std::optional<ImportedModel> Import(const std::string& path, const ImportOptions& options, bool half,
+                                    const ProjectLoadCallbacks& callbacks) {
+    ImportedModel imported = callbacks.load ? callbacks.load(path, options, half) : BuildImportedModel(path, options);
+    if (imported.error.empty()) return imported;
+    if (imported.error != kImportCancelledMessage) {
+        const std::string text = ImportMessageText(path, imported.error);
+        if (callbacks.onImportFailure)
+            callbacks.onImportFailure(text);
+        else if (callbacks.onWarning)
+            callbacks.onWarning(text);
     }
-    return std::move(imported.object);
+    return std::nullopt;
+}
+
+// The object just added is told with the id it keeps in the document.
+void TellImported(SceneDocument& document, const ModelObject& placed, const ImportedModel& loaded, bool half,
+                  const ProjectLoadCallbacks& callbacks) {
+    if (!callbacks.onImported) return;
+    AssignObjectIds(document);
+    callbacks.onImported(placed, loaded, half);
 }
 
 // A half that fails to import leaves its slot empty; the other half keeps its own.
 void ImportHalf(SceneDocument& document, const std::string& path, const HalfTransform& transform, int slot,
                 const ImportOptions& options, const ProjectLoadCallbacks& callbacks) {
     if (path.empty()) return;
-    std::optional<ModelObject> half = Import(path, options, callbacks);
+    std::optional<ImportedModel> half = Import(path, options, true, callbacks);
     if (!half) return;
-    PlaceHalf(*half, transform);
-    AddHalf(document.halves, std::move(*half), slot);
+    PlaceHalf(half->object, transform);
+    const size_t index = AddHalf(document.halves, std::move(half->object), slot);
+    TellImported(document, document.halves[index], *half, true, callbacks);
 }
 
 }  // namespace
@@ -64,12 +80,7 @@ void RestoreProjectFeatures(const ProjectData& project, SceneDocument& document)
         point.type = static_cast<int>(project.sprue.ipType);
         f.selectedInjectionPoint = point;
     }
-    f.runnerPoints.insert(f.runnerPoints.end(), project.runnerPoints.begin(), project.runnerPoints.end());
-    f.gates.insert(f.gates.end(), project.gates.begin(), project.gates.end());
-    f.vents.insert(f.vents.end(), project.vents.begin(), project.vents.end());
-    f.ejectors.insert(f.ejectors.end(), project.ejectors.begin(), project.ejectors.end());
-    f.keys.insert(f.keys.end(), project.keys.begin(), project.keys.end());
-    f.channels.insert(f.channels.end(), project.channels.begin(), project.channels.end());
+    AppendFeatureLists(project, f);
     // The project's values win over the fixture's defaults applied before.
     document.parameters = OpenedProjectParameters(project.parameters);
     RebuildDerivedFeatures(document, VentParametersOf(document.parameters));
@@ -79,53 +90,70 @@ Status LoadProjectScene(const std::string& projectPath, const ImportOptions& opt
                         const ProjectLoadCallbacks& callbacks) {
     ProjectData project;
     if (Status read = ReadProjectFile(projectPath, project); !read.ok()) return read;
-    auto warn = [&](const std::vector<std::string>& texts) {
-        if (callbacks.onWarning)
-            for (const std::string& text : texts) callbacks.onWarning(text);
-    };
-    warn(project.warnings);
-    document = SceneDocument{};
+    LoadProjectData(project, options, document, callbacks);
+    return {};
+}
 
-    if (!project.fixture.empty()) {
-        FixtureDefinition fixture;
-        const Status read = ReadFixtureFile(project.fixture, fixture);
-        if (read.ok()) {
-            warn(fixture.readWarnings);
-            ImportFixtureHalves(document, fixture, options, callbacks);
-            document.injectionPoints = fixture.injectionPoints;
-            ApplyFeatureDefaults(fixture, document);
-            if (!project.sprue.hasSprue && !fixture.injectionPoints.empty()) {
-                document.features.selectedInjectionPoint = fixture.injectionPoints.front();
-                document.selectedInjectionPoint = 0;
-            }
-            document.fixture = std::move(fixture);
-        } else {
-            // No halves; the fixture's path is kept so that saving again does not lose it.
-            document.fixture.filePath = project.fixture;
-            if (callbacks.onWarning) callbacks.onWarning("Could not load fixture:\n" + read.error());
-        }
-    } else if (callbacks.onWarning) {
-        callbacks.onWarning(kProjectWithoutFixtureMessage);
+namespace {
+
+void LoadProjectFixture(const ProjectData& project, const ImportOptions& options, SceneDocument& document,
+                        const ProjectLoadCallbacks& callbacks) {
+    if (project.fixture.empty()) {
+        if (callbacks.onWarning) callbacks.onWarning(kProjectWithoutFixtureMessage);
+        return;
     }
+    FixtureDefinition fixture;
+    if (const Status read = ReadFixtureFile(project.fixture, fixture); !read.ok()) {
+        // No halves; the fixture's path is kept so that saving again does not lose it.
+        document.fixture.filePath = project.fixture;
+        if (callbacks.onWarning) callbacks.onWarning("Could not load fixture:\n" + read.error());
+        return;
+    }
+    if (callbacks.onWarning)
+        for (const std::string& text : fixture.readWarnings) callbacks.onWarning(text);
+    ImportFixtureHalves(document, fixture, options, callbacks);
+    document.injectionPoints = fixture.injectionPoints;
+    ApplyFeatureDefaults(fixture, document);
+    // The first point is the chosen one; a project's sprue brings its own point below.
+    if (!fixture.injectionPoints.empty()) {
+        document.selectedInjectionPoint = 0;
+        if (!project.sprue.hasSprue) document.features.selectedInjectionPoint = fixture.injectionPoints.front();
+    }
+    document.fixture = std::move(fixture);
+}
 
+void LoadProjectParts(const ProjectData& project, const ImportOptions& options, SceneDocument& document,
+                      const ProjectLoadCallbacks& callbacks) {
     for (size_t i = 0; i < project.objects.size(); ++i) {
         const ObjectPlacement& entry = project.objects[i];
         if (entry.path.empty()) {
             if (callbacks.onWarning) callbacks.onWarning(MissingObjectPathMessage(i));
             continue;
         }
-        std::optional<ModelObject> model =
-            Import(entry.path, OptionsForObject(options, entry, callbacks.givenQualityWins), callbacks);
+        std::optional<ImportedModel> model =
+            Import(entry.path, OptionsForObject(options, entry, callbacks.givenQualityWins), false, callbacks);
         if (!model) {
+            // Generation reports the missing cavity.
             document.unloadedParts.push_back(entry.path);
             continue;
         }
-        document.models.push_back(std::move(*model));
+        document.models.push_back(std::move(model->object));
         document.models.back().placement = entry.placement;
+        TellImported(document, document.models.back(), *model, false, callbacks);
     }
+}
+
+}  // namespace
+
+void LoadProjectData(const ProjectData& project, const ImportOptions& options, SceneDocument& document,
+                     const ProjectLoadCallbacks& callbacks) {
+    if (callbacks.onWarning)
+        for (const std::string& text : project.warnings) callbacks.onWarning(text);
+    document = SceneDocument{};
+    LoadProjectFixture(project, options, document, callbacks);
+    LoadProjectParts(project, options, document, callbacks);
     RestoreProjectFeatures(project, document);
     document.mould = project.mould;
-    return {};
 }
 
 Status LoadProjectScene(const std::string& projectPath, const ImportOptions& options, SceneDocument& document,

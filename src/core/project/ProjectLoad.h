@@ -10,6 +10,8 @@
 #include "records/MouldParameters.h"
 #include "project/ProjectFile.h"
 
+struct ImportedModel;
+struct ModelObject;
 struct SceneDocument;
 
 struct ProjectLoadCallbacks {
@@ -19,6 +21,16 @@ struct ProjectLoadCallbacks {
     // The quality of the given import options wins over the one a project stored for an object
     // (a quality chosen on the command line); otherwise the stored one does.
     bool givenQualityWins = false;
+    // Loads one model file, a part or (with `half`) a fixture half; BuildImportedModel unless
+    // given (the window loads behind a progress dialog). A load that ends with
+    // kImportCancelledMessage was the user's choice: it is left out without a warning.
+    std::function<ImportedModel(const std::string& path, const ImportOptions& options, bool half)> load;
+    // A model that could not be imported, with the text onWarning would get; onWarning when not
+    // given (the window says it under its own caption).
+    std::function<void(const std::string& text)> onImportFailure;
+    // Each model once it is in the scene, with its object id, and what its load gave (the display
+    // mesh, whether it is closed).
+    std::function<void(const ModelObject& placed, const ImportedModel& loaded, bool half)> onImported;
 };
 
 // Said when a project names no fixture: it opens without mould halves and without the fixture
@@ -29,6 +41,9 @@ extern const char* const kProjectWithoutFixtureMessage;
 // parameters go into the document (the fixture's type defaults, the project's values).
 Status LoadProjectScene(const std::string& projectPath, const ImportOptions& options, SceneDocument& document,
                         const ProjectLoadCallbacks& callbacks = {});
+// The same for a project already read (a recovery file's); never fails.
+void LoadProjectData(const ProjectData& project, const ImportOptions& options, SceneDocument& document,
+                     const ProjectLoadCallbacks& callbacks = {});
 // The same, with a copy of the document's parameters in `parameters`.
 Status LoadProjectScene(const std::string& projectPath, const ImportOptions& options, SceneDocument& document,
                         MouldParameters& parameters, const ProjectLoadCallbacks& callbacks = {});

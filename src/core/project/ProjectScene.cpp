@@ -1,5 +1,6 @@
 #include "project/ProjectScene.h"
 
+#include "project/ProjectFile.h"
 #include "records/SceneDocument.h"
 
 ProjectData ProjectFromScene(const SceneDocument& document, const std::string& fixturePath) {
@@ -28,20 +29,6 @@ ProjectData ProjectFromScene(const SceneDocument& document, const std::string& f
         data.sprue.ipY = ip.y;
         data.sprue.ipZ = ip.z;
     }
-    data.runnerPoints = f.runnerPoints;
-    // Stored fields only: the derived ones are rebuilt on opening.
-    for (const Gate& g : f.gates) {
-        Gate stored;
-        static_cast<SurfaceAttachment&>(stored) = g;
-        data.gates.push_back(stored);
-    }
-    for (const Vent& v : f.vents) {
-        Vent stored;
-        static_cast<SurfaceAttachment&>(stored) = v;
-        data.vents.push_back(stored);
-    }
-    data.ejectors = f.ejectors;
-    data.keys = f.keys;
-    data.channels = f.channels;
+    FeatureListsFromScene(f, data);
     return data;
 }

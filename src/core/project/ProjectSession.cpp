@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "project/ProjectScene.h"
+#include "project/Recovery.h"
 #include "scene/ParameterCommands.h"
 
 ProjectSession::ProjectSession() {
@@ -40,10 +41,27 @@ Status ProjectSession::Open(const std::string& path, const ImportOptions& option
                             const ProjectLoadCallbacks& callbacks) {
     SceneDocument scene;
     if (Status loaded = LoadProjectScene(path, options, scene, callbacks); !loaded.ok()) return loaded;
+    Opened(path, std::move(scene));
+    return {};
+}
+
+Status ProjectSession::OpenRecovered(const std::string& recoveryPath, const ImportOptions& options,
+                                     const ProjectLoadCallbacks& callbacks) {
+    ProjectData project;
+    std::string originalProject;
+    if (Status read = ReadRecoveryFile(recoveryPath, project, originalProject); !read.ok()) return read;
+    SceneDocument scene;
+    LoadProjectData(project, options, scene, callbacks);
+    Opened(originalProject, std::move(scene));
+    // The recovered work was never saved: it stays marked until the user saves it.
+    document_.MarkModified();
+    return {};
+}
+
+void ProjectSession::Opened(const std::string& path, SceneDocument scene) {
     path_ = path;
     fixture_ = scene.fixture;
     document_.Reset(std::move(scene));
-    return {};
 }
 
 Status ProjectSession::SaveTo(const std::string& path, const Writer& writer) {

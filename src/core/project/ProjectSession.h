@@ -65,6 +65,12 @@ public:
     // core's LoadProjectScene), and makes that the clean document. Fails when the file cannot be
     // read; the session is then as it was.
     Status Open(const std::string& path, const ImportOptions& options, const ProjectLoadCallbacks& callbacks = {});
+    // Work a crash left behind: reads the recovery file `recoveryPath` (project/Recovery.h) and
+    // loads its scene as Open does, as unsaved work of the project it belonged to (the path is
+    // that project's, empty for one never saved). Fails when the file cannot be read; the session
+    // is then as it was.
+    Status OpenRecovered(const std::string& recoveryPath, const ImportOptions& options,
+                         const ProjectLoadCallbacks& callbacks = {});
 
     // Writes the project to `path` (the document's scene and parameters, the fixture's path); on
     // success the path is the project's and the document is clean. `writer` stands in for
@@ -98,6 +104,8 @@ public:
 
 private:
     void Restart(const std::string& path, const FixtureDefinition& fixture);
+    // The loaded scene becomes the clean document of the project at `path`.
+    void Opened(const std::string& path, SceneDocument scene);
 
     ::Document document_;
     std::string path_;

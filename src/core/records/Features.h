@@ -4,6 +4,7 @@
 // the project file's keys. Display resources live with the viewport and are rebuilt from these.
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "records/FixtureDefinition.h"
@@ -66,6 +67,19 @@ struct Vent : SurfaceAttachment {
     bool hasCorners = false;
     bool operator==(const Vent&) const = default;
 };
+
+// A record's stored fields, its derived ones at their defaults: what a project file keeps, and what
+// a copy on another part starts from (the derived fields are rebuilt where it lands).
+template <class Record>
+Record StoredFields(const Record& record) {
+    if constexpr (std::is_base_of_v<SurfaceAttachment, Record>) {
+        Record stored;
+        static_cast<SurfaceAttachment&>(stored) = record;
+        return stored;
+    } else {
+        return record;
+    }
+}
 
 struct Ejector {
     float posX = 0.0f, posY = 0.0f, posZ = 0.0f;

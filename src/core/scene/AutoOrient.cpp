@@ -71,6 +71,15 @@ Corners CornersOf(const std::vector<float>& p, const std::vector<std::uint32_t>&
     return k;
 }
 
+// Calls `visit` with the corners of every triangle that is not degenerate, in order.
+template <class Visit>
+void ForEachFacet(const std::vector<float>& p, const std::vector<std::uint32_t>& indices, Visit&& visit) {
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const Corners tri = CornersOf(p, indices, t);
+        if (tri.twice > 0.0) visit(tri);
+    }
+}
+
 // What the quick sweep needs of each triangle.
 struct Facets {
     std::vector<D3> normal, centroid;
@@ -80,18 +89,13 @@ struct Facets {
 
 Facets FacetsOf(const std::vector<float>& p, const std::vector<std::uint32_t>& indices) {
     Facets f;
-    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
-        const Corners tri = CornersOf(p, indices, t);
-        if (!(tri.twice > 0.0)) continue;
-        const float *a = tri.a, *b = tri.b, *c = tri.c;
-        const D3& n = tri.n;
-        const double twice = tri.twice;
-        f.normal.push_back({n[0] / twice, n[1] / twice, n[2] / twice});
-        f.centroid.push_back({(double(a[0]) + b[0] + c[0]) / 3.0, (double(a[1]) + b[1] + c[1]) / 3.0,
-                              (double(a[2]) + b[2] + c[2]) / 3.0});
-        f.area.push_back(0.5 * twice);
-        f.total += 0.5 * twice;
-    }
+    ForEachFacet(p, indices, [&f](const Corners& k) {
+        f.normal.push_back({k.n[0] / k.twice, k.n[1] / k.twice, k.n[2] / k.twice});
+        f.centroid.push_back({(double(k.a[0]) + k.b[0] + k.c[0]) / 3.0, (double(k.a[1]) + k.b[1] + k.c[1]) / 3.0,
+                              (double(k.a[2]) + k.b[2] + k.c[2]) / 3.0});
+        f.area.push_back(0.5 * k.twice);
+        f.total += 0.5 * k.twice;
+    });
     return f;
 }
 
@@ -193,20 +197,15 @@ double SureUndercutAsItLies(const std::vector<float>& p, const std::vector<std::
     // the height is above its key.
     std::vector<std::pair<double, double>> down, up;
     double below = 0.0;
-    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
-        const Corners tri = CornersOf(p, indices, t);
-        if (!(tri.twice > 0.0)) continue;
-        const float *a = tri.a, *b = tri.b, *c = tri.c;
-        const D3& n = tri.n;
-        const double twice = tri.twice;
-        const double ny = n[1] / twice;
+    ForEachFacet(p, indices, [&](const Corners& k) {
+        const double ny = k.n[1] / k.twice;
         if (ny <= -required - 1e-6) {
-            down.push_back({std::min({a[1], b[1], c[1]}) - slack, 0.5 * twice});
-            below += 0.5 * twice;
+            down.push_back({std::min({k.a[1], k.b[1], k.c[1]}) - slack, 0.5 * k.twice});
+            below += 0.5 * k.twice;
         } else if (ny >= required + 1e-6) {
-            up.push_back({std::max({a[1], b[1], c[1]}) + slack, 0.5 * twice});
+            up.push_back({std::max({k.a[1], k.b[1], k.c[1]}) + slack, 0.5 * k.twice});
         }
-    }
+    });
     std::sort(down.begin(), down.end());
     std::sort(up.begin(), up.end());
     // At each key the downward faces ending there no longer count and the upward ones not yet:

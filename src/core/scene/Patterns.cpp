@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "mould/FeatureGeometry.h"
+#include "mould/FeatureKindOps.h"
 #include "scene/ObjectTransforms.h"
 #include "records/SceneDocument.h"
 
@@ -179,41 +180,8 @@ std::vector<int> ApplyPatternLayout(SceneDocument& document, int source, const P
         created.push_back(static_cast<int>(document.models.size() - 1));
     }
 
-    // Vents and gates of the source, at the same place on every copy.
-    FeatureSet& features = document.features;
-    std::vector<SurfaceAttachment> vents, gates;
-    for (const Vent& v : features.vents)
-        if (v.parentIndex == source) vents.push_back(v);
-    for (const Gate& g : features.gates)
-        if (g.parentIndex == source) gates.push_back(g);
-    auto attach = [](auto& record, const SurfaceAttachment& from, int parent) {
-        record.parentIndex = parent;
-        record.localPosX = from.localPosX;
-        record.localPosY = from.localPosY;
-        record.localPosZ = from.localPosZ;
-        record.localNormalX = from.localNormalX;
-        record.localNormalY = from.localNormalY;
-        record.localNormalZ = from.localNormalZ;
-    };
-    std::vector<Ejector> pins;
-    for (const Ejector& e : features.ejectors)
-        if (e.parentIndex == source) pins.push_back(e);
-    for (int index : created) {
-        for (Ejector pin : pins) {
-            pin.parentIndex = index;
-            features.ejectors.push_back(pin);
-        }
-        for (const SurfaceAttachment& from : vents) {
-            Vent vent;
-            attach(vent, from, index);
-            features.vents.push_back(vent);
-        }
-        for (const SurfaceAttachment& from : gates) {
-            Gate gate;
-            attach(gate, from, index);
-            features.gates.push_back(gate);
-        }
-    }
+    // The source's features (vents, gates, its pins), at the same place on every copy.
+    CopyPartFeatures(document.features, source, created);
     ::UpdateAttachedFeatures(document, source, ventParameters);
     for (int index : created) ::UpdateAttachedFeatures(document, index, ventParameters);
     return created;

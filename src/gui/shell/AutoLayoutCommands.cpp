@@ -11,10 +11,9 @@
 #include <functional>
 #include <utility>
 
-#include "mould/AutoFeed.h"
+#include "mould/AutoTools.h"
 #include "mould/CoolingChannels.h"
 #include "mould/FeatureGeometry.h"
-#include "mould/KeyPlacement.h"
 #include "project/ProjectSession.h"
 #include "mould/ToolHints.h"
 #include "scene/Arrange.h"
@@ -82,9 +81,12 @@ wxPanel* MainFrame::CreateAutoFeedContent(wxWindow* parent) {
     heading->SetFont(MakeUiFont(9, wxFONTWEIGHT_BOLD));
     sizer->Add(heading, 0, wxLEFT | wxTOP, 12);
     sizer->AddSpacer(6);
-    auto* row = new wxGridSizer(1, 2, 0, 4);
-    row->Add(AccentButton(card, mainid::AutoFeed, "Auto Feed"), 0, wxEXPAND);
-    row->Add(AccentButton(card, mainid::AutoEjectors, "Auto Ejectors"), 0, wxEXPAND);
+    // The automatic placements with a button of their own here (the others are in the Mould menu).
+    int buttons = 0;
+    for (const AutoToolInfo& tool : kAutoTools) buttons += tool.buttonTip ? 1 : 0;
+    auto* row = new wxGridSizer(1, buttons, 0, 4);
+    for (const AutoToolInfo& tool : kAutoTools)
+        if (tool.buttonTip) row->Add(AccentButton(card, mainid::AutoToolId(tool.tool), tool.name), 0, wxEXPAND);
     sizer->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT, 12);
     autoFeedStatus = StatusLabel(card);
     sizer->Add(autoFeedStatus, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
@@ -99,16 +101,19 @@ void MainFrame::BindAutoLayoutCommands() {
         {mainid::Arrange, [this] { RunArrange(); }},
         {mainid::SeatOnPartingPlane, [this] { RunSeatOnPartingPlane(); }},
         {mainid::AutoOrient, [this] { RunAutoOrient(); }},
-        {mainid::AutoFeed, [this] { RunAutoFeed(); }},
-        {mainid::AutoEjectors, [this] { RunAutoEjectors(); }},
-        {mainid::AutoKeys, [this] { RunAutoKeys(); }},
-        {mainid::AutoCooling, [this] { RunAutoCooling(); }},
         {mainid::TypeChannel, [this] { RunChannelDialog(); }}};
     for (const auto& [id, run] : commands) {
         Bind(
             wxEVT_BUTTON, [run = run](wxCommandEvent&) { run(); }, id);
         Bind(
             wxEVT_MENU, [run = run](wxCommandEvent&) { run(); }, id);
+    }
+    for (const AutoToolInfo& tool : kAutoTools) {
+        const int id = mainid::AutoToolId(tool.tool);
+        Bind(
+            wxEVT_BUTTON, [this, &tool](wxCommandEvent&) { RunAutoTool(tool); }, id);
+        Bind(
+            wxEVT_MENU, [this, &tool](wxCommandEvent&) { RunAutoTool(tool); }, id);
     }
     // A (no modifier) arranges, unless a text field takes the key.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
@@ -212,48 +217,15 @@ void MainFrame::RunAutoOrient() {
     ShowAutoLayoutStatus(arrangeStatus, result.status);
 }
 
-void MainFrame::RunAutoFeed() {
+void MainFrame::RunAutoTool(const AutoToolInfo& tool) {
     if (!viewport) return;
     ReleaseToolsAndIdle();
-    AutoFeedResult result;
-    session->Doc().Edit("Auto Feed", [&](SceneDocument& s) {
-        result = AutoFeed(s, GetParameters());
-        return result.sprues > 0;
+    AutoToolOutcome outcome;
+    session->Doc().Edit(tool.name, [&](SceneDocument& s) {
+        outcome = tool.run(s, GetParameters());
+        return outcome.placed;
     });
-    ShowAutoLayoutStatus(autoFeedStatus, result.status);
-}
-
-void MainFrame::RunAutoEjectors() {
-    if (!viewport) return;
-    ReleaseToolsAndIdle();
-    AutoEjectorResult result;
-    session->Doc().Edit("Auto Ejectors", [&](SceneDocument& s) {
-        result = AutoEjectors(s, GetParameters());
-        return result.ejectors > 0;
-    });
-    ShowAutoLayoutStatus(autoFeedStatus, result.status);
-}
-
-void MainFrame::RunAutoKeys() {
-    if (!viewport) return;
-    ReleaseToolsAndIdle();
-    AutoKeysResult result;
-    session->Doc().Edit("Auto Keys", [&](SceneDocument& s) {
-        result = AutoKeys(s, GetParameters());
-        return result.keys > 0;
-    });
-    ShowAutoLayoutStatus(autoFeedStatus, result.status);
-}
-
-void MainFrame::RunAutoCooling() {
-    if (!viewport) return;
-    ReleaseToolsAndIdle();
-    AutoCoolingResult result;
-    session->Doc().Edit("Auto Cooling", [&](SceneDocument& s) {
-        result = AutoCooling(s, GetParameters());
-        return result.channels > 0;
-    });
-    ShowAutoLayoutStatus(autoFeedStatus, result.status);
+    ShowAutoLayoutStatus(autoFeedStatus, outcome.status);
 }
 
 void MainFrame::RunChannelDialog() {

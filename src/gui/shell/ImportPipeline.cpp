@@ -15,6 +15,7 @@
 #include "import/ImportSettings.h"
 #include "import/ModelBuild.h"
 #include "import/ModelLoader.h"
+#include "project/ProjectLoad.h"
 #include "records/HalfSlots.h"
 #include "widgets/Messages.h"
 #include "viewport/GLCanvas.h"
@@ -77,32 +78,53 @@ ImportedModel LoadWithDialog(std::unique_ptr<wxProgressDialog>& dialogHolder,
     return std::move(job->model);
 }
 
-// One import into the viewport's parts (no transform) or halves (with the fixture's placement).
-void RunImport(GLCanvas* viewport, const std::string& path, const HalfTransform* halfTransform, int slot,
-               const ImportOptions& options) {
-    if (!viewport) return;
-    const bool isHalf = halfTransform != nullptr;
-    if (viewport->MakeCurrent()) viewport->InitGLOnce();
-
+// The progress dialog of one load; made only once the load takes a while for a half.
+std::function<std::unique_ptr<wxProgressDialog>()> DialogMaker(bool isHalf, const std::string& path) {
     const bool isMesh = IsMeshModelExtension(ModelFileExtension(path));
-    const bool sceneWasEmpty = viewport->models.empty() && viewport->halves.empty();
-
     const wxString firstMessage =
         isMesh ? "Parsing mesh and building solid (may take a while)..." : "Reading STEP file...";
-    // The progress dialog is gone before any message is shown: a message under a still-open
-    // modal dialog is hidden, and the keyboard focus stays in the dialog.
-    auto makeDialog = [isHalf, firstMessage] {
+    return [isHalf, firstMessage] {
         auto made = std::make_unique<wxProgressDialog>(
             isHalf ? "Importing Fixture" : "Importing File", firstMessage, kDialogRange, nullptr,
             wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH | wxPD_CAN_ABORT);
         made->Update(0, firstMessage);
         return made;
     };
-    // A fixture's blank halves usually load in a moment: their dialog only shows on a slow load,
-    // so opening a fixture does not flash two dialogs.
-    std::unique_ptr<wxProgressDialog> dialog;
+}
+
+// Loads behind the dialog. A fixture's blank halves usually load in a moment: their dialog only
+// shows on a slow load, so opening a fixture does not flash two dialogs.
+ImportedModel LoadBehindDialog(std::unique_ptr<wxProgressDialog>& dialog, bool isHalf, const std::string& path,
+                               const ImportOptions& options) {
+    const auto makeDialog = DialogMaker(isHalf, path);
     if (!isHalf) dialog = makeDialog();
-    ImportedModel model = LoadWithDialog(dialog, makeDialog, isHalf ? 400 : 0, path, options);
+    return LoadWithDialog(dialog, makeDialog, isHalf ? 400 : 0, path, options);
+}
+
+void WarnIfNotClosed(const ImportedModel& model, const std::string& path, bool isHalf, wxWindow* parent) {
+    if (model.NeedsNotClosedWarning())
+        ShowMessage(ImportMessageText(path, NotClosedWarningText(isHalf)), "Non-manifold mesh", wxOK | wxICON_WARNING,
+                    parent);
+}
+
+void TellSimplified(GLCanvas* viewport, const ModelObject& object, const std::string& path) {
+    const std::string simplified = SimplifiedMeshText(object);
+    if (!simplified.empty() && viewport->onImportNote)
+        viewport->onImportNote(std::filesystem::path(path).filename().string() + ": " + simplified);
+}
+
+// One import into the viewport's parts (no transform) or halves (with the fixture's placement).
+void RunImport(GLCanvas* viewport, const std::string& path, const HalfTransform* halfTransform, int slot,
+               const ImportOptions& options) {
+    if (!viewport) return;
+    const bool isHalf = halfTransform != nullptr;
+    if (viewport->MakeCurrent()) viewport->InitGLOnce();
+    const bool sceneWasEmpty = viewport->models.empty() && viewport->halves.empty();
+
+    // The progress dialog is gone before any message is shown: a message under a still-open
+    // modal dialog is hidden, and the keyboard focus stays in the dialog.
+    std::unique_ptr<wxProgressDialog> dialog;
+    ImportedModel model = LoadBehindDialog(dialog, isHalf, path, options);
     if (model.error == kImportCancelledMessage) return;  // the user's choice: nothing to report
     if (!model.error.empty()) {
         dialog.reset();
@@ -127,19 +149,14 @@ void RunImport(GLCanvas* viewport, const std::string& path, const HalfTransform*
     }
     ModelObject& object = *added;
     viewport->KeepDisplayMesh(object, model.displayMesh);
-    const std::string simplified = SimplifiedMeshText(object);
 
     if (dialog) dialog->Update(kDialogRange - 1, "Done.");
     dialog.reset();
-
-    if (model.NeedsNotClosedWarning())
-        ShowMessage(ImportMessageText(path, NotClosedWarningText(isHalf)), "Non-manifold mesh", wxOK | wxICON_WARNING,
-                    viewport);
+    WarnIfNotClosed(model, path, isHalf, viewport);
 
     if (isHalf) viewport->ComputePartingOutline();
     viewport->NoteImported(sceneWasEmpty);
-    if (!simplified.empty() && viewport->onImportNote)
-        viewport->onImportNote(std::filesystem::path(path).filename().string() + ": " + simplified);
+    TellSimplified(viewport, object, path);
     viewport->Refresh();
 }
 
@@ -153,4 +170,31 @@ void ImportModel(GLCanvas* viewport, const std::string& path, std::optional<Mesh
 
 void ImportFixtureHalf(GLCanvas* viewport, const std::string& path, const HalfTransform& transform, int slot) {
     RunImport(viewport, path, &transform, slot, ImportOptionsFromSettings());
+}
+
+ProjectLoadCallbacks WindowLoadCallbacks(GLCanvas* viewport, wxWindow* parent) {
+    ProjectLoadCallbacks callbacks;
+    // The options are the settings', each part in its stored unit; the settings' quality wins, as
+    // for an import from the menu.
+    callbacks.givenQualityWins = true;
+    callbacks.load = [viewport](const std::string& path, const ImportOptions& options, bool half) {
+        if (viewport && viewport->MakeCurrent()) viewport->InitGLOnce();
+        std::unique_ptr<wxProgressDialog> dialog;
+        ImportedModel model = LoadBehindDialog(dialog, half, path, options);
+        if (dialog && model.error.empty()) dialog->Update(kDialogRange - 1, "Done.");
+        return model;
+    };
+    callbacks.onWarning = [parent](const std::string& text) {
+        ShowMessage(text, "Warning", wxOK | wxICON_WARNING, parent);
+    };
+    callbacks.onImportFailure = [parent](const std::string& text) {
+        ShowMessage(text, "Import failed", wxOK | wxICON_ERROR, parent);
+    };
+    callbacks.onImported = [viewport, parent](const ModelObject& object, const ImportedModel& loaded, bool half) {
+        if (!viewport) return;
+        viewport->KeepDisplayMesh(object, loaded.displayMesh);
+        WarnIfNotClosed(loaded, object.path, half, parent);
+        TellSimplified(viewport, object, object.path);
+    };
+    return callbacks;
 }

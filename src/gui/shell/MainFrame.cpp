@@ -41,6 +41,10 @@ std::vector<std::string> ChooserFolders(const std::string& only) {
 MainFrame::MainFrame(const FixtureDefinition& fixture, StartMode mode)
     : wxFrame(nullptr, wxID_ANY, "Tessavy - New Project", wxDefaultPosition, wxSize(1200, 800)),
       session(std::make_unique<ProjectSession>()),
+      projectCommands(std::make_unique<ProjectCommands>(*this)),
+      runSaveProjectDialog(projectCommands->runSaveDialog),
+      runOpenProjectDialog(projectCommands->runOpenDialog),
+      projectWriter(projectCommands->writer),
       currentFixture(session->MutableFixture()),
       projectPath(session->MutablePath()) {
     currentFixture = fixture;
@@ -148,15 +152,7 @@ MainFrame::~MainFrame() {
 }
 
 void MainFrame::BuildMenus() {
-    auto* file = new wxMenu;
-    file->Append(mainid::NewProject, "New Project...\tCtrl+N");
-    file->Append(mainid::OpenProject, "Open Project...\tCtrl+O");
-    file->Append(mainid::SaveProject, "Save Project\tCtrl+S");
-    file->Append(mainid::SaveProjectAs, "Save Project As...\tCtrl+Shift+S");
-    recentMenu = new wxMenu;
-    file->AppendSubMenu(recentMenu, "Open Recent");
-    file->AppendSeparator();
-    file->Append(wxID_EXIT, "Exit\tAlt+F4");
+    wxMenu* file = projectCommands->Build();
 
     auto* fixture = new wxMenu;
     fixture->Append(mainid::CreateFixture, "Create Fixture...");
@@ -204,10 +200,7 @@ void MainFrame::BuildMenus() {
     auto* mould = new wxMenu;
     mould->Append(mainid::Arrange, "Arrange Parts\tA");
     mould->Append(mainid::ScaleToFit, "Scale to Fit");
-    mould->Append(mainid::AutoFeed, "Auto Feed");
-    mould->Append(mainid::AutoEjectors, "Auto Ejectors");
-    mould->Append(mainid::AutoKeys, "Auto Keys");
-    mould->Append(mainid::AutoCooling, "Auto Cooling");
+    for (const AutoToolInfo& tool : kAutoTools) mould->Append(mainid::AutoToolId(tool.tool), tool.name);
     mould->Append(mainid::TypeChannel, "Cooling Channel...");
     mould->AppendSeparator();
     mould->Append(mainid::FeatureList, "Feature List...\tCtrl+L");
@@ -236,11 +229,7 @@ void MainFrame::BuildMenus() {
 }
 
 void MainFrame::BindCommands() {
-    Bind(wxEVT_MENU, &MainFrame::OnExit, this, wxID_EXIT);
     Bind(wxEVT_MENU, &MainFrame::OnAbout, this, wxID_ABOUT);
-    Bind(
-        wxEVT_MENU, [this](wxCommandEvent& event) { OpenRecent(static_cast<size_t>(event.GetId() - mainid::RecentFirst)); },
-        mainid::RecentFirst, mainid::RecentLast);
     Bind(wxEVT_MENU, &MainFrame::OnImport, this, mainid::ImportModel);
     Bind(wxEVT_BUTTON, &MainFrame::OnImport, this, mainid::ImportModel);
 
@@ -259,8 +248,6 @@ void MainFrame::BindCommands() {
     Bind(wxEVT_MENU, &MainFrame::OnCreateFixture, this, mainid::CreateFixture);
     Bind(wxEVT_MENU, &MainFrame::OnEditFixture, this, mainid::EditFixture);
     Bind(wxEVT_MENU, &MainFrame::OnChangeFixture, this, mainid::ChangeFixture);
-    Bind(wxEVT_MENU, &MainFrame::OnSaveProject, this, mainid::SaveProject);
-    Bind(wxEVT_MENU, &MainFrame::OnSaveProject, this, mainid::SaveProjectAs);
     Bind(wxEVT_MENU, &MainFrame::OnExport, this, mainid::Export);
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { ShowFeatureList(); }, mainid::FeatureList);
@@ -271,8 +258,6 @@ void MainFrame::BindCommands() {
             if (viewport) viewport->FrameScene();
         },
         mainid::FrameAll);
-    Bind(wxEVT_MENU, &MainFrame::OnOpenProject, this, mainid::OpenProject);
-    Bind(wxEVT_MENU, &MainFrame::OnNewProject, this, mainid::NewProject);
     Bind(wxEVT_MENU, &MainFrame::OnUnits, this, mainid::UnitsMetric, mainid::UnitsImperial);
     Bind(wxEVT_MENU, &MainFrame::OnMeshQuality, this, mainid::QualityOff, mainid::QualityHigh);
     BindAutoLayoutCommands();
@@ -361,28 +346,28 @@ void MainFrame::LoadFixtureHalves() {
     session->StartNew(currentFixture);
 }
 
+std::optional<FixtureDefinition> MainFrame::ChooseFixture(const std::string& preselect) {
+    StartupDialog dialog(this, ChooserFolders(fixturesFolder));
+    dialog.PreselectFixture(preselect);
+    if (RunChooser(dialog) != wxID_OK) return std::nullopt;
+    return dialog.GetSelectedFixture();
+}
+
 void MainFrame::EnsureFixture() {
     if (currentFixture.IsUsable()) return;
-    StartupDialog dialog(this, ChooserFolders(fixturesFolder));
-    dialog.PreselectFixture(GetLastFixture());
-    if (RunChooser(dialog) != wxID_OK) return;
-    const FixtureDefinition chosen = dialog.GetSelectedFixture();
-    ReportSettingsError(SetLastFixture(chosen.filePath), this);
-    ApplyFixture(chosen);
-    session->StartNew(chosen);
+    const std::optional<FixtureDefinition> chosen = ChooseFixture(GetLastFixture());
+    if (!chosen) return;
+    ReportSettingsError(SetLastFixture(chosen->filePath), this);
+    ApplyFixture(*chosen);
+    session->StartNew(*chosen);
 }
 
 void MainFrame::ChangeFixture() {
     if (!ConfirmDiscard()) return;
-    FixtureDefinition chosen;
-    {
-        StartupDialog dialog(this, ChooserFolders(fixturesFolder));
-        dialog.PreselectFixture(GetLastFixture());
-        if (RunChooser(dialog) != wxID_OK) return;
-        chosen = dialog.GetSelectedFixture();
-    }
-    ReportSettingsError(SetLastFixture(chosen.filePath), this);
-    ReplaceFixture(chosen);
+    const std::optional<FixtureDefinition> chosen = ChooseFixture(GetLastFixture());
+    if (!chosen) return;
+    ReportSettingsError(SetLastFixture(chosen->filePath), this);
+    ReplaceFixture(*chosen);
 }
 
 void MainFrame::ReplaceFixture(const FixtureDefinition& fixture) {
@@ -399,26 +384,7 @@ void MainFrame::ReplaceFixture(const FixtureDefinition& fixture) {
     });
 }
 
-void MainFrame::NewProject() {
-    if (!ConfirmDiscard()) return;
-    FixtureDefinition fixture;
-    const std::string last = GetLastFixture();
-    if (last.empty() || !ReadFixtureFile(last, fixture).ok()) {
-        StartupDialog dialog(this, ChooserFolders(fixturesFolder));
-        dialog.PreselectFixture(last);
-        if (RunChooser(dialog) != wxID_OK) return;  // cancelled: nothing is cleared
-        fixture = dialog.GetSelectedFixture();
-        ReportSettingsError(SetLastFixture(fixture.filePath), this);
-    }
-    if (viewport) viewport->ClearScene();
-    currentFixture = fixture;
-    ApplyFixture(fixture);
-    session->StartNew(fixture);
-}
-
 void MainFrame::OnChangeFixture(wxCommandEvent&) { ChangeFixture(); }
-
-void MainFrame::OnNewProject(wxCommandEvent&) { NewProject(); }
 
 // ---- Import, generation, settings -------------------------------------------------------------
 
@@ -453,9 +419,6 @@ void MainFrame::OnUnits(wxCommandEvent& event) {
 void MainFrame::OnMeshQuality(wxCommandEvent& event) {
     ReportSettingsError(SetMeshImportQuality(event.GetId() - mainid::QualityOff), this);
 }
-
-// Exit asks about unsaved work like closing the window does.
-void MainFrame::OnExit(wxCommandEvent&) { Close(); }
 
 // ---- Dropped files ----------------------------------------------------------------------------
 

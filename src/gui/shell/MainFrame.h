@@ -15,13 +15,16 @@
 #include <utility>
 #include <vector>
 
+#include "mould/AutoTools.h"
 #include "records/FixtureDefinition.h"
 #include "records/ImportOptions.h"
 #include "records/GenerationState.h"
 #include "records/MouldParameters.h"
 #include "project/Recovery.h"
+#include "shell/CommandHost.h"
 #include "shell/EditMenu.h"
 #include "shell/MouldRuns.h"
+#include "shell/ProjectCommands.h"
 #include "records/DocumentSubscription.h"
 
 class GLCanvas;
@@ -105,6 +108,14 @@ struct KindButtonIds {
 KindButtonIds KindButtons(FeatureKind kind);
 // The kind whose card button `id` is; none for another id.
 std::optional<FeatureKind> KindOfButton(int id);
+// The Mould menu item (and Auto Feed card button) of each automatic placement: the first four keep
+// the ids above, one added later gets AutoToolIdBase plus its place in the table.
+constexpr int AutoToolIdBase = 6190;
+constexpr int AutoToolId(AutoTool tool) {
+    constexpr int kept[] = {AutoFeed, AutoEjectors, AutoKeys, AutoCooling};
+    const auto index = static_cast<size_t>(tool);
+    return index < std::size(kept) ? kept[index] : AutoToolIdBase + static_cast<int>(index);
+}
 }  // namespace mainid
 
 // Export of halves generated before the last edit of the scene.
@@ -112,9 +123,14 @@ constexpr const char* kExportOutOfDate =
     "The mould is out of date: the scene has been edited since the last Mould Generation.\n\n"
     "Generate the mould again now and then export?";
 
-class MainFrame : public wxFrame {
+// The window lays itself out, constructs the command classes of its menus (shell/EditMenu.h,
+// shell/ProjectCommands.h, ...) and routes between them, the cards and the viewport; the public
+// project and fixture calls below forward to those classes.
+class MainFrame : public wxFrame, public CommandHost {
     // First of the members: the names below (currentFixture, projectPath) are views of it.
     std::unique_ptr<ProjectSession> session;
+    // The File menu; the project hooks below (runSaveProjectDialog, ...) are its members.
+    std::unique_ptr<ProjectCommands> projectCommands;
 
 public:
     // How much a new window builds before it returns. `Complete`: all of it, the fixture's halves
@@ -139,7 +155,7 @@ public:
     void EnsureFixture();
     // Imports the fixture's halves, hands over its injection points and writes its overrides
     // into the feature cards.
-    void ApplyFixture(const FixtureDefinition& fixture);
+    void ApplyFixture(const FixtureDefinition& fixture) override;
     // Its two parts: the halves through the import pipeline, then the injection points and the
     // card defaults.
     void ImportFixtureHalves(const FixtureDefinition& fixture);
@@ -163,7 +179,7 @@ public:
     // Change Fixture once the fixture is chosen (also a fixture saved in the editor): one undoable
     // step that replaces the halves, the outline and the vents; the parts and other features stay.
     void ReplaceFixture(const FixtureDefinition& fixture);
-    void NewProject();
+    void NewProject() { projectCommands->NewProject(); }
 
     // ---- feature parameters (FeatureParameters.cpp): the document's values in millimetres and
     // degrees (text typed into a card counts once accepted, below) ----
@@ -186,7 +202,7 @@ public:
     // a step of the document ("Change Vent Length") when it differs. Text the card wrote itself
     // is no edit. The Units menu accepts nothing: switching units is no edit.
     void AcceptCardField(Param param);
-    void AcceptCardEdits();
+    void AcceptCardEdits() override;
     // The cards show the document's parameters and type choices: a field whose text does not say
     // its value as typed gets "%.4g" of it in the display units (`rewriteAll`: every field does,
     // as after opening a project). A field holding text not yet accepted keeps it unless
@@ -204,22 +220,18 @@ public:
     // Cancel. The real dialog unless replaced (tests answer it).
     std::function<std::string(const std::string& folder, const std::string& name)> runExportDialog;
 
-    // ---- project files (MainFrameProject.cpp) ----
+    // ---- project files (shell/ProjectCommands.h) ----
     // Save Project and Open Project once the path is known; false when nothing was saved or opened
     // (the user has seen why).
-    bool SaveProjectTo(const std::string& path);
+    bool SaveProjectTo(const std::string& path) { return projectCommands->SaveTo(path); }
     // With `askToSave`, unsaved work is offered for saving first (ConfirmDiscard).
-    bool OpenProjectFrom(const std::string& path, bool askToSave = true);
-    // The Save Project dialog (starting in `folder` with `name`) and the Open Project dialog; each
-    // returns the chosen path, empty on Cancel. The real dialogs unless replaced (tests answer them).
-    std::function<std::string(const std::string& folder, const std::string& name)> runSaveProjectDialog;
-    std::function<std::string()> runOpenProjectDialog;
-    // Writes the project file; WriteProjectFile unless replaced (tests make it fail).
-    std::function<Status(const std::string& path, const ProjectData& data)> projectWriter;
-
-    // Puts a read project into the window: its fixture, parameters, parts and features (Open
-    // Project and recovery); the caller sets the path and the history.
-    void ApplyProject(const ProjectData& project);
+    bool OpenProjectFrom(const std::string& path, bool askToSave = true) {
+        return projectCommands->OpenFrom(path, askToSave);
+    }
+    // The File menu's dialogs and writer (ProjectCommands::runSaveDialog, runOpenDialog, writer).
+    std::function<std::string(const std::string& folder, const std::string& name)>& runSaveProjectDialog;
+    std::function<std::string()>& runOpenProjectDialog;
+    std::function<Status(const std::string& path, const ProjectData& data)>& projectWriter;
 
     // Generate Mould and Export behind their progress dialogs (shell/MouldRuns.h); tests cancel
     // them at a given text.
@@ -260,21 +272,21 @@ public:
     // Before an action that replaces the document: when it is modified, asks "Save changes to
     // <name>?" (Save / Don't Save / Cancel). True when the action may go on: saved, not saved on
     // purpose, or nothing to save. A failed or cancelled save stops the action.
-    bool ConfirmDiscard();
+    bool ConfirmDiscard() { return projectCommands->ConfirmDiscard(); }
     // The title ("Tessavy - name *" while modified), the cards' parameters and the autosave
     // follow the document.
     void RefreshDocumentState();
     // Save Project: in place when the project has a file, else through the dialog as Save As;
     // false when nothing was saved.
-    bool SaveProject();
+    bool SaveProject() { return projectCommands->Save(); }
     // Save Project As: always asks for the file.
-    bool SaveProjectAs();
+    bool SaveProjectAs() { return projectCommands->SaveAs(); }
     // File > Open Recent: the list from the settings file, rebuilt after each save and open.
-    void RebuildRecentMenu();
+    void RebuildRecentMenu() { projectCommands->RebuildRecentMenu(); }
     // Opens entry `index` of the list; a missing file is removed from it with a message.
-    void OpenRecent(size_t index);
+    void OpenRecent(size_t index) { projectCommands->OpenRecent(index); }
     wxMenu* GetEditMenu() const { return editMenu->Menu(); }
-    wxMenu* GetRecentMenu() const { return recentMenu; }
+    wxMenu* GetRecentMenu() const { return projectCommands->RecentMenu(); }
     // ---- Arrange, Auto Feed, Auto Ejectors and Auto Keys (AutoLayoutCommands.cpp) ----
     // The Auto Feed card of the feature cards, with the Auto Feed and Auto Ejectors buttons.
     wxPanel* CreateAutoFeedContent(wxWindow* parent);
@@ -286,10 +298,8 @@ public:
     void RunArrange();
     void RunSeatOnPartingPlane();
     void RunAutoOrient();
-    void RunAutoFeed();
-    void RunAutoEjectors();
-    void RunAutoKeys();
-    void RunAutoCooling();
+    // One automatic placement (kAutoTools): one step when it places anything.
+    void RunAutoTool(const AutoToolInfo& tool);
     // Mould > Cooling Channel...: the channel typed in its dialog, placed as one step.
     void RunChannelDialog();
     // The last status line of the three (empty before the first).
@@ -363,6 +373,14 @@ protected:
     bool TryBefore(wxEvent& event) override;
 
 private:
+    // CommandHost: what the menus' command classes see of the window.
+    wxFrame& Window() override { return *this; }
+    ProjectSession& Session() override { return *session; }
+    GLCanvas* Viewport() override { return viewport; }
+    void ReleaseTools() override { ReleaseToolsAndIdle(); }
+    void ShowAllParameters() override { ShowDocumentParameters(true); }
+    std::optional<FixtureDefinition> ChooseFixture(const std::string& preselect) override;
+
     void BuildMenus();
     void BindCommands();
     wxPanel* CreateTopBar(wxWindow* parent);
@@ -373,12 +391,10 @@ private:
     void ToggleMode(InteractionMode mode, int id);
     void ReleaseToolsAndIdle();
 
-    void OnExit(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnAbout(wxCommandEvent& event);
     void OnImport(wxCommandEvent& event);
     void OnChangeFixture(wxCommandEvent& event);
-    void OnNewProject(wxCommandEvent& event);
     void OnUnits(wxCommandEvent& event);
     void OnMeshQuality(wxCommandEvent& event);
     void OnGenerateMould(wxCommandEvent& event);
@@ -404,8 +420,6 @@ private:
     // The fixture editor's commands (fixture/FixtureCommands.cpp).
     void OnCreateFixture(wxCommandEvent& event);
     void OnEditFixture(wxCommandEvent& event);
-    void OnSaveProject(wxCommandEvent& event);
-    void OnOpenProject(wxCommandEvent& event);
     GenerationRun RunGeneration();
     wxChoice* AddTypeRow(wxPanel* area, wxBoxSizer* areaSizer, const CardSection& section);
     wxPanel* AddNumberRows(wxPanel* area, wxBoxSizer* areaSizer, const CardSection& section);
@@ -450,7 +464,6 @@ private:
     GLCanvas* viewport = nullptr;
     wxScrolledWindow* featureCardsWindow = nullptr;
     std::unique_ptr<EditMenu> editMenu;
-    wxMenu* recentMenu = nullptr;
     std::string autoLayoutStatus;
     wxStaticText* arrangeStatus = nullptr;
     wxStaticText* autoFeedStatus = nullptr;

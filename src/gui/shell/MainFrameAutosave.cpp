@@ -76,17 +76,11 @@ bool MainFrame::OfferRecovery(const std::string& folder) {
         RemoveRecoveryFile(found->path);
         return false;
     }
-    ProjectData project;
-    std::string originalProject;
-    const Status read = ReadRecoveryFile(found->path, project, originalProject);
-    if (!read.ok() || !viewport) {
-        ShowMessage(read.error(), kRecoveryCaption, wxOK | wxICON_ERROR, this);
+    // Read and loaded through the session as unsaved work of the project it belonged to.
+    if (const Status opened = projectCommands->OpenRecovered(found->path); !opened.ok()) {
+        ShowMessage(opened.error(), kRecoveryCaption, wxOK | wxICON_ERROR, this);
         return false;
     }
-    ApplyProject(project);
-    session->StartOpened(originalProject, currentFixture);
-    // The recovered work was never saved: it stays marked until the user saves it.
-    session->Doc().MarkModified();
     // This process keeps it from now on; the dead one's file goes once ours is written.
     if (AutosaveIfDue(true) || recoveryPath.empty()) RemoveRecoveryFile(found->path);
     return true;

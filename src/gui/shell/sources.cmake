@@ -11,7 +11,7 @@ list(APPEND TESSAVY_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameFeatures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameMould.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MouldRuns.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MainFrameProject.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProjectCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameTransforms.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MouldChecksCard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SectionViewMenu.cpp

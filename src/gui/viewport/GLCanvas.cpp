@@ -1,15 +1,13 @@
 #include "viewport/GLCanvas.h"
 
-#include <wx/log.h>
+#include <wx/dcclient.h>
 #include <wx/textentry.h>
 
 #include <cmath>
 #include <string>
 
-#include "platform/gl/GLFunctions.h"
-#include "platform/gl/GLLoader.h"
+#include "records/Command.h"
 #include "viewport/GLHelpers.h"
-#include "viewport/ViewportShaders.h"
 
 GLCanvas::GLCanvas(wxWindow* parent, ::Document& shown)
     : wxGLCanvas(parent, wxID_ANY, ChooseCanvasAttributes(), wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE,
@@ -42,7 +40,7 @@ GLCanvas::GLCanvas(wxWindow* parent, ::Document& shown)
 }
 
 GLCanvas::~GLCanvas() {
-    if (glInitialised && MakeCurrent()) ReleaseGLResources();
+    if (renderer.Ready() && MakeCurrent()) ReleaseGLResources();
     delete context;
     context = nullptr;
 }
@@ -55,105 +53,78 @@ void GLCanvas::OnSize(wxSizeEvent& event) {
 }
 
 void GLCanvas::InitGLOnce() {
-    if (glInitialised) return;
+    if (renderer.Ready()) return;
     if (!MakeCurrent()) return;  // no window yet: the next call tries again
-
-    std::vector<std::string> missing;
-    if (!LoadGLFunctions(&LoadGLProc, &missing)) {
-        for (const std::string& name : missing) wxLogError("OpenGL entry point %s is missing", name.c_str());
-        wxLogError("Failed to load OpenGL functions");
-        return;
-    }
-
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_MULTISAMPLE);
-
-    using namespace viewport_shaders;
-    gl.litProgram = Link(Compile(GL_VERTEX_SHADER, kLitVertex), Compile(GL_FRAGMENT_SHADER, kLitFragment));
-
-    gl.pickProgram = Link(Compile(GL_VERTEX_SHADER, kPickVertex), Compile(GL_FRAGMENT_SHADER, kPickFragment));
-    gl.pickMVP = glGetUniformLocation(gl.pickProgram, "uMVP");
-    gl.pickObjectId = glGetUniformLocation(gl.pickProgram, "uObjectId");
-
-    gl.outlineProgram = Link(Compile(GL_VERTEX_SHADER, kOutlineVertex), Compile(GL_FRAGMENT_SHADER, kOutlineFragment));
-    gl.outlineIdTex = glGetUniformLocation(gl.outlineProgram, "uIdTex");
-    gl.outlineTargetId = glGetUniformLocation(gl.outlineProgram, "uTargetId");
-    gl.outlineTexSize = glGetUniformLocation(gl.outlineProgram, "uTexSize");
-    gl.outlineAlpha = glGetUniformLocation(gl.outlineProgram, "uAlpha");
-    gl.outlineThickness = glGetUniformLocation(gl.outlineProgram, "uThickness");
-
-    glGenVertexArrays(1, &gl.fullscreenVao);
-
-    BuildMarkerSphere();
-
-    gl.lineProgram = Link(Compile(GL_VERTEX_SHADER, kLineVertex), Compile(GL_FRAGMENT_SHADER, kLineFragment));
-    gl.lineVP = glGetUniformLocation(gl.lineProgram, "uVP");
-    gl.lineColor = glGetUniformLocation(gl.lineProgram, "uColor");
-
-    for (LineOverlay& overlay : gl.overlays) {
-        EnsurePositionBuffer(overlay.vertexArray, overlay.vertexBuffer);
-        overlay.vertexCount = 0;
-    }
-
-    glInitialised = true;
+    renderer.Init();
 }
 
-std::uint32_t GLCanvas::Compile(std::uint32_t stage, const char* source) {
-    if (!glCreateShader) return 0;  // GL functions not loaded
-    const GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        const std::string log = ShaderInfoLog(shader);
-        wxLogError("Shader compile error:\n%s", log.c_str());
-    }
-    return shader;
-}
+std::uint32_t GLCanvas::Compile(std::uint32_t stage, const char* source) { return renderer.Compile(stage, source); }
 
 std::uint32_t GLCanvas::Link(std::uint32_t vertexShader, std::uint32_t fragmentShader) {
-    if (!glCreateProgram) return 0;
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vertexShader);
-    glAttachShader(program, fragmentShader);
-    glLinkProgram(program);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        const std::string log = ProgramInfoLog(program);
-        wxLogError("Program link error:\n%s", log.c_str());
-    }
-    if (vertexShader) glDeleteShader(vertexShader);
-    if (fragmentShader) glDeleteShader(fragmentShader);
-    return program;
+    return renderer.Link(vertexShader, fragmentShader);
 }
 
-void GLCanvas::ReleaseGLResources() {
-    if (!glInitialised) return;
-    gpuMeshes.Release();
-    ReleaseFeatureDisplay();
-    DeleteProgram(gl.outlineProgram);
-    DeleteProgram(gl.lineProgram);
-    DeleteVertexArray(gl.fullscreenVao);
-    for (LineOverlay& overlay : gl.overlays) {
-        DeleteBuffer(overlay.vertexBuffer);
-        DeleteVertexArray(overlay.vertexArray);
-        overlay.vertexCount = 0;
-    }
-    for (LineOverlay& highlight : gl.faceHighlights) {
-        DeleteBuffer(highlight.vertexBuffer);
-        DeleteVertexArray(highlight.vertexArray);
-        highlight.vertexCount = 0;
-    }
-    ReleaseMesh(gl.markerSphere);
-    DeleteProgram(gl.litProgram);
-    DeleteProgram(gl.pickProgram);
-    gl.pickMVP = gl.pickObjectId = -1;
-    gl.outlineIdTex = gl.outlineTargetId = gl.outlineTexSize = gl.outlineAlpha = gl.outlineThickness = -1;
-    gl.lineVP = gl.lineColor = -1;
-    pickBuffer.Release();
-    grid.Release();
+void GLCanvas::ReleaseGLResources() { renderer.Release(); }
+
+// ---- frames ----
+
+void GLCanvas::OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    if (!MakeCurrent()) return;
+    InitGLOnce();
+    if (!renderer.Ready()) return;  // no GL functions: issue no GL call
+    RenderFrame();
+    SwapBuffers();
+}
+
+void GLCanvas::RenderFrame() {
+    if (!renderer.Ready()) return;
+    EnsureObjectIds();
+    // The tools evaluate what they preview (the pending edit drag, the hover hit-tests) against
+    // this frame's camera; an open mould shows no feature previews.
+    if (mode == InteractionMode::AlignFace || mode == InteractionMode::AlignMidplane) UpdateHoverFace();
+    if (!viewSettings.openMould) PrepareFeatureFrame();
+    const ToolPreview tools = ToolPreviewNow();
+    renderer.Draw(FrameNow(tools));
+}
+
+FrameView GLCanvas::FrameNow(const ToolPreview& tools) {
+    const auto [w, h] = ClientPixels();
+    camera.SetAspect(static_cast<float>(w) / static_cast<float>(h));
+    const double scale = GetContentScaleFactor() > 0.0 ? GetContentScaleFactor() : 1.0;
+    return FrameView{document, camera, w, h, scale, viewSettings, tools};
+}
+
+ToolPreview GLCanvas::ToolPreviewNow() const {
+    ToolPreview tools;
+    tools.mode = mode;
+    tools.showing = previewShowing;
+    tools.point = previewPoint;
+    if (placeFirst) tools.firstPoint = placeFirst->point;
+    tools.editIndex = editIndex;
+    return tools;
+}
+
+void GLCanvas::EnsureObjectIds() {
+    for (const auto* list : {&halves, &models})
+        for (const ModelObject& object : *list)
+            if (object.id == 0) {
+                AssignObjectIds(document);  // a part added without a step yet
+                return;
+            }
+}
+
+// ---- picking ----
+
+int GLCanvas::PickModel(int x, int y) {
+    if (viewSettings.openMould) return -1;  // the parts are hidden while the mould is open
+    if (!MakeCurrent()) return -1;
+    InitGLOnce();
+    if (!renderer.Ready()) return -1;
+    EnsureObjectIds();
+    // The id buffer is in device pixels; the pointer is in logical units.
+    const wxPoint pixel = PointerPixels(x, y);
+    return renderer.PickModel(FrameNow(ToolPreview{}), pixel.x, pixel.y);
 }
 
 void GLCanvas::SetMode(InteractionMode newMode) {

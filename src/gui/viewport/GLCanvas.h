@@ -1,7 +1,8 @@
 #pragma once
-// The main 3D viewport: draws the scene document (parts, mould halves, features, parting
-// outline, selection) and turns input into edits of it; owns the GL programs and buffers, the
-// orbit camera, input handling, frame rendering and picking.
+// The main 3D viewport: the wx widget that shows the scene document and turns input into edits of
+// it. It owns the orbit camera, the view settings and the roles: the renderer
+// (viewport/ViewportRenderer.h: GL programs, buffers and every draw pass) and the tools; the
+// widget forwards paint, size, mouse and key events to them.
 // No GL header here: GL names and enums are plain 32-bit values.
 #include <wx/glcanvas.h>
 
@@ -19,7 +20,6 @@
 #include "records/GenerationState.h"
 #include "records/MouldParameters.h"
 #include "records/Alignment.h"
-#include "viewport/GridRenderer.h"
 #include "records/ModelObject.h"
 #include "geometry/SectionPlane.h"
 #include "geometry/OrbitCamera.h"
@@ -28,9 +28,9 @@
 #include "mould/DraftAnalysis.h"
 #include "mould/FeaturePlacement.h"
 #include "records/FeatureKinds.h"
-#include "viewport/GpuMeshCache.h"
 #include "viewport/InteractionMode.h"
 #include "viewport/PickBuffer.h"
+#include "viewport/ViewportRenderer.h"
 
 struct PointerView;
 struct PatternLayout;
@@ -62,7 +62,7 @@ public:
     // ---- GL set-up (every GL user outside a paint: MakeCurrent, then InitGLOnce) ----
     bool MakeCurrent();
     void InitGLOnce();
-    bool IsGLInitialised() const { return glInitialised; }
+    bool IsGLInitialised() const { return renderer.Ready(); }
     // Stage is GL_VERTEX_SHADER or GL_FRAGMENT_SHADER. Failures are logged at error level and
     // the name is returned anyway.
     std::uint32_t Compile(std::uint32_t stage, const char* source);
@@ -135,24 +135,10 @@ public:
         FeatureAll = (1u << kFeatureKindCount) - 1,
     };
     void RebuildFeatureDisplay(unsigned groups);
-    // A group's first mesh, for the groups of a single kind (the sprue's body).
-    struct FirstMesh {
-        const std::vector<GpuMesh>* list;
-        bool Drawable() const { return !list->empty() && list->front().Drawable(); }
-    };
-    // GPU meshes of the features: per kind, per mesh style of its table entry, one entry per
-    // entry of the kind's display (not drawable where a record has none).
-    struct FeatureDisplay {
-        FeatureDisplay();
-        FeatureDisplay(const FeatureDisplay&) = delete;
-        FeatureDisplay& operator=(const FeatureDisplay&) = delete;
-        std::array<std::vector<std::vector<GpuMesh>>, kFeatureKindCount> meshes;
-        std::vector<GpuMesh>& Group(FeatureKind kind, size_t group);
-        // The groups of the first kinds by name.
-        const std::vector<GpuMesh>&vents, &runnerSegments, &runnerColdPlugs, &gates, &subRunners, &ejectors;
-        FirstMesh sprueBody, sprueColdSlug;
-    };
-    const FeatureDisplay& GetFeatureDisplay() const { return featureDisplay; }
+    // GPU meshes of the features (the renderer's).
+    using FirstMesh = ViewportRenderer::FirstMesh;
+    using FeatureDisplay = ViewportRenderer::FeatureDisplay;
+    const FeatureDisplay& GetFeatureDisplay() const { return renderer.Features(); }
     int GetEditIndex() const { return editIndex; }
     // Placement previews, by kind; by slot, the pointer-placed kinds in cutting order (0 vent,
     // 1 runner, 2 gate, 3 ejector).
@@ -184,45 +170,20 @@ public:
     // Draws one frame into the back buffer of the current context (no swap); used by the
     // paint handler and by tests that read pixels back.
     void RenderFrame();
-    void EnsurePickFBO(int w, int h);
-    void RenderPickIds(int w, int h);
     // Model index under the pointer position (x, y) as mouse events report it (logical units,
     // origin top-left); -1 for none.
     int PickModel(int x, int y);
     // The device pixel (origin top-left) under a pointer position given in logical units.
     wxPoint PointerPixels(int x, int y) const;
 
-    // GL names owned by the canvas (0 = none; locations -1 until looked up).
-    struct LineOverlay {
-        std::uint32_t vertexArray = 0;
-        std::uint32_t vertexBuffer = 0;
-        int vertexCount = 0;
-    };
-    // The path overlays of every kind (records/FeatureKinds.h: FirstLineOf); the first kinds' by name.
-    enum Overlay : size_t {
-        SpruePath = FirstLineOf(FeatureKind::Sprue),
-        SprueCircle,
-        RunnerPath = FirstLineOf(FeatureKind::Runner),
-        GatePaths = FirstLineOf(FeatureKind::Gate),
-        VentPaths = FirstLineOf(FeatureKind::Vent),
-        VentFootprints,
-    };
-    struct GLObjects {
-        std::uint32_t litProgram = 0;
-        std::uint32_t pickProgram = 0;
-        int pickMVP = -1, pickObjectId = -1;
-        std::uint32_t outlineProgram = 0;
-        int outlineIdTex = -1, outlineTargetId = -1, outlineTexSize = -1, outlineAlpha = -1, outlineThickness = -1;
-        std::uint32_t lineProgram = 0;
-        int lineVP = -1, lineColor = -1;
-        std::uint32_t fullscreenVao = 0;
-        GpuMesh markerSphere;
-        std::array<LineOverlay, kFeatureLineCount> overlays{};
-        std::array<LineOverlay, 2> faceHighlights{};  // chosen first face, face under the pointer
-    };
-    const GLObjects& GetGLObjects() const { return gl; }
+    // GL names owned by the renderer.
+    using LineOverlay = ViewportRenderer::LineOverlay;
+    using Overlay = ViewportRenderer::Overlay;
+    using enum ViewportRenderer::Overlay;
+    using GLObjects = ViewportRenderer::GLObjects;
+    const GLObjects& GetGLObjects() const { return renderer.Objects(); }
     // The id buffer picking draws into and the outline reads (viewport/PickBuffer.h).
-    const PickBuffer& GetPickBuffer() const { return pickBuffer; }
+    const PickBuffer& GetPickBuffer() const { return renderer.Picks(); }
 
     // The scene this viewport shows. The names below are views of its members, kept so the
     // drawing and input code reads as before.
@@ -255,25 +216,24 @@ public:
     std::function<void(const std::string&)> onImportNote;
 
     OrbitCamera camera;
-    GridRenderer grid;
 
     // ---- mould checks (GLCanvasChecks.cpp) ----
     // Draft Analysis: every part is drawn coloured per triangle by its draft class (green
     // drafted, yellow needs draft, red undercut) at `requiredDegrees`; the colours are worked out
     // again whenever a part moves. Off draws the parts in their normal colour.
     void SetDraftAnalysis(bool on, float requiredDegrees = kDefaultRequiredDraft);
-    bool IsDraftAnalysisOn() const { return draftAnalysisOn; }
+    bool IsDraftAnalysisOn() const { return viewSettings.draftAnalysis; }
     // Open Mould: the parts and feature previews are hidden, the upper half (A) is lifted by its
     // own height plus 20 mm and turned over about the X axis, and the camera frames both halves.
     // A display transform only; turning it off restores the camera as it was. False (and nothing
     // changes) when turning it on without generated halves.
     bool SetOpenMould(bool on);
-    bool IsOpenMould() const { return openMould; }
+    bool IsOpenMould() const { return viewSettings.openMould; }
     // Section view (GLCanvasSection.cpp): a plane across X or Z, or square to the view, cuts
     // away the side of the halves, parts and feature previews nearer the eye, and the cut faces
     // of the halves and parts are filled. Its position is kept inside the scene's extent.
     void SetSectionView(const SectionView& view);
-    const SectionView& GetSectionView() const { return section; }
+    const SectionView& GetSectionView() const { return viewSettings.section; }
     // Moves the plane by `steps` hundredths of its range away from the eye (towards it when
     // negative); a wheel notch with Shift is one.
     void MoveSection(float steps);
@@ -282,7 +242,7 @@ public:
     // The matrix half `index` is drawn with (its placement, or the open-mould transform).
     Mat4 HalfDisplayMatrix(size_t index) const;
     // The draft colours of the classes.
-    static Vec3 DraftColour(DraftClass draftClass);
+    static Vec3 DraftColour(DraftClass draftClass) { return ViewportRenderer::DraftColour(draftClass); }
 
 private:
     void OnPaint(wxPaintEvent& event);
@@ -291,7 +251,6 @@ private:
     void OnMouseWheel(wxMouseEvent& event);
     void OnKeyDown(wxKeyEvent& event);
 
-    void BuildMarkerSphere();
     // The document's signal: tool state that points at parts or features is dropped after an
     // undo, redo or reset, and the displays are rebuilt from the records.
     void OnDocumentChange(DocumentChange change);
@@ -302,12 +261,11 @@ private:
     void HidePlacementPreviews();
     void ResetAlignmentState(InteractionMode leaving);
     void UserMovedCamera() { followImports = false; }
-    void DrawPickIds(int w, int h);
-    void DrawOutlinePass(int w, int h);
-    void DrawPartingOutline(const Mat4& viewProj);
-    void DrawPathOverlays(const Mat4& viewProj);
-    void DrawMarkers(const Mat4& view, const Mat4& proj, Vec3 eye);
-    void DrawMarker(Vec3 position, float scale, Vec3 colour, float alpha);
+    // This frame's inputs to the renderer (the camera takes the frame's aspect).
+    FrameView FrameNow(const ToolPreview& tools);
+    ToolPreview ToolPreviewNow() const;
+    // Every object has its id before the renderer keys GPU meshes on it.
+    void EnsureObjectIds();
     // Feature tools (GLCanvasFeatures.cpp, GLCanvasFeatureRender.cpp).
     PointerView FeaturePointer(int x, int y);
     // The sprue's Edit tool: the injection point under the pointer becomes the sprue's.
@@ -321,12 +279,6 @@ private:
     void PrepareFeatureFrame();
     void ApplyPendingEditDrag();
     void UpdatePlacementHover();
-    void UploadOverlay(size_t overlay, const std::vector<float>& vertices);
-    void UploadMeshList(std::vector<GpuMesh>& target, const std::vector<MeshData>& meshes);
-    void ReleaseFeatureDisplay();
-    void DrawFeatureMarkerGroup(FeatureKind kind);
-    void DrawFeatureMarkers(const Mat4& view, const Mat4& proj, Vec3 eye);
-    void DrawFeatureMeshes(const Mat4& view, const Mat4& proj, Vec3 eye);
     std::pair<int, int> ClientPixels() const;
     // One step `name`: `transform` changes the selected parts and returns those it changed; their
     // gates and vents follow.
@@ -341,32 +293,16 @@ private:
     // After parts moved: the hover face is found anew, the first face is shown where it now is.
     void PlaceAlignmentHighlights();
     void UpdateHoverFace();
-    void UploadFaceHighlight(LineOverlay& highlight, int model, const std::vector<int>& triangles);
+    void UploadFaceHighlight(ViewportRenderer::FaceHighlight which, int model, const std::vector<int>& triangles);
 
-    GpuMeshCache gpuMeshes;
-    // Mould checks state (GLCanvasChecks.cpp).
-    void DrawDraftAnalysis();
-    void RebuildDraftDisplay();
-    void ReleaseDraftDisplay();
-    int OpenHalfIndex() const;
-    bool draftAnalysisOn = false;
-    float requiredDraft = kDefaultRequiredDraft;
-    std::vector<std::array<GpuMesh, 3>> draftMeshes;  // per part, one mesh per class
-    std::vector<float> draftSignature;                // what the draft meshes were built from
-    bool openMould = false;
-    SectionView section;
+    // View settings (GLCanvasView.cpp).
+    ViewSettings viewSettings;
     std::array<float, 2> SectionRangeNow() const;
-    // Sets the lit program's section plane and turns the clip distance on (with the section
-    // view on and `enable`) or off.
-    void ApplySectionClip(GLuint program, bool enable);
-    void DrawSectionCaps(GLuint lit);
     OrbitCamera cameraBeforeOpen;
 
     wxGLContext* context = nullptr;
+    ViewportRenderer renderer;
     InteractionMode mode = InteractionMode::Idle;
-    bool glInitialised = false;
-    GLObjects gl;
-    PickBuffer pickBuffer;
 
     // Mouse state.
     bool leftDown = false, middleDown = false, rightDown = false;
@@ -383,7 +319,6 @@ private:
     std::array<Vec3, kFeatureKindCount> previewNormal{};
     // The first click of a kind placed by two (a channel); shown until the second or a new tool.
     std::optional<SurfaceHit> placeFirst;
-    FeatureDisplay featureDisplay;
     bool featureDisplayStale = false;
     wxPoint alignHover;
     // Alignment tool state (hover face, first chosen face).

@@ -4,8 +4,6 @@
 
 #include "mould/FeatureGeometry.h"
 #include "mould/FeaturePlacement.h"
-#include "platform/gl/GLFunctions.h"
-#include "viewport/GLHelpers.h"
 
 TriangleHit GLCanvas::PickTriangle(int x, int y) { return ::PickTriangle(models, FeaturePointer(x, y).ray); }
 
@@ -18,19 +16,19 @@ void GLCanvas::ForgetHoverFace() {
     hoverFaceModel = -1;
     hoverFaceTriangle = -1;
     hoverFaceTriangles.clear();
-    gl.faceHighlights[1].vertexCount = 0;
+    renderer.HideFaceHighlight(ViewportRenderer::FaceHighlight::Hover);
 }
 
 void GLCanvas::ForgetFirstFace() {
     firstFaceChosen = false;
     firstFaceModel = -1;
     firstFace = PlanarFace{};
-    gl.faceHighlights[0].vertexCount = 0;
+    renderer.HideFaceHighlight(ViewportRenderer::FaceHighlight::First);
 }
 
 void GLCanvas::PlaceAlignmentHighlights() {
     ForgetHoverFace();
-    if (firstFaceChosen) UploadFaceHighlight(gl.faceHighlights[0], firstFaceModel, firstFace.triangles);
+    if (firstFaceChosen) UploadFaceHighlight(ViewportRenderer::FaceHighlight::First, firstFaceModel, firstFace.triangles);
 }
 
 void GLCanvas::AlignClick(int x, int y) {
@@ -44,7 +42,7 @@ void GLCanvas::AlignClick(int x, int y) {
             firstFaceChosen = true;
             firstFaceModel = hit.model;
             firstFace = face;
-            UploadFaceHighlight(gl.faceHighlights[0], hit.model, firstFace.triangles);
+            UploadFaceHighlight(ViewportRenderer::FaceHighlight::First, hit.model, firstFace.triangles);
             Refresh();
             return;
         }
@@ -79,21 +77,20 @@ void GLCanvas::UpdateHoverFace() {
     if (hit.model == hoverFaceModel && hit.triangle == hoverFaceTriangle) return;
     Vec3 normal;
     hoverFaceTriangles = GrowPlanarRegion(models[static_cast<size_t>(hit.model)], hit.triangle, normal);
-    UploadFaceHighlight(gl.faceHighlights[1], hit.model, hoverFaceTriangles);
+    UploadFaceHighlight(ViewportRenderer::FaceHighlight::Hover, hit.model, hoverFaceTriangles);
     hoverFaceModel = hit.model;
     hoverFaceTriangle = hit.triangle;
 }
 
-void GLCanvas::UploadFaceHighlight(LineOverlay& highlight, int modelIndex, const std::vector<int>& triangles) {
+void GLCanvas::UploadFaceHighlight(ViewportRenderer::FaceHighlight which, int modelIndex,
+                                   const std::vector<int>& triangles) {
     if (!MakeCurrent()) return;
     InitGLOnce();
-    if (!glInitialised) return;
+    if (!renderer.Ready()) return;
     if (modelIndex < 0 || static_cast<size_t>(modelIndex) >= models.size() || triangles.empty()) {
-        highlight.vertexCount = 0;
+        renderer.HideFaceHighlight(which);
         return;
     }
     const ModelObject& model = models[static_cast<size_t>(modelIndex)];
-    highlight.vertexCount =
-        UploadPositions(highlight.vertexArray, highlight.vertexBuffer,
-                        WorldTriangles(model.positions, model.indices, ModelMatrix(model), triangles));
+    renderer.SetFaceHighlight(which, WorldTriangles(model.positions, model.indices, ModelMatrix(model), triangles));
 }

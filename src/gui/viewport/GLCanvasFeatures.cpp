@@ -1,6 +1,6 @@
 // The feature tools of the viewport: clicks that place, remove and pick features, the edit drag
 // and the placement previews evaluated against the frame's camera, the sprue commands, and the
-// GPU side of the feature display (meshes and path overlays) rebuilt from the records.
+// feature display rebuilt from the records (the renderer uploads it).
 #include <cmath>
 
 #include "records/MeshData.h"
@@ -11,8 +11,6 @@
 #include "scene/ParameterCommands.h"
 #include "viewport/GLCanvas.h"
 
-#include "platform/gl/GLFunctions.h"
-#include "viewport/GLHelpers.h"
 
 PointerView GLCanvas::FeaturePointer(int x, int y) {
     const auto [w, h] = ClientPixels();
@@ -199,45 +197,8 @@ void GLCanvas::ClearFeatures(FeatureKind kind) {
 
 // ---- display ----
 
-namespace {
-// Every kind's groups, one per mesh style; sized once, so that the groups never move.
-std::array<std::vector<std::vector<GpuMesh>>, kFeatureKindCount> SizedGroups() {
-    std::array<std::vector<std::vector<GpuMesh>>, kFeatureKindCount> groups;
-    for (const FeatureKindInfo& info : kKinds) groups[KindIndex(info.kind)].resize(info.meshStyles.size());
-    return groups;
-}
-}  // namespace
-
-GLCanvas::FeatureDisplay::FeatureDisplay()
-    : meshes(SizedGroups()),
-      vents(Group(FeatureKind::Vent, 0)),
-      runnerSegments(Group(FeatureKind::Runner, 0)),
-      runnerColdPlugs(Group(FeatureKind::Runner, 1)),
-      gates(Group(FeatureKind::Gate, 0)),
-      subRunners(Group(FeatureKind::Gate, 1)),
-      ejectors(Group(FeatureKind::Ejector, 0)),
-      sprueBody{&Group(FeatureKind::Sprue, 0)},
-      sprueColdSlug{&Group(FeatureKind::Sprue, 1)} {}
-
-std::vector<GpuMesh>& GLCanvas::FeatureDisplay::Group(FeatureKind kind, size_t group) {
-    return meshes[KindIndex(kind)][group];
-}
-
-void GLCanvas::UploadOverlay(size_t overlay, const std::vector<float>& vertices) {
-    LineOverlay& target = gl.overlays[overlay];
-    if (!target.vertexArray || !target.vertexBuffer) return;  // made by the GL set-up
-    target.vertexCount = UploadPositions(target.vertexArray, target.vertexBuffer, vertices);
-}
-
-void GLCanvas::UploadMeshList(std::vector<GpuMesh>& target, const std::vector<MeshData>& meshes) {
-    for (GpuMesh& mesh : target) ReleaseMesh(mesh);
-    target.assign(meshes.size(), GpuMesh{});
-    for (size_t i = 0; i < meshes.size(); ++i)
-        if (!meshes[i].indices.empty()) UploadMesh(meshes[i], target[i]);
-}
-
 void GLCanvas::RebuildFeatureDisplay(unsigned groups) {
-    if (!glInitialised || !MakeCurrent()) {
+    if (!renderer.Ready() || !MakeCurrent()) {
         featureDisplayStale = true;
         return;
     }
@@ -245,24 +206,8 @@ void GLCanvas::RebuildFeatureDisplay(unsigned groups) {
         featureDisplayStale = false;
         groups = FeatureAll;
     }
-    const MouldParameters parameters = CurrentParameters();
-    for (const FeatureKindInfo& info : kKinds) {
-        if (!(groups & KindBit(info.kind))) continue;
-        const FeatureKindOps& ops = OpsOf(info.kind);
-        if (ops.rebuildDerived) ops.rebuildDerived(features);
-        const KindDisplay display = ops.display(document, parameters);
-        for (size_t l = 0; l < info.lineStyles.size() && l < display.lines.size(); ++l)
-            UploadOverlay(FirstLineOf(info.kind) + l, display.lines[l]);
-        for (size_t g = 0; g < info.meshStyles.size() && g < display.meshes.size(); ++g)
-            UploadMeshList(featureDisplay.Group(info.kind, g), display.meshes[g]);
-    }
-}
-
-void GLCanvas::ReleaseFeatureDisplay() {
-    for (auto& groups : featureDisplay.meshes)
-        for (std::vector<GpuMesh>& list : groups) {
-            for (GpuMesh& mesh : list) ReleaseMesh(mesh);
-            list.clear();
-        }
-    for (LineOverlay& overlay : gl.overlays) overlay.vertexCount = 0;
+    // The derived fields (a kind's records that follow others) first, so the display shows them.
+    for (const FeatureKindInfo& info : kKinds)
+        if ((groups & KindBit(info.kind)) && OpsOf(info.kind).rebuildDerived) OpsOf(info.kind).rebuildDerived(features);
+    renderer.UploadFeatureDisplay(document, groups);
 }

@@ -162,7 +162,7 @@ void GLCanvas::OnMouse(wxMouseEvent& event) {
 
 void GLCanvas::CameraControl(const wxMouseEvent& event, float dx, float dy) {
     // With the section view on, Ctrl+Shift and a drag up or down moves the plane.
-    if (section.on && event.ShiftDown() && event.ControlDown()) {
+    if (viewSettings.section.on && event.ShiftDown() && event.ControlDown()) {
         MoveSection(-dy * 0.25f);
         return;
     }
@@ -198,7 +198,7 @@ void GLCanvas::DragSelection(float dx, float dy) {
 void GLCanvas::OnMouseWheel(wxMouseEvent& event) {
     if (!HasFocus()) SetFocus();
     if (event.GetWheelDelta() == 0) return;
-    if (section.on && event.ShiftDown()) {
+    if (viewSettings.section.on && event.ShiftDown()) {
         MoveSection(static_cast<float>(event.GetWheelRotation()) / static_cast<float>(event.GetWheelDelta()));
         return;
     }
@@ -255,7 +255,7 @@ void GLCanvas::OnKeyDown(wxKeyEvent& event) {
         DeleteSelection();
         return;
     }
-    if (section.on && (key == '[' || key == ']') && event.GetModifiers() == wxMOD_NONE) {
+    if (viewSettings.section.on && (key == '[' || key == ']') && event.GetModifiers() == wxMOD_NONE) {
         MoveSection(key == ']' ? 1.0f : -1.0f);
         return;
     }

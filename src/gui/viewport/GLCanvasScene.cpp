@@ -9,29 +9,27 @@
 #include "records/PartingOutline.h"
 #include "scene/SceneOps.h"
 
-#include "platform/gl/GLFunctions.h"
-#include "viewport/GLHelpers.h"
 
-void GLCanvas::UploadMesh(const MeshData& data, GpuMesh& target) { UploadGpuMesh(data, target); }
+void GLCanvas::UploadMesh(const MeshData& data, GpuMesh& target) { renderer.UploadMesh(data, target); }
 
-void GLCanvas::ReleaseMesh(GpuMesh& mesh) { DeleteMesh(mesh); }
+void GLCanvas::ReleaseMesh(GpuMesh& mesh) { renderer.ReleaseMesh(mesh); }
 
 const GpuMesh& GLCanvas::MeshOf(const ModelObject& object) {
     static const GpuMesh none;
-    if (!glInitialised) return none;
+    if (!renderer.Ready()) return none;
     if (object.id == 0) AssignObjectIds(document);  // a part added without a step yet
-    return gpuMeshes.MeshOf(object);
+    return renderer.MeshOf(object);
 }
 
 void GLCanvas::KeepDisplayMesh(const ModelObject& object, const MeshData& displayMesh) {
     if (object.id == 0) AssignObjectIds(document);
     if (object.id == 0) return;  // not in this scene
-    gpuMeshes.Keep(object, displayMesh);
+    renderer.Meshes().Keep(object, displayMesh);
     if (MakeCurrent()) InitGLOnce();
-    if (glInitialised && MakeCurrent()) MeshOf(object);
+    if (renderer.Ready() && MakeCurrent()) MeshOf(object);
 }
 
-void GLCanvas::PruneMeshCache() { gpuMeshes.Prune(document); }
+void GLCanvas::PruneMeshCache() { renderer.Meshes().Prune(document); }
 
 bool GLCanvas::CommitSceneEdit(const std::string& name) { return sceneHistory.Commit(name); }
 
@@ -70,12 +68,6 @@ bool GLCanvas::Undo() {
 bool GLCanvas::Redo() { return sceneHistory.Redo(); }
 
 void GLCanvas::ResetHistory() { sceneHistory.Reset(SceneSnapshot(document)); }
-
-void GLCanvas::BuildMarkerSphere() {
-    MeshData sphere;
-    BuildSphereMesh(1.0f, sphere.vertexData, sphere.indices);
-    UploadMesh(sphere, gl.markerSphere);
-}
 
 void GLCanvas::ComputePartingOutline() { partingOutline = BuildPartingOutline(halves); }
 
@@ -146,14 +138,14 @@ void GLCanvas::ClearScene() {
     features.Clear();
     document.mould = MouldSettings{};
     document.unloadedParts.clear();
-    ReleaseFeatureDisplay();
+    renderer.ReleaseFeatureDisplay();
     ForgetAlignmentFaces();
     HidePlacementPreviews();
     editIndex = -1;
     pendingEditDrag = false;
     PruneMeshCache();
     // With no features the rebuilt overlays are empty; the vertex arrays stay for later use.
-    for (LineOverlay& overlay : gl.overlays) overlay.vertexCount = 0;
+    renderer.ClearOverlays();
     followImports = false;
     Refresh();
 }
@@ -166,8 +158,7 @@ void GLCanvas::ClearFixture() {
     features.vents.clear();
     PruneMeshCache();
     RebuildFeatureDisplay(FeatureVents);
-    gl.overlays[VentPaths].vertexCount = 0;
-    gl.overlays[VentFootprints].vertexCount = 0;
+    renderer.ClearOverlays(FeatureKind::Vent);
     Refresh();
 }
 

@@ -231,3 +231,43 @@ TEST(FeatureKinds, DeletingAPartTakesItsFeaturesAndRenumbersTheOthers) {
         EXPECT_EQ(ops.position(f, 0), ops.position(before.features, 0));
     }
 }
+
+TEST(FeatureKinds, TheFeaturesOfAPartFollowItAndAreCopiedWithIt) {
+    // Part 0 carries the gate, the vent and the pin, each with its place in the part's frame where
+    // it stands while the part is at the origin; parts 1 and 2 are to be its copies.
+    SceneDocument doc = OneOfEach();
+    doc.models.resize(3);
+    FeatureSet& f = doc.features;
+    f.ejectors[0].parentIndex = 0;
+    f.gates[0].localPosX = 40.0f;
+    f.gates[0].localPosZ = 10.0f;
+    f.vents[0].localPosX = 60.0f;
+    f.ejectors[0].localPosX = 80.0f;
+    const SceneDocument before = doc;
+    const VentParameters vents = VentParametersOf(doc.parameters);
+    doc.models[0].placement.posX = 5.0f;
+    doc.models[0].placement.posZ = -3.0f;
+    UpdateAttachedFeatures(doc, 0, vents);
+    CopyPartFeatures(f, 0, {1, 2});
+    doc.models[2].placement.posX = -7.0f;
+    UpdateAttachedFeatures(doc, 2, vents);
+    for (const FeatureKindInfo& info : kKinds) {
+        SCOPED_TRACE(info.name);
+        const FeatureKindOps& ops = OpsOf(info.kind);
+        const bool onParts = ops.parent(before.features, 0) == 0;
+        // A kind on parts forgets, follows and copies its records; a kind on none does none of it.
+        EXPECT_EQ(ops.forgetPart != nullptr, onParts);
+        EXPECT_EQ(ops.followPart != nullptr, onParts);
+        EXPECT_EQ(ops.copyToParts != nullptr, onParts);
+        ASSERT_EQ(ops.count(f), onParts ? 3u : 1u);
+        const Vec3 was = ops.position(before.features, 0);
+        if (!onParts) {
+            EXPECT_EQ(ops.position(f, 0), was);
+            continue;
+        }
+        EXPECT_LT(Length(ops.position(f, 0) - (was + Vec3{5.0f, 0.0f, -3.0f})), 1e-4f);
+        for (size_t copy = 1; copy <= 2; ++copy) EXPECT_EQ(ops.parent(f, copy), static_cast<int>(copy));
+        // The copy on part 2 stands where part 2 puts it.
+        EXPECT_LT(Length(ops.position(f, 2) - (was + Vec3{-7.0f, 0.0f, 0.0f})), 1e-4f);
+    }
+}

@@ -3,12 +3,18 @@
 // writes the halves through it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
+#include "import/ModelBuild.h"
+#include "import/ModelLoader.h"
+#include "project/ProjectScene.h"
 #include "project/ProjectSession.h"
+#include "project/Recovery.h"
 #include "scene/ObjectTransforms.h"
 
 namespace fs = std::filesystem;
@@ -196,4 +202,102 @@ TEST(ProjectSession, GenerationIsOneUndoableStepAndExportWritesItsHalves) {
     const GenerationOutcome refused = session.Generate({});
     EXPECT_FALSE(refused.reachedEnd);
     EXPECT_EQ(session.Doc().UndoName(), "Delete");
+}
+
+// The window loads each model behind its own progress dialog and keeps the display meshes: the
+// loader is asked for every half and part, a cancel leaves the part out without a word, a failure
+// is told once, and each placed model is reported with the id it keeps.
+TEST(ProjectSession, OpenLoadsThroughTheGivenLoaderAndReportsEachPlacedModel) {
+    const struct {
+        const char* what;
+        const char* partError;  // what the loader gives for the part; empty: the real load
+        size_t models;
+        std::vector<std::string> failures;
+    } cases[] = {
+        {"loaded", "", 1, {}},
+        {"cancelled", kImportCancelledMessage, 0, {}},
+        {"failed", "Broken file.", 0, {"Broken file."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir dir;
+        WriteSmallProject(dir);
+        std::vector<std::pair<std::string, bool>> asked;
+        std::vector<std::string> warnings, failures;
+        std::vector<std::pair<std::uint64_t, bool>> placed;
+        size_t displayTriangles = 0;
+        ProjectLoadCallbacks callbacks;
+        callbacks.load = [&](const std::string& path, const ImportOptions& options, bool half) {
+            asked.emplace_back(fs::path(path).filename().string(), half);
+            ImportedModel model = BuildImportedModel(path, options);
+            if (!half && *c.partError) {
+                model = ImportedModel{};
+                model.error = c.partError;
+            }
+            return model;
+        };
+        callbacks.onWarning = [&](const std::string& text) { warnings.push_back(text); };
+        callbacks.onImportFailure = [&](const std::string& text) { failures.push_back(text); };
+        callbacks.onImported = [&](const ModelObject& object, const ImportedModel& loaded, bool half) {
+            placed.emplace_back(object.id, half);
+            displayTriangles += loaded.displayMesh.indices.size() / 3;
+        };
+        ProjectSession session;
+        ASSERT_EQ(session.Open(dir.File("job.tvp"), AsRead(), callbacks).error(), "");
+
+        const std::vector<std::pair<std::string, bool>> expectedAsks = {
+            {"half.stl", true}, {"half.stl", true}, {"part.stl", false}};
+        EXPECT_EQ(asked, expectedAsks);
+        EXPECT_TRUE(warnings.empty()) << warnings.front();
+        std::vector<std::string> expectedFailures;
+        for (const std::string& text : c.failures) expectedFailures.push_back(ImportMessageText(dir.File("part.stl"), text));
+        EXPECT_EQ(failures, expectedFailures);
+        const SceneDocument& scene = session.Scene();
+        ASSERT_EQ(scene.halves.size(), 2u);
+        ASSERT_EQ(scene.models.size(), c.models);
+        EXPECT_EQ(scene.unloadedParts.size(), 1u - c.models);
+        // Ids as the document keeps them after the reset, halves first.
+        std::vector<std::pair<std::uint64_t, bool>> expectedPlaced = {{scene.halves[0].id, true},
+                                                                       {scene.halves[1].id, true}};
+        if (c.models == 1) expectedPlaced.emplace_back(scene.models[0].id, false);
+        EXPECT_EQ(placed, expectedPlaced);
+        EXPECT_NE(scene.halves[0].id, 0u);
+        EXPECT_NE(scene.halves[0].id, scene.halves[1].id);
+        EXPECT_EQ(displayTriangles, 12u * placed.size());  // each cube's display mesh came along
+        EXPECT_FALSE(session.IsModified());
+    }
+}
+
+TEST(ProjectSession, RecoveredWorkOpensAsUnsavedWorkOfItsProject) {
+    OpenedSession o;
+    ASSERT_TRUE(o.Move(6));
+    const std::string recovery = o.dir.File("state/autosave-1.tvp");
+    ASSERT_TRUE(WriteRecoveryFile(recovery, ProjectFromScene(o.session.Scene(), o.session.Fixture().filePath),
+                                  o.session.Path())
+                    .ok());
+
+    ProjectSession recovered;
+    std::vector<std::string> warnings;
+    ProjectLoadCallbacks callbacks;
+    callbacks.onWarning = [&](const std::string& text) { warnings.push_back(text); };
+    ASSERT_EQ(recovered.OpenRecovered(recovery, AsRead(), callbacks).error(), "");
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(recovered.Path(), o.session.Path());
+    EXPECT_EQ(recovered.Title(), "Tessavy - job *");
+    EXPECT_TRUE(recovered.IsModified());
+    EXPECT_FALSE(recovered.Doc().CanUndo());
+    EXPECT_EQ(recovered.Fixture().filePath, o.session.Fixture().filePath);
+    ASSERT_EQ(recovered.Scene().halves.size(), 2u);
+    ASSERT_EQ(recovered.Scene().models.size(), 1u);
+    EXPECT_FLOAT_EQ(recovered.Scene().models[0].placement.posX, 6.0f);
+
+    // Work of a project never saved comes back as a new project; a file that cannot be read
+    // leaves the session as it was.
+    ASSERT_TRUE(WriteRecoveryFile(recovery, ProjectFromScene(o.session.Scene(), o.session.Fixture().filePath), "").ok());
+    ProjectSession unsaved;
+    ASSERT_EQ(unsaved.OpenRecovered(recovery, AsRead()).error(), "");
+    EXPECT_EQ(unsaved.Title(), "Tessavy - New Project *");
+    EXPECT_FALSE(recovered.OpenRecovered(o.dir.File("state/none.tvp"), AsRead()).ok());
+    EXPECT_EQ(recovered.Title(), "Tessavy - job *");
+    EXPECT_EQ(recovered.Scene().models.size(), 1u);
 }

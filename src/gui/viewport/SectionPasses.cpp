@@ -1,7 +1,7 @@
 // The section view: the lit passes clip at the section plane, and each cut solid gets its cut
 // face filled (the stencil counts the surfaces left behind the plane; an odd count means the
 // plane runs through the solid there).
-#include "viewport/GLCanvas.h"
+#include "viewport/ViewportRenderer.h"
 
 #include "scene/SceneOps.h"
 
@@ -22,49 +22,29 @@ void SetClip(GLuint program, const std::array<float, 4>& c) {
 
 }  // namespace
 
-void GLCanvas::SetSectionView(const SectionView& view) {
-    section = view;
-    const std::array<float, 2> range = SectionRangeNow();
-    section.position = MovedSectionPosition(section.position, 0.0f, range);
-    Refresh();
-}
-
-std::array<float, 2> GLCanvas::SectionRangeNow() const {
-    Vec3 lo{-1, -1, -1}, hi{1, 1, 1};
-    SceneBounds({&models, &halves}, lo, hi);
-    return SectionRange(section.axis, lo, hi);
-}
-
-void GLCanvas::MoveSection(float steps) {
-    if (!section.on) return;
-    // Positive steps take the plane away from the eye, deeper into the scene.
-    const SectionPlane plane = SectionPlaneFor(section, camera.Eye(), camera.target);
-    const float away = section.axis == SectionAxis::X   ? -plane.normal.x
-                       : section.axis == SectionAxis::Z ? -plane.normal.z
-                                                        : 1.0f;
-    section.position = MovedSectionPosition(section.position, steps * away, SectionRangeNow());
-    Refresh();
-}
-
-void GLCanvas::ApplySectionClip(GLuint program, bool enable) {
-    SetClip(program, SectionClipCoefficients(section, camera.Eye(), camera.target));
+void ViewportRenderer::ApplySectionClip(const FrameView& frame, GLuint program, bool enable) {
+    const SectionView& section = frame.settings.section;
+    SetClip(program, SectionClipCoefficients(section, frame.camera.Eye(), frame.camera.target));
     if (enable && section.on)
         glEnable(GL_CLIP_DISTANCE0);
     else
         glDisable(GL_CLIP_DISTANCE0);
 }
 
-void GLCanvas::DrawSectionCaps(GLuint lit) {
+void ViewportRenderer::DrawSectionCaps(const FrameView& frame, GLuint lit) {
+    const SectionView& section = frame.settings.section;
     if (!section.on) return;
+    const std::vector<ModelObject>& models = frame.scene.models;
+    const std::vector<ModelObject>& halves = frame.scene.halves;
     Vec3 lo, hi;
     if (!SceneBounds({&models, &halves}, lo, hi)) return;
-    const SectionPlane plane = SectionPlaneFor(section, camera.Eye(), camera.target);
+    const SectionPlane plane = SectionPlaneFor(section, frame.camera.Eye(), frame.camera.target);
     const std::array<Vec3, 4> quad = SectionCapQuad(plane, lo, hi);
     // The square that fills the cut, facing the eye, as a mesh of its own for this frame.
     MeshData capMesh;
     for (const Vec3& corner : quad)
-        capMesh.vertexData.insert(capMesh.vertexData.end(), {corner.x, corner.y, corner.z, plane.normal.x,
-                                                             plane.normal.y, plane.normal.z});
+        capMesh.vertexData.insert(capMesh.vertexData.end(),
+                                  {corner.x, corner.y, corner.z, plane.normal.x, plane.normal.y, plane.normal.z});
     capMesh.indices = {0, 1, 2, 0, 2, 3};
     GpuMesh cap;
     UploadGpuMesh(capMesh, cap);
@@ -86,7 +66,7 @@ void GLCanvas::DrawSectionCaps(GLuint lit) {
         glDisable(GL_DEPTH_TEST);
         glStencilFunc(GL_ALWAYS, 0, 1);
         glStencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
-        ApplySectionClip(lit, true);
+        ApplySectionClip(frame, lit, true);
         SetMat4(lit, "uModel", model);
         glBindVertexArray(mesh.vertexArray);
         glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
@@ -97,7 +77,7 @@ void GLCanvas::DrawSectionCaps(GLuint lit) {
         glDepthFunc(GL_LEQUAL);
         glStencilFunc(GL_EQUAL, 1, 1);
         glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-        ApplySectionClip(lit, false);
+        ApplySectionClip(frame, lit, false);
         SetClip(lit, {0.0f, 0.0f, 0.0f, 1.0f});
         SetMat4(lit, "uModel", Mat4{});
         SetVec3(lit, "uBaseColor", colour);
@@ -105,16 +85,17 @@ void GLCanvas::DrawSectionCaps(GLuint lit) {
         glDrawElements(GL_TRIANGLES, cap.indexCount, GL_UNSIGNED_INT, nullptr);
         glDepthFunc(GL_LESS);
     };
-    for (size_t i = 0; i < halves.size(); ++i) capOf(MeshOf(halves[i]), HalfDisplayMatrix(i), kHalfCutColour);
+    for (size_t i = 0; i < halves.size(); ++i)
+        capOf(MeshOf(halves[i]), HalfDisplayMatrix(halves, i, frame.settings.openMould), kHalfCutColour);
     // Parts after the halves: a part inside a blank half shows its own cut over the half's.
-    if (!openMould)
+    if (!frame.settings.openMould)
         for (const ModelObject& model : models) capOf(MeshOf(model), ModelMatrix(model), kPartCutColour);
     glStencilMask(0xff);
     glDisable(GL_STENCIL_TEST);
     SetFloat(lit, "uAmbient", kSceneMaterial.ambient);
     SetFloat(lit, "uDiffuse", kSceneMaterial.diffuse);
     SetFloat(lit, "uSpecular", kSceneMaterial.specular);
-    ApplySectionClip(lit, true);
+    ApplySectionClip(frame, lit, true);
 
     glBindVertexArray(0);
     DeleteMesh(cap);
