@@ -13,6 +13,7 @@
 #include "mould/PlaceShape.h"
 #include "mould/StlExport.h"
 #include "mould/ThreeMfExport.h"
+#include "project/ProjectSession.h"
 #include "records/HalfSlots.h"
 #include "records/SceneDocument.h"
 
@@ -63,8 +64,9 @@ int RunGenerateCommand(int argc, char** argv) {
     if (base.empty()) return Usage("--out BASE is required");
     if (chordError && !stl && !threeMf) return Usage("--chord applies to --stl and --3mf only");
 
-    SceneDocument document;
-    if (!LoadProjectReporting(project, options, document, qualityGiven)) return 1;
+    ProjectSession session;
+    if (!LoadProjectReporting(project, options, session, qualityGiven)) return 1;
+    const SceneDocument& document = session.Scene();
 
     GenerationCallbacks callbacks;
     callbacks.onProgress = [](int, int, const std::string& text) { PrintLine("progress", text); };
@@ -82,7 +84,8 @@ int RunGenerateCommand(int argc, char** argv) {
     generation.sequential = sequential;
     GenerationOutcome outcome;
     const int status = ReportingFailures([&] {
-        outcome = GenerateMould(document, document.parameters, callbacks, generation);
+        // The session puts a run that reached its end into the document, as the window does.
+        outcome = session.Generate(callbacks, generation);
         return 0;
     });
     if (status != 0) return status;
@@ -90,7 +93,6 @@ int RunGenerateCommand(int argc, char** argv) {
         PrintLine("error", preconditionFailed ? precondition : "generation did not run");
         return 1;
     }
-    ApplyGenerationOutcome(document, outcome);
     if (!outcome.cutResolution.empty()) PrintLine("resolution", outcome.cutResolution);
     // Any failure (a failed cut, a half left as it was, a part left out) makes the run fail; the
     // halves that were cut are still written so that they can be looked at.
