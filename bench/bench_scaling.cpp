@@ -6,7 +6,7 @@
 // the default path (direct cavities) against the plain cut, and the growth in triangles
 // (--with-kernel adds the default path with every part cut by the kernel, which is slow).
 //   tessavy-bench-scaling BIN_FOLDER [--repeats N] [--cores N] [--skip-sphere | --only-cores | --spheres]
-//                         [--with-kernel]
+//                         [--with-kernel] [--size TRIANGLES (one sphere of --spheres or --feature-cuts)]
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRep_Tool.hxx>
@@ -103,6 +103,9 @@ double Generate(const SceneDocument& doc, bool directCavities = true) {
     for (const HalfOutcome& half : outcome.halves)
         for (const CavityPath& path : half.cavityPaths)
             if (!path.direct) std::fprintf(stderr, "  object %d cut by the kernel: %s\n", path.object + 1, path.reason.c_str());
+    for (const HalfOutcome& half : outcome.halves)
+        for (const LocalCutPath& path : half.localCuts)
+            if (!path.local) std::fprintf(stderr, "  %s by the kernel: %s\n", path.tools.c_str(), path.reason.c_str());
     return seconds;
 }
 
@@ -304,6 +307,7 @@ int main(int argc, char** argv) {
         // Each size's peers in turn; the growth from the smallest to the largest.
         std::vector<double> sizes, times;
         for (int triangles : {10000, 25000, 50000}) {
+            if (onlySize > 0 && triangles != onlySize) continue;
             SphereScene scene;
             if (!sphereScene(triangles, scene)) return 1;
             const auto [plain, whole] =
@@ -318,6 +322,7 @@ int main(int argc, char** argv) {
             sizes.push_back(static_cast<double>(scene.triangles));
             times.push_back(whole);
         }
+        if (sizes.size() < 2) return 0;
         const double k = std::log(times.back() / times.front()) / std::log(sizes.back() / sizes.front());
         std::printf("growth in triangles: k = %.2f (target at most 1.1)\n", k);
         return 0;

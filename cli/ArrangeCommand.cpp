@@ -1,13 +1,12 @@
 #include "ArrangeCommand.h"
 
+#include <array>
 #include <string>
 
 #include "CliCommon.h"
 #include "import/ImportSettings.h"
-#include "mould/AutoFeed.h"
-#include "mould/CoolingChannels.h"
+#include "mould/AutoTools.h"
 #include "mould/FeaturePlacement.h"
-#include "mould/KeyPlacement.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectScene.h"
 #include "project/ProjectSession.h"
@@ -23,19 +22,14 @@ int Usage(const std::string& problem) { return UsageError(problem, CommandUsage(
 
 int RunArrangeCommand(int argc, char** argv) {
     std::string project, out, injection;
-    bool feed = false, ejectors = false, orient = false, keys = false, cooling = false, haveInjection = false;
+    bool orient = false, haveInjection = false;
+    std::array<bool, kAutoToolCount> runs{};  // by AutoTool
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--feed") {
-            feed = true;
-        } else if (arg == "--ejectors") {
-            ejectors = true;
-        } else if (arg == "--cooling") {
-            cooling = true;
+        if (const AutoToolInfo* tool = AutoToolOfOption(arg)) {
+            runs[static_cast<size_t>(tool->tool)] = true;
         } else if (arg == "--orient") {
             orient = true;
-        } else if (arg == "--keys") {
-            keys = true;
         } else if (arg == "--out" || arg == "--injection") {
             if (i + 1 >= argc) return Usage(arg + " needs a value");
             (arg == "--out" ? out : injection) = argv[++i];
@@ -88,26 +82,17 @@ int RunArrangeCommand(int argc, char** argv) {
                                    "larger fixture.");
             return 1;
         }
-        if (feed) {
-            const AutoFeedResult result = AutoFeed(document, parameters);
-            if (!result.error.empty()) {
-                PrintLine("error", result.error);
+        // In the table's order: the keys keep clear of the parts where they now lie and of the feed
+        // and the pins, the channels of all of them.
+        for (const AutoToolInfo& tool : kAutoTools) {
+            if (!runs[static_cast<size_t>(tool.tool)]) continue;
+            const AutoToolOutcome outcome = tool.run(document, parameters);
+            if (!outcome.error.empty()) {
+                PrintLine("error", outcome.error);
                 return 1;
             }
-            PrintLine("feed", result.status);
+            PrintLine(tool.outputLabel, outcome.status);
         }
-        if (ejectors) PrintLine("ejectors", AutoEjectors(document, parameters).status);
-        // Last: the keys keep clear of the parts where they now lie and of the feed and the pins.
-        if (keys) {
-            const AutoKeysResult result = AutoKeys(document, parameters);
-            if (!result.error.empty()) {
-                PrintLine("error", result.error);
-                return 1;
-            }
-            PrintLine("keys", result.status);
-        }
-        // Last: the channels keep clear of the feed and the pins.
-        if (cooling) PrintLine("cooling", AutoCooling(document, parameters).status);
         return 0;
     });
     if (status != 0) return status;

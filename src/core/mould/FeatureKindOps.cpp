@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "mould/CoolingChannels.h"
+#include "records/HalfSlots.h"
 #include "mould/Cutters.h"
 #include "mould/FeatureGeometry.h"
 #include "mould/FeatureMeshes.h"
@@ -68,6 +69,24 @@ void VentsFollowPart(SceneDocument& d, int model, const Mat4& matrix, const Vent
 void EjectorsFollowPart(SceneDocument& d, int model, const Mat4& matrix, const VentParameters&) {
     for (Ejector& ejector : d.features.ejectors)
         if (ejector.parentIndex == model) PlaceOnPart(ejector, matrix);
+}
+
+// What the sprue and the channels belong to, for the feature list.
+std::string SprueOwner(const SceneDocument& d, size_t) {
+    const std::string& label = d.features.sprue.ipLabel;
+    return label.empty() ? std::string() : "Injection point " + label;
+}
+// The half as generation cuts it: by the halves' solids; by their meshes where the halves have
+// those (as the viewport shows the channel), which is cheaper and the same block.
+std::string ChannelOwner(const SceneDocument& d, size_t i) {
+    bool meshes = false;
+    for (const ModelObject& half : d.halves) meshes = meshes || !half.positions.empty();
+    const HalfBlocks blocks = meshes ? HalfBlocksFromMeshes(d) : PlacedHalfBlocks(d);
+    switch (ChannelHalf(d.features.channels[i], blocks)) {
+        case kHalfA: return "Half A";
+        case kHalfB: return "Half B";
+        default: return {};
+    }
 }
 
 constexpr float kPick = kFeaturePickTolerance;
@@ -263,7 +282,8 @@ const FeatureKindOps kOps[] = {
      },
      nullptr, kSpruePickTolerance, true,
      [](const FeatureSet& f, size_t, const MouldParameters&) { return SprueProblem(f.sprue); }, nullptr,
-     nullptr, nullptr, nullptr, SprueDisplay, SprueMarkers, nullptr, nullptr, SprueCutterSolids, SprueKeepOuts},
+     nullptr, nullptr, nullptr, SprueDisplay, SprueMarkers, nullptr, nullptr, SprueCutterSolids, SprueKeepOuts,
+     nullptr, nullptr, nullptr, SprueOwner},
     {FeatureKind::Runner, [](const FeatureSet& f) { return f.runnerPoints.size(); },
      [](const FeatureSet& f, size_t i) {
          const RunnerPoint& r = f.runnerPoints[i];
@@ -361,7 +381,7 @@ const FeatureKindOps kOps[] = {
      [](SceneDocument& d, const SurfaceHit& first, const SurfaceHit& second, const MouldParameters&) {
          return PlaceChannelBetween(d, first, second);
      },
-     nullptr, nullptr, ChannelKeepOuts},
+     nullptr, nullptr, ChannelKeepOuts, nullptr, nullptr, nullptr, ChannelOwner},
 };
 static_assert(std::size(kOps) == kFeatureKindCount, "one operations entry per feature kind");
 

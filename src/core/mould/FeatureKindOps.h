@@ -104,6 +104,10 @@ struct FeatureKindOps {
     // the same place in the part's frame; the caller places them with UpdateAttachedFeatures. Null
     // for a kind whose records belong to no part.
     void (*copyToParts)(FeatureSet& features, int source, const std::vector<int>& targets) = nullptr;
+    // What the feature list says record `index` belongs to when that is no part: the injection
+    // point the sprue stands on, the half a channel is drilled in ("Half A"); empty for nothing.
+    // Null: the part `parent` gives.
+    std::string (*ownerName)(const SceneDocument& document, size_t index) = nullptr;
 };
 
 const FeatureKindOps& OpsOf(FeatureKind kind);

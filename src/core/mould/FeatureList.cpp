@@ -27,9 +27,7 @@ std::vector<FeatureListEntry> ListFeatures(const SceneDocument& document) {
             e.index = static_cast<int>(i);
             e.kindName = info.listName;
             e.number = static_cast<int>(i) + 1;
-            e.parent = info.attachment == Attachment::InjectionPoint
-                           ? (f.sprue.ipLabel.empty() ? std::string() : "Injection point " + f.sprue.ipLabel)
-                           : ParentName(document, ops.parent(f, i));
+            e.parent = ops.ownerName ? ops.ownerName(document, i) : ParentName(document, ops.parent(f, i));
             e.position = ops.position(f, i);
             entries.push_back(e);
         }

@@ -15,7 +15,9 @@ struct FeatureListEntry {
     int index = 0;
     std::string kindName;  // "Sprue", "Runner point", "Gate", "Vent", "Ejector"
     int number = 1;        // 1-based, as messages name it ("gate 2")
-    std::string parent;    // "Object 1 (cover.stl)", or empty when it belongs to no part
+    // "Object 1 (cover.stl)", "Injection point Top" (the sprue), "Half A" (a channel); empty when it
+    // belongs to nothing.
+    std::string parent;
     Vec3 position{};       // world coordinates, millimetres
 };
 

@@ -264,7 +264,42 @@ struct HalfShape {
 struct CutContext {
     Progress* progress = nullptr;
     std::function<void(double)> onFraction;
+    // Set for a half holding direct cavities: its booleans are tried on the faces near their tools
+    // first, and each records here how it was made.
+    std::vector<LocalCutPath>* localCuts = nullptr;
 };
+
+// How the records of local booleans name a tool: "ejector 2", "sprue".
+std::string ToolName(const Cut& cut) {
+    if (cut.kind.empty()) return "a tool";
+    return cut.number > 0 ? cut.kind + " " + std::to_string(cut.number) : cut.kind;
+}
+
+// A half with fewer faces than this goes through the kernel whole: a local boolean saves nothing.
+constexpr int kLocalBooleanFaces = 300;
+
+// The local boolean of `tools` with `half` when the half is large enough for it to pay, checked as
+// a kernel result is: one solid (by construction), and the volume changed by more than nothing and
+// no more than the tools hold. Null when not made; the way it went is recorded either way.
+LocalBooleanResult TryLocalBoolean(const HalfShape& half, const std::vector<const TopoDS_Shape*>& tools, bool fuse,
+                                   double toolsVolume, const std::string& names, const CutContext& context) {
+    LocalBooleanResult local;
+    if (!context.localCuts || half.solids != 1) return local;
+    int faces = 0;
+    for (TopExp_Explorer face(half.shape, TopAbs_FACE); face.More() && faces < kLocalBooleanFaces; face.Next()) ++faces;
+    if (faces < kLocalBooleanFaces) return local;
+    local = LocalBoolean(half.shape, half.volume, tools, fuse);
+    if (!local.shape.IsNull()) {
+        const double change = fuse ? local.volume - half.volume : half.volume - local.volume;
+        const double tolerance = 1e-6 * toolsVolume + 1e-9 * std::fabs(half.volume);
+        if (change <= tolerance || change > toolsVolume + tolerance) {
+            local.shape.Nullify();
+            local.reason = localreason::kVolume;
+        }
+    }
+    context.localCuts->push_back({names, !local.shape.IsNull(), local.reason});
+    return local;
+}
 
 // Runs the kernel's cut of `tool` from `half` (or its fuse with it) with the given fuzzy value;
 // null when the kernel gives nothing or fails (an exception counts as a failure).
@@ -401,6 +436,18 @@ CutResult VerifiedCut(HalfShape& half, const Cut& cut, const CutContext& context
     if (!cut.fuse && (BoxOf(tool).IsOut(BoxOf(half.shape)) || OnlyTouches(tool, half)))
         return cut.expectedChange > 0.0 ? CutResult::Mismatch : CutResult::Done;
     const double toolVolume = ShapeVolume(tool);
+    if (const LocalBooleanResult local = TryLocalBoolean(half, {&tool}, cut.fuse, toolVolume, ToolName(cut), context);
+        !local.shape.IsNull()) {
+        const double change = cut.fuse ? local.volume - half.volume : half.volume - local.volume;
+        if (cut.expectedChange < 0.0 ||
+            std::fabs(change - cut.expectedChange) <= ExpectedChangeTolerance(cut.expectedChange, half.volume)) {
+            half.shape = local.shape;
+            half.volume = local.volume;
+            return CutResult::Done;
+        }
+        // A change other than the one expected is left for the kernel to confirm before it is refused.
+        context.localCuts->back() = {ToolName(cut), false, localreason::kNotExpected};
+    }
     bool mismatch = false;
     for (double fuzzy : {0.0, kRetryFuzzy}) {
         bool stopped = false;
@@ -460,9 +507,23 @@ constexpr size_t kParallelBatch = 8;
 // that removed nothing would leave none. False, with the half unchanged, when any check fails or
 // the kernel fails; the caller then cuts the tools one at a time, each with its own message.
 bool BatchCut(HalfShape& half, const std::vector<const TopoDS_Shape*>& tools, const CutContext& context,
-              bool& stopped) {
+              bool& stopped, const std::string& names = {}) {
     stopped = false;
     try {
+        if (context.localCuts) {
+            double toolsVolume = 0.0;
+            for (const TopoDS_Shape* tool : tools) toolsVolume += ShapeVolume(*tool);
+            const LocalBooleanResult local = TryLocalBoolean(half, tools, false, toolsVolume, names, context);
+            bool everyToolCut = !local.shape.IsNull();
+            for (size_t t = 0; t < tools.size() && everyToolCut; ++t)
+                everyToolCut = local.toolKept[t] || Swallowed(tools, t);
+            if (everyToolCut) {
+                half.shape = local.shape;
+                half.volume = local.volume;
+                return true;
+            }
+            if (!local.shape.IsNull()) context.localCuts->back() = {names, false, localreason::kToolLost};
+        }
         TopTools_ListOfShape arguments, toolList;
         arguments.Append(half.shape);
         double toolsVolume = 0.0;
@@ -804,6 +865,7 @@ struct Runner {
     // Cuts already made together with others of their kind (by step, then cut): done, not cut again.
     std::vector<std::vector<bool>> precut;
     bool holdsDirectCavities = false;  // the half's cavities were built from the parts' facets
+    std::vector<LocalCutPath>* localCuts = nullptr;  // how its booleans were made, when it holds them
 
     // The steps of this half begun so far.
     double Done() const { return count - static_cast<double>(index) * in.itemsPerHalf; }
@@ -818,6 +880,7 @@ struct Runner {
         context.progress = progress;
         const double base = Done() - 1;
         context.onFraction = [this, base](double f) { fraction.Set(index, base + std::clamp(f, 0.0, 1.0)); };
+        if (holdsDirectCavities) context.localCuts = localCuts;
         return context;
     }
     // A cut that would split the half, said as what the machinist would find.
@@ -878,7 +941,9 @@ struct Runner {
         }
         if (tools.size() < 2) return true;
         bool stopped = false;
-        if (!BatchCut(half, tools, Context(), stopped)) return !stopped;
+        std::string names;
+        for (const auto& [s, c] : chosen) names += (names.empty() ? "" : ", ") + ToolName(steps[s].cuts[c]);
+        if (!BatchCut(half, tools, Context(), stopped, names)) return !stopped;
         for (const auto& [s, c] : chosen) {
             precut[s].resize(steps[s].cuts.size(), false);
             precut[s][c] = true;
@@ -1003,6 +1068,7 @@ HalfOutcome ProcessHalf(const HalfInputs& in, const SourceSolid& source, size_t 
     const std::string prefix = "Fixture " + std::to_string(number);
     Runner runner{in, index, events, fraction, progress, number == 1 ? "Half A" : "Half B", 0, 0, {}, {}};
     runner.count = static_cast<int>(index) * in.itemsPerHalf;
+    runner.localCuts = &outcome.localCuts;
     auto leftAsItWas = [&](const std::string& why) {
         events.Message(index, {prefix + " was left as it was: " + why, MessageSeverity::Warning});
         outcome = HalfOutcome{};

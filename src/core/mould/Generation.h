@@ -11,6 +11,7 @@
 
 #include "records/MeshData.h"
 #include "mould/FacetedCavity.h"
+#include "mould/LocalBoolean.h"
 #include "records/MouldParameters.h"
 #include "records/FeatureKinds.h"
 
@@ -86,6 +87,10 @@ struct HalfOutcome {
     // How each part's cavity was made in this half on the default path with direct cavities:
     // built from its facets, or cut by the kernel and why. Empty on the reference path.
     std::vector<CavityPath> cavityPaths;
+    // How each feature boolean into a half holding direct cavities was made (mould/LocalBoolean.h):
+    // on the faces near its tools, or by the kernel over the whole half and why. Empty on the
+    // reference path and for halves without direct cavities.
+    std::vector<LocalCutPath> localCuts;
 };
 
 struct GenerationOutcome {

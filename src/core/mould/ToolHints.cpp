@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "mould/AutoTools.h"
 #include "mould/FeatureKindOps.h"
 #include "mould/FeaturePlacement.h"
 
@@ -63,8 +64,7 @@ std::string ToolTipText(const std::string& label) {
     if (label == "Generate Mould")
         return "Cut the parts and features from both mould halves (Ctrl+G; Esc or Cancel stops it)";
     if (label == "Export") return "Write the generated mould halves as STEP or STL files (Ctrl+E)";
-    if (label == "Auto Feed") return "Place a sprue, runners and a gate for every part";
-    if (label == "Auto Ejectors") return "Place ejector pins under every part";
+    if (const AutoToolInfo* tool = AutoToolNamed(label); tool && tool->buttonTip) return tool->buttonTip;
     return {};
 }
 

@@ -1,5 +1,6 @@
 list(APPEND TESSAVY_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/AutoFeed.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AutoTools.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyPlacement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CheckFigures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CoolingChannels.cpp
@@ -15,6 +16,7 @@ list(APPEND TESSAVY_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/FeaturePlacement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Generation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GeometryLimits.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LocalBoolean.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PartingHeight.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlaceShape.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PrintLayout.cpp

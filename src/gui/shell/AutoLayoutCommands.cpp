@@ -10,10 +10,9 @@
 #include <functional>
 #include <utility>
 
-#include "mould/AutoFeed.h"
+#include "mould/AutoTools.h"
 #include "mould/CoolingChannels.h"
 #include "mould/FeatureGeometry.h"
-#include "mould/KeyPlacement.h"
 #include "project/ProjectSession.h"
 #include "mould/ToolHints.h"
 #include "scene/Arrange.h"
@@ -82,9 +81,12 @@ wxPanel* AutoLayoutCommands::CreateAutoFeedContent(wxWindow* parent) {
     heading->SetFont(MakeUiFont(9, wxFONTWEIGHT_BOLD));
     sizer->Add(heading, 0, wxLEFT | wxTOP, 12);
     sizer->AddSpacer(6);
-    auto* row = new wxGridSizer(1, 2, 0, 4);
-    row->Add(AccentButton(card, mainid::AutoFeed, "Auto Feed"), 0, wxEXPAND);
-    row->Add(AccentButton(card, mainid::AutoEjectors, "Auto Ejectors"), 0, wxEXPAND);
+    // The automatic placements with a button of their own here (the others are in the Mould menu).
+    int buttons = 0;
+    for (const AutoToolInfo& tool : kAutoTools) buttons += tool.buttonTip ? 1 : 0;
+    auto* row = new wxGridSizer(1, buttons, 0, 4);
+    for (const AutoToolInfo& tool : kAutoTools)
+        if (tool.buttonTip) row->Add(AccentButton(card, mainid::AutoToolId(tool.tool), tool.name), 0, wxEXPAND);
     sizer->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT, 12);
     autoFeedStatus_ = StatusLabel(card);
     sizer->Add(autoFeedStatus_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
@@ -100,16 +102,19 @@ void AutoLayoutCommands::Bind() {
         {mainid::Arrange, [this] { RunArrange(); }},
         {mainid::SeatOnPartingPlane, [this] { RunSeatOnPartingPlane(); }},
         {mainid::AutoOrient, [this] { RunAutoOrient(); }},
-        {mainid::AutoFeed, [this] { RunAutoFeed(); }},
-        {mainid::AutoEjectors, [this] { RunAutoEjectors(); }},
-        {mainid::AutoKeys, [this] { RunAutoKeys(); }},
-        {mainid::AutoCooling, [this] { RunAutoCooling(); }},
         {mainid::TypeChannel, [this] { RunChannelDialog(); }}};
     for (const auto& [id, run] : commands) {
         window.Bind(
             wxEVT_BUTTON, [run = run](wxCommandEvent&) { run(); }, id);
         window.Bind(
             wxEVT_MENU, [run = run](wxCommandEvent&) { run(); }, id);
+    }
+    for (const AutoToolInfo& tool : kAutoTools) {
+        const int id = mainid::AutoToolId(tool.tool);
+        window.Bind(
+            wxEVT_BUTTON, [this, &tool](wxCommandEvent&) { RunAutoTool(tool); }, id);
+        window.Bind(
+            wxEVT_MENU, [this, &tool](wxCommandEvent&) { RunAutoTool(tool); }, id);
     }
     // A (no modifier) arranges, unless a text field takes the key.
     window.Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
@@ -219,52 +224,16 @@ void AutoLayoutCommands::RunAutoOrient() {
     ShowStatus(arrangeStatus_, result.status);
 }
 
-void AutoLayoutCommands::RunAutoFeed() {
+void AutoLayoutCommands::RunAutoTool(const AutoToolInfo& tool) {
     if (!host_.Viewport()) return;
     host_.ReleaseTools();
     const MouldParameters parameters = host_.Session().Scene().parameters;
-    AutoFeedResult result;
-    host_.Session().Doc().Edit("Auto Feed", [&](SceneDocument& s) {
-        result = AutoFeed(s, parameters);
-        return result.sprues > 0;
+    AutoToolOutcome outcome;
+    host_.Session().Doc().Edit(tool.name, [&](SceneDocument& s) {
+        outcome = tool.run(s, parameters);
+        return outcome.placed;
     });
-    ShowStatus(autoFeedStatus_, result.status);
-}
-
-void AutoLayoutCommands::RunAutoEjectors() {
-    if (!host_.Viewport()) return;
-    host_.ReleaseTools();
-    const MouldParameters parameters = host_.Session().Scene().parameters;
-    AutoEjectorResult result;
-    host_.Session().Doc().Edit("Auto Ejectors", [&](SceneDocument& s) {
-        result = AutoEjectors(s, parameters);
-        return result.ejectors > 0;
-    });
-    ShowStatus(autoFeedStatus_, result.status);
-}
-
-void AutoLayoutCommands::RunAutoKeys() {
-    if (!host_.Viewport()) return;
-    host_.ReleaseTools();
-    const MouldParameters parameters = host_.Session().Scene().parameters;
-    AutoKeysResult result;
-    host_.Session().Doc().Edit("Auto Keys", [&](SceneDocument& s) {
-        result = AutoKeys(s, parameters);
-        return result.keys > 0;
-    });
-    ShowStatus(autoFeedStatus_, result.status);
-}
-
-void AutoLayoutCommands::RunAutoCooling() {
-    if (!host_.Viewport()) return;
-    host_.ReleaseTools();
-    const MouldParameters parameters = host_.Session().Scene().parameters;
-    AutoCoolingResult result;
-    host_.Session().Doc().Edit("Auto Cooling", [&](SceneDocument& s) {
-        result = AutoCooling(s, parameters);
-        return result.channels > 0;
-    });
-    ShowStatus(autoFeedStatus_, result.status);
+    ShowStatus(autoFeedStatus_, outcome.status);
 }
 
 void AutoLayoutCommands::RunChannelDialog() {

@@ -1,13 +1,14 @@
 #pragma once
 // The auto layout tools: Arrange (a model tool, also on the key A), Seat on Parting Plane, Auto
-// Orient and Scale to Fit (the model tools), Auto Feed and Auto Ejectors (the Auto Feed card), and
-// Auto Keys, Auto Cooling and Cooling Channel... (the Mould menu). The core runs each on the
+// Orient and Scale to Fit (the model tools), the automatic placements of kAutoTools (the Auto
+// Feed card's buttons and the Mould menu) and Cooling Channel... (the Mould menu). The core runs each on the
 // session's document with its parameters as one step; this class binds the buttons and menu
 // items, keeps the status lines and the Scale to Fit offer.
 #include <cstdint>
 #include <string>
 
 class CommandHost;
+struct AutoToolInfo;
 class wxPanel;
 class wxStaticText;
 class wxWindow;
@@ -29,10 +30,8 @@ public:
     void RunArrange();
     void RunSeatOnPartingPlane();
     void RunAutoOrient();
-    void RunAutoFeed();
-    void RunAutoEjectors();
-    void RunAutoKeys();
-    void RunAutoCooling();
+    // One automatic placement (kAutoTools): one step when it places anything.
+    void RunAutoTool(const AutoToolInfo& tool);
     // The channel typed in its dialog, placed as one step.
     void RunChannelDialog();
     // A part larger than the mould block, or outside it, is named with its size in the status

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "mould/AutoTools.h"
 #include "records/FixtureDefinition.h"
 #include "records/ImportOptions.h"
 #include "records/GenerationState.h"
@@ -113,6 +114,14 @@ struct KindButtonIds {
 KindButtonIds KindButtons(FeatureKind kind);
 // The kind whose card button `id` is; none for another id.
 std::optional<FeatureKind> KindOfButton(int id);
+// The Mould menu item (and Auto Feed card button) of each automatic placement: the first four keep
+// the ids above, one added later gets AutoToolIdBase plus its place in the table.
+constexpr int AutoToolIdBase = 6190;
+constexpr int AutoToolId(AutoTool tool) {
+    constexpr int kept[] = {AutoFeed, AutoEjectors, AutoKeys, AutoCooling};
+    const auto index = static_cast<size_t>(tool);
+    return index < std::size(kept) ? kept[index] : AutoToolIdBase + static_cast<int>(index);
+}
 }  // namespace mainid
 
 // Export of halves generated before the last edit of the scene.
@@ -291,10 +300,7 @@ public:
     void RunArrange() { autoLayout->RunArrange(); }
     void RunSeatOnPartingPlane() { autoLayout->RunSeatOnPartingPlane(); }
     void RunAutoOrient() { autoLayout->RunAutoOrient(); }
-    void RunAutoFeed() { autoLayout->RunAutoFeed(); }
-    void RunAutoEjectors() { autoLayout->RunAutoEjectors(); }
-    void RunAutoKeys() { autoLayout->RunAutoKeys(); }
-    void RunAutoCooling() { autoLayout->RunAutoCooling(); }
+    void RunAutoTool(const AutoToolInfo& tool) { autoLayout->RunAutoTool(tool); }
     void RunChannelDialog() { autoLayout->RunChannelDialog(); }
     std::string GetAutoLayoutStatus() const { return autoLayout->Status(); }
     void OfferScaleToFit(int modelIndex) { autoLayout->OfferScaleToFit(modelIndex); }

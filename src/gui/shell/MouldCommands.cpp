@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "mould/AutoTools.h"
 #include "mould/Export.h"
 #include "mould/FeatureList.h"
 #include "mould/Generation.h"
@@ -40,10 +41,7 @@ wxMenu* MouldCommands::Build() {
     auto* mould = new wxMenu;
     mould->Append(mainid::Arrange, "Arrange Parts\tA");
     mould->Append(mainid::ScaleToFit, "Scale to Fit");
-    mould->Append(mainid::AutoFeed, "Auto Feed");
-    mould->Append(mainid::AutoEjectors, "Auto Ejectors");
-    mould->Append(mainid::AutoKeys, "Auto Keys");
-    mould->Append(mainid::AutoCooling, "Auto Cooling");
+    for (const AutoToolInfo& tool : kAutoTools) mould->Append(mainid::AutoToolId(tool.tool), tool.name);
     mould->Append(mainid::TypeChannel, "Cooling Channel...");
     mould->AppendSeparator();
     mould->Append(mainid::FeatureList, "Feature List...\tCtrl+L");

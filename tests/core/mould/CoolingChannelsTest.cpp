@@ -361,7 +361,7 @@ TEST(CoolingChannels, FeatureListShowsAndRemovesChannels) {
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[1].kindName, "Channel");
     EXPECT_EQ(entries[1].number, 2);
-    EXPECT_EQ(entries[1].parent, "");
+    EXPECT_EQ(entries[1].parent, "Half B");  // the half it is drilled in
     EXPECT_EQ(FeaturePositionText(entries[1].position), "X -30.0  Y -20.0  Z 0.0");
     ASSERT_TRUE(entries[1].kind.has_value());
     RemoveFeature(doc, *entries[1].kind, entries[1].index);

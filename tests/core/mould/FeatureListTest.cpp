@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "BoxMesh.h"
+#include "MouldTestScene.h"
 #include "mould/FeatureList.h"
 
 TEST(FeatureList, EveryFeatureIsListedWithItsNumberPartAndPosition) {
@@ -56,4 +58,36 @@ TEST(FeatureList, EveryFeatureIsListedWithItsNumberPartAndPosition) {
     EXPECT_FALSE(list[0].kind.has_value());
     EXPECT_EQ(list[3].kind, FeatureKind::Gate);
     EXPECT_TRUE(ListFeatures(SceneDocument{}).empty());
+}
+
+// A channel belongs to the half it is drilled in: the one whose block holds its middle, by the
+// halves' solids, or by their meshes where they have them (as the viewport shows it).
+TEST(FeatureList, AChannelIsListedWithTheHalfItIsDrilledIn) {
+    const struct {
+        Channel channel;
+        const char* half;
+    } cases[] = {
+        {{-60, 20, 0, 60, 20, 0}, "Half A"},
+        {{0, -20, -60, 0, -20, 60}, "Half B"},
+        {{-60, 0, 0, 60, 0, 0}, ""},    // on the parting plane: neither
+        {{-60, 70, 0, 60, 70, 0}, ""},  // above both blocks
+    };
+    SceneDocument solids = mouldscene::TwoHalves();
+    SceneDocument meshes;
+    meshes.halves.resize(2);
+    meshes.halves[0].positions = testmesh::Box(-60, 0, -60, 60, 40, 60).positions;
+    meshes.halves[1].positions = testmesh::Box(-60, -40, -60, 60, 0, 60).positions;
+    for (SceneDocument* doc : {&solids, &meshes}) {
+        for (const auto& c : cases) doc->features.channels.push_back(c.channel);
+        const std::vector<FeatureListEntry> list = ListFeatures(*doc);
+        ASSERT_EQ(list.size(), std::size(cases));
+        for (size_t i = 0; i < list.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(list[i].kindName, "Channel");
+            EXPECT_EQ(list[i].parent, cases[i].half);
+        }
+    }
+    // Half A's mesh moved up by its placement: the channel at y = 20 now lies in neither block.
+    meshes.halves[0].placement.posY = 100.0f;
+    EXPECT_EQ(ListFeatures(meshes)[0].parent, "");
 }

@@ -1,0 +1,438 @@
+#include "mould/LocalBoolean.h"
+
+#include <BOPTools_AlgoTools.hxx>
+#include <BOPTools_AlgoTools3D.hxx>
+#include <BRepAlgoAPI_BuilderAlgo.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepClass3d_SolidClassifier.hxx>
+#include <BRepGProp_Domain.hxx>
+#include <BRepGProp_Face.hxx>
+#include <BRepGProp_Vinert.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <IntCurvesFace_Intersector.hxx>
+#include <IntTools_Context.hxx>
+#include <NCollection_DataMap.hxx>
+#include <NCollection_IndexedDataMap.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
+#include <gp_Lin.hxx>
+#include <gp_Pnt2d.hxx>
+
+#include <exception>
+#include <memory>
+#include <numeric>
+
+namespace {
+
+// A tool's box is grown by this much (mm) before faces are tested against it: a face the tool
+// merely touches within the kernel's tolerances is near too.
+constexpr double kNearMargin = 1e-4;
+// Classifying a point: the kernel's tolerance for "on the boundary".
+constexpr double kOnTolerance = 1e-7;
+// The relative error the volume integrals of the replaced faces are taken to.
+constexpr double kVolumeEps = 1e-9;
+
+Handle(Geom_Curve) BasisOf(Handle(Geom_Curve) curve) {
+    while (auto trimmed = Handle(Geom_TrimmedCurve)::DownCast(curve)) curve = trimmed->BasisCurve();
+    return curve;
+}
+
+// The face's box. A flat face bounded by straight edges is boxed by its vertices (a pass over
+// 50,000 facets would otherwise cost more than the whole cut); any other by the kernel.
+Bnd_Box FaceBox(const TopoDS_Face& face) {
+    Bnd_Box box;
+    TopLoc_Location location;
+    bool straight = !Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face, location)).IsNull();
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More() && straight; e.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+        double first = 0.0, last = 0.0;
+        Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
+        straight = !curve.IsNull() && !Handle(Geom_Line)::DownCast(BasisOf(curve)).IsNull();
+    }
+    if (!straight) {
+        BRepBndLib::Add(face, box, false);
+        return box;
+    }
+    double tolerance = BRep_Tool::Tolerance(face);
+    for (TopExp_Explorer v(face, TopAbs_VERTEX); v.More(); v.Next()) {
+        const TopoDS_Vertex& vertex = TopoDS::Vertex(v.Current());
+        box.Add(BRep_Tool::Pnt(vertex));
+        tolerance = std::max(tolerance, BRep_Tool::Tolerance(vertex));
+    }
+    box.Enlarge(tolerance);
+    return box;
+}
+
+// Whether a point is inside the half, by the parity of the half's faces a ray from it crosses.
+// The kernel's solid classifier would first set up an intersector for each of the half's faces;
+// here only the faces whose boxes the ray passes are looked at, each set up once.
+class HalfRays {
+public:
+    HalfRays(const std::vector<TopoDS_Face>& faces, const std::vector<Bnd_Box>& boxes)
+        : faces(faces), boxes(boxes), intersectors(faces.size()) {}
+
+    // 1 inside, 0 outside, -1 when no ray could tell (the point lies on the half's boundary, or
+    // every ray grazed an edge).
+    int State(const gp_Pnt& p) {
+        // Directions no face of a block or a mesh lies along by chance.
+        static const gp_Dir kRays[] = {gp_Dir(0.8506508, 0.3090170, 0.4253254), gp_Dir(-0.3141593, 0.9045085, 0.2879385),
+                                       gp_Dir(0.1591549, -0.4472136, 0.8803502), gp_Dir(-0.6180340, -0.5772157, -0.5336533)};
+        for (const gp_Dir& direction : kRays) {
+            const int state = Along(gp_Lin(p, direction));
+            if (state != -2) return state;
+        }
+        return -1;
+    }
+
+private:
+    // The parity along one ray; -2 when this ray cannot tell (it meets an edge or grazes a face),
+    // -1 when the point lies on a face.
+    int Along(const gp_Lin& ray) {
+        int crossings = 0;
+        for (size_t f = 0; f < faces.size(); ++f) {
+            if (boxes[f].IsOut(ray)) continue;
+            if (!intersectors[f]) intersectors[f] = std::make_unique<IntCurvesFace_Intersector>(faces[f], kOnTolerance);
+            IntCurvesFace_Intersector& hits = *intersectors[f];
+            hits.Perform(ray, -1e-6, 1e100);
+            if (!hits.IsDone()) return -2;
+            for (int i = 1; i <= hits.NbPnt(); ++i) {
+                const double along = hits.WParameter(i);
+                if (std::fabs(along) < 1e-6) return -1;
+                if (along < 0.0) continue;
+                if (hits.State(i) != TopAbs_IN || hits.Transition(i) == IntCurveSurface_Tangent) return -2;
+                ++crossings;
+            }
+        }
+        return crossings % 2;
+    }
+
+    const std::vector<TopoDS_Face>& faces;
+    const std::vector<Bnd_Box>& boxes;
+    std::vector<std::unique_ptr<IntCurvesFace_Intersector>> intersectors;
+};
+
+// Where a point is against each tool, one classifier per tool, made when first needed.
+class ToolStates {
+public:
+    ToolStates(const std::vector<const TopoDS_Shape*>& tools, const std::vector<Bnd_Box>& boxes)
+        : tools(tools), boxes(boxes), classifiers(tools.size()) {}
+    TopAbs_State State(size_t t, const gp_Pnt& p) {
+        if (boxes[t].IsOut(p)) return TopAbs_OUT;
+        if (!classifiers[t]) classifiers[t] = std::make_unique<BRepClass3d_SolidClassifier>(*tools[t]);
+        classifiers[t]->Perform(p, kOnTolerance);
+        return classifiers[t]->State();
+    }
+
+private:
+    const std::vector<const TopoDS_Shape*>& tools;
+    const std::vector<Bnd_Box>& boxes;
+    std::vector<std::unique_ptr<BRepClass3d_SolidClassifier>> classifiers;
+};
+
+// A face a split piece came from: the half's (tool -1) or a tool's, oriented as in its solid.
+struct Origin {
+    int tool = -1;
+    TopoDS_Face face;
+};
+
+// The faces of a shape as they bound it (orientations composed down from the solid).
+std::vector<TopoDS_Face> FacesOf(const TopoDS_Shape& shape) {
+    std::vector<TopoDS_Face> faces;
+    for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) faces.push_back(TopoDS::Face(f.Current()));
+    return faces;
+}
+
+int CountOf(const TopoDS_Shape& shape, TopAbs_ShapeEnum kind) {
+    int n = 0;
+    for (TopExp_Explorer e(shape, kind); e.More(); e.Next()) ++n;
+    return n;
+}
+
+// The volume integral over a set of faces (not closed) about `origin`: the kernel's own volume of
+// a shape measures from a point of its choosing, so two sets of faces measured that way could not
+// be subtracted. The faces removed and added bound the volume changed together, so the integral's
+// error is least about a point among them.
+double VolumeBoundedBy(const TopoDS_Shape& faces, const gp_Pnt& origin) {
+    double volume = 0.0;
+    for (TopExp_Explorer f(faces, TopAbs_FACE); f.More(); f.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(f.Current());
+        BRepGProp_Face surface;
+        surface.Load(face);
+        BRepGProp_Vinert integral;
+        integral.SetLocation(origin);
+        // Curved faces to the integral's own error bound (the fixed rule is off by about 1e-6 of a
+        // cylinder patch's volume); the fixed rule is exact on flat faces with straight edges
+        // and near enough on arcs in a plane, and much cheaper on a face of hundreds of edges.
+        TopLoc_Location location;
+        const bool flat = !Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face, location)).IsNull();
+        if (surface.NaturalRestriction()) {
+            if (flat)
+                integral.Perform(surface);
+            else
+                integral.Perform(surface, kVolumeEps);
+        } else {
+            BRepGProp_Domain domain;
+            domain.Init(face);
+            if (flat)
+                integral.Perform(surface, domain);
+            else
+                integral.Perform(surface, domain, kVolumeEps);
+        }
+        volume += integral.Mass();
+    }
+    return volume;
+}
+
+// Every edge bounds exactly two of `faces`, which run it oppositely, and the faces hang together
+// through their edges. 0 when so, else the reason.
+const char* AssemblyProblem(const std::vector<TopoDS_Face>& faces) {
+    struct Use {
+        int face = 0;
+        TopAbs_Orientation orientation = TopAbs_FORWARD;
+        int count = 0;
+    };
+    NCollection_DataMap<TopoDS_Shape, Use, TopTools_ShapeMapHasher> uses(static_cast<int>(faces.size() * 2));
+    std::vector<int> parent(faces.size());
+    std::iota(parent.begin(), parent.end(), 0);
+    const auto root = [&](int f) {
+        while (parent[f] != f) f = parent[f] = parent[parent[f]];
+        return f;
+    };
+    for (size_t f = 0; f < faces.size(); ++f)
+        for (TopExp_Explorer e(faces[f], TopAbs_EDGE); e.More(); e.Next()) {
+            const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+            if (BRep_Tool::Degenerated(edge)) continue;
+            Use* use = uses.ChangeSeek(edge);
+            if (!use) {
+                uses.Bind(edge, Use{static_cast<int>(f), edge.Orientation(), 1});
+                continue;
+            }
+            if (++use->count > 2 || use->orientation == edge.Orientation()) return localreason::kOpen;
+            parent[root(use->face)] = root(static_cast<int>(f));
+        }
+    for (NCollection_DataMap<TopoDS_Shape, Use, TopTools_ShapeMapHasher>::Iterator it(uses); it.More(); it.Next())
+        if (it.Value().count != 2) return localreason::kOpen;
+    for (size_t f = 1; f < faces.size(); ++f)
+        if (root(static_cast<int>(f)) != root(0)) return localreason::kPieces;
+    return nullptr;
+}
+
+}  // namespace
+
+LocalBooleanResult LocalBoolean(const TopoDS_Shape& half, double halfVolume, const std::vector<const TopoDS_Shape*>& tools,
+                                bool fuse, double maxNearShare) {
+    LocalBooleanResult result;
+    result.toolKept.assign(tools.size(), 0);
+    auto fail = [&](const char* reason) {
+        result.shape.Nullify();
+        result.reason = reason;
+        return result;
+    };
+    try {
+        if (half.IsNull() || CountOf(half, TopAbs_SOLID) != 1 || CountOf(half, TopAbs_SHELL) != 1)
+            return fail(localreason::kNotOneSolid);
+        const std::vector<TopoDS_Face> faces = FacesOf(half);
+        result.halfFaces = static_cast<int>(faces.size());
+        std::vector<Bnd_Box> toolBoxes, nearBoxes;
+        for (const TopoDS_Shape* tool : tools) {
+            Bnd_Box box;
+            BRepBndLib::Add(*tool, box, false);
+            toolBoxes.push_back(box);
+            box.Enlarge(kNearMargin);
+            nearBoxes.push_back(box);
+        }
+        std::vector<Bnd_Box> faceBoxes(faces.size());
+        std::vector<char> near(faces.size(), 0);
+        int nearCount = 0;
+        for (size_t f = 0; f < faces.size(); ++f) {
+            faceBoxes[f] = FaceBox(faces[f]);
+            for (const Bnd_Box& box : nearBoxes)
+                if (!box.IsOut(faceBoxes[f])) {
+                    near[f] = 1;
+                    ++nearCount;
+                    break;
+                }
+        }
+        result.nearFaces = nearCount;
+        if (nearCount == 0) return fail(localreason::kNothingNear);
+        if (nearCount > maxNearShare * static_cast<double>(faces.size())) return fail(localreason::kMostFacesNear);
+
+        // The general fuse of the near faces with the tools' faces: every face split where another
+        // meets it, the pieces sharing their new edges.
+        BRep_Builder builder;
+        TopoDS_Compound nearFaces;
+        builder.MakeCompound(nearFaces);
+        std::vector<Origin> origins;
+        for (size_t f = 0; f < faces.size(); ++f)
+            if (near[f]) {
+                builder.Add(nearFaces, faces[f]);
+                origins.push_back({-1, faces[f]});
+            }
+        TopTools_ListOfShape arguments;
+        arguments.Append(nearFaces);
+        for (size_t t = 0; t < tools.size(); ++t) {
+            TopoDS_Compound toolFaces;
+            builder.MakeCompound(toolFaces);
+            for (const TopoDS_Face& face : FacesOf(*tools[t])) {
+                builder.Add(toolFaces, face);
+                origins.push_back({static_cast<int>(t), face});
+            }
+            arguments.Append(toolFaces);
+        }
+        BRepAlgoAPI_BuilderAlgo split;
+        split.SetArguments(arguments);
+        split.SetNonDestructive(true);
+        split.SetRunParallel(tools.size() >= 8);
+        split.Build();
+        if (!split.IsDone() || split.HasErrors()) return fail(localreason::kKernel);
+
+        // Each piece with the faces it came from: a piece of a half face and a tool face lying on
+        // each other is one piece with two origins.
+        NCollection_IndexedDataMap<TopoDS_Shape, std::vector<int>, TopTools_ShapeMapHasher> pieces;
+        for (size_t o = 0; o < origins.size(); ++o) {
+            const TopTools_ListOfShape& images = split.Modified(origins[o].face);
+            const auto add = [&](const TopoDS_Shape& piece) {
+                if (std::vector<int>* from = pieces.ChangeSeek(piece))
+                    from->push_back(static_cast<int>(o));
+                else
+                    pieces.Add(piece, {static_cast<int>(o)});
+            };
+            if (images.IsEmpty()) {
+                if (!split.IsDeleted(origins[o].face)) add(origins[o].face);
+            } else {
+                for (TopTools_ListOfShape::Iterator it(images); it.More(); it.Next()) add(it.Value());
+            }
+        }
+
+        Handle(IntTools_Context) context = new IntTools_Context;
+        HalfRays inHalf(faces, faceBoxes);
+        ToolStates inTool(tools, toolBoxes);
+        // The piece turned as it bounds the solid its origin bounds.
+        const auto orientedAs = [&](const TopoDS_Face& piece, const Origin& origin) {
+            return BOPTools_AlgoTools::IsSplitToReverse(piece, origin.face, context) ? TopoDS::Face(piece.Reversed())
+                                                                                      : piece;
+        };
+        // Whether the point is outside every tool but `except` (and `except2`); -1 when not sure.
+        const auto outsideTools = [&](const gp_Pnt& p, int except, int except2) {
+            for (size_t t = 0; t < tools.size(); ++t) {
+                if (static_cast<int>(t) == except || static_cast<int>(t) == except2) continue;
+                const TopAbs_State state = inTool.State(t, p);
+                if (state == TopAbs_IN) return 0;
+                if (state != TopAbs_OUT) return -1;
+            }
+            return 1;
+        };
+        std::vector<TopoDS_Face> kept;
+        TopoDS_Compound keptFaces, newFaces;
+        builder.MakeCompound(keptFaces);
+        builder.MakeCompound(newFaces);
+        bool anyNew = false;
+        const auto keep = [&](const TopoDS_Face& face, int tool, bool isNew) {
+            kept.push_back(face);
+            builder.Add(keptFaces, face);
+            if (tool >= 0) result.toolKept[static_cast<size_t>(tool)] = 1;
+            if (isNew) {
+                builder.Add(newFaces, face);
+                anyNew = true;
+            }
+        };
+        for (int i = 1; i <= pieces.Extent(); ++i) {
+            const TopoDS_Face piece = TopoDS::Face(pieces.FindKey(i));
+            const std::vector<int>& from = pieces.FindFromIndex(i);
+            gp_Pnt p;
+            gp_Pnt2d uv;
+            if (BOPTools_AlgoTools3D::PointInFace(piece, p, uv, context) != 0) return fail(localreason::kUnclassified);
+            int halfOrigin = -1, toolOrigins = 0;
+            for (int o : from) {
+                if (origins[static_cast<size_t>(o)].tool < 0) {
+                    if (halfOrigin >= 0) return fail(localreason::kCoincident);
+                    halfOrigin = o;
+                } else {
+                    ++toolOrigins;
+                }
+            }
+            if (toolOrigins > 2 || (halfOrigin >= 0 && toolOrigins > 1)) return fail(localreason::kCoincident);
+            if (halfOrigin >= 0 && toolOrigins == 0) {
+                // A piece of the half's boundary: it stays where no tool covers it.
+                const int outside = outsideTools(p, -1, -1);
+                if (outside < 0) return fail(localreason::kUnclassified);
+                const bool unchanged = piece.IsSame(origins[static_cast<size_t>(halfOrigin)].face);
+                if (outside == 1) keep(orientedAs(piece, origins[static_cast<size_t>(halfOrigin)]), -1, !unchanged);
+                continue;
+            }
+            if (halfOrigin >= 0) {
+                // A tool's face lying on a half face. Facing the same way, the tool fills the half
+                // there: a cut removes the face, a fuse keeps it. Facing each other, the tool lies
+                // outside against it: a cut keeps it, a fuse joins the two there.
+                const Origin& h = origins[static_cast<size_t>(halfOrigin)];
+                const Origin& t = origins[static_cast<size_t>(from[0] == halfOrigin ? from[1] : from[0])];
+                const TopoDS_Face asHalf = orientedAs(piece, h);
+                const bool sameWay = asHalf.Orientation() == orientedAs(piece, t).Orientation();
+                if (sameWay != fuse) continue;
+                const int outside = outsideTools(p, t.tool, -1);
+                if (outside < 0) return fail(localreason::kUnclassified);
+                if (outside == 1) keep(asHalf, fuse ? t.tool : -1, true);
+                continue;
+            }
+            const Origin& t = origins[static_cast<size_t>(from[0])];
+            int other = -1;
+            if (toolOrigins == 2) {
+                // Two tools' faces on each other: facing each other they are inside the two tools
+                // together and bound nothing; facing the same way, one face bounds both.
+                const Origin& u = origins[static_cast<size_t>(from[1])];
+                if (orientedAs(piece, t).Orientation() != orientedAs(piece, u).Orientation()) continue;
+                other = u.tool;
+            }
+            const int outside = outsideTools(p, t.tool, other);
+            if (outside < 0) return fail(localreason::kUnclassified);
+            if (outside == 0) continue;
+            const int state = inHalf.State(p);
+            if (state < 0) return fail(localreason::kUnclassified);
+            // A cut keeps the tool's faces inside the half, turned to face into the cavity; a fuse
+            // keeps those outside it as they are.
+            if ((state == 1) != fuse) {
+                const TopoDS_Face asTool = orientedAs(piece, t);
+                keep(fuse ? asTool : TopoDS::Face(asTool.Reversed()), t.tool, true);
+                if (other >= 0) result.toolKept[static_cast<size_t>(other)] = 1;
+            }
+        }
+
+        std::vector<TopoDS_Face> assembled;
+        assembled.reserve(faces.size() + kept.size());
+        for (size_t f = 0; f < faces.size(); ++f)
+            if (!near[f]) assembled.push_back(faces[f]);
+        assembled.insert(assembled.end(), kept.begin(), kept.end());
+        if (assembled.empty()) return fail(localreason::kPieces);
+        if (const char* problem = AssemblyProblem(assembled)) return fail(problem);
+        if (anyNew && !BRepCheck_Analyzer(newFaces, true, true).IsValid()) return fail(localreason::kInvalidFaces);
+
+        TopoDS_Shell shell;
+        builder.MakeShell(shell);
+        for (const TopoDS_Face& face : assembled) builder.Add(shell, face);
+        shell.Closed(true);
+        TopoDS_Solid solid;
+        builder.MakeSolid(solid);
+        builder.Add(solid, shell);
+        result.shape = solid;
+        Bnd_Box reach;
+        for (const Bnd_Box& box : toolBoxes) reach.Add(box);
+        const gp_Pnt middle = reach.IsVoid() ? gp_Pnt() : gp_Pnt((reach.CornerMin().XYZ() + reach.CornerMax().XYZ()) / 2.0);
+        result.volume = halfVolume - VolumeBoundedBy(nearFaces, middle) + VolumeBoundedBy(keptFaces, middle);
+        return result;
+    } catch (const Standard_Failure&) {
+    } catch (const std::exception&) {
+    }
+    return fail(localreason::kKernel);
+}
