@@ -61,16 +61,30 @@ MainFrame::MainFrame(const FixtureDefinition& fixture, bool halvesLater)
         ImportModel(viewport, path, unit);
     };
 
-    const wxBitmapBundle logo = LoadSvgIcon("res/logos/logo-icon-nobackground.svg", wxSize(32, 32), false);
-    if (logo.IsOk()) {
-        wxIcon icon;
-        icon.CopyFromBitmap(logo.GetBitmap(wxSize(32, 32)));
-        SetIcon(icon);
-    }
-
+    SetWindowIcon();
     BuildMenus();
     BindCommands();
+    BuildLayout();
+    ConnectWindow();
 
+    if (currentFixture.IsUsable() && !halvesLater) ApplyFixture(currentFixture);
+    session->StartNew(currentFixture);  // the start-up scene is the clean new project
+
+    FitIntoWorkArea();
+    RequestRoundedCorners(this);
+}
+
+void MainFrame::SetWindowIcon() {
+    const wxBitmapBundle logo = LoadSvgIcon("res/logos/logo-icon-nobackground.svg", wxSize(32, 32), false);
+    if (!logo.IsOk()) return;
+    wxIcon icon;
+    icon.CopyFromBitmap(logo.GetBitmap(wxSize(32, 32)));
+    SetIcon(icon);
+}
+
+// The top bar over the left panel and the viewport, and the status bar: the current tool's hint,
+// and where the pointer meets the parting plane.
+void MainFrame::BuildLayout() {
     auto* root = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL);
     root->SetBackgroundColour(ColourPanel);
     auto* rootSizer = new wxBoxSizer(wxVERTICAL);
@@ -90,6 +104,13 @@ MainFrame::MainFrame(const FixtureDefinition& fixture, bool halvesLater)
     frameSizer->Add(root, 1, wxEXPAND);
     SetSizer(frameSizer);
 
+    CreateStatusBar(2);
+    const int statusWidths[2] = {-3, -1};
+    SetStatusWidths(2, statusWidths);
+}
+
+// What the window follows: the document's signal, the viewport's callbacks, closing and idle.
+void MainFrame::ConnectWindow() {
     viewport->SetDropTarget(new ModelFileDropTarget(this));
     // Every step, undo, redo, reset and save shows in the title and the Edit menu (the session
     // itself takes back the fixture an undo restores).
@@ -100,10 +121,6 @@ MainFrame::MainFrame(const FixtureDefinition& fixture, bool halvesLater)
     // The document holds the feature parameters; a new window starts from its cards' values.
     session->Doc().MutableScene().parameters = InitialCardParameters();
     viewport->onInjectionPointChosen = [this](bool axial) { SetSprueDraftForPoint(axial); };
-    // The status bar: the current tool's hint, and where the pointer meets the parting plane.
-    CreateStatusBar(2);
-    const int statusWidths[2] = {-3, -1};
-    SetStatusWidths(2, statusWidths);
     viewport->onModeChanged = [this](InteractionMode m) { SetStatusText(wxString::FromUTF8(ToolHintText(m)), 0); };
     viewport->onImportNote = [this](const std::string& text) { SetStatusText(wxString::FromUTF8(text), 0); };
     viewport->onPointerOnPlane = [this](std::optional<std::pair<float, float>> point) {
@@ -118,12 +135,6 @@ MainFrame::MainFrame(const FixtureDefinition& fixture, bool halvesLater)
         event.Skip();
         UpdateCommandStates();
     });
-
-    if (currentFixture.IsUsable() && !halvesLater) ApplyFixture(currentFixture);
-    session->StartNew(currentFixture);  // the start-up scene is the clean new project
-
-    FitIntoWorkArea();
-    RequestRoundedCorners(this);
 }
 
 void MainFrame::FitIntoWorkArea() {

@@ -381,8 +381,12 @@ private:
         return fixtureMenu->Choose(preselect);
     }
 
+    // The constructor's steps, in order.
+    void SetWindowIcon();
     void BuildMenus();
     void BindCommands();
+    void BuildLayout();
+    void ConnectWindow();
     wxPanel* CreateTopBar(wxWindow* parent);
     wxWindow* CreateToolCard(wxWindow* parent, int id, const wxString& label, bool toggles,
                              const std::string& iconPath);
