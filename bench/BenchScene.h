@@ -14,8 +14,8 @@ namespace bench {
 
 inline bool Import(std::vector<ModelObject>& list, const std::string& path, const ImportOptions& options = {}) {
     ImportedModel imported = BuildImportedModel(path, options);
-    if (!imported.error.empty()) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), imported.error.c_str());
+    if (!imported.outcome.ok()) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), imported.outcome.error().c_str());
         return false;
     }
     list.push_back(std::move(imported.object));

@@ -65,8 +65,8 @@ int main(int argc, char** argv) {
     Time("torus", positions, indices);
     for (int i = 1; i < argc; ++i) {
         ImportedModel model = BuildImportedModel(argv[i], ImportOptions{});
-        if (!model.error.empty()) {
-            std::fprintf(stderr, "%s: %s\n", argv[i], model.error.c_str());
+        if (!model.outcome.ok()) {
+            std::fprintf(stderr, "%s: %s\n", argv[i], model.outcome.error().c_str());
             continue;
         }
         std::vector<float> world;

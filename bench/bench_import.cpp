@@ -273,9 +273,9 @@ int ChildImport(const std::string& path) {
     const auto start = Clock::now();
     const ModelLoadResult result = LoadModelFile(path, ImportOptions{});  // Normal, millimetres
     const double seconds = Since(start);
-    std::printf("child: %.3f s, error '%s', %zu triangles, closed %d\n", seconds, result.error.c_str(),
+    std::printf("child: %.3f s, error '%s', %zu triangles, closed %d\n", seconds, result.outcome.error().c_str(),
                 result.meshes.empty() ? std::size_t(0) : result.meshes[0].indices.size() / 3, int(result.isClosed));
-    return result.error.empty() ? 0 : 1;
+    return result.outcome.ok() ? 0 : 1;
 }
 
 // `unwelded`: every triangle gets corners of its own, so nothing is joined by index and the
@@ -327,8 +327,8 @@ int MeasureMerge(const char* quality, const std::string& path) {
     ImportOptions options;
     options.quality = MeshImportQualityFromInt(level);
     const ModelLoadResult loaded = LoadModelFile(path, options);
-    if (!loaded.error.empty() || loaded.meshes.empty())
-        return std::printf("%s: %s\n", path.c_str(), loaded.error.c_str()), 1;
+    if (!loaded.outcome.ok() || loaded.meshes.empty())
+        return std::printf("%s: %s\n", path.c_str(), loaded.outcome.error().c_str()), 1;
     const MeshData& mesh = loaded.meshes.front();
     std::printf("%s at %s: %zu triangles\n", path.c_str(), quality, mesh.indices.size() / 3);
     TopoDS_Shape plain;

@@ -69,8 +69,8 @@ int RunArrangeCommand(int argc, char** argv) {
         // Turned first: the orientation decides the footprint Arrange lays out.
         if (orient) PrintLine("orient", AutoOrientParts(document, parameters).status);
         const ArrangeResult arranged = ArrangeParts(document, parameters);
-        if (!arranged.error.empty()) {
-            PrintLine("error", arranged.error);
+        if (!arranged.outcome.ok()) {
+            PrintLine("error", arranged.outcome.error());
             return 1;
         }
         PrintLine("arrange", arranged.status);
@@ -86,12 +86,12 @@ int RunArrangeCommand(int argc, char** argv) {
         // and the pins, the channels of all of them.
         for (const AutoToolInfo& tool : kAutoTools) {
             if (!runs[static_cast<size_t>(tool.tool)]) continue;
-            const AutoToolOutcome outcome = tool.run(document, parameters);
-            if (!outcome.error.empty()) {
-                PrintLine("error", outcome.error);
+            const AutoToolOutcome ran = tool.run(document, parameters);
+            if (!ran.outcome.ok()) {
+                PrintLine("error", ran.outcome.error());
                 return 1;
             }
-            PrintLine(tool.outputLabel, outcome.status);
+            PrintLine(tool.outputLabel, ran.status);
         }
         return 0;
     });

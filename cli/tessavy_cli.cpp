@@ -86,8 +86,8 @@ bool Inspect(const std::string& path, int quality, MeshUnit unit) {
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
     PrintLine("path", path);
-    if (!result.error.empty()) {
-        PrintLine("error", result.error);
+    if (!result.outcome.ok()) {
+        PrintLine("error", result.outcome.error());
         PrintLine("ms", Fixed(ms, 1));
         return false;
     }

@@ -78,7 +78,7 @@ inline int FuzzMeshReader(const std::uint8_t* data, std::size_t size, const char
     ImportOptions options;
     options.quality = MeshImportQuality::Off;
     const ModelLoadResult result = read(path, options, nullptr);
-    if (result.error.empty() && result.meshes.empty()) std::abort();
+    if (result.outcome.ok() && result.meshes.empty()) std::abort();
     for (const MeshData& out : result.meshes) CheckMesh(out);
     return 0;
 }

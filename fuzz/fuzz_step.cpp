@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const StepTextFigures figures = ScanStepText(text);
     if (figures.dangling > figures.references) std::abort();
-    const std::string refusal = StepFiguresProblem(figures);
+    const std::string refusal = StepFiguresProblem(figures).error();
 
     const std::string& path = fuzzinput::Scratch(".step");
     if (!fuzzinput::WriteInput(path, data, size)) return 0;
@@ -26,6 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fromFile.dangling != figures.dangling || fromFile.duplicates != figures.duplicates ||
         fromFile.numberTooLarge != figures.numberTooLarge)
         std::abort();
-    if (StepFiguresProblem(fromFile) != refusal) std::abort();
+    if (StepFiguresProblem(fromFile).error() != refusal) std::abort();
     return 0;
 }

@@ -13,11 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Coarser than the import's meshing: the same code, less time per input.
     options.linearDeflection = 0.5;
     // What is refused before the transfer is refused alike by the whole read.
-    const std::string early = StepFileProblemBeforeTransfer(path);
+    const Status early = StepFileProblemBeforeTransfer(path);
     const ModelLoadResult result = ReadStepFile(path, options, nullptr);
-    if (!early.empty() && result.error != early) std::abort();
-    if (result.error.empty() && (result.meshes.empty() || !result.hasShape)) std::abort();
-    if (!result.error.empty() && (!result.meshes.empty() || result.hasShape)) std::abort();
+    if (!early.ok() && (result.outcome.ok() || result.outcome.error() != early.error())) std::abort();
+    if (result.outcome.ok() && (result.meshes.empty() || !result.hasShape)) std::abort();
+    if (!result.outcome.ok() && (!result.meshes.empty() || result.hasShape)) std::abort();
     for (const MeshData& mesh : result.meshes) CheckMesh(mesh);
     return 0;
 }

@@ -27,7 +27,7 @@ void ScaleMesh(MeshData& mesh, double factor) {
     }
 }
 
-std::string MeshExtentProblem(const MeshData& mesh) {
+Status MeshExtentProblem(const MeshData& mesh) {
     double reach = 0.0;
     for (int k = 0; k < 3; ++k) {
         for (const float bound : {mesh.boundsMin[k], mesh.boundsMax[k]}) {
@@ -41,9 +41,9 @@ std::string MeshExtentProblem(const MeshData& mesh) {
     if (reach <= kMaxMeshCoordinate) return {};
     char figure[32];
     std::snprintf(figure, sizeof figure, "%.3g", reach);
-    return std::string("The model reaches ") + (std::isfinite(reach) ? figure : "infinity") +
-           " mm from the origin, beyond the 1e+09 mm (1000 km) that any part stays within; it was not imported. "
-           "Check the file and its unit.";
+    return Error{std::string("The model reaches ") + (std::isfinite(reach) ? figure : "infinity") +
+                 " mm from the origin, beyond the 1e+09 mm (1000 km) that any part stays within; it was not "
+                 "imported. Check the file and its unit."};
 }
 
 ModelLoadResult SimplifyAndSew(MeshData mesh, const ImportOptions& options, Progress* progress) {
@@ -109,23 +109,23 @@ ModelLoadResult ReadMeshFile(const std::string& path, const ImportOptions& optio
         {
             ProgressRange range(progress, 0.0, 0.3);
             Report(progress, 0.0, "Parsing mesh...");
-            result.error = parse(path, mesh, progress).error();
+            result.outcome = parse(path, mesh, progress);
         }
-        if (result.error.empty() && !Cancelled(progress)) {
+        if (result.outcome.ok() && !Cancelled(progress)) {
             ScaleMesh(mesh, MillimetresPerUnit(options.meshUnit));
             // Checked before the kernel sees the mesh: sewing faces of astronomical size takes
             // seconds for nothing, as no such part can be moulded.
-            result.error = MeshExtentProblem(mesh);
-            if (!result.error.empty()) return result;
+            result.outcome = MeshExtentProblem(mesh);
+            if (!result.outcome.ok()) return result;
             ProgressRange range(progress, 0.3, 1.0);
             return SimplifyAndSew(std::move(mesh), options, progress);
         }
     } catch (const Standard_Failure&) {
-        result.error = failureMessage;
+        result.outcome = Error{failureMessage};
     } catch (const std::exception&) {
-        result.error = failureMessage;
+        result.outcome = Error{failureMessage};
     } catch (...) {
-        result.error = failureMessage;
+        result.outcome = Error{failureMessage};
     }
     return result;
 }

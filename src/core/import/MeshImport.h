@@ -16,8 +16,8 @@ void ScaleMesh(MeshData& mesh, double factor);
 // kernel spends seconds sewing faces of astronomical size.
 constexpr double kMaxMeshCoordinate = 1.0e9;
 // Why the mesh (in millimetres) is refused before it is simplified or sewn: it reaches beyond
-// kMaxMeshCoordinate, or to infinity once scaled to millimetres. Empty when it may go on.
-std::string MeshExtentProblem(const MeshData& mesh);
+// kMaxMeshCoordinate, or to infinity once scaled to millimetres. Success when it may go on.
+Status MeshExtentProblem(const MeshData& mesh);
 
 // Takes a parsed mesh (positions, indices, bounds, in millimetres) and returns the finished load
 // result. A mesh that cannot be sewn is not a failure: it comes back without a closed solid.

@@ -35,11 +35,11 @@ ImportedModel BuildImportedModel(const std::string& path, const ImportOptions& o
         ProgressRange range(progress, 0.0, 0.9);
         result = LoadModelFile(path, options, progress);
     }
-    if (result.error.empty() &&
+    if (result.outcome.ok() &&
         (result.meshes.empty() || result.meshes.front().positions.empty() || result.meshes.front().indices.empty()))
-        result.error = kNothingToDisplayMessage;
-    if (!result.error.empty()) {
-        model.error = std::move(result.error);
+        result.outcome = Error{kNothingToDisplayMessage};
+    if (!result.outcome.ok()) {
+        model.outcome = std::move(result.outcome);
         return model;
     }
 
@@ -63,7 +63,7 @@ ImportedModel BuildImportedModel(const std::string& path, const ImportOptions& o
         mesh.indices = std::move(display.indices);
     } catch (const std::exception&) {
         model = ImportedModel();
-        model.error = kNothingToDisplayMessage;
+        model.outcome = Error{kNothingToDisplayMessage};
         return model;
     }
     model.displayMesh = std::move(mesh);
@@ -77,7 +77,7 @@ ImportedModel BuildImportedModel(const std::string& path, const ImportOptions& o
     model.isClosed = result.isClosed;
     if (Cancelled(progress)) {
         model = ImportedModel();
-        model.error = kImportCancelledMessage;
+        model.outcome = Error{kImportCancelledMessage};
     }
     return model;
 }

@@ -19,13 +19,13 @@ struct ImportedModel {
     MeshData displayMesh;
     bool isMesh = false;    // STL or OBJ
     bool isClosed = false;  // the loader's verdict on the solid
-    std::string error;      // non-empty: nothing was imported (kImportCancelledMessage on cancel)
+    Status outcome;         // failed: nothing was imported (kImportCancelledMessage on cancel)
 
     // A mesh whose sewing gave a shape that is not closed: the user is warned.
-    bool NeedsNotClosedWarning() const { return error.empty() && isMesh && object.hasSolid && !isClosed; }
+    bool NeedsNotClosedWarning() const { return outcome.ok() && isMesh && object.hasSolid && !isClosed; }
 };
 
-// Loads and prepares one model file. Never throws; a failed or cancelled load fills `error` only.
+// Loads and prepares one model file. Never throws; a failed or cancelled load fills `outcome` only.
 ImportedModel BuildImportedModel(const std::string& path, const ImportOptions& options, Progress* progress = nullptr);
 
 // Puts a fixture half where its fixture says: position, rotations about X (pitch), Y (yaw) and Z

@@ -17,7 +17,7 @@ namespace {
 
 ModelLoadResult Failed(std::string message) {
     ModelLoadResult result;
-    result.error = std::move(message);
+    result.outcome = Error{std::move(message)};
     return result;
 }
 

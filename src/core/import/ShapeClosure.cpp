@@ -42,19 +42,19 @@ void CheckEdges(const TopoDS_Shape& shape, bool& openings, bool& oddEdges) {
 
 }  // namespace
 
-std::string ClosureProblem(const TopoDS_Shape& shape) {
-    if (shape.IsNull() || !TopExp_Explorer(shape, TopAbs_FACE).More()) return "it holds no solid";
+Status ClosureProblem(const TopoDS_Shape& shape) {
+    if (shape.IsNull() || !TopExp_Explorer(shape, TopAbs_FACE).More()) return Error{"it holds no solid"};
     bool openings = false, oddEdges = false;
     if (!TopExp_Explorer(shape, TopAbs_SOLID).More()) {
         // Surfaces only (an open mesh that sewed into shells): say why they make no solid.
         CheckEdges(shape, openings, oddEdges);
-        if (openings) return "its surface has openings";
-        return "it holds no solid";
+        if (openings) return Error{"its surface has openings"};
+        return Error{"it holds no solid"};
     }
     for (TopExp_Explorer solid(shape, TopAbs_SOLID); solid.More(); solid.Next())
         CheckEdges(solid.Current(), openings, oddEdges);
-    if (openings) return "its surface has openings";
-    if (oddEdges) return "its surface has edges where an odd number of faces meet";
-    if (TopExp_Explorer(shape, TopAbs_FACE, TopAbs_SOLID).More()) return "it holds faces outside its solids";
+    if (openings) return Error{"its surface has openings"};
+    if (oddEdges) return Error{"its surface has edges where an odd number of faces meet"};
+    if (TopExp_Explorer(shape, TopAbs_FACE, TopAbs_SOLID).More()) return Error{"it holds faces outside its solids"};
     return {};
 }

@@ -5,12 +5,14 @@
 
 #include <string>
 
-// Empty when the shape is one or more solids whose surfaces are closed (every edge borders an
+#include "settings/Error.h"
+
+// Success when the shape is one or more solids whose surfaces are closed (every edge borders an
 // even number of faces: two, or four where two bodies touch along an edge) and nothing lies
 // outside a solid. Otherwise what keeps it open, as a phrase: "it holds no solid", "its surface
 // has openings" (an edge with one face), "its surface has edges where an odd number of faces
 // meet" (a fin or a wall stuck onto the surface), or "it holds faces outside its solids".
-std::string ClosureProblem(const TopoDS_Shape& shape);
+Status ClosureProblem(const TopoDS_Shape& shape);
 
 // What the edges of `shape` say, counting each face once (twice where the edge is the seam of a
 // closed surface): `openings` when an edge has one side or there is no edge at all, `oddEdges`

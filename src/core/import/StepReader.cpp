@@ -120,36 +120,38 @@ bool ReadStepText(STEPControl_Reader& reader, const std::string& path) {
 }
 
 // Everything before the transfer: the file is a regular file, its text in proportion, parsed
-// by the kernel, and its numbers finite. The problem, or empty.
-std::string ReadUpToTransfer(STEPControl_Reader& reader, const std::string& path, Progress* progress) {
+// by the kernel, and its numbers finite.
+Status ReadUpToTransfer(STEPControl_Reader& reader, const std::string& path, Progress* progress) {
     // Only a regular file is read: opening a pipe or a device could wait forever for data.
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return kReadFailed;
+    if (!std::filesystem::is_regular_file(path, ec)) return Error{kReadFailed};
     // A file whose instances and references are out of all proportion is refused before the
     // kernel's parser spends minutes and gigabytes on it.
     StepTextFigures figures;
-    if (!ScanStepFile(path, figures)) return kReadFailed;
-    if (std::string problem = StepFiguresProblem(figures); !problem.empty()) return problem;
-    if (Cancelled(progress)) return kImportCancelledMessage;
+    if (!ScanStepFile(path, figures)) return Error{kReadFailed};
+    if (Status refused = StepFiguresProblem(figures); !refused.ok()) return refused;
+    if (Cancelled(progress)) return Error{kImportCancelledMessage};
 
-    if (!RunGuarded([&] { return ReadStepText(reader, path); })) return kReadFailed;
+    if (!RunGuarded([&] { return ReadStepText(reader, path); })) return Error{kReadFailed};
     bool badNumbers = true;
     RunGuarded([&] {
         badNumbers = ModelHasNonFiniteNumbers(reader.StepModel());
         return true;
     });
-    return badNumbers ? kNonFinite : std::string();
+    if (badNumbers) return Error{kNonFinite};
+    return {};
 }
 
-ModelLoadResult Failure(const std::string& message) {
+ModelLoadResult Failure(Status failure) {
     ModelLoadResult result;
-    result.error = message;
+    result.outcome = std::move(failure);
     return result;
 }
+ModelLoadResult Failure(const char* message) { return Failure(Error{message}); }
 
 }  // namespace
 
-std::string StepFileProblemBeforeTransfer(const std::string& path) {
+Status StepFileProblemBeforeTransfer(const std::string& path) {
     STEPControl_Reader reader;
     return ReadUpToTransfer(reader, path, nullptr);
 }
@@ -160,7 +162,7 @@ ModelLoadResult ReadStepFile(const std::string& path, const ImportOptions& optio
     // The reader's default session converts every length to millimetres.
     Report(progress, 0.0, "Reading STEP file...");
     STEPControl_Reader reader;
-    if (const std::string problem = ReadUpToTransfer(reader, path, progress); !problem.empty()) return Failure(problem);
+    if (Status refused = ReadUpToTransfer(reader, path, progress); !refused.ok()) return Failure(std::move(refused));
 
     Report(progress, 0.3, "Transferring shapes...");
     TopoDS_Shape shape;
@@ -203,7 +205,7 @@ ModelLoadResult ReadStepFile(const std::string& path, const ImportOptions& optio
     result.hasShape = true;
     // A compound of loose faces or open shells is not a closed model; a solid whose surface has
     // no free edge is, also where four of its faces meet at one edge.
-    result.isClosed = ClosureProblem(shape).empty();
+    result.isClosed = ClosureProblem(shape).ok();
     result.meshes.push_back(std::move(mesh));
     return result;
 }

@@ -4,6 +4,7 @@
 
 #include "records/ImportOptions.h"
 #include "records/MeshData.h"
+#include "settings/Error.h"
 
 class Progress;
 
@@ -15,6 +16,6 @@ ModelLoadResult ReadStepFile(const std::string& path, const ImportOptions& optio
 
 // The checks and the parsing that come before the transfer, alone (the transfer and the meshing
 // take most of a read's time): the file's text in proportion (import/StepScan.h), the kernel's
-// parse, and every number of its points and directions finite. The message ReadStepFile would
-// give, or empty when the file would go on to the transfer.
-std::string StepFileProblemBeforeTransfer(const std::string& path);
+// parse, and every number of its points and directions finite. Fails with the message ReadStepFile
+// would give; succeeds when the file would go on to the transfer.
+Status StepFileProblemBeforeTransfer(const std::string& path);

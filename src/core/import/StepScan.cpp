@@ -219,25 +219,25 @@ bool ScanStepFile(const std::string& path, StepTextFigures& figures, std::size_t
     return true;
 }
 
-std::string StepFiguresProblem(const StepTextFigures& f) {
+Status StepFiguresProblem(const StepTextFigures& f) {
     const std::string refused = "STEP file refused before reading: ";
     const std::string damaged = "; the file is damaged or not a model.";
-    if (f.numberTooLarge) return refused + "an instance number is beyond 2147483647" + damaged;
+    if (f.numberTooLarge) return Error{refused + "an instance number is beyond 2147483647" + damaged};
     if (f.entities > kMaxStepEntities)
-        return refused + "it defines " + std::to_string(f.entities) + " instances, more than the " +
-               std::to_string(kMaxStepEntities) + " any model needs.";
+        return Error{refused + "it defines " + std::to_string(f.entities) + " instances, more than the " +
+                     std::to_string(kMaxStepEntities) + " any model needs."};
     // A few references to missing instances are a slip the reader gets over; thousands, or a
     // large share of all, are not a model.
     if (f.dangling > 1000 && f.dangling * 20 > f.references)
-        return refused + std::to_string(f.dangling) + " of its " + std::to_string(f.references) +
-               " references name instances it does not define" + damaged;
+        return Error{refused + std::to_string(f.dangling) + " of its " + std::to_string(f.references) +
+                     " references name instances it does not define" + damaged};
     // A real model refers a few times from each instance (a spline surface to a few hundred
     // points at most); a file with hundreds of references for every instance is out of all
     // proportion.
     if (f.references > 100000 && f.references > 200 * std::max<std::uint64_t>(f.entities, 1))
-        return refused + "its " + std::to_string(f.entities) + " instances hold " + std::to_string(f.references) +
-               " references, out of all proportion for a model" + damaged;
+        return Error{refused + "its " + std::to_string(f.entities) + " instances hold " +
+                     std::to_string(f.references) + " references, out of all proportion for a model" + damaged};
     if (f.duplicates > 1000)
-        return refused + std::to_string(f.duplicates) + " instance numbers are defined twice" + damaged;
+        return Error{refused + std::to_string(f.duplicates) + " instance numbers are defined twice" + damaged};
     return {};
 }

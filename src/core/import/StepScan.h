@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "settings/Error.h"
+
 struct StepTextFigures {
     std::uint64_t entities = 0;    // instance definitions "#N = ..."
     std::uint64_t references = 0;  // "#N" anywhere else (strings and comments excepted)
@@ -29,5 +31,5 @@ StepTextFigures ScanStepText(std::string_view text);
 bool ScanStepFile(const std::string& path, StepTextFigures& figures, std::size_t chunkBytes = std::size_t(1) << 20);
 
 // Why a file with these figures is refused before it is read ("STEP file refused before
-// reading: ..."); empty when the kernel may read it.
-std::string StepFiguresProblem(const StepTextFigures& figures);
+// reading: ..."); success when the kernel may read it.
+Status StepFiguresProblem(const StepTextFigures& figures);

@@ -116,14 +116,14 @@ AutoFeedResult AutoFeed(SceneDocument& document, const MouldParameters& paramete
     AutoFeedResult result;
     const std::optional<InjectionPoint> ip = FeedInjectionPoint(document);
     if (!ip) {
-        result.error = "The fixture has no injection point";
-        result.status = result.error;
+        result.outcome = Error{"The fixture has no injection point"};
+        result.status = result.outcome.error();
         return result;
     }
     if (!document.features.selectedInjectionPoint) SelectInjectionPoint(document, *ip);
     if (!PlaceSprue(document, &parameters)) {
-        result.error = "No injection point is selected";
-        result.status = result.error;
+        result.outcome = Error{"No injection point is selected"};
+        result.status = result.outcome.error();
         return result;
     }
     result.sprues = 1;

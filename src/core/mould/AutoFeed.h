@@ -7,6 +7,7 @@
 
 #include "records/MouldParameters.h"
 #include "records/SceneDocument.h"
+#include "settings/Error.h"
 
 // A piece of a part's parting line: where one of its triangles crosses y = 0, in world (x, z).
 struct SectionSegment {
@@ -22,7 +23,7 @@ float AutoGateLength(const MouldParameters& parameters);
 struct AutoFeedResult {
     int sprues = 0, runners = 0, gates = 0;
     std::vector<int> skipped;  // parts with no parting outline (wholly above or below the plane)
-    std::string error;         // nothing was placed
+    Status outcome;            // failed: nothing was placed
     std::string status;
 };
 

@@ -15,7 +15,7 @@ constexpr FeatureKind kChannelKinds[] = {FeatureKind::Channel};
 
 AutoToolOutcome RunFeed(SceneDocument& document, const MouldParameters& parameters) {
     const AutoFeedResult result = AutoFeed(document, parameters);
-    return {result.sprues > 0, result.status, result.error};
+    return {result.sprues > 0, result.status, result.outcome};
 }
 AutoToolOutcome RunEjectors(SceneDocument& document, const MouldParameters& parameters) {
     const AutoEjectorResult result = AutoEjectors(document, parameters);
@@ -23,7 +23,7 @@ AutoToolOutcome RunEjectors(SceneDocument& document, const MouldParameters& para
 }
 AutoToolOutcome RunKeys(SceneDocument& document, const MouldParameters& parameters) {
     const AutoKeysResult result = AutoKeys(document, parameters);
-    return {result.keys > 0, result.status, result.error};
+    return {result.keys > 0, result.status, result.outcome};
 }
 AutoToolOutcome RunCooling(SceneDocument& document, const MouldParameters& parameters) {
     const AutoCoolingResult result = AutoCooling(document, parameters);

@@ -10,6 +10,7 @@
 
 #include "records/FeatureKinds.h"
 #include "records/MouldParameters.h"
+#include "settings/Error.h"
 
 struct SceneDocument;
 
@@ -22,7 +23,7 @@ constexpr size_t kAutoToolCount = 4;
 struct AutoToolOutcome {
     bool placed = false;  // it placed something: the run is one step, else none
     std::string status;   // the line the window shows after it
-    std::string error;    // nothing could be placed for a fault of the input: `arrange` stops with it
+    Status outcome;       // failed: nothing could be placed for a fault of the input; `arrange` stops with it
 };
 
 struct AutoToolInfo {

@@ -229,7 +229,7 @@ int SolidCount(const TopoDS_Shape& shape) {
 
 }  // namespace
 
-bool IsClosedPart(const TopoDS_Shape& shape) { return ClosureProblem(shape).empty(); }
+bool IsClosedPart(const TopoDS_Shape& shape) { return ClosureProblem(shape).ok(); }
 
 namespace {
 
@@ -1404,8 +1404,8 @@ void CheckPart(const SceneDocument& document, size_t i, const Bnd_Box& block, So
     if (part.shape.IsNull()) return;
     // A part the cuts can use: closed solids only (an open mesh sews into a shell that would cut a
     // wrong cavity). The message says what keeps it open.
-    if (const std::string problem = ClosureProblem(part.shape); !problem.empty()) {
-        leaveOut(name + " is not a closed solid (" + problem +
+    if (const Status closure = ClosureProblem(part.shape); !closure.ok()) {
+        leaveOut(name + " is not a closed solid (" + closure.error() +
                  "), so it was left out of the mould. Repair the model so that it is closed and import it again.");
         return;
     }

@@ -173,14 +173,14 @@ AutoKeysResult AutoKeys(SceneDocument& document, const MouldParameters& paramete
     AutoKeysResult result;
     const KeyDimensions dimensions = KeyDimensionsOf(parameters);
     if (const std::string problem = KeyDimensionsProblem(dimensions); !problem.empty()) {
-        result.error = "No keys were placed: " + problem;
-        result.status = result.error;
+        result.outcome = Error{"No keys were placed: " + problem};
+        result.status = result.outcome.error();
         return result;
     }
     KeepOuts k = CollectKeepOuts(document, parameters, dimensions);
     if (k.outline.size() < 3) {
-        result.error = "The mould block does not reach the parting plane";
-        result.status = result.error;
+        result.outcome = Error{"The mould block does not reach the parting plane"};
+        result.status = result.outcome.error();
         return result;
     }
     float bx0 = k.outline[0].first, bx1 = bx0, bz0 = k.outline[0].second, bz1 = bz0;

@@ -8,6 +8,7 @@
 #include "records/MouldParameters.h"
 #include "mould/RegistrationKeys.h"
 #include "records/SceneDocument.h"
+#include "settings/Error.h"
 
 // The steel kept between a key's pocket (its rim on the parting plane, the widest part of it) and
 // the block's side faces, every part's cavity, every feature and other keys (mm): enough wall for a
@@ -27,7 +28,7 @@ std::vector<MeshData> BuildKeyMeshes(const FeatureSet& features, const MouldPara
 struct AutoKeysResult {
     int keys = 0;                     // keys placed
     std::vector<std::string> noRoom;  // corners without a clear place ("front left", ...)
-    std::string error;                // nothing could be placed (no block, unusable dimensions)
+    Status outcome;                   // failed: nothing could be placed (no block, unusable dimensions)
     std::string status;               // the status line
 };
 

@@ -204,8 +204,9 @@ std::string ProjectCountProblem(const ProjectData& data) {
 Status ReadProjectFile(const std::string& path, ProjectData& data) {
     // Only a regular file of a sane size is read: opening a FIFO would wait for a writer forever,
     // and a sparse file of gigabytes would fill the memory.
-    std::string text;
-    if (!ReadTextFileBounded(path, text)) return Error{"Could not open file: " + path};
+    const Result<std::string> read = ReadTextFileBounded(path);
+    if (!read.ok()) return read.status();
+    const std::string& text = read.value();
     try {
         data = ParseProjectText(text, fs::path(path).parent_path().string());
     } catch (const std::bad_alloc&) {

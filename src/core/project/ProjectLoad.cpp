@@ -18,9 +18,9 @@ namespace {
 std::optional<ImportedModel> Import(const std::string& path, const ImportOptions& options, bool half,
                                     const ProjectLoadCallbacks& callbacks) {
     ImportedModel imported = callbacks.load ? callbacks.load(path, options, half) : BuildImportedModel(path, options);
-    if (imported.error.empty()) return imported;
-    if (imported.error != kImportCancelledMessage) {
-        const std::string text = ImportMessageText(path, imported.error);
+    if (imported.outcome.ok()) return imported;
+    if (imported.outcome.error() != kImportCancelledMessage) {
+        const std::string text = ImportMessageText(path, imported.outcome.error());
         if (callbacks.onImportFailure)
             callbacks.onImportFailure(text);
         else if (callbacks.onWarning)

@@ -89,8 +89,9 @@ Status ReadRecoveryFile(const std::string& path, ProjectData& data, std::string&
     };
     whole(data.fixture);
     for (ObjectPlacement& object : data.objects) whole(object.path);
-    std::string text;
-    if (!ReadTextFileBounded(path, text)) return {};
+    const Result<std::string> read = ReadTextFileBounded(path);
+    if (!read.ok()) return {};
+    const std::string& text = read.value();
     // The last [recovery] section's project key; the project reader skipped the section.
     bool inSection = false;
     ForEachTextLine(text, [&](std::string_view line) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "settings/Error.h"
+
 struct MeshData {
     std::vector<float> positions;        // x, y, z per vertex
     std::vector<std::uint32_t> indices;  // three per triangle
@@ -27,5 +29,5 @@ struct ModelLoadResult {
     // STL and OBJ: the triangles the file held, before simplification (0 for STEP). Fewer in the
     // mesh than this means the mesh and its solid are a simplified copy.
     std::size_t trianglesRead = 0;
-    std::string error;  // non-empty means the load failed
+    Status outcome;  // a failed load carries no mesh and no shape
 };

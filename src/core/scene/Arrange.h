@@ -12,6 +12,7 @@
 #include "mould/FeedGeometry.h"
 #include "records/MouldParameters.h"
 #include "records/SceneDocument.h"
+#include "settings/Error.h"
 
 // A rectangle in the parting plane, (x, z) from min to max.
 struct PlanRect {
@@ -22,7 +23,7 @@ struct ArrangeResult {
     std::vector<int> placed;     // parts that were moved, in index order
     std::vector<int> notFitted;  // parts that found no place and stayed where they were
     std::vector<int> centred;    // placed parts with no height free of loose steel: centred on the plane
-    std::string error;           // nothing could be arranged (no parts, no block)
+    Status outcome;              // failed: nothing could be arranged (no parts, no block)
     std::string status;          // the status line
 };
 

@@ -16,14 +16,8 @@ CommandLineFileKind ClassifyCommandLineFile(const std::string& path) {
     return CommandLineFileKind::Unsupported;
 }
 
-CommandLineRequest ParseCommandLine(int argc, const char* const* argv) {
+Result<CommandLineRequest> ParseCommandLine(int argc, const char* const* argv) {
     CommandLineRequest request;
-    auto fail = [&](std::string error) {
-        request.action = CommandLineRequest::Action::Error;
-        request.error = std::move(error);
-        request.file.clear();
-        return request;
-    };
     bool optionsEnded = false, haveFile = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i] ? argv[i] : "";
@@ -38,15 +32,15 @@ CommandLineRequest ParseCommandLine(int argc, const char* const* argv) {
                 if (request.action != CommandLineRequest::Action::Help)
                     request.action = CommandLineRequest::Action::Version;
             } else if (arg == "--display") {
-                if (i + 1 >= argc) return fail("option --display needs a value");
+                if (i + 1 >= argc) return Error{"option --display needs a value"};
                 ++i;  // the toolkit reads it
             } else if (arg.rfind("--display=", 0) != 0) {
-                return fail("unknown option: " + arg);
+                return Error{"unknown option: " + arg};
             }
             continue;
         }
-        if (arg.empty()) return fail("an empty file name was given");
-        if (haveFile) return fail("only one file can be opened: " + request.file + " and " + arg + " were given");
+        if (arg.empty()) return Error{"an empty file name was given"};
+        if (haveFile) return Error{"only one file can be opened: " + request.file + " and " + arg + " were given"};
         request.file = arg;
         haveFile = true;
     }

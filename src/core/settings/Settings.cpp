@@ -39,8 +39,9 @@ void SetSettingsDirectoryForTesting(const std::string& dir) { SettingsDirectoryO
 SettingsMap LoadSettingsFrom(const std::string& path) {
     SettingsMap settings;
     // A FIFO, a device or an oversized file reads as no settings: start-up must not wait on it.
-    std::string text;
-    if (!ReadTextFileBounded(path, text)) return settings;
+    const Result<std::string> read = ReadTextFileBounded(path);
+    if (!read.ok()) return settings;
+    const std::string& text = read.value();
     // A byte-order mark and the line ends (LF, CR LF or CR alone) are not part of any key or
     // value: a mark kept on the first key would hide its setting, and a value kept with a CR
     // would lose it on every rewrite.

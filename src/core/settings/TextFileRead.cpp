@@ -19,17 +19,17 @@ struct Descriptor {
 
 }  // namespace
 
-bool ReadTextFileBounded(const std::string& path, std::string& text, std::uintmax_t maxBytes) {
-    text.clear();
+Result<std::string> ReadTextFileBounded(const std::string& path, std::uintmax_t maxBytes) {
+    const Error unreadable{"Could not open file: " + path};
     struct stat info {};
     // Looked at before opening: opening a FIFO for reading waits for a writer.
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return unreadable;
     Descriptor file;
     // Non-blocking in case the path was replaced by a FIFO in between; checked again below.
     file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (file.fd < 0) return false;
-    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > maxBytes) return false;
+    if (file.fd < 0) return unreadable;
+    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return unreadable;
+    if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > maxBytes) return unreadable;
     try {
         std::string content;
         content.reserve(static_cast<std::size_t>(info.st_size));
@@ -38,18 +38,17 @@ bool ReadTextFileBounded(const std::string& path, std::string& text, std::uintma
             const ssize_t n = ::read(file.fd, chunk, sizeof chunk);
             if (n < 0) {
                 if (errno == EINTR) continue;
-                return false;
+                return unreadable;
             }
             if (n == 0) break;
             // A file that grows while it is read is held to the same limit.
-            if (content.size() + static_cast<std::size_t>(n) > maxBytes) return false;
+            if (content.size() + static_cast<std::size_t>(n) > maxBytes) return unreadable;
             content.append(chunk, static_cast<std::size_t>(n));
         }
-        text = std::move(content);
+        return content;
     } catch (const std::bad_alloc&) {
-        return false;
+        return unreadable;
     }
-    return true;
 }
 
 std::string_view WithoutByteOrderMark(std::string_view text) {

@@ -8,13 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "settings/Error.h"
+
 // Far above the largest real file: a project with 1,000 parts and 10,000 features of every kind
 // takes about 8 MB.
 constexpr std::uintmax_t kMaxTextFileBytes = 16u * 1024u * 1024u;
 
-// The whole content of `path`; false when it is not a regular file, is larger than `maxBytes`,
-// or cannot be read.
-bool ReadTextFileBounded(const std::string& path, std::string& text, std::uintmax_t maxBytes = kMaxTextFileBytes);
+// The whole content of `path`. Fails with "Could not open file: <path>" when it is not a regular
+// file, is larger than `maxBytes`, or cannot be read.
+Result<std::string> ReadTextFileBounded(const std::string& path, std::uintmax_t maxBytes = kMaxTextFileBytes);
 
 // The text without a leading UTF-8 byte-order mark, which editors on some systems put before the
 // first line: left in place it would become part of the first key or section header.

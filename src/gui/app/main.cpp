@@ -13,7 +13,12 @@ wxIMPLEMENT_APP_NO_MAIN(MyApp);
 int main(int argc, char** argv) {
     // --help, --version and a refused command line answer without opening a window (and
     // without a display).
-    const CommandLineRequest request = ParseCommandLine(argc, argv);
+    const Result<CommandLineRequest> parsed = ParseCommandLine(argc, argv);
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "tessavy: %s\n\n%s", parsed.error().c_str(), CommandLineUsage(TessavyVersion()).c_str());
+        return 2;
+    }
+    const CommandLineRequest& request = parsed.value();
     switch (request.action) {
         case CommandLineRequest::Action::Help:
             std::fputs(CommandLineUsage(TessavyVersion()).c_str(), stdout);
@@ -21,9 +26,6 @@ int main(int argc, char** argv) {
         case CommandLineRequest::Action::Version:
             std::printf("Tessavy %s\n", TessavyVersion());
             return 0;
-        case CommandLineRequest::Action::Error:
-            std::fprintf(stderr, "tessavy: %s\n\n%s", request.error.c_str(), CommandLineUsage(TessavyVersion()).c_str());
-            return 2;
         case CommandLineRequest::Action::Run:
             break;
     }

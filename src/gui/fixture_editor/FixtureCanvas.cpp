@@ -149,12 +149,12 @@ void FixtureCanvas::ResetHalf(int index) {
 bool FixtureCanvas::ImportHalf(int index, const std::string& path) {
     const bool glReady = PrepareGL();
     ImportedModel imported = BuildImportedModel(path, ImportOptionsFromSettings());
-    if (!imported.error.empty()) {
-        if (imported.error == kNothingToDisplayMessage)
+    if (!imported.outcome.ok()) {
+        if (imported.outcome.error() == kNothingToDisplayMessage)
             ShowMessage(ImportMessageText(path, "Imported file contained no usable geometry."), "Import Failed",
                         wxOK | wxICON_WARNING, this);
         else
-            ShowMessage(ImportMessageText(path, imported.error), "Import failed", wxOK | wxICON_ERROR, this);
+            ShowMessage(ImportMessageText(path, imported.outcome.error()), "Import failed", wxOK | wxICON_ERROR, this);
         ResetHalf(index);
         if (selectedHalf == index + 1) selectedHalf = 0;
         ClearHover();

@@ -4,6 +4,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <optional>
+
 #include "fixture/FixtureEditing.h"
 #include "widgets/TransformDialogs.h"
 
@@ -11,9 +13,9 @@ namespace {
 std::string Text(const wxTextCtrl* field) { return std::string(field->GetValue().utf8_str()); }
 
 float FieldValue(const wxTextCtrl* field) {
-    double value = 0.0;
-    if (!ParseFieldNumber(Text(field), value)) return 0.0f;
-    return static_cast<float>(value);
+    const std::optional<double> value = ParseFieldDouble(Text(field));
+    if (!value) return 0.0f;
+    return static_cast<float>(*value);
 }
 }  // namespace
 

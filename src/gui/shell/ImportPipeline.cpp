@@ -64,7 +64,7 @@ ImportedModel LoadWithDialog(std::unique_ptr<wxProgressDialog>& dialogHolder,
         if (job->progress.Cancelled() && wxGetLocalTimeMillis() - cancelledAt > 3000) {
             worker.detach();
             ImportedModel cancelled;
-            cancelled.error = kImportCancelledMessage;
+            cancelled.outcome = Error{kImportCancelledMessage};
             return cancelled;
         }
         wxMilliSleep(30);
@@ -72,7 +72,7 @@ ImportedModel LoadWithDialog(std::unique_ptr<wxProgressDialog>& dialogHolder,
     worker.join();
     if (job->progress.Cancelled()) {
         ImportedModel cancelled;
-        cancelled.error = kImportCancelledMessage;
+        cancelled.outcome = Error{kImportCancelledMessage};
         return cancelled;
     }
     return std::move(job->model);
@@ -125,10 +125,10 @@ void RunImport(GLCanvas* viewport, const std::string& path, const HalfTransform*
     // modal dialog is hidden, and the keyboard focus stays in the dialog.
     std::unique_ptr<wxProgressDialog> dialog;
     ImportedModel model = LoadBehindDialog(dialog, isHalf, path, options);
-    if (model.error == kImportCancelledMessage) return;  // the user's choice: nothing to report
-    if (!model.error.empty()) {
+    if (model.outcome.error() == kImportCancelledMessage) return;  // the user's choice: nothing to report
+    if (!model.outcome.ok()) {
         dialog.reset();
-        ShowMessage(ImportMessageText(path, model.error), "Import failed", wxOK | wxICON_ERROR, viewport);
+        ShowMessage(ImportMessageText(path, model.outcome.error()), "Import failed", wxOK | wxICON_ERROR, viewport);
         return;
     }
 
@@ -181,7 +181,7 @@ ProjectLoadCallbacks WindowLoadCallbacks(GLCanvas* viewport, wxWindow* parent) {
         if (viewport && viewport->MakeCurrent()) viewport->InitGLOnce();
         std::unique_ptr<wxProgressDialog> dialog;
         ImportedModel model = LoadBehindDialog(dialog, half, path, options);
-        if (dialog && model.error.empty()) dialog->Update(kDialogRange - 1, "Done.");
+        if (dialog && model.outcome.ok()) dialog->Update(kDialogRange - 1, "Done.");
         return model;
     };
     callbacks.onWarning = [parent](const std::string& text) {

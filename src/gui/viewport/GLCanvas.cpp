@@ -23,10 +23,7 @@ GLCanvas::GLCanvas(wxWindow* parent, ::Document& shown)
     Bind(wxEVT_MOUSEWHEEL, &GLCanvas::OnMouseWheel, this);
     Bind(wxEVT_KEY_DOWN, &GLCanvas::OnKeyDown, this);
     // The toolkit insists on a handler whenever the mouse is captured.
-    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
-        leftDown = middleDown = rightDown = false;
-        lastValid = false;
-    });
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { tools.ForgetButtons(); });
     // The viewport's keys (F, Delete, Escape, Ctrl+A/C/V) work as soon as the pointer is over it
     // (clicks, drags and wheel turns take the focus in the mouse handlers). Entering does not take
     // the focus from a text field the user may be typing in, where Delete belongs to the text.
@@ -82,10 +79,11 @@ void GLCanvas::RenderFrame() {
     EnsureObjectIds();
     // The tools evaluate what they preview (the pending edit drag, the hover hit-tests) against
     // this frame's camera; an open mould shows no feature previews.
-    if (mode == InteractionMode::AlignFace || mode == InteractionMode::AlignMidplane) UpdateHoverFace();
-    if (!viewSettings.openMould) PrepareFeatureFrame();
-    const ToolPreview tools = ToolPreviewNow();
-    renderer.Draw(FrameNow(tools));
+    const bool featuresShown = !viewSettings.openMould;
+    if (featuresShown && featureDisplayStale) RebuildFeatureDisplay(FeatureAll);
+    tools.PrepareFrame(featuresShown);
+    const ToolPreview preview = tools.Preview();
+    renderer.Draw(FrameNow(preview));
 }
 
 FrameView GLCanvas::FrameNow(const ToolPreview& tools) {
@@ -93,16 +91,6 @@ FrameView GLCanvas::FrameNow(const ToolPreview& tools) {
     camera.SetAspect(static_cast<float>(w) / static_cast<float>(h));
     const double scale = GetContentScaleFactor() > 0.0 ? GetContentScaleFactor() : 1.0;
     return FrameView{document, camera, w, h, scale, viewSettings, tools};
-}
-
-ToolPreview GLCanvas::ToolPreviewNow() const {
-    ToolPreview tools;
-    tools.mode = mode;
-    tools.showing = previewShowing;
-    tools.point = previewPoint;
-    if (placeFirst) tools.firstPoint = placeFirst->point;
-    tools.editIndex = editIndex;
-    return tools;
 }
 
 void GLCanvas::EnsureObjectIds() {
@@ -127,32 +115,51 @@ int GLCanvas::PickModel(int x, int y) {
     return renderer.PickModel(FrameNow(ToolPreview{}), pixel.x, pixel.y);
 }
 
-void GLCanvas::SetMode(InteractionMode newMode) {
-    if (newMode != mode) {
-        editIndex = -1;
-        placeFirst.reset();
-        pendingEditDrag = false;
-        ResetAlignmentState(newMode);
+void GLCanvas::SetMode(InteractionMode newMode) { tools.SetMode(newMode); }
+
+// ---- the tool controller's host ----
+
+void GLCanvas::ShowCursor(ToolCursor cursor) {
+    SetCursor(wxCursor(cursor == ToolCursor::Arrow   ? wxCURSOR_ARROW
+                       : cursor == ToolCursor::Cross ? wxCURSOR_CROSS
+                                                     : wxCURSOR_HAND));
+}
+
+void GLCanvas::ShowFaceHighlight(FaceHighlight which, int modelIndex, const std::vector<int>& triangles) {
+    if (modelIndex < 0 || static_cast<size_t>(modelIndex) >= models.size() || triangles.empty()) {
+        renderer.HideFaceHighlight(which);
+        return;
     }
-    mode = newMode;
-    const wxStockCursor cursor = mode == InteractionMode::Idle       ? wxCURSOR_ARROW
-                                 : mode.verb == ToolVerb::Place ? wxCURSOR_CROSS
-                                                                : wxCURSOR_HAND;
-    SetCursor(wxCursor(cursor));
-    Refresh();
-    if (onModeChanged) onModeChanged(mode);
+    if (!MakeCurrent()) return;
+    InitGLOnce();
+    if (!renderer.Ready()) return;
+    const ModelObject& model = models[static_cast<size_t>(modelIndex)];
+    renderer.SetFaceHighlight(which, WorldTriangles(model.positions, model.indices, ModelMatrix(model), triangles));
 }
 
-void GLCanvas::ResetAlignmentState(InteractionMode newMode) {
-    const bool leavingFace = mode == InteractionMode::AlignFace && newMode != InteractionMode::AlignFace;
-    const bool leavingMidplane = mode == InteractionMode::AlignMidplane && newMode != InteractionMode::AlignMidplane;
-    if (leavingFace || leavingMidplane) ForgetHoverFace();
-    if (leavingMidplane) ForgetFirstFace();
+void GLCanvas::ModeChanged(InteractionMode newMode) {
+    if (onModeChanged) onModeChanged(newMode);
 }
 
-void GLCanvas::HidePlacementPreviews() {
-    previewShowing.fill(false);
-    placeFirst.reset();
+void GLCanvas::ReleaseToolButtons() {
+    if (onReleaseToolToggles) onReleaseToolToggles();
+}
+
+void GLCanvas::InjectionPointChosen(bool axial) {
+    if (onInjectionPointChosen) onInjectionPointChosen(axial);
+}
+
+void GLCanvas::PointerOnPlane(std::optional<std::pair<float, float>> point) {
+    if (onPointerOnPlane) onPointerOnPlane(point);
+}
+
+PointerView GLCanvas::FeaturePointer(int x, int y) {
+    const auto [w, h] = ClientPixels();
+    camera.SetAspect(static_cast<float>(w) / static_cast<float>(h));
+    // Pointer positions are logical units; the view is measured in device pixels.
+    const wxPoint pixel = PointerPixels(x, y);
+    return MakePointerView(static_cast<float>(pixel.x), static_cast<float>(pixel.y), w, h,
+                           camera.Projection() * camera.View());
 }
 
 // Client size in device pixels: sizes and pointer positions of the toolkit are logical units,

@@ -30,12 +30,13 @@
 #include "records/FeatureKinds.h"
 #include "viewport/InteractionMode.h"
 #include "viewport/PickBuffer.h"
+#include "viewport/ToolController.h"
 #include "viewport/ViewportRenderer.h"
 
 struct PointerView;
 struct PatternLayout;
 
-class GLCanvas : public wxGLCanvas {
+class GLCanvas : public wxGLCanvas, private ToolHost {
 public:
     // Shows `document` (the project session's) and turns input into edits of it; the document
     // must outlive the canvas's use of it. The canvas listens to it: after every step, undo, redo
@@ -44,7 +45,7 @@ public:
     ~GLCanvas() override;
 
     void SetMode(InteractionMode mode);
-    InteractionMode GetMode() const { return mode; }
+    InteractionMode GetMode() const { return tools.Mode(); }
 
     // Empties the whole scene (New Project, Open Project). The clipboard is kept.
     void ClearScene();
@@ -106,7 +107,7 @@ public:
     // that moves a part calls this once per moved part.
     void UpdateAttachedFeatures(int modelIndex);
 
-    // ---- mould features (GLCanvasFeatures.cpp) ----
+    // ---- mould features (the tools: viewport/FeatureTools.cpp; the sprue: GLCanvasFeatures.cpp) ----
     // A left press in a placement, removal or edit mode, or while choosing the sprue's injection
     // point (pointer position as mouse events report it).
     void FeatureClick(int x, int y);
@@ -134,15 +135,15 @@ public:
         FeatureEjectors = 1u << KindIndex(FeatureKind::Ejector),
         FeatureAll = (1u << kFeatureKindCount) - 1,
     };
-    void RebuildFeatureDisplay(unsigned groups);
+    void RebuildFeatureDisplay(unsigned groups) override;
     // GPU meshes of the features (the renderer's).
     using FirstMesh = ViewportRenderer::FirstMesh;
     using FeatureDisplay = ViewportRenderer::FeatureDisplay;
     const FeatureDisplay& GetFeatureDisplay() const { return renderer.Features(); }
-    int GetEditIndex() const { return editIndex; }
+    int GetEditIndex() const { return tools.EditIndex(); }
     // Placement previews, by kind; by slot, the pointer-placed kinds in cutting order (0 vent,
     // 1 runner, 2 gate, 3 ejector).
-    bool IsPreviewShowing(FeatureKind kind) const { return previewShowing[KindIndex(kind)]; }
+    bool IsPreviewShowing(FeatureKind kind) const { return tools.IsPreviewShowing(kind); }
     bool IsPreviewShowing(int slot) const;
     // The sprue pick chose a point (true: axial); the main window sets the sprue draft for it.
     std::function<void(bool axial)> onInjectionPointChosen;
@@ -159,12 +160,12 @@ public:
     void CircularPattern(int count, bool radiusOverride, float radius, bool rotateCopies);
     void GridPattern(int countX, int countZ, bool mirrorX, bool mirrorZ, bool sizeOverride, float length, float width);
 
-    // ---- alignment tools (GLCanvasAlign.cpp) ----
+    // ---- alignment tools (viewport/AlignTools.cpp) ----
     // The part triangle under a pointer position as mouse events report it; (-1, -1) for none.
-    TriangleHit PickTriangle(int x, int y);
-    std::pair<int, int> HoverFace() const { return {hoverFaceModel, hoverFaceTriangle}; }
-    bool FirstFaceChosen() const { return firstFaceChosen; }
-    int FirstFaceModel() const { return firstFaceModel; }
+    TriangleHit PickTriangle(int x, int y) { return tools.PickTriangle(x, y); }
+    std::pair<int, int> HoverFace() const { return tools.HoverFace(); }
+    bool FirstFaceChosen() const { return tools.FirstFaceChosen(); }
+    int FirstFaceModel() const { return tools.FirstFaceModel(); }
 
     // ---- frame and picking ----
     // Draws one frame into the back buffer of the current context (no swap); used by the
@@ -172,7 +173,7 @@ public:
     void RenderFrame();
     // Model index under the pointer position (x, y) as mouse events report it (logical units,
     // origin top-left); -1 for none.
-    int PickModel(int x, int y);
+    int PickModel(int x, int y) override;
     // The device pixel (origin top-left) under a pointer position given in logical units.
     wxPoint PointerPixels(int x, int y) const;
 
@@ -236,7 +237,7 @@ public:
     const SectionView& GetSectionView() const { return viewSettings.section; }
     // Moves the plane by `steps` hundredths of its range away from the eye (towards it when
     // negative); a wheel notch with Shift is one.
-    void MoveSection(float steps);
+    void MoveSection(float steps) override;
     // Whether the halves show a generated result (Open Mould can be turned on).
     bool HasGeneratedHalves() const;
     // The matrix half `index` is drawn with (its placement, or the open-mould transform).
@@ -255,46 +256,36 @@ private:
     // undo, redo or reset, and the displays are rebuilt from the records.
     void OnDocumentChange(DocumentChange change);
     ::Document::Subscription documentListening;
-    void ClickSelect(int x, int y, bool ctrl);
-    void DragSelection(float dx, float dy);
-    void CameraControl(const wxMouseEvent& event, float dx, float dy);
-    void HidePlacementPreviews();
-    void ResetAlignmentState(InteractionMode leaving);
     void UserMovedCamera() { followImports = false; }
     // This frame's inputs to the renderer (the camera takes the frame's aspect).
     FrameView FrameNow(const ToolPreview& tools);
-    ToolPreview ToolPreviewNow() const;
     // Every object has its id before the renderer keys GPU meshes on it.
     void EnsureObjectIds();
-    // Feature tools (GLCanvasFeatures.cpp, GLCanvasFeatureRender.cpp).
+    // Pointer positions are logical units; the view is measured in device pixels.
     PointerView FeaturePointer(int x, int y);
-    // The sprue's Edit tool: the injection point under the pointer becomes the sprue's.
-    void ChooseInjectionPointAt(const PointerView& view);
-    // One step named `name` made by `change` (false: nothing changed, no step).
-    bool FeatureEdit(const std::string& name, const SnapshotCommand::Change& change);
-    // The step a left-button release ends in mode `m`: "Move" for a drag of parts, "Edit Gate" etc.
-    static std::string EditStepName(InteractionMode m);
-    // The kind's bit and those of the kinds that follow it.
-    static unsigned GroupsAfterChangeOf(FeatureKind kind);
-    void PrepareFeatureFrame();
-    void ApplyPendingEditDrag();
-    void UpdatePlacementHover();
+    // Capture for middle and right presses and left drags, released on button up.
+    void FollowCapture(const wxMouseEvent& event);
+    // One keyboard command of the viewport; false when the key is not one.
+    bool KeyCommand(const wxKeyEvent& event);
+
+    // ToolHost: what the tool controller asks of the widget (PickModel, RebuildFeatureDisplay and
+    // MoveSection are the public ones).
+    PointerView PointerAt(int x, int y) override { return FeaturePointer(x, y); }
+    void Redraw() override { Refresh(); }
+    void ShowCursor(ToolCursor cursor) override;
+    void ShowFaceHighlight(FaceHighlight which, int model, const std::vector<int>& triangles) override;
+    bool SectionOn() const override { return viewSettings.section.on; }
+    void CameraMoved() override { UserMovedCamera(); }
+    void ModeChanged(InteractionMode mode) override;
+    void ReleaseToolButtons() override;
+    void InjectionPointChosen(bool axial) override;
+    void PointerOnPlane(std::optional<std::pair<float, float>> point) override;
     std::pair<int, int> ClientPixels() const;
     // One step `name`: `transform` changes the selected parts and returns those it changed; their
     // gates and vents follow.
     void TransformSelection(const char* name,
                             const std::function<std::vector<int>(std::vector<ModelObject>&, const std::vector<int>&)>& transform);
     void FinishPattern(int source, const PatternLayout& layout);
-    void AlignClick(int x, int y);
-    // Forgets the hover face and the first chosen face (their models may be gone).
-    void ForgetAlignmentFaces();
-    void ForgetHoverFace();
-    void ForgetFirstFace();
-    // After parts moved: the hover face is found anew, the first face is shown where it now is.
-    void PlaceAlignmentHighlights();
-    void UpdateHoverFace();
-    void UploadFaceHighlight(ViewportRenderer::FaceHighlight which, int model, const std::vector<int>& triangles);
-
     // View settings (GLCanvasView.cpp).
     ViewSettings viewSettings;
     std::array<float, 2> SectionRangeNow() const;
@@ -302,31 +293,9 @@ private:
 
     wxGLContext* context = nullptr;
     ViewportRenderer renderer;
-    InteractionMode mode = InteractionMode::Idle;
-
-    // Mouse state.
-    bool leftDown = false, middleDown = false, rightDown = false;
-    bool lastValid = false;
-    int lastX = 0, lastY = 0;
-    int editIndex = -1;
-    bool pendingEditDrag = false;
-    int pendingEditX = 0, pendingEditY = 0;
-    // Pointer positions of the placement modes (by kind) and the alignment modes; the previews
-    // show only where a feature tool finds a hit.
-    std::array<wxPoint, kFeatureKindCount> placeHover{};
-    std::array<bool, kFeatureKindCount> previewShowing{};
-    std::array<Vec3, kFeatureKindCount> previewPoint{};
-    std::array<Vec3, kFeatureKindCount> previewNormal{};
-    // The first click of a kind placed by two (a channel); shown until the second or a new tool.
-    std::optional<SurfaceHit> placeFirst;
     bool featureDisplayStale = false;
-    wxPoint alignHover;
-    // Alignment tool state (hover face, first chosen face).
-    int hoverFaceModel = -1, hoverFaceTriangle = -1;
-    std::vector<int> hoverFaceTriangles;
-    bool firstFaceChosen = false;
-    int firstFaceModel = -1;
-    PlanarFace firstFace;  // model space
 
     bool followImports = false;
+    // After the document, the camera and the renderer it refers to.
+    ToolController tools{sceneHistory, camera, *this};
 };

@@ -51,10 +51,7 @@ void GLCanvas::OnDocumentChange(DocumentChange change) {
     // Indices of the restored scene may differ: tool state that points at parts or features is
     // dropped, the displays are rebuilt from the records.
     if (MakeCurrent()) InitGLOnce();
-    editIndex = -1;
-    pendingEditDrag = false;
-    ForgetAlignmentFaces();
-    HidePlacementPreviews();
+    tools.DropToolState();
     RebuildFeatureDisplay(FeatureAll);
     Refresh();
     if (change != DocumentChange::Reset && onSceneEdited) onSceneEdited();
@@ -72,12 +69,12 @@ void GLCanvas::ResetHistory() { sceneHistory.Reset(SceneSnapshot(document)); }
 void GLCanvas::ComputePartingOutline() { partingOutline = BuildPartingOutline(halves); }
 
 void GLCanvas::CopySelection() {
-    if (mode != InteractionMode::Idle || selection.empty()) return;
+    if (GetMode() != InteractionMode::Idle || selection.empty()) return;
     clipboard = CopyModels(models, selection);
 }
 
 void GLCanvas::PasteClipboard() {
-    if (mode != InteractionMode::Idle) return;
+    if (GetMode() != InteractionMode::Idle) return;
     sceneHistory.Edit("Paste", [](SceneDocument& s) {
         std::vector<int> pasted;
         for (const ClipboardEntry& entry : s.clipboard) {
@@ -92,7 +89,7 @@ void GLCanvas::PasteClipboard() {
 }
 
 void GLCanvas::CutSelection() {
-    if (mode != InteractionMode::Idle || selection.empty()) return;
+    if (GetMode() != InteractionMode::Idle || selection.empty()) return;
     CopySelection();
     DeleteSelection("Cut");
 }
@@ -100,7 +97,7 @@ void GLCanvas::CutSelection() {
 void GLCanvas::DeleteSelection(const char* stepName) {
     if (selection.empty()) return;
     MakeCurrent();
-    ForgetAlignmentFaces();  // their model indices may change
+    tools.ForgetAlignmentFaces();  // their model indices may change
     sceneHistory.Edit(stepName, [](SceneDocument& s) {
         DeleteSelectedModels(s.models, s.selection, [&s](int k) {
             // The features attached to model k go with it, later ones are renumbered.
@@ -111,7 +108,7 @@ void GLCanvas::DeleteSelection(const char* stepName) {
 }
 
 void GLCanvas::SelectAll() {
-    if (mode != InteractionMode::Idle) return;
+    if (GetMode() != InteractionMode::Idle) return;
     selection = AllIndices(models.size());
     Refresh();
 }
@@ -119,11 +116,7 @@ void GLCanvas::SelectAll() {
 void GLCanvas::UpdateAttachedFeatures(int modelIndex) {
     ::UpdateAttachedFeatures(document, modelIndex, VentParametersOf(CurrentParameters()));
     // The kinds that hang on a part follow it (and the kinds that follow those).
-    unsigned groups = 0;
-    for (const FeatureKindInfo& info : kKinds)
-        if (info.attachment == Attachment::PartingLine || info.attachment == Attachment::PartSurface)
-            groups |= GroupsAfterChangeOf(info.kind);
-    RebuildFeatureDisplay(groups);
+    RebuildFeatureDisplay(PartFollowerBits());
     Refresh();
 }
 
@@ -139,10 +132,7 @@ void GLCanvas::ClearScene() {
     document.mould = MouldSettings{};
     document.unloadedParts.clear();
     renderer.ReleaseFeatureDisplay();
-    ForgetAlignmentFaces();
-    HidePlacementPreviews();
-    editIndex = -1;
-    pendingEditDrag = false;
+    tools.DropToolState();
     PruneMeshCache();
     // With no features the rebuilt overlays are empty; the vertex arrays stay for later use.
     renderer.ClearOverlays();

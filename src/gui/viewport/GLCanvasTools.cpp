@@ -20,7 +20,7 @@ void GLCanvas::TransformSelection(const char* name,
         for (int k : moved) ::UpdateAttachedFeatures(s, k, vents);
         return !moved.empty();
     });
-    if (changed) PlaceAlignmentHighlights();  // Center keeps an alignment tool active
+    if (changed) tools.PlaceAlignmentHighlights();  // Center keeps an alignment tool active
 }
 
 void GLCanvas::ApplyTranslation(Vec3 offset) {
@@ -83,5 +83,5 @@ void GLCanvas::FinishPattern(int source, const PatternLayout& layout) {
         for (int k : created) ::UpdateAttachedFeatures(s, k, vents);
         return true;
     });
-    if (changed) PlaceAlignmentHighlights();
+    if (changed) tools.PlaceAlignmentHighlights();
 }

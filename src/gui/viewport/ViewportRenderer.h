@@ -22,6 +22,7 @@
 #include "viewport/GridRenderer.h"
 #include "viewport/InteractionMode.h"
 #include "viewport/PickBuffer.h"
+#include "viewport/ToolPreview.h"
 
 // The display settings of the view (not document state).
 struct ViewSettings {
@@ -31,18 +32,6 @@ struct ViewSettings {
     // The parts coloured by draft class at `requiredDraft` degrees.
     bool draftAnalysis = false;
     float requiredDraft = kDefaultRequiredDraft;
-};
-
-// What the tools want shown on top of the document this frame.
-struct ToolPreview {
-    InteractionMode mode;
-    // Per kind: the placement preview where the pointer finds a target.
-    std::array<bool, kFeatureKindCount> showing{};
-    std::array<Vec3, kFeatureKindCount> point{};
-    // The first click of a kind placed by two, drawn for the place tool of `mode`'s kind.
-    std::optional<Vec3> firstPoint;
-    // The feature the edit tool of `mode`'s kind works on (-1: none).
-    int editIndex = -1;
 };
 
 // One frame's inputs.
@@ -125,7 +114,6 @@ public:
     void ClearOverlays();
 
     // ---- tool highlights ----
-    enum class FaceHighlight : size_t { First = 0, Hover = 1 };
     // Shows world triangles (x, y, z per corner) as a face highlight; empty hides it.
     void SetFaceHighlight(FaceHighlight which, const std::vector<float>& worldTriangles);
     void HideFaceHighlight(FaceHighlight which);

@@ -1,9 +1,10 @@
 list(APPEND TESSAVY_GUI_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/AlignTools.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DraftPasses.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FeaturePasses.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FeatureTools.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FramePasses.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GLCanvas.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/GLCanvasAlign.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GLCanvasFeatures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GLCanvasInput.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GLCanvasScene.cpp
@@ -16,6 +17,7 @@ list(APPEND TESSAVY_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PickBuffer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PickPasses.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SectionPasses.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ToolController.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ViewportRenderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ViewportShaders.cpp
 )

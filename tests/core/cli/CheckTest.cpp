@@ -233,7 +233,7 @@ TEST(CliGenerateStl, HalvesReadBackClosedWithTheStepVolumes) {
         const std::string threeMf = dir.File(std::string("mould_") + half + ".3mf");
         EXPECT_NE(run.output.find("3mf: " + threeMf + "\n"), std::string::npos) << run.output;
         const ModelLoadResult back = LoadModelFile(threeMf, ImportOptions{MeshImportQuality::Off});
-        ASSERT_EQ(back.error, "");
+        ASSERT_EQ(back.outcome.error(), "");
         EXPECT_TRUE(back.isClosed);
         EXPECT_NEAR(ShapeVolume(back.shape), step, 0.002 * step);
     }

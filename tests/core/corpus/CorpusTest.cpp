@@ -139,11 +139,11 @@ void MouldPart(const std::string& modelPath, const CorpusCase& c, bool sequentia
                ", scale " + std::to_string(part.placement.scale) + "\n";
 
     const ArrangeResult arranged = ArrangeParts(run.document, parameters);
-    ASSERT_EQ(arranged.error, "");
+    ASSERT_EQ(arranged.outcome.error(), "");
     ASSERT_TRUE(arranged.notFitted.empty()) << arranged.status;
     run.log += "arrange: " + arranged.status + "\n";
     const AutoFeedResult feed = AutoFeed(run.document, parameters);
-    ASSERT_EQ(feed.error, "") << run.log;
+    ASSERT_EQ(feed.outcome.error(), "") << run.log;
     run.log += "feed: " + feed.status + "\n";
     run.log += "ejectors: " + AutoEjectors(run.document, parameters).status + "\n";
 

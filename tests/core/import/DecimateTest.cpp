@@ -155,7 +155,7 @@ TEST(Decimate, SharedClosedMeshesStayClosedAtEveryLevel) {
             ASSERT_EQ(ext == "obj" ? ParseObjFile(path, parsed).error() : ParseStlFile(path, parsed).error(), "");
             const std::size_t input = parsed.indices.size() / 3;
             const ModelLoadResult result = LoadModelFile(path, testmeshes::AtQuality(level));
-            ASSERT_EQ(result.error, "");
+            ASSERT_EQ(result.outcome.error(), "");
             EXPECT_TRUE(result.isClosed);
             const std::size_t target = TargetTrianglesForQuality(level);
             const std::size_t triangles = result.meshes[0].indices.size() / 3;

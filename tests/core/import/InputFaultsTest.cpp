@@ -69,7 +69,7 @@ TEST(InputFaults, EachIsReadRightOrRefused) {
         const std::string path = dir.File(c.file);
         c.write(path);
         const ModelLoadResult result = LoadModelFile(path, testmeshes::AtQuality(0));
-        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(result.outcome.error(), c.error);
         if (!c.error.empty()) {
             EXPECT_TRUE(result.meshes.empty());
             continue;

@@ -43,10 +43,10 @@ TEST(KernelGuard, SignalHandlingIsUnchangedOutsideALoad) {
     testsupport::TempDir dir;
     const std::string stl = dir.File("cube.stl");
     testmeshes::WriteBytes(stl, testmeshes::BinaryStl(testmeshes::Box(0, 0, 0, 1, 1, 1)));
-    EXPECT_EQ(LoadModelFile(stl, testmeshes::AtQuality(0)).error, "");
+    EXPECT_EQ(LoadModelFile(stl, testmeshes::AtQuality(0)).outcome.error(), "");
     const std::string step = dir.File("garbage.step");
     testsupport::WriteTextFile(step, "ISO-10303-21;\nnot really\n");
-    EXPECT_NE(LoadModelFile(step, testmeshes::AtQuality(0)).error, "");
+    EXPECT_NE(LoadModelFile(step, testmeshes::AtQuality(0)).outcome.error(), "");
     RunGuarded([]() -> bool {
         volatile int* nowhere = nullptr;
         return *nowhere == 0;

@@ -52,7 +52,7 @@ TEST(MeshExtent, FarMeshesAreRefusedBeforeSewingInTheirUnit) {
         options.meshUnit = c.unit;
         const auto start = std::chrono::steady_clock::now();
         const ModelLoadResult result = LoadModelFile(path, options);
-        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(result.outcome.error(), c.error);
         EXPECT_EQ(result.meshes.empty(), !c.error.empty());
         EXPECT_EQ(result.hasShape, c.error.empty());
         EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);

@@ -39,7 +39,7 @@ TEST(MeshResolution, ImportKeepsTheTrianglesReadAndSaysWhenItSimplified) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.quality);
         const ModelLoadResult result = SimplifyAndSew(ToMeshData(sphere), testmeshes::AtQuality(c.quality));
-        ASSERT_EQ(result.error, "");
+        ASSERT_EQ(result.outcome.error(), "");
         EXPECT_EQ(result.trianglesRead, read);
         const std::size_t kept = result.meshes[0].indices.size() / 3;
         EXPECT_EQ(kept < read, c.simplified);
@@ -62,7 +62,7 @@ TEST(MeshResolution, TheSceneObjectKnowsItsQualityAndTrianglesRead) {
     const std::string stl = dir.File("cube.stl");
     testsupport::WriteTextFile(stl, testsupport::CubeStlText(0, 0, 0, 20));
     const ImportedModel mesh = BuildImportedModel(stl, testmeshes::AtQuality(1));
-    ASSERT_EQ(mesh.error, "");
+    ASSERT_EQ(mesh.outcome.error(), "");
     EXPECT_EQ(mesh.object.meshQuality, MeshImportQuality::Draft);
     EXPECT_EQ(mesh.object.trianglesRead, 12u);
     EXPECT_EQ(SimplifiedMeshText(mesh.object), "") << "12 triangles are below every target";

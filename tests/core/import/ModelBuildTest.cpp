@@ -47,7 +47,7 @@ TEST(ModelBuild, PreparesTheSceneObjectAndItsDisplayMesh) {
     testmeshes::WriteBytes(path, testmeshes::BinaryStl(testmeshes::Box(0, 0, 0, 10, 10, 10)));
     Progress progress;
     const ImportedModel model = BuildImportedModel(path, testmeshes::AtQuality(0), &progress);
-    ASSERT_EQ(model.error, "");
+    ASSERT_EQ(model.outcome.error(), "");
     EXPECT_EQ(model.object.path, path);
     EXPECT_EQ(model.object.positions.size(), 8u * 3u);  // the welded CPU mesh
     EXPECT_EQ(model.object.indices.size(), 36u);
@@ -67,7 +67,7 @@ TEST(ModelBuild, PreparesTheSceneObjectAndItsDisplayMesh) {
     const std::string openPath = dir.File("open.stl");
     testmeshes::WriteBytes(openPath, testmeshes::BinaryStl(open));
     const ImportedModel openModel = BuildImportedModel(openPath, testmeshes::AtQuality(0));
-    ASSERT_EQ(openModel.error, "");
+    ASSERT_EQ(openModel.outcome.error(), "");
     EXPECT_TRUE(openModel.NeedsNotClosedWarning());
 }
 
@@ -84,7 +84,7 @@ TEST(ModelBuild, FailuresCarryTheReadersTextAndNothingElse) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         const ImportedModel model = BuildImportedModel(c.path, ImportOptions{});
-        EXPECT_EQ(model.error, c.error);
+        EXPECT_EQ(model.outcome.error(), c.error);
         EXPECT_TRUE(model.object.positions.empty());
         EXPECT_TRUE(model.displayMesh.vertexData.empty());
         EXPECT_FALSE(model.object.hasSolid);
@@ -99,8 +99,8 @@ TEST(ModelBuild, CancelledBeforeTheStartImportsNothing) {
     Progress progress;
     progress.Cancel();
     const ImportedModel model = BuildImportedModel(path, ImportOptions{}, &progress);
-    EXPECT_EQ(model.error, kImportCancelledMessage);
-    EXPECT_EQ(model.error, "Import cancelled.");
+    EXPECT_EQ(model.outcome.error(), kImportCancelledMessage);
+    EXPECT_EQ(model.outcome.error(), "Import cancelled.");
     EXPECT_TRUE(model.object.positions.empty());
     EXPECT_FALSE(model.object.hasSolid);
 }
@@ -168,7 +168,7 @@ TEST(ImportSettings, MeshFilesAreScaledFromTheirUnit) {
         for (const std::string& path : {stl, obj, step}) {
             SCOPED_TRACE(path);
             const ModelLoadResult result = LoadModelFile(path, options);
-            ASSERT_EQ(result.error, "");
+            ASSERT_EQ(result.outcome.error(), "");
             const float factor = path == step ? 1.0f : u.factor;
             const MeshData& mesh = result.meshes[0];
             EXPECT_NEAR(mesh.boundsMax[1] - mesh.boundsMin[1], 2.0f * factor, 1e-4f * factor);
@@ -199,7 +199,7 @@ TEST(ModelBuild, CancelDuringEachStepStopsTheLoad) {
             });
             const ModelLoadResult result = LoadModelFile(path, testmeshes::AtQuality(0), &progress);
             if (!reached) continue;  // a step of the other format
-            EXPECT_EQ(result.error, "Import cancelled.");
+            EXPECT_EQ(result.outcome.error(), "Import cancelled.");
             EXPECT_TRUE(result.meshes.empty());
             EXPECT_FALSE(result.hasShape);
         }
@@ -210,7 +210,7 @@ TEST(ModelBuild, CancelDuringEachStepStopsTheLoad) {
         EXPECT_FALSE(text.empty());
         fractions.push_back(fraction);
     });
-    ASSERT_EQ(LoadModelFile(step, ImportOptions{}, &progress).error, "");
+    ASSERT_EQ(LoadModelFile(step, ImportOptions{}, &progress).outcome.error(), "");
     ASSERT_GT(fractions.size(), 3u);
     EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
 }

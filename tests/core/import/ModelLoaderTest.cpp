@@ -37,7 +37,7 @@ TEST(ModelLoader, DispatchesByTheLowerCasedExtension) {
         const std::string path = dir.File(c.file);
         testsupport::WriteTextFile(path, c.content);
         const ModelLoadResult result = LoadModelFile(path, testmeshes::AtQuality(0));
-        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(result.outcome.error(), c.error);
         EXPECT_EQ(result.meshes.size(), c.error.empty() ? 1u : 0u);
         if (!c.error.empty()) {
             EXPECT_TRUE(result.shape.IsNull());
@@ -52,7 +52,7 @@ TEST(ModelLoader, ThreeArgumentFormUsesTheStoredQuality) {
     const std::string path = dir.File("cube.stl");
     testmeshes::WriteBytes(path, testmeshes::BinaryStl(testmeshes::Box(0, 0, 0, 1, 1, 1)));
     const ModelLoadResult result = LoadModelFile(path, 0.05, 0.5);
-    ASSERT_EQ(result.error, "");
+    ASSERT_EQ(result.outcome.error(), "");
     EXPECT_EQ(result.meshes[0].indices.size(), 36u);
     EXPECT_TRUE(result.isClosed);
 }

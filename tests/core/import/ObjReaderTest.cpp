@@ -83,7 +83,7 @@ TEST(ObjReader, FailuresCarryTheirMessages) {
         const std::string path = dir.File("model.obj");
         testsupport::WriteTextFile(path, c.text);
         const ModelLoadResult result = ReadObjFile(path, testmeshes::AtQuality(0));
-        EXPECT_EQ(result.error, kNoGeometry);
+        EXPECT_EQ(result.outcome.error(), kNoGeometry);
         EXPECT_TRUE(result.meshes.empty());
         EXPECT_TRUE(result.shape.IsNull());
     }
@@ -103,11 +103,11 @@ TEST(ObjReader, FailuresCarryTheirMessages) {
         const std::string path = dir.File("model.obj");
         testsupport::WriteTextFile(path, c.text);
         const ModelLoadResult result = ReadObjFile(path, testmeshes::AtQuality(0));
-        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(result.outcome.error(), c.error);
         EXPECT_TRUE(result.meshes.empty());
     }
-    EXPECT_EQ(ReadObjFile(dir.File("absent.obj"), testmeshes::AtQuality(0)).error, "OBJ: cannot open file.");
-    EXPECT_EQ(ReadObjFile(dir.Path().string(), testmeshes::AtQuality(0)).error, "OBJ: cannot open file.");
+    EXPECT_EQ(ReadObjFile(dir.File("absent.obj"), testmeshes::AtQuality(0)).outcome.error(), "OBJ: cannot open file.");
+    EXPECT_EQ(ReadObjFile(dir.Path().string(), testmeshes::AtQuality(0)).outcome.error(), "OBJ: cannot open file.");
 }
 
 TEST(ObjReader, VerticesAreNotWeldedAndWidenTheBounds) {
@@ -115,7 +115,7 @@ TEST(ObjReader, VerticesAreNotWeldedAndWidenTheBounds) {
     const std::string path = dir.File("tri.obj");
     testsupport::WriteTextFile(path, "v -1 2 3\nv -1 2 3\nv 4 -5 6\nv 0 0 -7\nf 1 3 4\nf 2 3 4\n");
     const ModelLoadResult result = ReadObjFile(path, testmeshes::AtQuality(0));
-    ASSERT_EQ(result.error, "");
+    ASSERT_EQ(result.outcome.error(), "");
     const MeshData& mesh = result.meshes[0];
     EXPECT_EQ(mesh.positions.size(), 12u);
     EXPECT_EQ(mesh.indices, (std::vector<std::uint32_t>{0, 2, 3, 1, 2, 3}));

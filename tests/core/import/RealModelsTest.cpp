@@ -59,7 +59,7 @@ TEST(RealModels, ClosedMeshesSewIntoSolids) {
     // Small enough to sew at full resolution.
     REQUIRE_MODEL(path, "angle_block.STL");
     const ModelLoadResult result = LoadModelFile(path, testmeshes::AtQuality(0));
-    ASSERT_EQ(result.error, "");
+    ASSERT_EQ(result.outcome.error(), "");
     EXPECT_EQ(result.meshes[0].indices.size(), 3u * 704);
     EXPECT_TRUE(result.isClosed);
     EXPECT_GT(Volume(result.shape), 0.0);
@@ -71,7 +71,7 @@ TEST(RealModels, MeshesSimplifiedToDraftStillLoad) {
         SCOPED_TRACE(file);
         REQUIRE_MODEL(path, file);
         const ModelLoadResult result = LoadModelFile(path, testmeshes::AtQuality(1));
-        ASSERT_EQ(result.error, "");
+        ASSERT_EQ(result.outcome.error(), "");
         ASSERT_EQ(result.meshes.size(), 1u);
         const std::size_t triangles = result.meshes[0].indices.size() / 3;
         EXPECT_GT(triangles, 1000u);
@@ -95,7 +95,7 @@ TEST(RealModels, StepPartsAreClosedWithPositiveVolumeInMillimetres) {
         SCOPED_TRACE(c.file);
         REQUIRE_MODEL(path, c.file);
         const ModelLoadResult result = LoadModelFile(path, testmeshes::AtQuality(0));
-        ASSERT_EQ(result.error, "");
+        ASSERT_EQ(result.outcome.error(), "");
         ASSERT_EQ(result.meshes.size(), 1u);
         EXPECT_TRUE(result.hasShape);
         EXPECT_TRUE(result.isClosed);
@@ -127,7 +127,7 @@ TEST(RealModels, StepBoxLabelledOpenShellIsWatertight) {
     // of 20 mm cube volume, so the part counts as closed.
     REQUIRE_MODEL(path, "bug25169_box-openshell.stp");
     const ModelLoadResult result = LoadModelFile(path, testmeshes::AtQuality(0));
-    ASSERT_EQ(result.error, "");
+    ASSERT_EQ(result.outcome.error(), "");
     EXPECT_TRUE(result.hasShape);
     EXPECT_EQ(result.shape.ShapeType(), TopAbs_SOLID);
     EXPECT_TRUE(result.isClosed);
@@ -149,7 +149,7 @@ TEST(RealModels, OpenAndNearlyClosedMeshesLoadQuicklyAtFullResolution) {
         const std::clock_t start = std::clock();
         const ModelLoadResult result = LoadModelFile(path, testmeshes::AtQuality(0));
         const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-        ASSERT_EQ(result.error, "");
+        ASSERT_EQ(result.outcome.error(), "");
         EXPECT_TRUE(result.hasShape);
         EXPECT_EQ(result.isClosed, c.closed);
         EXPECT_LT(seconds, testsupport::TimeBudget(20.0));
@@ -173,7 +173,7 @@ TEST(RealModels, SimplifiedOpenMeshGetsNoNonManifoldEdgeAndLoadsQuickly) {
         const std::clock_t start = std::clock();
         const ModelLoadResult result = LoadModelFile(path, testmeshes::AtQuality(c.quality));
         const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-        ASSERT_EQ(result.error, "");
+        ASSERT_EQ(result.outcome.error(), "");
         const std::vector<std::uint32_t>& indices = result.meshes[0].indices;
         EXPECT_EQ(CountNonManifoldEdges(indices), 0u);
         EXPECT_GE(indices.size() / 3 * 5, c.target * 4);
@@ -190,7 +190,7 @@ TEST(RealModels, SimplifiedOpenMeshGetsNoNonManifoldEdgeAndLoadsQuickly) {
 TEST(RealModels, ConcavePolygonsCloseWithTheirWholeVolume) {
     REQUIRE_MODEL(path, "wallhole.obj");
     const ModelLoadResult result = LoadModelFile(path, testmeshes::AtQuality(0));
-    ASSERT_EQ(result.error, "");
+    ASSERT_EQ(result.outcome.error(), "");
     EXPECT_EQ(result.meshes[0].indices.size(), 3u * 66);
     EXPECT_TRUE(result.isClosed);
     EXPECT_NEAR(Volume(result.shape), 3200.0 / 3.0, 1e-3);

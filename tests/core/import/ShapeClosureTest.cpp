@@ -47,13 +47,13 @@ TEST(ShapeClosure, NamesWhatKeepsAShapeOpen) {
         {"mesh box with a triangle missing", Sewn(openBox), "its surface has openings"},
         {"box and a loose face", withLooseFace, "it holds faces outside its solids"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ClosureProblem(c.shape), c.problem) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(ClosureProblem(c.shape).error(), c.problem) << c.name;
 }
 
 TEST(ShapeClosure, SolidWithAnEdgeOfFourFacesIsClosed) {
     REQUIRE_MODEL(path, "gehause_rohteil.stp");
     const ModelLoadResult result = LoadModelFile(path, testmeshes::AtQuality(0));
-    ASSERT_EQ(result.error, "");
+    ASSERT_EQ(result.outcome.error(), "");
     EXPECT_TRUE(result.isClosed);
-    EXPECT_EQ(ClosureProblem(result.shape), "");
+    EXPECT_EQ(ClosureProblem(result.shape).error(), "");
 }

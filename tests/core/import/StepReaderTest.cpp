@@ -36,7 +36,7 @@ TEST(StepReader, OpenShellIsNotClosed) {
     WriteStep(sewing.SewedShape(), path);
 
     const ModelLoadResult result = ReadStepFile(path, ImportOptions{});
-    ASSERT_EQ(result.error, "");
+    ASSERT_EQ(result.outcome.error(), "");
     EXPECT_TRUE(result.hasShape);
     EXPECT_FALSE(result.isClosed) << "shape type " << result.shape.ShapeType();
     ASSERT_EQ(result.meshes.size(), 1u);
@@ -54,7 +54,7 @@ TEST(StepReader, TwoSolidsComeAsOneClosedCompoundAndOneMesh) {
     WriteStep(both, path);
 
     const ModelLoadResult result = ReadStepFile(path, ImportOptions{});
-    ASSERT_EQ(result.error, "");
+    ASSERT_EQ(result.outcome.error(), "");
     EXPECT_EQ(result.shape.ShapeType(), TopAbs_COMPOUND);
     EXPECT_TRUE(result.isClosed);
     ASSERT_EQ(result.meshes.size(), 1u);
@@ -86,7 +86,7 @@ TEST(StepReader, FailuresCarryTheirMessages) {
     };
     for (const auto& c : cases) {
         const ModelLoadResult result = ReadStepFile(c.path, ImportOptions{});
-        EXPECT_EQ(result.error, c.error) << c.path;
+        EXPECT_EQ(result.outcome.error(), c.error) << c.path;
         EXPECT_TRUE(result.meshes.empty());
         EXPECT_TRUE(result.shape.IsNull());
     }
@@ -100,7 +100,7 @@ TEST(StepReader, TrianglesWindOutwardsOnReversedFaces) {
     WriteStep(BRepPrimAPI_MakeBox(gp_Pnt(-5, -10, -15), 10, 20, 30).Shape(), path);
 
     const ModelLoadResult result = LoadModelFile(path, testmeshes::AtQuality(0));
-    ASSERT_TRUE(result.error.empty()) << result.error;
+    ASSERT_TRUE(result.outcome.ok()) << result.outcome.error();
     const MeshData& mesh = result.meshes.at(0);
     ASSERT_EQ(mesh.indices.size(), 36u);
     for (std::size_t t = 0; t < mesh.indices.size(); t += 3) {
@@ -133,12 +133,12 @@ TEST(StepReader, NonFiniteCoordinatesAreRefusedBeforeTheTransfer) {
         const std::string path = dir.File(std::string("screw_") + (number[0] == 'N' ? "nan" : "inf") + ".step");
         testsupport::WriteTextFile(path, damaged);
         const ModelLoadResult result = ReadStepFile(path, ImportOptions{});
-        EXPECT_EQ(result.error,
+        EXPECT_EQ(result.outcome.error(),
                   "STEP file contains coordinates that are not finite numbers (NaN or out of range); it cannot be "
                   "meshed.");
         EXPECT_TRUE(result.meshes.empty());
         EXPECT_FALSE(result.hasShape);
     }
     // The untouched file still loads.
-    EXPECT_EQ(ReadStepFile(source, ImportOptions{}).error, "");
+    EXPECT_EQ(ReadStepFile(source, ImportOptions{}).outcome.error(), "");
 }

@@ -85,7 +85,7 @@ TEST(StepScan, FiguresOutOfProportionAreRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(StepFiguresProblem(c.figures), c.problem);
+        EXPECT_EQ(StepFiguresProblem(c.figures).error(), c.problem);
     }
 }
 
@@ -129,7 +129,7 @@ TEST(StepScan, DamagedFilesAreRefusedBeforeTheKernelReadsThem) {
         }
         const auto start = std::chrono::steady_clock::now();
         const ModelLoadResult result = ReadStepFile(path, ImportOptions{});
-        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(result.outcome.error(), c.error);
         EXPECT_EQ(result.hasShape, c.error.empty());
         EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
     }

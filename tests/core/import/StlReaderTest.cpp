@@ -81,7 +81,7 @@ TEST(StlReader, FormatIsChosenBySizeAlone) {
         EXPECT_EQ(mesh.positions.size(), 3 * c.vertices);
         EXPECT_EQ(mesh.indices.size(), 3 * c.triangles);
         const ModelLoadResult result = ReadStlFile(path, testmeshes::AtQuality(0));
-        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(result.outcome.error(), c.error);
         EXPECT_EQ(result.meshes.size(), c.error.empty() ? 1u : 0u);
         EXPECT_EQ(result.hasShape, c.error.empty());
     }
@@ -91,7 +91,7 @@ TEST(StlReader, MissingFileAndFolderCannotBeOpened) {
     testsupport::TempDir dir;
     for (const std::string& path : {dir.File("absent.stl"), dir.Path().string()}) {
         const ModelLoadResult result = ReadStlFile(path, testmeshes::AtQuality(0));
-        EXPECT_EQ(result.error, "STL: cannot open file.") << path;
+        EXPECT_EQ(result.outcome.error(), "STL: cannot open file.") << path;
         EXPECT_TRUE(result.meshes.empty());
         EXPECT_TRUE(result.shape.IsNull());
     }
@@ -102,7 +102,7 @@ TEST(StlReader, AsciiCubeWeldsToEightCornersAndSewsIntoASolid) {
     const std::string path = dir.File("cube.stl");
     testsupport::WriteTextFile(path, testmeshes::AsciiStl(Box(-5, 0, 2, 5, 4, 12)));
     const ModelLoadResult result = ReadStlFile(path, testmeshes::AtQuality(0));
-    ASSERT_EQ(result.error, "");
+    ASSERT_EQ(result.outcome.error(), "");
     ASSERT_EQ(result.meshes.size(), 1u);
     const MeshData& mesh = result.meshes[0];
     EXPECT_EQ(mesh.positions.size(), 24u);
@@ -283,7 +283,7 @@ TEST(StlReader, QualityOffKeepsEveryTriangleAndDraftKeepsSmallMeshes) {
     WriteBytes(path, BinaryStl(sphere));
     for (int quality : {0, 1}) {
         const ModelLoadResult result = ReadStlFile(path, testmeshes::AtQuality(quality));
-        ASSERT_EQ(result.error, "");
+        ASSERT_EQ(result.outcome.error(), "");
         EXPECT_EQ(result.meshes[0].indices.size(), sphere.indices.size()) << quality;
         EXPECT_EQ(result.meshes[0].positions, sphere.positions) << quality;
         EXPECT_TRUE(result.isClosed) << quality;

@@ -94,7 +94,7 @@ TEST(TextMeshStream, HostileFilesEndWithinSecondsWithTheFormatsMessage) {
             const auto start = std::chrono::steady_clock::now();
             const ModelLoadResult result = LoadModelFile(path, testmeshes::AtQuality(0));
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            EXPECT_EQ(result.error, std::string(extension) == ".stl" ? kNoTriangles : kNoGeometry);
+            EXPECT_EQ(result.outcome.error(), std::string(extension) == ".stl" ? kNoTriangles : kNoGeometry);
             EXPECT_TRUE(result.meshes.empty());
             EXPECT_LT(seconds, 3.0);
             std::remove(path.c_str());

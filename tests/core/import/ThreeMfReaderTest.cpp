@@ -123,7 +123,7 @@ TEST(ThreeMfReader, LoadsAClosedSolidInTheFileUnitWhateverTheMeshUnit) {
     options.quality = MeshImportQuality::Off;
     options.meshUnit = MeshUnit::Metres;  // STL and OBJ only: a 3MF file names its own unit
     const ModelLoadResult result = LoadModelFile(path, options);
-    ASSERT_EQ(result.error, "");
+    ASSERT_EQ(result.outcome.error(), "");
     EXPECT_TRUE(result.hasShape);
     EXPECT_TRUE(result.isClosed);
     ASSERT_EQ(result.meshes.size(), 1u);
@@ -150,7 +150,7 @@ TEST(ThreeMfReader, RefusesFilesItCannotUse) {
         EXPECT_EQ(ParseThreeMfFile(c.path, mesh).error().rfind(c.start, 0), 0u);
         EXPECT_TRUE(mesh.positions.empty());
         const ModelLoadResult loaded = LoadModelFile(c.path, ImportOptions{});
-        EXPECT_EQ(loaded.error.rfind(c.start, 0), 0u) << loaded.error;
+        EXPECT_EQ(loaded.outcome.error().rfind(c.start, 0), 0u) << loaded.outcome.error();
         EXPECT_FALSE(loaded.hasShape);
     }
 }

@@ -116,7 +116,7 @@ TEST(Arrange, SpreadsPartsOverTheBlockClearOfEachOtherAndTheSprue) {
         }
         MouldParameters p;
         const ArrangeResult r = ArrangeParts(d, p);
-        EXPECT_TRUE(r.error.empty()) << r.error;
+        EXPECT_TRUE(r.outcome.ok()) << r.outcome.error();
         EXPECT_TRUE(r.notFitted.empty());
         ASSERT_EQ(r.placed.size(), static_cast<size_t>(c.parts));
         EXPECT_EQ(r.status, "Arranged " + std::to_string(c.parts) + " parts");
@@ -138,7 +138,7 @@ TEST(Arrange, PlacesWhatFitsAndReportsTheRest) {
     }
     MouldParameters p;
     const ArrangeResult r = ArrangeParts(d, p);
-    EXPECT_TRUE(r.error.empty());
+    EXPECT_TRUE(r.outcome.ok());
     EXPECT_EQ(r.placed.size(), 4u);
     EXPECT_EQ(r.notFitted.size(), 1u);
     EXPECT_EQ(r.status, "Arranged 4 of 5 parts; 1 does not fit on the block");
@@ -164,10 +164,10 @@ TEST(Arrange, PlacesWhatFitsAndReportsTheRest) {
 
     // Nothing to arrange on, or nothing to arrange: a message, no change.
     SceneDocument none = Block();
-    EXPECT_EQ(ArrangeParts(none, p).error, "There are no parts to arrange");
+    EXPECT_EQ(ArrangeParts(none, p).outcome.error(), "There are no parts to arrange");
     SceneDocument noBlock;
     noBlock.models.push_back(BoxPart(0, 0, 0, 10, 10, 10));
-    EXPECT_EQ(ArrangeParts(noBlock, p).error, "The mould block does not reach the parting plane");
+    EXPECT_EQ(ArrangeParts(noBlock, p).outcome.error(), "The mould block does not reach the parting plane");
     EXPECT_EQ(noBlock.models[0].placement.posX, 0.0f);
 }
 
@@ -216,7 +216,7 @@ TEST(AutoFeed, RunnersAndGatesTowardsPartsOnEachSideOfTheSprue) {
     ASSERT_FLOAT_EQ(AutoGateLength(p), 8.0f);
 
     const AutoFeedResult r = AutoFeed(d, p);
-    EXPECT_TRUE(r.error.empty()) << r.error;
+    EXPECT_TRUE(r.outcome.ok()) << r.outcome.error();
     EXPECT_EQ(r.status, "Placed 1 sprue, 2 runners, 2 gates; skipped 1 part with no parting outline");
     EXPECT_EQ(r.skipped, std::vector<int>{2});
     const FeatureSet& f = d.features;
@@ -268,7 +268,7 @@ TEST(AutoFeed, RunnersAndGatesTowardsPartsOnEachSideOfTheSprue) {
 
     SceneDocument noPoints;
     noPoints.models.push_back(BoxPart(20, -5, -10, 40, 5, 10));
-    EXPECT_EQ(AutoFeed(noPoints, p).error, "The fixture has no injection point");
+    EXPECT_EQ(AutoFeed(noPoints, p).outcome.error(), "The fixture has no injection point");
     EXPECT_FALSE(noPoints.features.sprue.hasSprue);
 }
 
@@ -411,7 +411,7 @@ TEST(AutoLayout, GearExampleArrangedFedAndEjected) {
     const std::filesystem::path path = std::filesystem::path(TESSAVY_BIN_DIR) / "examples" / "gear_blank.stl";
     if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is missing; build the tessavy_examples target";
     const ModelLoadResult loaded = LoadModelFile(path.string(), ImportOptions{});
-    ASSERT_TRUE(loaded.error.empty()) << loaded.error;
+    ASSERT_TRUE(loaded.outcome.ok()) << loaded.outcome.error();
     ASSERT_EQ(loaded.meshes.size(), 1u);
     SceneDocument d = Block();
     ModelObject gear;

@@ -57,7 +57,7 @@ TEST(AutoTools, EachRunAddsOnlyTheKindsItNamesAsOneStepOfItsName) {
         Document document;
         document.Reset(BlocksWithPart());
         const AutoToolOutcome outcome = RunAsStep(document, tool);
-        EXPECT_TRUE(outcome.error.empty()) << outcome.error;
+        EXPECT_TRUE(outcome.outcome.ok()) << outcome.outcome.error();
         ASSERT_TRUE(outcome.placed) << outcome.status;
         EXPECT_EQ(document.UndoDepth(), 1u);
         EXPECT_EQ(document.UndoName(), tool.name);
@@ -104,10 +104,10 @@ TEST(AutoTools, ARunThatPlacesNothingIsNoStepAndSaysWhy) {
         EXPECT_TRUE(document.Scene().features.Empty());
         EXPECT_FALSE(outcome.status.empty());
         if (c.error) {
-            EXPECT_EQ(outcome.error, c.error);
+            EXPECT_EQ(outcome.outcome.error(), c.error);
         } else {
-            EXPECT_FALSE(outcome.error.empty()) << "a refusal";
-            EXPECT_EQ(outcome.status, outcome.error);
+            EXPECT_FALSE(outcome.outcome.ok()) << "a refusal";
+            EXPECT_EQ(outcome.status, outcome.outcome.error());
         }
         if (c.status) EXPECT_EQ(outcome.status, c.status);
     }

@@ -61,7 +61,7 @@ std::function<DraftResult(float)> AsStepPart(const TopoDS_Shape& shape, const st
     writer.Transfer(shape, STEPControl_AsIs);
     EXPECT_EQ(writer.Write(path.c_str()), IFSelect_RetDone);
     ImportedModel model = BuildImportedModel(path, ImportOptions{});
-    EXPECT_EQ(model.error, "");
+    EXPECT_EQ(model.outcome.error(), "");
     model.object.placement = placement;
     return [object = model.object](float required) { return AnalysePartDraft(object, required); };
 }
@@ -160,7 +160,7 @@ TEST(DraftBands, RealPartFiguresDoNotDependOnTheTriangles) {
     if (path.empty())
         GTEST_SKIP() << "angle_block.STL is not in the shared models folder (" << testsupport::ModelsDir() << ")";
     const ImportedModel model = BuildImportedModel(path, ImportOptions{MeshImportQuality::Off});
-    ASSERT_EQ(model.error, "");
+    ASSERT_EQ(model.outcome.error(), "");
     std::vector<float> positions;
     std::vector<std::uint32_t> indices;
     WorldMesh(model.object, positions, indices);

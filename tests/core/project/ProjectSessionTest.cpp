@@ -232,7 +232,7 @@ TEST(ProjectSession, OpenLoadsThroughTheGivenLoaderAndReportsEachPlacedModel) {
             ImportedModel model = BuildImportedModel(path, options);
             if (!half && *c.partError) {
                 model = ImportedModel{};
-                model.error = c.partError;
+                model.outcome = Error{c.partError};
             }
             return model;
         };

@@ -116,7 +116,7 @@ TEST(TextFileForms, EveryReaderReadsEveryFormAlike) {
         {"STEP", "box.step", step,
          [&options](const std::string& path) {
              const ModelLoadResult result = ReadStepFile(path, options);
-             if (!result.error.empty()) return result.error;
+             if (!result.outcome.ok()) return result.outcome.error();
              return std::to_string(result.meshes.at(0).indices.size()) + (result.isClosed ? " closed" : " open");
          }},
     };

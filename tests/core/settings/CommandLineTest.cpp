@@ -26,7 +26,8 @@ TEST(CommandLine, FilesAreClassifiedByTheirExtension) {
 }
 
 TEST(CommandLine, OptionsAreParsedAndUnknownOnesRefused) {
-    using Action = CommandLineRequest::Action;
+    // What the command line comes to: one of the request's actions, or refused.
+    enum class Action { Run, Help, Version, Error };
     const struct {
         std::vector<const char*> args;
         Action action;
@@ -52,15 +53,21 @@ TEST(CommandLine, OptionsAreParsedAndUnknownOnesRefused) {
     for (const auto& c : cases) {
         std::vector<const char*> argv{"tessavy"};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
-        const CommandLineRequest request = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+        const Result<CommandLineRequest> parsed = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
         std::string label;
         for (const char* a : c.args) label += std::string("[") + a + "]";
-        EXPECT_EQ(request.action, c.action) << label;
-        EXPECT_EQ(request.file, c.file) << label;
-        EXPECT_NE(request.error.find(c.errorPart), std::string::npos) << label << ": " << request.error;
-        if (c.action != Action::Error) {
-            EXPECT_TRUE(request.error.empty()) << label;
+        EXPECT_NE(parsed.error().find(c.errorPart), std::string::npos) << label << ": " << parsed.error();
+        if (c.action == Action::Error) {
+            EXPECT_FALSE(parsed.ok()) << label;
+            continue;
         }
+        ASSERT_TRUE(parsed.ok()) << label << ": " << parsed.error();
+        EXPECT_TRUE(parsed.error().empty()) << label;
+        const Action action = parsed->action == CommandLineRequest::Action::Help      ? Action::Help
+                              : parsed->action == CommandLineRequest::Action::Version ? Action::Version
+                                                                                      : Action::Run;
+        EXPECT_EQ(action, c.action) << label;
+        EXPECT_EQ(parsed->file, c.file) << label;
     }
 }
 

@@ -90,10 +90,10 @@ TEST(FieldNumbers, CardsAndDialogsReadEveryTextTheSameWay) {
         EXPECT_FLOAT_EQ(settings.length, isNumber ? value : 100.0f);
 
         // The fixture editor's fields.
-        double fixtureValue = -1.0;
-        EXPECT_EQ(ParseFieldNumber(text, fixtureValue), isNumber);
-        if (isNumber) {
-            EXPECT_DOUBLE_EQ(fixtureValue, *c.number);
+        const std::optional<double> fixtureValue = ParseFieldDouble(text);
+        EXPECT_EQ(fixtureValue.has_value(), isNumber);
+        if (isNumber && fixtureValue) {
+            EXPECT_DOUBLE_EQ(*fixtureValue, *c.number);
         }
         EXPECT_EQ(ConvertLengthText(text, true).has_value(), isNumber);
     }

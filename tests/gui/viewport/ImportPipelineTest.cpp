@@ -71,7 +71,7 @@ TEST_F(ImportPipelineTest, FailuresShowTheReadersTextAndLeaveTheSceneUnchanged) 
         else
             ImportModel(canvas, c.path);
         ASSERT_EQ(messages.messages.size(), 1u);
-        const std::string expected = LoadModelFile(c.path, 0.05, 0.5).error;
+        const std::string expected = LoadModelFile(c.path, 0.05, 0.5).outcome.error();
         ASSERT_FALSE(expected.empty());
         // The reader's text, naming the file.
         EXPECT_EQ(messages.messages[0].text, expected + "\n\nFile: " + c.path);
