@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "CliCommon.h"
 #include "CliText.h"
@@ -99,21 +100,44 @@ std::optional<int> Generate(ProjectSession& session, bool sequential, Generation
     return std::nullopt;
 }
 
-// Writes one half's files (STEP, and STL or 3MF when asked) and prints its lines; false when one
-// of them failed.
-bool WriteHalf(const ModelObject& half, int slot, const ExportTargets& targets, const GenerateArguments& a,
-               double seconds) {
+// The halves' solids by slot, both STEP files written at once; what each write gave by slot.
+struct StepHalves {
+    TopoDS_Shape solids[2];
+    Status written[2];
+};
+
+StepHalves WriteStepHalves(const SceneDocument& document, const ExportTargets& targets) {
+    StepHalves halves;
+    std::vector<StepFile> stepFiles;
+    std::vector<int> stepSlots;
+    for (int slot : {kHalfA, kHalfB}) {
+        const int index = HalfIndexInSlot(document.halves, slot);
+        if (index < 0) continue;
+        bool readFailed = false;  // a half that cannot be read gives no solid, said by WriteHalf
+        halves.solids[slot] = ExportSolidOf(document.halves[static_cast<size_t>(index)], readFailed);
+        if (halves.solids[slot].IsNull()) continue;
+        stepFiles.push_back({halves.solids[slot], slot == kHalfA ? targets.pathA : targets.pathB});
+        stepSlots.push_back(slot);
+    }
+    const std::vector<Status> stepWritten = WriteStepFilesAtOnce(stepFiles);
+    for (size_t k = 0; k < stepSlots.size(); ++k) halves.written[stepSlots[k]] = stepWritten[k];
+    return halves;
+}
+
+// Prints one half's lines with what its STEP write gave, and writes its STL or 3MF file when
+// asked; false when one of them failed.
+bool WriteHalf(const ModelObject& half, int slot, const StepHalves& step, const ExportTargets& targets,
+               const GenerateArguments& a, double seconds) {
     const std::string& path = slot == kHalfA ? targets.pathA : targets.pathB;
     bool failed = false;
     std::printf("\n");
     PrintLine("half", HalfSlotName(slot));
     PrintLine("path", path);
-    bool readFailed = false;
-    const TopoDS_Shape solid = ExportSolidOf(half, readFailed);
+    const TopoDS_Shape& solid = step.solids[slot];
     if (solid.IsNull()) {
         PrintLine("warning", "Failed to re-read: " + half.path);
         failed = true;
-    } else if (const Status written = WriteStepFileReason(solid, path); !written.ok()) {
+    } else if (const Status& written = step.written[slot]; !written.ok()) {
         PrintLine("warning", "Failed to write: " + path + WriteFailureDetail(path, written.error()));
         failed = true;
     } else {
@@ -160,6 +184,8 @@ int RunGenerateCommand(int argc, char** argv) {
 
     const SceneDocument& document = session.Scene();
     const ExportTargets targets = ExportTargetsFor(a.base);
+    // Both STEP halves are written at once; what each gave is printed in its place below.
+    const StepHalves step = WriteStepHalves(document, targets);
     for (int slot : {kHalfA, kHalfB}) {
         const int index = HalfIndexInSlot(document.halves, slot);
         if (index < 0) {
@@ -169,7 +195,7 @@ int RunGenerateCommand(int argc, char** argv) {
             continue;
         }
         const size_t i = static_cast<size_t>(index);
-        if (!WriteHalf(document.halves[i], slot, targets, a, outcome.halves[i].seconds)) failed = true;
+        if (!WriteHalf(document.halves[i], slot, step, targets, a, outcome.halves[i].seconds)) failed = true;
     }
     if (failed) {
         std::printf("\n");

@@ -158,7 +158,6 @@ MainFrame::~MainFrame() {
     EndAutosave();
     documentListening.Reset();
     delete autosaveTimer;
-    EndFirstFrameWatch();
     delete completeLeftPanelTimer;
     // The drop target and the scene callback point back at this window.
     if (viewport) {
@@ -167,6 +166,7 @@ MainFrame::~MainFrame() {
         viewport->onInjectionPointChosen = nullptr;
         viewport->onModeChanged = nullptr;
         viewport->onPointerOnPlane = nullptr;
+        viewport->onFrameDrawn = nullptr;
     }
 }
 
