@@ -209,8 +209,8 @@ void ExportHalvesWith(const SceneDocument& document, const std::string& pathA, c
             failed = true;
         };
         if (!half.hasResult) {
-            if (const std::string problem = PlacementProblem(SolidPlacement(half)); !problem.empty()) {
-                refuse(problem);
+            if (const Status problem = PlacementProblem(SolidPlacement(half)); !problem.ok()) {
+                refuse(problem.error());
                 continue;
             }
         }
@@ -222,8 +222,8 @@ void ExportHalvesWith(const SceneDocument& document, const std::string& pathA, c
             continue;
         }
         if (solid.IsNull()) continue;
-        if (const std::string problem = ShapeProblem(solid); !problem.empty()) {
-            refuse(problem);
+        if (const Status problem = ShapeProblem(solid); !problem.ok()) {
+            refuse(problem.error());
             continue;
         }
         if (Cancelled(progress)) break;
