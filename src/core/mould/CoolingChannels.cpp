@@ -423,7 +423,7 @@ std::vector<MeshData> BuildChannelMeshes(const SceneDocument& document, const Mo
             b = {static_cast<float>(exit.X()), static_cast<float>(exit.Y()), static_cast<float>(exit.Z())};
         }
         meshes.push_back(ChannelProblem(channel).ok() ? BuildFrustumMesh(a, b, parameters.channelDiameter / 2.0f, 0.0f)
-                                                         : MeshData{});
+                                                      : MeshData{});
     }
     return meshes;
 }

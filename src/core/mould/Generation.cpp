@@ -1321,9 +1321,9 @@ std::vector<char> RefuseKeys(const SceneDocument& document, const MouldParameter
         const Status why = KeyPlacementProblem(keys[i], size, outline, backFaceY, everyPartPlaced ? parts : noParts);
         if (why.ok()) continue;
         refused[i] = 1;
-        messages.FailAbout(
-            FailedItemKind::Key, i,
-            "Key " + std::to_string(i + 1) + " was not made: " + why.error() + ". Move it, or delete it, and generate again.");
+        messages.FailAbout(FailedItemKind::Key, i,
+                           "Key " + std::to_string(i + 1) + " was not made: " + why.error() +
+                               ". Move it, or delete it, and generate again.");
     }
     return refused;
 }

@@ -53,8 +53,8 @@ Status KeyDimensionsProblem(const KeyDimensions& d) {
     // The tip must keep some width: 0.1 mm, as thin as a printed or cast peg can still stand.
     if (KeyBody(d).tipRadius < 0.05)
         return Error{"it is too tall for its diameter: the 10 degree draft closes its tip before its height (at most " +
-               std::to_string(static_cast<int>(std::floor((d.diameter / 2.0 - 0.05) / DraftTan()))) +
-               " mm high for this diameter)"};
+                     std::to_string(static_cast<int>(std::floor((d.diameter / 2.0 - 0.05) / DraftTan()))) +
+                     " mm high for this diameter)"};
     return {};
 }
 
@@ -107,7 +107,9 @@ Status KeyPlacementProblem(const RegistrationKey& key, const KeyDimensions& dime
             meets = distance.IsDone() && (distance.InnerSolution() || distance.Value() <= kTouching);
         } catch (const Standard_Failure&) {
         }
-        if (meets) return Error{"it meets the cavity of object " + std::to_string(k + 1) + ", so it would stand in the moulded part"};
+        if (meets)
+            return Error{"it meets the cavity of object " + std::to_string(k + 1) +
+                         ", so it would stand in the moulded part"};
     }
     return {};
 }
