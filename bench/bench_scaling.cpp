@@ -1,7 +1,8 @@
 // How generation grows, each case measured against its peer in the same run (peers take turns,
 // medians of the repeats): 20 against 400 ejector pins, one part against eight, a 50,000-triangle
 // mesh sphere through the whole generation against one plain kernel cut of the same solid from
-// half B, and the default run on one core against several.
+// half B, and the default run on one core against several (each peer a process started on its
+// cores; its figure the median of three runs after one untimed).
 // With --spheres, the sphere alone at 10,000, 25,000 and 50,000 triangles: the whole generation on
 // the default path (direct cavities) against the plain cut, and the growth in triangles
 // (--with-kernel adds the default path with every part cut by the kernel, which is slow).
@@ -141,7 +142,7 @@ void Report(const char* what, const char* peerA, double a, const char* peerB, do
 int main(int argc, char** argv) {
     const std::string bin = argc > 1 ? argv[1] : ".";
     int repeats = 3, cores = 5, onlySize = 0;
-    bool sphere = true, onlyCores = false, spheres = false, withKernel = false, featureCuts = false;
+    bool sphere = true, onlyCores = false, spheres = false, withKernel = false, featureCuts = false, gearChild = false;
     for (int i = 2; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--repeats") && i + 1 < argc) repeats = std::max(1, std::atoi(argv[++i]));
         if (!std::strcmp(argv[i], "--cores") && i + 1 < argc) cores = std::max(1, std::atoi(argv[++i]));
@@ -150,13 +151,14 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--spheres")) spheres = true;
         if (!std::strcmp(argv[i], "--feature-cuts")) featureCuts = true;
         if (!std::strcmp(argv[i], "--size") && i + 1 < argc) onlySize = std::atoi(argv[++i]);
-        if (!std::strcmp(argv[i], "--only-cores")) {
+        if (!std::strcmp(argv[i], "--only-cores") || !std::strcmp(argv[i], "--gear-child")) {
+            gearChild = !std::strcmp(argv[i], "--gear-child");
             onlyCores = true;
             sphere = false;
         }
     }
     Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
-    Pin(cores);
+    if (!gearChild) Pin(cores);
     SceneDocument base;
     if (!bench::LoadBundledHalves(bin, base)) return 1;
 
@@ -193,20 +195,30 @@ int main(int argc, char** argv) {
         Report("parts, 1 against 8:", "1", t1, "8", t8, "target at most 9");
     }
 
-    // The default run of the gear scene pinned to one core against `cores` cores.
-    if (!spheres && !featureCuts) {
+    // The default run of the gear scene pinned to one core against `cores` cores. Each peer runs in
+    // a process of its own started on its cores: a thread keeps the cores it was started on, so
+    // pinning this process between runs would leave the kernel's pool threads on all of them.
+    if (gearChild) {
         SceneDocument doc = parts(8);
         AddFeed(doc);
-        const auto [single, several] = Alternate(
-            repeats,
-            [&] {
-                Pin(1);
-                return Generate(doc);
-            },
-            [&] {
-                Pin(cores);
-                return Generate(doc);
-            });
+        Generate(doc);  // the kernel's first-use set-up is not timed
+        std::vector<double> times;
+        for (int r = 0; r < 3; ++r) times.push_back(Generate(doc));
+        std::printf("%.6f\n", Median(times));
+        return 0;
+    }
+    if (!spheres && !featureCuts) {
+        const auto run = [&](int n) {
+            Pin(n);
+            const std::string command = "'" + std::string(argv[0]) + "' '" + bin + "' --gear-child";
+            double seconds = -1.0;
+            if (FILE* child = popen(command.c_str(), "r")) {
+                if (std::fscanf(child, "%lf", &seconds) != 1) seconds = -1.0;
+                pclose(child);
+            }
+            return seconds;
+        };
+        const auto [single, several] = Alternate(repeats, [&] { return run(1); }, [&] { return run(cores); });
         Pin(cores);
         Report("eight parts with feed, cores:", "1 core", single, (std::to_string(cores) + " cores").c_str(),
                several, "target at most 0.33");

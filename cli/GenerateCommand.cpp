@@ -98,6 +98,23 @@ int RunGenerateCommand(int argc, char** argv) {
 
     const ExportTargets targets = ExportTargetsFor(base);
     const std::string paths[2] = {targets.pathA, targets.pathB};
+    // Both STEP halves are written at once; what each gave is printed in its place below.
+    TopoDS_Shape solids[2];
+    std::vector<StepFile> stepFiles;
+    std::vector<int> stepSlots;
+    for (int slot : {kHalfA, kHalfB}) {
+        const int index = HalfIndexInSlot(document.halves, slot);
+        if (index < 0) continue;
+        bool readFailed = false;  // a half that cannot be read gives no solid, said below
+        solids[slot] = ExportSolidOf(document.halves[static_cast<size_t>(index)], readFailed);
+        if (solids[slot].IsNull()) continue;
+        stepFiles.push_back({solids[slot], paths[slot]});
+        stepSlots.push_back(slot);
+    }
+    const std::vector<Status> stepWritten = WriteStepFilesAtOnce(stepFiles);
+    Status stepResults[2];
+    for (size_t k = 0; k < stepSlots.size(); ++k) stepResults[stepSlots[k]] = stepWritten[k];
+
     for (int slot : {kHalfA, kHalfB}) {
         const int index = HalfIndexInSlot(document.halves, slot);
         if (index < 0) {
@@ -111,12 +128,11 @@ int RunGenerateCommand(int argc, char** argv) {
         PrintLine("half", HalfSlotName(slot));
         PrintLine("path", paths[slot]);
         const ModelObject& half = document.halves[i];
-        bool readFailed = false;
-        const TopoDS_Shape solid = ExportSolidOf(half, readFailed);
+        const TopoDS_Shape& solid = solids[slot];
         if (solid.IsNull()) {
             PrintLine("warning", "Failed to re-read: " + half.path);
             failed = true;
-        } else if (const Status written = WriteStepFileReason(solid, paths[slot]); !written.ok()) {
+        } else if (const Status& written = stepResults[slot]; !written.ok()) {
             PrintLine("warning", "Failed to write: " + paths[slot] + WriteFailureDetail(paths[slot], written.error()));
             failed = true;
         } else {

@@ -1,8 +1,11 @@
 #include "mould/Export.h"
 
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <IFSelect_ReturnStatus.hxx>
+#include <STEPControl_Controller.hxx>
 #include <STEPControl_Writer.hxx>
 #include <Standard_Failure.hxx>
+#include <XSControl_WorkSession.hxx>
 
 #include <unistd.h>
 
@@ -10,6 +13,8 @@
 #include <atomic>
 #include <cctype>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "import/KernelGuard.h"
 #include "import/KernelProgress.h"
@@ -99,21 +104,71 @@ std::string OverwriteQuestion(const std::vector<std::string>& existing) {
 }
 
 namespace {
+
+// What the kernel's STEP writing shares in the process, and how two writers run at once:
+// - Its tables (the STEP parameters, protocols and writer libraries, the shape-processing
+//   operators) are made on first use by whichever writer comes first, so two first writers at
+//   once can crash: one writer transfers and writes a small box before any other runs.
+// - The controller the kernel keeps for STEP holds the one shape translator (its product context
+//   and a product counter) that every writer goes through by default, so two writers at once
+//   write wrong files or fail, and each file's product is numbered after the files the process
+//   wrote before it. Each writer gets a controller of its own instead, and writes every file as a
+//   process's first one.
+// - The unit factors of a transfer are one global record, which every writer sets to the same
+//   values (millimetres); a STEP read in another unit at the same time would change them, and no
+//   import runs beside an export.
+STEPControl_Writer& WithOwnController(STEPControl_Writer& writer) {
+    writer.WS()->SetController(new STEPControl_Controller);
+    writer.Model(Standard_True);
+    return writer;
+}
+
+void PrepareStepWriting() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RunGuarded([] {
+            STEPControl_Controller::Init();
+            STEPControl_Writer writer;
+            WithOwnController(writer).Transfer(BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape(), STEPControl_AsIs);
+            return writer.Write("/dev/null") == IFSelect_RetDone;
+        });
+    });
+}
+
 // The transfer is the long part of a STEP write and stops at the kernel's next check once the
 // progress is cancelled; the file is then not written.
 Status WriteStepFileReason(const TopoDS_Shape& shape, const std::string& path, Progress* progress) {
+    PrepareStepWriting();
     // The writer fills a temporary file beside the target; only a complete file replaces it.
     return WriteFileAtomically(path, [&](const std::string& temporary) {
         return RunGuarded([&] {
             STEPControl_Writer writer;
             Handle(KernelProgressIndicator) indicator;
-            writer.Transfer(shape, STEPControl_AsIs, Standard_True, KernelProgressRange(progress, indicator));
+            WithOwnController(writer).Transfer(shape, STEPControl_AsIs, Standard_True,
+                                               KernelProgressRange(progress, indicator));
             if (Cancelled(progress)) return false;
             return writer.Write(temporary.c_str()) == IFSelect_RetDone;
         });
     });
 }
+
+// Runs write(0) ... write(count - 1), each on a thread of its own.
+template <class Write>
+void AllAtOnce(size_t count, Write&& write) {
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < count; ++i) threads.emplace_back([&write, i] { write(i); });
+    if (count > 0) write(0);
+    for (std::thread& thread : threads) thread.join();
+}
+
 }  // namespace
+
+std::vector<Status> WriteStepFilesAtOnce(const std::vector<StepFile>& files, Progress* progress) {
+    std::vector<Status> results(files.size());
+    AllAtOnce(files.size(),
+              [&](size_t i) { results[i] = WriteStepFileReason(files[i].shape, files[i].path, progress); });
+    return results;
+}
 
 Status WriteStepFileReason(const TopoDS_Shape& shape, const std::string& path) {
     return WriteStepFileReason(shape, path, nullptr);
@@ -153,126 +208,142 @@ std::string StagingPath(const std::string& target) {
 
 using HalfWriter = std::function<Status(const TopoDS_Shape&, const std::string&, Progress*)>;
 
+// One half's part in an export: the messages it gave before its write, and the solid to write.
+struct HalfJob {
+    int slot = kHalfA;
+    std::vector<ExportMessage> before;
+    bool failed = false;
+    TopoDS_Shape solid;  // null: nothing to write
+    std::string target, written;  // where it goes, and where the writer puts it (a staging file or the target)
+    Status result;
+};
+
+// What half `slot` will write to `target`, or why it writes nothing.
+HalfJob PlanHalf(const SceneDocument& document, int slot, const std::string& target) {
+    HalfJob job;
+    job.slot = slot;
+    job.target = target;
+    const ModelObject* found = HalfInSlot(document.halves, slot);
+    if (!found) {
+        // A half that did not load is not exported in the other half's name.
+        job.before.push_back({MissingHalfText(slot, target), "Export Failed", MessageSeverity::Warning});
+        job.failed = true;
+        return job;
+    }
+    const ModelObject& half = *found;
+    if (!half.hasResult && half.path.empty() && !half.hasSolid) return job;
+    // Generation's limits hold for the writer too: a placement of 1e100 or a shape reaching that
+    // far keeps the kernel's writer busy for minutes, so it is refused before it is built.
+    auto refuse = [&](const std::string& problem) {
+        job.before.push_back({RefusedText(std::string("Mould Half ") + HalfSlotName(slot) + " was not written to " + target,
+                                          problem),
+                              "Export Failed", MessageSeverity::Error});
+        job.failed = true;
+        return job;
+    };
+    if (!half.hasResult) {
+        if (const Status problem = PlacementProblem(SolidPlacement(half)); !problem.ok())
+            return refuse(problem.error());
+    }
+    bool readFailed = false;
+    const TopoDS_Shape solid = ExportSolidOf(half, readFailed);
+    if (readFailed) {
+        job.before.push_back({"Failed to re-read: " + half.path, "Export Failed", MessageSeverity::Error});
+        job.failed = true;
+        return job;
+    }
+    if (solid.IsNull()) return job;
+    if (const Status problem = ShapeProblem(solid); !problem.ok()) return refuse(problem.error());
+    job.solid = solid;
+    return job;
+}
+
+// `atOnce`: the writer is safe on two threads, and the halves are written at the same time.
 void ExportHalvesWith(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
-                      const HalfWriter& writeHalf, const std::function<void(const ExportMessage&)>& onMessage,
-                      Progress* progress) {
-    // With a progress the messages wait until it is known whether the export was cancelled.
-    std::vector<ExportMessage> held;
+                      const HalfWriter& writeHalf, bool atOnce,
+                      const std::function<void(const ExportMessage&)>& onMessage, Progress* progress) {
+    if (document.halves.empty()) {
+        if (onMessage) onMessage({"No fixtures loaded to export.", "Export Failed", MessageSeverity::Warning});
+        return;
+    }
+    // With a progress the messages wait until it is known whether the export was cancelled, and
+    // each half goes to a staging file first.
     const bool staging = progress != nullptr;
-    auto report = [&](const std::string& text, const char* caption, MessageSeverity severity) {
-        if (staging)
-            held.push_back({text, caption, severity});
-        else if (onMessage)
-            onMessage({text, caption, severity});
+    std::vector<HalfJob> jobs;
+    for (int slot : {kHalfA, kHalfB}) jobs.push_back(PlanHalf(document, slot, slot == kHalfA ? pathA : pathB));
+
+    // The halves to write, in order, each announced before any is written.
+    std::vector<size_t> toWrite;
+    for (size_t i = 0; i < jobs.size() && !Cancelled(progress); ++i) {
+        if (jobs[i].solid.IsNull()) continue;
+        jobs[i].written = staging ? StagingPath(jobs[i].target) : jobs[i].target;
+        toWrite.push_back(i);
+        if (atOnce) Report(progress, 0.0, std::string("Writing Mould Half ") + HalfSlotName(jobs[i].slot));
+    }
+    const auto write = [&](size_t k) {
+        HalfJob& job = jobs[toWrite[k]];
+        if (Cancelled(progress)) return;
+        if (!atOnce)
+            Report(progress, job.slot == kHalfA ? 0.0 : 0.5, std::string("Writing Mould Half ") + HalfSlotName(job.slot));
+        job.result = writeHalf(job.solid, job.written, staging ? progress : nullptr);
     };
-    // With a progress each half goes to a staging file first.
+    if (atOnce && !Cancelled(progress))
+        AllAtOnce(toWrite.size(), write);
+    else
+        for (size_t k = 0; k < toWrite.size(); ++k) write(k);
+
     std::vector<std::pair<std::string, std::string>> staged;  // staging file, target
-    auto write = [&](const TopoDS_Shape& shape, const std::string& target) {
-        if (!staging) return writeHalf(shape, target, nullptr);
-        const std::string stage = StagingPath(target);
-        Status written = writeHalf(shape, stage, progress);
-        if (written.ok()) staged.emplace_back(stage, target);
-        return written;
-    };
+    for (size_t i : toWrite)
+        if (staging && jobs[i].result.ok()) staged.emplace_back(jobs[i].written, jobs[i].target);
     auto discardStaged = [&] {
         std::error_code ec;
         for (const auto& entry : staged) fs::remove(entry.first, ec);
         staged.clear();
     };
-
-    if (document.halves.empty()) {
-        if (onMessage) onMessage({"No fixtures loaded to export.", "Export Failed", MessageSeverity::Warning});
+    if (Cancelled(progress)) {
+        discardStaged();
+        if (onMessage) onMessage({kExportCancelled, "Export", MessageSeverity::Information});
         return;
     }
-    const std::string targets[2] = {pathA, pathB};
+
+    std::vector<ExportMessage> messages;
     std::vector<std::string> written;
     bool failed = false;
-    // One half after the other: the kernel's STEP writer keeps state of its own, and two writers
-    // at once fail or write other files (bench/bench_export.cpp shows it).
-    for (int slot : {kHalfA, kHalfB}) {
-        const size_t i = static_cast<size_t>(slot);
-        const ModelObject* found = HalfInSlot(document.halves, slot);
-        if (!found) {
-            // A half that did not load is not exported in the other half's name.
-            report(MissingHalfText(slot, targets[i]), "Export Failed", MessageSeverity::Warning);
-            failed = true;
-            continue;
-        }
-        const ModelObject& half = *found;
-        if (!half.hasResult && half.path.empty() && !half.hasSolid) continue;
-        // Generation's limits hold for the writer too: a placement of 1e100 or a shape reaching
-        // that far keeps the kernel's writer busy for minutes, so it is refused before it is built.
-        auto refuse = [&](const std::string& problem) {
-            report(RefusedText(std::string("Mould Half ") + HalfSlotName(slot) + " was not written to " + targets[i],
-                               problem),
-                   "Export Failed", MessageSeverity::Error);
-            failed = true;
-        };
-        if (!half.hasResult) {
-            if (const Status problem = PlacementProblem(SolidPlacement(half)); !problem.ok()) {
-                refuse(problem.error());
-                continue;
-            }
-        }
-        bool readFailed = false;
-        const TopoDS_Shape solid = ExportSolidOf(half, readFailed);
-        if (readFailed) {
-            report("Failed to re-read: " + half.path, "Export Failed", MessageSeverity::Error);
-            failed = true;
-            continue;
-        }
-        if (solid.IsNull()) continue;
-        if (const Status problem = ShapeProblem(solid); !problem.ok()) {
-            refuse(problem.error());
-            continue;
-        }
-        if (Cancelled(progress)) break;
-        Report(progress, slot == kHalfA ? 0.0 : 0.5,
-               std::string("Writing Mould Half ") + HalfSlotName(slot));
-        const Status halfWritten = write(solid, targets[i]);
-        if (Cancelled(progress)) break;
-        if (halfWritten.ok()) {
-            written.push_back(targets[i]);
+    for (const HalfJob& job : jobs) {
+        messages.insert(messages.end(), job.before.begin(), job.before.end());
+        failed = failed || job.failed;
+        if (job.solid.IsNull()) continue;
+        if (job.result.ok()) {
+            written.push_back(job.target);
         } else {
-            report("Failed to write: " + targets[i] + WriteFailureDetail(targets[i], halfWritten.error()), "Export Failed",
-                   MessageSeverity::Error);
+            messages.push_back({"Failed to write: " + job.target + WriteFailureDetail(job.target, job.result.error()),
+                                "Export Failed", MessageSeverity::Error});
             failed = true;
         }
     }
-    if (staging) {
-        if (Cancelled(progress)) {
-            discardStaged();
-            if (onMessage) onMessage({kExportCancelled, "Export", MessageSeverity::Information});
-            return;
-        }
-        // Both halves are complete: each staged file now replaces its target as any write does
-        // (the target's permissions kept, a link written through).
-        for (const auto& entry : staged) {
-            // Named copies rather than a structured binding: clang (the fuzz build) does not let a
-            // lambda capture a binding.
-            const std::string& stage = entry.first;
-            const std::string& target = entry.second;
-            const Status replaced = WriteFileAtomically(target, [&](const std::string& temporary) {
-                std::error_code ec;
-                fs::rename(stage, temporary, ec);
-                return !ec;
-            });
-            if (replaced.ok()) continue;
-            written.erase(std::remove(written.begin(), written.end(), target), written.end());
-            held.push_back({"Failed to write: " + target + WriteFailureDetail(target, replaced.error()), "Export Failed",
+    // Both halves are complete: each staged file now replaces its target as any write does (the
+    // target's permissions kept, a link written through).
+    for (const auto& entry : staged) {
+        // Named copies rather than a structured binding: clang (the fuzz build) does not let a
+        // lambda capture a binding.
+        const std::string& stage = entry.first;
+        const std::string& target = entry.second;
+        const Status replaced = WriteFileAtomically(target, [&](const std::string& temporary) {
+            std::error_code ec;
+            fs::rename(stage, temporary, ec);
+            return !ec;
+        });
+        if (replaced.ok()) continue;
+        written.erase(std::remove(written.begin(), written.end(), target), written.end());
+        messages.push_back({"Failed to write: " + target + WriteFailureDetail(target, replaced.error()), "Export Failed",
                             MessageSeverity::Error});
-            failed = true;
-        }
-        discardStaged();
-        if (onMessage)
-            for (const ExportMessage& message : held) onMessage(message);
-        if (onMessage)
-            onMessage({ExportClosingText(written, failed), failed ? "Export Failed" : "Export Complete",
-                       failed ? MessageSeverity::Warning : MessageSeverity::Information});
-        return;
+        failed = true;
     }
-    report(ExportClosingText(written, failed), failed ? "Export Failed" : "Export Complete",
-           failed ? MessageSeverity::Warning : MessageSeverity::Information);
+    discardStaged();
+    messages.push_back({ExportClosingText(written, failed), failed ? "Export Failed" : "Export Complete",
+                        failed ? MessageSeverity::Warning : MessageSeverity::Information});
+    if (onMessage)
+        for (const ExportMessage& message : messages) onMessage(message);
 }
 
 }  // namespace
@@ -284,7 +355,7 @@ void ExportHalves(const SceneDocument& document, const std::string& pathA, const
         [](const TopoDS_Shape& shape, const std::string& path, Progress* p) {
             return WriteStepFileReason(shape, path, p);
         },
-        onMessage, progress);
+        true, onMessage, progress);
 }
 
 void ExportHalvesStl(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
@@ -295,7 +366,7 @@ void ExportHalvesStl(const SceneDocument& document, const std::string& pathA, co
         [chordError](const TopoDS_Shape& shape, const std::string& path, Progress*) {
             return WriteStlFileReason(shape, path, chordError, true);
         },
-        onMessage, progress);
+        false, onMessage, progress);
 }
 
 void ExportHalvesThreeMf(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
@@ -309,7 +380,7 @@ void ExportHalvesThreeMf(const SceneDocument& document, const std::string& pathA
             const bool isA = path.rfind(pathA, 0) == 0;
             return WriteThreeMfFileReason(shape, path, chordError, isA ? "Mould Half A" : "Mould Half B");
         },
-        onMessage, progress);
+        false, onMessage, progress);
 }
 
 std::string ExportClosingText(const std::vector<std::string>& written, bool failed) {

@@ -46,6 +46,15 @@ std::string OverwriteQuestion(const std::vector<std::string>& existing);
 bool WriteStepFile(const TopoDS_Shape& shape, const std::string& path);
 // The same, failing with the reason for WriteFailureMessage.
 Status WriteStepFileReason(const TopoDS_Shape& shape, const std::string& path);
+// A shape and the STEP file it goes to.
+struct StepFile {
+    TopoDS_Shape shape;
+    std::string path;
+};
+// Writes every file as WriteStepFileReason does, all at the same time (a thread each); their
+// results in order. Each file has the bytes it would have written alone, as the first file of
+// the process (only the time stamp in its FILE_NAME record differs).
+std::vector<Status> WriteStepFilesAtOnce(const std::vector<StepFile>& files, Progress* progress = nullptr);
 
 // The solid a half is exported as: its generated result, or else its source placed as generation
 // places it. `readFailed` tells a source that could not be read again; a kernel failure while
@@ -74,8 +83,8 @@ std::string ExportClosingText(const std::vector<std::string>& written, bool fail
 // still written, and a half whose slot is empty is reported and its file not written; the last
 // message is ExportClosingText's.
 //
-// With `progress` the export can be cancelled at any moment and reports "Writing Mould Half A"
-// and "Writing Mould Half B" as it goes. Then both halves are first written whole beside their
+// The two STEP halves are written at the same time. With `progress` the export can be cancelled
+// at any moment and reports "Writing Mould Half A" and "Writing Mould Half B" as it goes. Then both halves are first written whole beside their
 // targets and put in place only once both are done, so a cancelled export writes nothing and
 // leaves the files that were there as they were; its one message is kExportCancelled.
 void ExportHalves(const SceneDocument& document, const std::string& pathA, const std::string& pathB,

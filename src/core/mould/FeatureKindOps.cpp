@@ -82,11 +82,8 @@ std::string ChannelOwner(const SceneDocument& d, size_t i) {
     bool meshes = false;
     for (const ModelObject& half : d.halves) meshes = meshes || !half.positions.empty();
     const HalfBlocks blocks = meshes ? HalfBlocksFromMeshes(d) : PlacedHalfBlocks(d);
-    switch (ChannelHalf(d.features.channels[i], blocks)) {
-        case kHalfA: return "Half A";
-        case kHalfB: return "Half B";
-        default: return {};
-    }
+    const int slot = ChannelHalf(d.features.channels[i], blocks);
+    return slot < 0 ? std::string() : std::string("Half ") + HalfSlotName(slot);
 }
 
 constexpr float kPick = kFeaturePickTolerance;

@@ -1025,15 +1025,18 @@ struct Runner {
 };
 
 void TessellateInto(const TopoDS_Shape& shape, MeshData& display) {
-    // Flat faces first, without the inner points the mesher would try on them: a flat face needs
+    // The facets of a direct cavity are triangles already: taken as they are. Of the other faces,
+    // the flat ones first, without the inner points the mesher would try on them: a flat face needs
     // none, and on a face with hundreds of holes (a plate's floor under its pins) looking for them
     // costs more than the rest of the mesh. The second run meshes the other faces to the same
     // edges and leaves the flat ones as they are.
+    MeshData mesh;
+    const TopoDS_Shape rest = AppendFlatTriangles(shape, mesh);
     {
         BRep_Builder builder;
         TopoDS_Compound flat;
         builder.MakeCompound(flat);
-        for (TopExp_Explorer face(shape, TopAbs_FACE); face.More(); face.Next())
+        for (TopExp_Explorer face(rest, TopAbs_FACE); face.More(); face.Next())
             if (BRepAdaptor_Surface(TopoDS::Face(face.Current()), false).GetType() == GeomAbs_Plane)
                 builder.Add(flat, face.Current());
         IMeshTools_Parameters flatFaces;
@@ -1043,9 +1046,8 @@ void TessellateInto(const TopoDS_Shape& shape, MeshData& display) {
         flatFaces.InternalVerticesMode = false;
         BRepMesh_IncrementalMesh flatMesher(flat, flatFaces);
     }
-    BRepMesh_IncrementalMesh mesher(shape, 0.05, false, 0.5, true);
-    MeshData mesh;
-    AppendShapeTriangles(shape, mesh);
+    BRepMesh_IncrementalMesh mesher(rest, 0.05, false, 0.5, true);
+    AppendShapeTriangles(rest, mesh);
     if (mesh.positions.empty() || mesh.indices.empty()) return;
     MeshData split = DisplayMeshFor(mesh.positions, mesh.indices);
     display.positions = std::move(mesh.positions);

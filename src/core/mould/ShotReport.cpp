@@ -19,6 +19,7 @@
 #include "records/MeshData.h"
 #include "import/ShapeTriangles.h"
 #include "mould/Cutters.h"
+#include "mould/FeatureKindOps.h"
 #include "mould/Generation.h"
 #include "mould/PlaceShape.h"
 #include "mould/Shrinkage.h"
@@ -376,24 +377,16 @@ ShotReport ComputeShotReport(const SceneDocument& document, const MouldParameter
         return report;
     }
 
-    // The feed from the very cutters generation subtracts, on the same axes.
-    const FeatureSet& f = document.features;
+    // The feed from the very cutters generation subtracts, on the same axes: those of every kind the
+    // melt flows through (no feed cutter reaches down to the back face, so its height is no matter).
     std::vector<TopoDS_Shape> feed;
     Guarded([&] {
-        const SprueCutters sprue = BuildSprueCutters(f.sprue);
-        for (const TopoDS_Shape& s : {sprue.sprue, sprue.coldSlug})
-            if (!s.IsNull()) feed.push_back(s);
-        if (f.sprue.hasPartingPoint)
-            for (const RunnerPoint& point : f.runnerPoints) {
-                const RunnerCutters r =
-                    BuildRunnerCutters(f.sprue, point, p.runnerDiameter / 2.0f, p.runnerColdPlugDist);
-                for (const TopoDS_Shape& s : {r.runner, r.coldPlug})
-                    if (!s.IsNull()) feed.push_back(s);
-            }
-        for (const Gate& gate : f.gates) {
-            const GateCutters g = BuildGateCutters(PlanGate(gate, f, p));
-            for (const TopoDS_Shape& s : {g.first, g.subRunner})
+        for (const FeatureKindInfo& info : kKinds) {
+            const FeatureKindOps& ops = OpsOf(info.kind);
+            if (!info.feeds || !ops.cutters) continue;
+            ops.cutters(document, p, 0.0, [&](const std::string&, const TopoDS_Shape& s) {
                 if (!s.IsNull()) feed.push_back(s);
+            });
         }
         return true;
     });

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "mould/FeatureKindOps.h"
 #include "project/ProjectScene.h"
 #include "project/Recovery.h"
 #include "scene/ParameterCommands.h"
@@ -89,7 +90,8 @@ void ProjectSession::ChangeFixture(const FixtureDefinition& fixture,
         scene.halves.clear();
         scene.partingOutline.clear();
         // Vents run to the fixture's parting outline, so they go with the fixture.
-        scene.features.vents.clear();
+        for (const FeatureKindInfo& info : kKinds)
+            if (info.goesWithFixture) OpsOf(info.kind).clear(scene.features);
         scene.fixture = fixture;
         if (loadHalves) loadHalves(scene);
         // The fixture's defaults come last, as whenever a fixture is applied.

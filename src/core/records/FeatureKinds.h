@@ -210,8 +210,10 @@ struct FeatureKindInfo {
     // a registration key adds its own solid to half A and cuts a pocket into half B.
     bool addsToHalfA = false;
     // The melt flows through it (the feed system: sprue, runners, gates); Auto Ejectors keeps its
-    // pins clear of these.
+    // pins clear of these, the shot report holds their cutters.
     bool feeds = false;
+    // Its records run to the fixture's parting outline (the vents), so Change Fixture removes them.
+    bool goesWithFixture = false;
 };
 
 namespace feature_kinds_detail {
@@ -329,7 +331,8 @@ inline constexpr std::array<FeatureKindInfo, kFeatureKindCount> kKinds = {{
      .colour = feature_kinds_detail::kVent,
      .markerScale = 1.5f,
      .meshStyles = feature_kinds_detail::kVentMeshes,
-     .lineStyles = feature_kinds_detail::kVentLines},
+     .lineStyles = feature_kinds_detail::kVentLines,
+     .goesWithFixture = true},
     {.kind = FeatureKind::Ejector,
      .name = "Ejector",
      .plural = "Ejectors",

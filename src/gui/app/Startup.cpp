@@ -70,8 +70,9 @@ MainFrame* OpenMainWindow(const std::string& file, const std::string& stateFolde
     // chooser queued below asks for another one.
     if (!last.empty()) loaded = ReadFixtureFile(last, fixture).ok();
     // The halves are imported once the window shows: the window comes first, and their import
-    // (with its progress dialog on a slow load) follows from the event loop.
-    auto* frame = new MainFrame(loaded ? fixture : FixtureDefinition{}, true);
+    // (with its progress dialog on a slow load) follows from the event loop, as do the left
+    // panel's parts out of sight.
+    auto* frame = new MainFrame(loaded ? fixture : FixtureDefinition{}, MainFrame::StartMode::WindowFirst);
     frame->Show();
     // Work a crash left behind is offered first: recovered, it brings its own fixture.
     const bool offer = file.empty() && FindRecoveryFile(stateFolder, static_cast<long>(::getpid())).has_value();

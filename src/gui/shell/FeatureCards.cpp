@@ -233,6 +233,7 @@ void MainFrame::RelayoutCard(wxWindow* window) {
 }
 
 void MainFrame::OnSettingsToggle(const std::string& key) {
+    CompleteLeftPanel();  // the area opens with its rows
     CardSettings& settings = cardSettings[key];
     if (!settings.toggle || !settings.area) return;
     const bool checked = settings.toggle->GetValue();
@@ -259,6 +260,16 @@ wxPanel* MainFrame::CreateFeatureCard(wxWindow* parent, FeatureKind kind) {
     wxBoxSizer* areaSizer = nullptr;
     wxPanel* card = BuildCardFrame(this, parent, info.plural, std::string("Place ") + info.name, CardIdsOf(kind),
                                    info.placeIsTool, key, area, areaSizer);
+    // The area is hidden until its toggle opens it: its rows come with the rest of the panel.
+    if (leftPanelComplete)
+        BuildCardSettings(kind, area, areaSizer);
+    else
+        pendingSettings.push_back({kind, area, areaSizer});
+    return card;
+}
+
+void MainFrame::BuildCardSettings(FeatureKind kind, wxPanel* area, wxBoxSizer* areaSizer) {
+    const FeatureKindInfo& info = KindInfo(kind);
     // Each section: its type row and its number rows; a divider before every later section.
     for (const CardSection& section : info.cardSections) {
         const bool first = &section == &info.cardSections.front();
@@ -273,5 +284,4 @@ wxPanel* MainFrame::CreateFeatureCard(wxWindow* parent, FeatureKind kind) {
         // The card's own choice shows or hides its rows; a later section's rows always show.
         BindTypeChoice(section.key, section.typeEntry, first ? rows : nullptr);
     }
-    return card;
 }

@@ -98,6 +98,7 @@ void MainFrame::ApplyFeatureDefaults(const FixtureDefinition& fixture) {
 void MainFrame::SetSprueDraftForPoint(bool axial) {
     // The field reads as the pick has always written it; the value enters the document with the
     // Place Sprue step that follows (SetSprueDraftForPoint of the core).
+    CompleteLeftPanel();
     if (wxTextCtrl* field = parameterFields[IndexOf(Param::SprueDraftAngle)]) {
         const char* text = axial ? "1.0" : "0.0";
         field->ChangeValue(text);
@@ -131,6 +132,8 @@ void MainFrame::ConvertCardUnits(UnitSystem from, UnitSystem to) {
 bool MainFrame::TryBefore(wxEvent& event) {
     const wxEventType type = event.GetEventType();
     const bool command = type == wxEVT_MENU || type == wxEVT_BUTTON || type == wxEVT_TOGGLEBUTTON;
+    // A command may need any card, and what it changes must show in the cards built later too.
+    if (command) CompleteLeftPanel();
     if (command && event.GetId() != mainid::UnitsMetric && event.GetId() != mainid::UnitsImperial) AcceptCardEdits();
     return wxFrame::TryBefore(event);
 }

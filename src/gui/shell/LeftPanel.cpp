@@ -5,11 +5,16 @@
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
+
+#include <algorithm>
+#include <iterator>
 
 #include "shell/MainFrame.h"
 #include "shell/MouldChecksCard.h"
 #include "widgets/Palette.h"
 #include "mould/ToolHints.h"
+#include "viewport/GLCanvas.h"
 #include "widgets/ToolCard.h"
 
 wxWindow* MainFrame::CreateToolCard(wxWindow* parent, int id, const wxString& label, bool toggles,
@@ -23,6 +28,12 @@ wxWindow* MainFrame::CreateToolCard(wxWindow* parent, int id, const wxString& la
     if (toggles) toolButtonSetters[id] = [card](bool on) { card->SetActive(on); };
     return card;
 }
+
+namespace {
+// The feature cards a window of the default height shows before it is scrolled (the second in
+// part); a start-up window builds them before its first frame.
+constexpr size_t kCardsInSight = 2;
+}  // namespace
 
 wxWindow* MainFrame::CreateLeftPanel(wxWindow* parent) {
     auto* panel = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(300, -1), wxBORDER_NONE | wxTAB_TRAVERSAL);
@@ -100,15 +111,13 @@ wxWindow* MainFrame::CreateLeftPanel(wxWindow* parent) {
         new wxScrolledWindow(inner, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL | wxBORDER_NONE);
     featureCardsWindow->SetScrollRate(0, 8);
     featureCardsWindow->SetBackgroundColour(ColourPanel);
-    auto* cardsSizer = new wxBoxSizer(wxVERTICAL);
+    cardsSizer = new wxBoxSizer(wxVERTICAL);
     cardsSizer->AddSpacer(4);
-    // The feature cards, each expanding with a top border of 8.
+    // The feature cards, each expanding with a top border of 8: here the ones in sight in a
+    // window of the default height, the others and MOULD CHECKS in CompleteLeftPanel.
     cardsSizer->Add(CreateAutoFeedContent(featureCardsWindow), 0, wxEXPAND | wxTOP, 8);
-    for (const FeatureKindInfo& kind : kKinds)
-        cardsSizer->Add(CreateFeatureCard(featureCardsWindow, kind.kind), 0, wxEXPAND | wxTOP, 8);
-    mouldChecks = new MouldChecksCard(featureCardsWindow, this);
-    cardsSizer->Add(mouldChecks, 0, wxEXPAND | wxTOP, 16);
-    cardsSizer->AddSpacer(12);
+    for (; nextCardKind < std::min<size_t>(kCardsInSight, std::size(kKinds)); ++nextCardKind)
+        cardsSizer->Add(CreateFeatureCard(featureCardsWindow, kKinds[nextCardKind].kind), 0, wxEXPAND | wxTOP, 8);
     featureCardsWindow->SetSizer(cardsSizer);
     innerSizer->Add(featureCardsWindow, 1, wxEXPAND);
 
@@ -119,4 +128,49 @@ wxWindow* MainFrame::CreateLeftPanel(wxWindow* parent) {
     panelSizer->Add(divider, 0, wxEXPAND);
     panel->SetSizer(panelSizer);
     return panel;
+}
+
+void MainFrame::CompleteLeftPanel() {
+    if (leftPanelComplete || !cardsSizer) return;
+    leftPanelComplete = true;
+    EndFirstFrameWatch();
+    featureCardsWindow->Freeze();
+    for (; nextCardKind < std::size(kKinds); ++nextCardKind)
+        cardsSizer->Add(CreateFeatureCard(featureCardsWindow, kKinds[nextCardKind].kind), 0, wxEXPAND | wxTOP, 8);
+    mouldChecks = new MouldChecksCard(featureCardsWindow, this);
+    cardsSizer->Add(mouldChecks, 0, wxEXPAND | wxTOP, 16);
+    cardsSizer->AddSpacer(12);
+    for (const PendingSettings& pending : pendingSettings) BuildCardSettings(pending.kind, pending.area, pending.areaSizer);
+    pendingSettings.clear();
+    // The new fields start from their initial text, as the first cards' did: what happened to the
+    // document and the units since shows in them now, and a tool toggled meanwhile shows pressed.
+    if (units != UnitSystem::Metric) ConvertCardUnits(UnitSystem::Metric, units);
+    ShowDocumentParameters();
+    SetActivePlaceButton(activePlaceButton);
+    featureCardsWindow->Layout();
+    featureCardsWindow->FitInside();
+    featureCardsWindow->Thaw();
+}
+
+void MainFrame::CompleteLeftPanelAfterFirstFrame() {
+    // After the viewport's first paint, once the event loop is back (a handler pushed in front of
+    // the canvas's own sees the paint first and lets it through); a window that never paints
+    // (hidden at once, no GL) completes a moment later all the same.
+    firstFrameWatch = new wxEvtHandler;
+    firstFrameWatch->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+        event.Skip();
+        CallAfter([this] { CompleteLeftPanel(); });
+    });
+    viewport->PushEventHandler(firstFrameWatch);
+    completeLeftPanelTimer = new wxTimer(this, wxWindow::NewControlId());
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { CompleteLeftPanel(); }, completeLeftPanelTimer->GetId());
+    completeLeftPanelTimer->StartOnce(1000);
+}
+
+void MainFrame::EndFirstFrameWatch() {
+    if (completeLeftPanelTimer) completeLeftPanelTimer->Stop();
+    if (!firstFrameWatch) return;
+    viewport->RemoveEventHandler(firstFrameWatch);
+    delete firstFrameWatch;
+    firstFrameWatch = nullptr;
 }

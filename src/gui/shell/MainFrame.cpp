@@ -38,7 +38,7 @@ std::vector<std::string> ChooserFolders(const std::string& only) {
 }
 }  // namespace
 
-MainFrame::MainFrame(const FixtureDefinition& fixture, bool halvesLater)
+MainFrame::MainFrame(const FixtureDefinition& fixture, StartMode mode)
     : wxFrame(nullptr, wxID_ANY, "Tessavy - New Project", wxDefaultPosition, wxSize(1200, 800)),
       session(std::make_unique<ProjectSession>()),
       projectCommands(std::make_unique<ProjectCommands>(*this)),
@@ -111,7 +111,12 @@ MainFrame::MainFrame(const FixtureDefinition& fixture, bool halvesLater)
         UpdateCommandStates();
     });
 
-    if (currentFixture.IsUsable() && !halvesLater) ApplyFixture(currentFixture);
+    // The fields show the document's parameters, set above.
+    if (mode == StartMode::Complete)
+        CompleteLeftPanel();
+    else
+        CompleteLeftPanelAfterFirstFrame();
+    if (currentFixture.IsUsable() && mode == StartMode::Complete) ApplyFixture(currentFixture);
     session->StartNew(currentFixture);  // the start-up scene is the clean new project
 
     FitIntoWorkArea();
@@ -134,6 +139,8 @@ MainFrame::~MainFrame() {
     EndAutosave();
     documentListening.Reset();
     delete autosaveTimer;
+    EndFirstFrameWatch();
+    delete completeLeftPanelTimer;
     // The drop target and the scene callback point back at this window.
     if (viewport) {
         viewport->onSceneEdited = nullptr;
@@ -287,6 +294,7 @@ void MainFrame::UpdateCommandStates() {
 }
 
 void MainFrame::SetActivePlaceButton(int id) {
+    activePlaceButton = id;
     for (auto& [key, setter] : toolButtonSetters)
         if (setter) setter(key == id);
 }

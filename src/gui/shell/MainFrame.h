@@ -133,14 +133,23 @@ class MainFrame : public wxFrame, public CommandHost {
     std::unique_ptr<ProjectCommands> projectCommands;
 
 public:
-    // With `halvesLater` the fixture is the window's from the start but its halves are imported
-    // by LoadFixtureHalves, once the window shows (start-up), so no import dialog comes first.
-    explicit MainFrame(const FixtureDefinition& fixture, bool halvesLater = false);
+    // How much a new window builds before it returns. `Complete`: all of it, the fixture's halves
+    // included. `WindowFirst` (start-up): the fixture is the window's from the start but its halves
+    // are imported by LoadFixtureHalves once the window shows, so no import dialog comes first; and
+    // the left panel's parts out of sight (the feature cards below the first ones, MOULD CHECKS and
+    // every card's settings) are built after the first frame (CompleteLeftPanel).
+    enum class StartMode { Complete, WindowFirst };
+    explicit MainFrame(const FixtureDefinition& fixture, StartMode mode = StartMode::Complete);
     ~MainFrame() override;
 
-    // Imports the current fixture's halves into a window made with `halvesLater`; the scene then
+    // Imports the current fixture's halves into a window made with `WindowFirst`; the scene then
     // is the clean new project.
     void LoadFixtureHalves();
+    // Builds the left panel's parts a `WindowFirst` window left for later, showing the document's
+    // parameters in the current units; nothing once they exist. Runs after the first frame, and
+    // before anything that needs them (a command, a Settings toggle, the sprue pick's field).
+    void CompleteLeftPanel();
+    bool IsLeftPanelComplete() const { return leftPanelComplete; }
 
     // Runs once, deferred, when start-up loaded no fixture: asks for one.
     void EnsureFixture();
@@ -414,6 +423,27 @@ private:
     GenerationRun RunGeneration();
     wxChoice* AddTypeRow(wxPanel* area, wxBoxSizer* areaSizer, const CardSection& section);
     wxPanel* AddNumberRows(wxPanel* area, wxBoxSizer* areaSizer, const CardSection& section);
+    // A card's settings area (its frame is built, the area empty): each section's type row and
+    // number rows, with a divider before every later section.
+    void BuildCardSettings(FeatureKind kind, wxPanel* area, wxBoxSizer* areaSizer);
+    // What CompleteLeftPanel still builds: the feature cards from `nextCardKind` of the kind table
+    // on (into `cardsSizer`), MOULD CHECKS, and the settings of the cards already built.
+    struct PendingSettings {
+        FeatureKind kind;
+        wxPanel* area;
+        wxBoxSizer* areaSizer;
+    };
+    bool leftPanelComplete = false;
+    size_t nextCardKind = 0;
+    wxBoxSizer* cardsSizer = nullptr;
+    std::vector<PendingSettings> pendingSettings;
+    int activePlaceButton = -1;
+    // The first frame of a `WindowFirst` window queues CompleteLeftPanel (or a timer does, should
+    // no frame come).
+    void CompleteLeftPanelAfterFirstFrame();
+    void EndFirstFrameWatch();
+    wxEvtHandler* firstFrameWatch = nullptr;
+    wxTimer* completeLeftPanelTimer = nullptr;
     // The choice of card `key` becomes a step when the user picks an entry; `rows` (none for the
     // sub-runner) show while the card's own entry is chosen.
     void BindTypeChoice(const std::string& key, const wxString& entry, wxPanel* rows);

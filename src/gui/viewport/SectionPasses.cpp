@@ -32,71 +32,78 @@ void ViewportRenderer::ApplySectionClip(const FrameView& frame, GLuint program, 
 }
 
 void ViewportRenderer::DrawSectionCaps(const FrameView& frame, GLuint lit) {
-    const SectionView& section = frame.settings.section;
-    if (!section.on) return;
-    const std::vector<ModelObject>& models = frame.scene.models;
-    const std::vector<ModelObject>& halves = frame.scene.halves;
-    Vec3 lo, hi;
-    if (!SceneBounds({&models, &halves}, lo, hi)) return;
-    const SectionPlane plane = SectionPlaneFor(section, frame.camera.Eye(), frame.camera.target);
-    const std::array<Vec3, 4> quad = SectionCapQuad(plane, lo, hi);
-    // The square that fills the cut, facing the eye, as a mesh of its own for this frame.
-    MeshData capMesh;
-    for (const Vec3& corner : quad)
-        capMesh.vertexData.insert(capMesh.vertexData.end(),
-                                  {corner.x, corner.y, corner.z, plane.normal.x, plane.normal.y, plane.normal.z});
-    capMesh.indices = {0, 1, 2, 0, 2, 3};
-    GpuMesh cap;
-    UploadGpuMesh(capMesh, cap);
+    if (!frame.settings.section.on) return;
+    GpuMesh cap = SectionCapMesh(frame);
     if (!cap.Drawable()) return;
-
     // The cut faces are drawn flat in their colour, whichever way the light falls.
     SetFloat(lit, "uAmbient", 1.0f);
     SetFloat(lit, "uDiffuse", 0.0f);
     SetFloat(lit, "uSpecular", 0.0f);
     glEnable(GL_STENCIL_TEST);
     glStencilMask(1);
-    const auto capOf = [&](const GpuMesh& mesh, const Mat4& model, Vec3 colour) {
-        if (!mesh.Drawable()) return;
-        // Count the solid's surfaces that are left, front and back, whatever hides them.
-        glClearStencil(0);
-        glClear(GL_STENCIL_BUFFER_BIT);
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_DEPTH_TEST);
-        glStencilFunc(GL_ALWAYS, 0, 1);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
-        ApplySectionClip(frame, lit, true);
-        SetMat4(lit, "uModel", model);
-        glBindVertexArray(mesh.vertexArray);
-        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
-        // Fill the plane where the count is odd; the plane itself is not clipped.
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glDepthMask(GL_TRUE);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glStencilFunc(GL_EQUAL, 1, 1);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-        ApplySectionClip(frame, lit, false);
-        SetClip(lit, {0.0f, 0.0f, 0.0f, 1.0f});
-        SetMat4(lit, "uModel", Mat4{});
-        SetVec3(lit, "uBaseColor", colour);
-        glBindVertexArray(cap.vertexArray);
-        glDrawElements(GL_TRIANGLES, cap.indexCount, GL_UNSIGNED_INT, nullptr);
-        glDepthFunc(GL_LESS);
-    };
+    const std::vector<ModelObject>& halves = frame.scene.halves;
     for (size_t i = 0; i < halves.size(); ++i)
-        capOf(MeshOf(halves[i]), HalfDisplayMatrix(halves, i, frame.settings.openMould), kHalfCutColour);
+        DrawSectionCap(frame, lit, cap, MeshOf(halves[i]), HalfDisplayMatrix(halves, i, frame.settings.openMould),
+                       kHalfCutColour);
     // Parts after the halves: a part inside a blank half shows its own cut over the half's.
     if (!frame.settings.openMould)
-        for (const ModelObject& model : models) capOf(MeshOf(model), ModelMatrix(model), kPartCutColour);
+        for (const ModelObject& model : frame.scene.models)
+            DrawSectionCap(frame, lit, cap, MeshOf(model), ModelMatrix(model), kPartCutColour);
     glStencilMask(0xff);
     glDisable(GL_STENCIL_TEST);
     SetFloat(lit, "uAmbient", kSceneMaterial.ambient);
     SetFloat(lit, "uDiffuse", kSceneMaterial.diffuse);
     SetFloat(lit, "uSpecular", kSceneMaterial.specular);
     ApplySectionClip(frame, lit, true);
-
     glBindVertexArray(0);
     DeleteMesh(cap);
+}
+
+// The square that fills the cut across the scene's bounds, facing the eye, as a mesh of its own
+// for this frame (not drawable without bounds).
+GpuMesh ViewportRenderer::SectionCapMesh(const FrameView& frame) {
+    GpuMesh cap;
+    Vec3 lo, hi;
+    if (!SceneBounds({&frame.scene.models, &frame.scene.halves}, lo, hi)) return cap;
+    const SectionPlane plane = SectionPlaneFor(frame.settings.section, frame.camera.Eye(), frame.camera.target);
+    MeshData capMesh;
+    for (const Vec3& corner : SectionCapQuad(plane, lo, hi))
+        capMesh.vertexData.insert(capMesh.vertexData.end(),
+                                  {corner.x, corner.y, corner.z, plane.normal.x, plane.normal.y, plane.normal.z});
+    capMesh.indices = {0, 1, 2, 0, 2, 3};
+    UploadGpuMesh(capMesh, cap);
+    return cap;
+}
+
+// One solid's cut face: the stencil counts the solid's surfaces left behind the plane, then the
+// cap fills the plane where the count is odd.
+void ViewportRenderer::DrawSectionCap(const FrameView& frame, GLuint lit, const GpuMesh& cap, const GpuMesh& mesh,
+                                      const Mat4& model, Vec3 colour) {
+    if (!mesh.Drawable()) return;
+    // Count the solid's surfaces that are left, front and back, whatever hides them.
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
+    glStencilFunc(GL_ALWAYS, 0, 1);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
+    ApplySectionClip(frame, lit, true);
+    SetMat4(lit, "uModel", model);
+    glBindVertexArray(mesh.vertexArray);
+    glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+    // Fill the plane where the count is odd; the plane itself is not clipped.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glStencilFunc(GL_EQUAL, 1, 1);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    ApplySectionClip(frame, lit, false);
+    SetClip(lit, {0.0f, 0.0f, 0.0f, 1.0f});
+    SetMat4(lit, "uModel", Mat4{});
+    SetVec3(lit, "uBaseColor", colour);
+    glBindVertexArray(cap.vertexArray);
+    glDrawElements(GL_TRIANGLES, cap.indexCount, GL_UNSIGNED_INT, nullptr);
+    glDepthFunc(GL_LESS);
 }

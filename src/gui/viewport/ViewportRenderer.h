@@ -189,6 +189,9 @@ private:
     // and `enable`) or off, and the cut faces filled.
     void ApplySectionClip(const FrameView& frame, std::uint32_t program, bool enable);
     void DrawSectionCaps(const FrameView& frame, std::uint32_t lit);
+    GpuMesh SectionCapMesh(const FrameView& frame);
+    void DrawSectionCap(const FrameView& frame, std::uint32_t lit, const GpuMesh& cap, const GpuMesh& mesh,
+                        const Mat4& model, Vec3 colour);
     // Draft analysis (DraftPasses.cpp): the parts coloured per triangle by draft class.
     void DrawDraftAnalysis(const FrameView& frame);
     void RebuildDraftDisplay(const FrameView& frame);

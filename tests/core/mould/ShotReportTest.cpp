@@ -16,6 +16,7 @@
 #include "BundledBlockScene.h"
 #include "MouldTestScene.h"
 #include "mould/AutoFeed.h"
+#include "mould/FeatureKindOps.h"
 #include "mould/Generation.h"
 #include "mould/PlaceShape.h"
 #include "mould/ShotReport.h"
@@ -323,4 +324,33 @@ TEST(ShotReport, RealPartsWithAutoFeedHaveAShotAtLeastThePart) {
         EXPECT_GT(*r.shotWeight, 0.0);
     }
     EXPECT_GT(closed, 0);
+}
+
+// The shot holds the feed generation cuts: a feed record it refuses before any cut (a gate or a
+// runner point beyond the limits) adds nothing, while one it cuts adds its channel.
+TEST(ShotReport, TheFeedIsWhatGenerationCutsOfIt) {
+    SceneDocument doc = mouldscene::FullScene();
+    doc.mould.shrinkage = 0.0f;
+    const MouldParameters p;
+    const ShotReport plain = ComputeShotReport(doc, p);
+    ASSERT_TRUE(plain.shotVolume) << plain.shotProblem;
+    ASSERT_TRUE(plain.feedVolume);
+    EXPECT_GT(*plain.feedVolume, 0.0);
+
+    SceneDocument refused = doc;
+    Gate far = refused.features.gates[0];
+    far.posX = 1e9f;  // beyond the limits: refused, and it would run through the whole block
+    refused.features.gates.push_back(far);
+    refused.features.runnerPoints.push_back({-1e9f, 0.0f, 0.0f});
+    ASSERT_FALSE(OpsOf(FeatureKind::Gate).problem(refused.features, 1, p).empty());
+    ASSERT_FALSE(OpsOf(FeatureKind::Runner).problem(refused.features, 1, p).empty());
+    const ShotReport withRefused = ComputeShotReport(refused, p);
+    ASSERT_TRUE(withRefused.shotVolume) << withRefused.shotProblem;
+    EXPECT_NEAR(*withRefused.shotVolume, *plain.shotVolume, 1e-6 * *plain.shotVolume);
+
+    SceneDocument more = doc;
+    more.features.runnerPoints.push_back({30.0f, 0.0f, -40.0f});  // a second runner, cut
+    const ShotReport withRunner = ComputeShotReport(more, p);
+    ASSERT_TRUE(withRunner.shotVolume) << withRunner.shotProblem;
+    EXPECT_GT(*withRunner.shotVolume, *plain.shotVolume + 1.0);
 }

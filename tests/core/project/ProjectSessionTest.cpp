@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "import/ModelBuild.h"
 #include "import/ModelLoader.h"
+#include "mould/FeatureKindOps.h"
 #include "project/ProjectScene.h"
 #include "project/ProjectSession.h"
 #include "project/Recovery.h"
@@ -128,6 +129,37 @@ TEST(ProjectSession, ChangeFixtureIsOneStepThatUndoPutsBack) {
     ASSERT_TRUE(session.Doc().Redo());
     EXPECT_EQ(session.Fixture().filePath, other.filePath);
     EXPECT_EQ(session.Scene().halves.size(), 1u);
+}
+
+// The records that run to the fixture's parting outline (the vents) go with the old fixture; every
+// other kind stays.
+TEST(ProjectSession, ChangeFixtureTakesTheKindsThatRunToTheOutline) {
+    OpenedSession o;
+    ProjectSession& session = o.session;
+    ASSERT_TRUE(session.Doc().Edit("Features", [](SceneDocument& s) {
+        FeatureSet& f = s.features;
+        f.sprue.hasSprue = true;
+        f.runnerPoints.push_back({});
+        f.gates.push_back({});
+        f.vents.push_back({});
+        f.ejectors.push_back({});
+        f.keys.push_back({});
+        f.channels.push_back({});
+        return true;
+    }));
+    FixtureDefinition other;
+    other.filePath = o.dir.File("other.fixture");
+    session.ChangeFixture(other, nullptr);
+    size_t gone = 0;
+    for (const FeatureKindInfo& info : kKinds) {
+        SCOPED_TRACE(info.name);
+        EXPECT_EQ(OpsOf(info.kind).count(session.Scene().features), info.goesWithFixture ? 0u : 1u);
+        gone += info.goesWithFixture ? 1 : 0;
+    }
+    EXPECT_EQ(gone, 1u);
+    EXPECT_TRUE(session.Scene().features.vents.empty());
+    ASSERT_TRUE(session.Doc().Undo());
+    EXPECT_EQ(session.Scene().features.vents.size(), 1u);
 }
 
 TEST(ProjectSession, AFailedSaveKeepsThePathAndTheUnsavedWork) {
