@@ -139,7 +139,6 @@ MainFrame::~MainFrame() {
     EndAutosave();
     documentListening.Reset();
     delete autosaveTimer;
-    EndFirstFrameWatch();
     delete completeLeftPanelTimer;
     // The drop target and the scene callback point back at this window.
     if (viewport) {
@@ -148,6 +147,7 @@ MainFrame::~MainFrame() {
         viewport->onInjectionPointChosen = nullptr;
         viewport->onModeChanged = nullptr;
         viewport->onPointerOnPlane = nullptr;
+        viewport->onFrameDrawn = nullptr;
     }
 }
 

@@ -150,6 +150,8 @@ public:
     // before anything that needs them (a command, a Settings toggle, the sprue pick's field).
     void CompleteLeftPanel();
     bool IsLeftPanelComplete() const { return leftPanelComplete; }
+    // A `WindowFirst` window's first frame is on the screen (the start-up figures note the time).
+    std::function<void()> onFirstFrame;
 
     // Runs once, deferred, when start-up loaded no fixture: asks for one.
     void EnsureFixture();
@@ -441,8 +443,7 @@ private:
     // The first frame of a `WindowFirst` window queues CompleteLeftPanel (or a timer does, should
     // no frame come).
     void CompleteLeftPanelAfterFirstFrame();
-    void EndFirstFrameWatch();
-    wxEvtHandler* firstFrameWatch = nullptr;
+    bool firstFrameDrawn = false;
     wxTimer* completeLeftPanelTimer = nullptr;
     // The choice of card `key` becomes a step when the user picks an entry; `rows` (none for the
     // sub-runner) show while the card's own entry is chosen.

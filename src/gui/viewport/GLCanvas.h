@@ -215,6 +215,9 @@ public:
     // A note about an import that needs no answer (a mesh simplified to fewer triangles), for the
     // status bar; installed by the main window.
     std::function<void(const std::string&)> onImportNote;
+    // A frame is on the screen (after each paint's swap); the main window's start-up waits for the
+    // first.
+    std::function<void()> onFrameDrawn;
 
     OrbitCamera camera;
 
