@@ -7,6 +7,10 @@
 #include <wx/wx.h>
 
 #include <GL/gl.h>
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -24,12 +28,20 @@ public:
             glClearColor(0.2f, 0.2f, 0.25f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             SwapBuffers();
+            // The start-up figures tell the window mapped from its first frame.
+            if (!reported && std::getenv("TESSAVY_REPORT_FIRST_FRAME")) {
+                timespec now{};
+                clock_gettime(CLOCK_REALTIME, &now);
+                std::fprintf(stderr, "first frame %lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
+            }
+            reported = true;
         });
     }
     ~BareCanvas() override { delete context; }
 
 private:
     wxGLContext* context = nullptr;
+    bool reported = false;
 };
 
 class BareApp : public wxApp {

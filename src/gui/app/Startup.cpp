@@ -2,7 +2,11 @@
 
 #include <wx/msgdlg.h>
 
+#include <time.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -19,6 +23,12 @@ namespace {
 FixtureFileOpener& FixtureOpener() {
     static FixtureFileOpener opener;
     return opener;
+}
+
+void ReportFirstFrame() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::fprintf(stderr, "first frame %lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
 }
 
 bool Readable(const std::string& path) {
@@ -73,6 +83,8 @@ MainFrame* OpenMainWindow(const std::string& file, const std::string& stateFolde
     // (with its progress dialog on a slow load) follows from the event loop, as do the left
     // panel's parts out of sight.
     auto* frame = new MainFrame(loaded ? fixture : FixtureDefinition{}, MainFrame::StartMode::WindowFirst);
+    // The start-up figures (bench/startup_time.sh) tell the window mapped from its first frame.
+    if (std::getenv("TESSAVY_REPORT_FIRST_FRAME")) frame->onFirstFrame = [] { ReportFirstFrame(); };
     frame->Show();
     // Work a crash left behind is offered first: recovered, it brings its own fixture.
     const bool offer = file.empty() && FindRecoveryFile(stateFolder, static_cast<long>(::getpid())).has_value();

@@ -133,7 +133,7 @@ wxWindow* MainFrame::CreateLeftPanel(wxWindow* parent) {
 void MainFrame::CompleteLeftPanel() {
     if (leftPanelComplete || !cardsSizer) return;
     leftPanelComplete = true;
-    EndFirstFrameWatch();
+    if (completeLeftPanelTimer) completeLeftPanelTimer->Stop();
     featureCardsWindow->Freeze();
     for (; nextCardKind < std::size(kKinds); ++nextCardKind)
         cardsSizer->Add(CreateFeatureCard(featureCardsWindow, kKinds[nextCardKind].kind), 0, wxEXPAND | wxTOP, 8);
@@ -153,24 +153,15 @@ void MainFrame::CompleteLeftPanel() {
 }
 
 void MainFrame::CompleteLeftPanelAfterFirstFrame() {
-    // After the viewport's first paint, once the event loop is back (a handler pushed in front of
-    // the canvas's own sees the paint first and lets it through); a window that never paints
+    // Once the event loop is back after the viewport's first frame; a window that never paints
     // (hidden at once, no GL) completes a moment later all the same.
-    firstFrameWatch = new wxEvtHandler;
-    firstFrameWatch->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
-        event.Skip();
+    viewport->onFrameDrawn = [this] {
+        if (firstFrameDrawn) return;
+        firstFrameDrawn = true;
+        if (onFirstFrame) onFirstFrame();
         CallAfter([this] { CompleteLeftPanel(); });
-    });
-    viewport->PushEventHandler(firstFrameWatch);
+    };
     completeLeftPanelTimer = new wxTimer(this, wxWindow::NewControlId());
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { CompleteLeftPanel(); }, completeLeftPanelTimer->GetId());
     completeLeftPanelTimer->StartOnce(1000);
-}
-
-void MainFrame::EndFirstFrameWatch() {
-    if (completeLeftPanelTimer) completeLeftPanelTimer->Stop();
-    if (!firstFrameWatch) return;
-    viewport->RemoveEventHandler(firstFrameWatch);
-    delete firstFrameWatch;
-    firstFrameWatch = nullptr;
 }

@@ -72,6 +72,7 @@ void GLCanvas::OnPaint(wxPaintEvent&) {
     if (!renderer.Ready()) return;  // no GL functions: issue no GL call
     RenderFrame();
     SwapBuffers();
+    if (onFrameDrawn) onFrameDrawn();
 }
 
 void GLCanvas::RenderFrame() {

@@ -215,10 +215,13 @@ public:
     // A note about an import that needs no answer (a mesh simplified to fewer triangles), for the
     // status bar; installed by the main window.
     std::function<void(const std::string&)> onImportNote;
+    // A frame is on the screen (after each paint's swap); the main window's start-up waits for the
+    // first.
+    std::function<void()> onFrameDrawn;
 
     OrbitCamera camera;
 
-    // ---- mould checks (GLCanvasChecks.cpp) ----
+    // ---- view settings (GLCanvasView.cpp; drawn by the renderer) ----
     // Draft Analysis: every part is drawn coloured per triangle by its draft class (green
     // drafted, yellow needs draft, red undercut) at `requiredDegrees`; the colours are worked out
     // again whenever a part moves. Off draws the parts in their normal colour.
@@ -230,7 +233,7 @@ public:
     // changes) when turning it on without generated halves.
     bool SetOpenMould(bool on);
     bool IsOpenMould() const { return viewSettings.openMould; }
-    // Section view (GLCanvasSection.cpp): a plane across X or Z, or square to the view, cuts
+    // Section view (drawn by viewport/SectionPasses.cpp): a plane across X or Z, or square to the view, cuts
     // away the side of the halves, parts and feature previews nearer the eye, and the cut faces
     // of the halves and parts are filled. Its position is kept inside the scene's extent.
     void SetSectionView(const SectionView& view);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "MeshVolume.h"
 #include "MouldTestScene.h"
 #include "SphereMesh.h"
 #include "mould/FacetedCavity.h"
@@ -210,6 +211,10 @@ TEST(LocalBoolean, GenerationAroundAFacetedCavityMatchesTheKernelPath) {
             EXPECT_NEAR(Volume(a.result), r, 1e-6 * std::fabs(kBlock - r)) << "half " << h;
             EXPECT_NEAR(a.volume, r, 1e-6 * std::fabs(kBlock - r)) << "half " << h;
             EXPECT_TRUE(TakeCensus(a.result).Sound()) << "half " << h;
+            // The display mesh (the cavity's facets taken as they are, the rest meshed) winds
+            // outwards and encloses the half, to the chords of the tools' round faces: a facet
+            // turned the wrong way would be off by twice its cone's volume.
+            EXPECT_NEAR(testsupport::MeshSignedVolume(a.display), r, 1e-4 * kBlock) << "half " << h;
             EXPECT_TRUE(b.localCuts.empty());
             for (const LocalCutPath& path : a.localCuts) EXPECT_TRUE(path.local) << path.tools << ": " << path.reason;
             localCuts += a.localCuts.size();

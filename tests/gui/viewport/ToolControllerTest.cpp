@@ -124,18 +124,20 @@ TEST_F(ToolControllerTest, AClickInEachToolChoosesItsCommand) {
         bool withGate;  // a gate at (10, 0, 0) before the click
         int x, y;
         std::string step;
-        size_t gates, runners, ejectors;
+        size_t gates, runners, ejectors, keys;
     } cases[] = {
-        {InteractionMode::PlaceGate, false, 11, 0, "Place Gate", 1, 0, 0},
-        {InteractionMode::PlaceGate, false, 40, 40, "", 0, 0, 0},  // nothing to snap to
-        {InteractionMode::PlaceRunner, false, 30, 0, "Place Runner", 0, 1, 0},
-        {InteractionMode::PlaceRunner, false, 80, 0, "", 0, 0, 0},  // outside the outline
-        {InteractionMode::PlaceEjector, false, 0, 0, "Place Ejector", 0, 0, 1},
-        {InteractionMode::RemoveGate, true, 10, 0, "Remove Gate", 0, 0, 0},
-        {InteractionMode::RemoveGate, true, 40, 40, "", 1, 0, 0},  // nothing near the pointer
-        {InteractionMode::RemoveVent, true, 10, 0, "", 1, 0, 0},   // the gate is no vent
-        {InteractionMode::EditGate, true, 10, 0, "", 1, 0, 0},     // picks the gate to drag
-        {InteractionMode::Idle, true, 10, 0, "", 1, 0, 0},         // selects
+        {InteractionMode::PlaceGate, false, 11, 0, "Place Gate", 1, 0, 0, 0},
+        {InteractionMode::PlaceGate, false, 40, 40, "", 0, 0, 0, 0},  // nothing to snap to
+        {InteractionMode::PlaceRunner, false, 30, 0, "Place Runner", 0, 1, 0, 0},
+        {InteractionMode::PlaceRunner, false, 80, 0, "", 0, 0, 0, 0},  // outside the outline
+        {InteractionMode::PlaceEjector, false, 0, 0, "Place Ejector", 0, 0, 1, 0},
+        {InteractionMode::Of(ToolVerb::Place, FeatureKind::Key), false, 40, 40, PlaceStepName(FeatureKind::Key), 0, 0,
+         0, 1},
+        {InteractionMode::RemoveGate, true, 10, 0, "Remove Gate", 0, 0, 0, 0},
+        {InteractionMode::RemoveGate, true, 40, 40, "", 1, 0, 0, 0},  // nothing near the pointer
+        {InteractionMode::RemoveVent, true, 10, 0, "", 1, 0, 0, 0},   // the gate is no vent
+        {InteractionMode::EditGate, true, 10, 0, "", 1, 0, 0, 0},     // picks the gate to drag
+        {InteractionMode::Idle, true, 10, 0, "", 1, 0, 0, 0},         // selects
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(ToolHintText(c.mode) + " at " + std::to_string(c.x) + ", " + std::to_string(c.y));
@@ -148,6 +150,7 @@ TEST_F(ToolControllerTest, AClickInEachToolChoosesItsCommand) {
         EXPECT_EQ(Count(FeatureKind::Gate), c.gates);
         EXPECT_EQ(Count(FeatureKind::Runner), c.runners);
         EXPECT_EQ(Count(FeatureKind::Ejector), c.ejectors);
+        EXPECT_EQ(Count(FeatureKind::Key), c.keys);
     }
 }
 
@@ -260,6 +263,35 @@ TEST_F(ToolControllerTest, EscapeLeavesATool) {
     EXPECT_EQ(host.buttonReleases, 1);
     EXPECT_EQ(host.modes, (std::vector<InteractionMode>{InteractionMode::Idle}));
     EXPECT_EQ(tools.Preview().mode, InteractionMode::Idle);
+}
+
+TEST_F(ToolControllerTest, AlignMidplaneKeepsTheFirstFaceUntilARightClickOrAnotherTool) {
+    tools.SetMode(InteractionMode::AlignMidplane);
+    Click(0, 0);  // the part's top face
+    ASSERT_TRUE(tools.FirstFaceChosen());
+    EXPECT_EQ(tools.FirstFaceModel(), 0);
+    EXPECT_EQ(host.highlighted[static_cast<size_t>(FaceHighlight::First)], 2u) << "the top's two triangles";
+    EXPECT_FALSE(document.CanUndo()) << "choosing the first face is no step";
+
+    // The hover face is found at the frame, under the last pointer position.
+    Pointer(PointerInput::Kind::Move, 1, 1);
+    tools.PrepareFrame(true);
+    EXPECT_EQ(tools.HoverFace().first, 0);
+    EXPECT_EQ(host.highlighted[static_cast<size_t>(FaceHighlight::Hover)], 2u);
+    Pointer(PointerInput::Kind::Move, 50, 50);
+    tools.PrepareFrame(true);
+    EXPECT_EQ(tools.HoverFace().first, -1);
+    EXPECT_EQ(host.highlighted[static_cast<size_t>(FaceHighlight::Hover)], 0u);
+
+    Pointer(PointerInput::Kind::RightDown, 0, 0);
+    EXPECT_FALSE(tools.FirstFaceChosen());
+    EXPECT_EQ(host.highlighted[static_cast<size_t>(FaceHighlight::First)], 0u);
+
+    Click(0, 0);
+    ASSERT_TRUE(tools.FirstFaceChosen());
+    tools.SetMode(InteractionMode::AlignFace);
+    EXPECT_FALSE(tools.FirstFaceChosen());
+    EXPECT_EQ(host.highlighted[static_cast<size_t>(FaceHighlight::First)], 0u);
 }
 
 }  // namespace
