@@ -13,32 +13,26 @@ constexpr FeatureKind kEjectorKinds[] = {FeatureKind::Ejector};
 constexpr FeatureKind kKeyKinds[] = {FeatureKind::Key};
 constexpr FeatureKind kChannelKinds[] = {FeatureKind::Channel};
 
-AutoToolOutcome RunFeed(SceneDocument& document, const MouldParameters& parameters) {
-    const AutoFeedResult result = AutoFeed(document, parameters);
-    return {result.sprues > 0, result.status, result.outcome};
-}
-AutoToolOutcome RunEjectors(SceneDocument& document, const MouldParameters& parameters) {
-    const AutoEjectorResult result = AutoEjectors(document, parameters);
-    return {result.ejectors > 0, result.status, {}};
-}
-AutoToolOutcome RunKeys(SceneDocument& document, const MouldParameters& parameters) {
-    const AutoKeysResult result = AutoKeys(document, parameters);
-    return {result.keys > 0, result.status, result.outcome};
-}
-AutoToolOutcome RunCooling(SceneDocument& document, const MouldParameters& parameters) {
-    const AutoCoolingResult result = AutoCooling(document, parameters);
-    return {result.channels > 0, result.status, {}};
+// A placement's own result as the table's outcome: it placed something when its count of placed
+// records is above 0; a result without a refusal never refuses.
+template <auto place, auto placedCount>
+AutoToolOutcome Run(SceneDocument& document, const MouldParameters& parameters) {
+    const auto result = place(document, parameters);
+    AutoToolOutcome outcome{result.*placedCount > 0, result.status, {}};
+    if constexpr (requires { result.outcome; }) outcome.outcome = result.outcome;
+    return outcome;
 }
 
 }  // namespace
 
 const std::array<AutoToolInfo, kAutoToolCount> kAutoTools = {{
     {AutoTool::Feed, "Auto Feed", kFeedKinds, "Place a sprue, runners and a gate for every part", "--feed", "feed",
-     RunFeed},
+     Run<AutoFeed, &AutoFeedResult::sprues>},
     {AutoTool::Ejectors, "Auto Ejectors", kEjectorKinds, "Place ejector pins under every part", "--ejectors",
-     "ejectors", RunEjectors},
-    {AutoTool::Keys, "Auto Keys", kKeyKinds, nullptr, "--keys", "keys", RunKeys},
-    {AutoTool::Cooling, "Auto Cooling", kChannelKinds, nullptr, "--cooling", "cooling", RunCooling},
+     "ejectors", Run<AutoEjectors, &AutoEjectorResult::ejectors>},
+    {AutoTool::Keys, "Auto Keys", kKeyKinds, nullptr, "--keys", "keys", Run<AutoKeys, &AutoKeysResult::keys>},
+    {AutoTool::Cooling, "Auto Cooling", kChannelKinds, nullptr, "--cooling", "cooling",
+     Run<AutoCooling, &AutoCoolingResult::channels>},
 }};
 
 const AutoToolInfo* AutoToolNamed(const std::string& name) {
