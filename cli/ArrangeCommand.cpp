@@ -9,6 +9,7 @@
 #include "mould/FeaturePlacement.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectScene.h"
+#include "project/ProjectSession.h"
 #include "scene/Arrange.h"
 #include "scene/AutoOrient.h"
 #include "records/SceneDocument.h"
@@ -46,10 +47,12 @@ int RunArrangeCommand(int argc, char** argv) {
         PrintLine("error", read.error());
         return 1;
     }
-    SceneDocument document;
-    const MouldParameters& parameters = document.parameters;
+    ProjectSession session;
     const int status = ReportingFailures([&] {
-        if (!LoadProjectReporting(project, ImportOptionsFromSettings(), document)) return 1;
+        if (!LoadProjectReporting(project, ImportOptionsFromSettings(), session)) return 1;
+        // The tools run one after the other on the opened document; only the result is written.
+        SceneDocument& document = session.Doc().MutableScene();
+        const MouldParameters& parameters = document.parameters;
         if (haveInjection) {
             bool found = false;
             for (const InjectionPoint& p : document.injectionPoints) {
@@ -93,7 +96,7 @@ int RunArrangeCommand(int argc, char** argv) {
         return 0;
     });
     if (status != 0) return status;
-    if (const Status written = WriteProjectFile(out, ProjectFromScene(document, data.fixture)); !written.ok()) {
+    if (const Status written = WriteProjectFile(out, ProjectFromScene(session.Scene(), data.fixture)); !written.ok()) {
         PrintLine("error", written.error());
         return 1;
     }

@@ -15,6 +15,7 @@
 #include "mould/PartingHeight.h"
 #include "mould/Soundness.h"
 #include "mould/ShotReport.h"
+#include "project/ProjectSession.h"
 #include "records/HalfSlots.h"
 #include "records/SceneDocument.h"
 
@@ -63,9 +64,10 @@ int RunCheckCommand(int argc, char** argv) {
     }
     if (project.empty()) return Usage("no project given");
 
-    SceneDocument document;
+    ProjectSession session;
     return ReportingFailures([&] {
-        if (!LoadProjectReporting(project, options, document)) return 1;
+        if (!LoadProjectReporting(project, options, session)) return 1;
+        const SceneDocument& document = session.Scene();
         const ShotReport report = ComputeShotReport(document, document.parameters);
         for (size_t i = 0; i < document.models.size(); ++i) {
             const ModelObject& part = document.models[i];

@@ -5,8 +5,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "project/ProjectLoad.h"
-#include "records/SceneDocument.h"
+#include "project/ProjectSession.h"
 
 const char* const kInspectSynopsis =
     "tessavy-cli inspect [--quality off|draft|normal|high] [--unit mm|cm|m|in] FILE...";
@@ -39,12 +38,12 @@ std::string TakeProjectArgument(const std::string& arg, std::string& project) {
     return {};
 }
 
-bool LoadProjectReporting(const std::string& project, const ImportOptions& options, SceneDocument& document,
+bool LoadProjectReporting(const std::string& project, const ImportOptions& options, ProjectSession& session,
                           bool givenQualityWins) {
     ProjectLoadCallbacks callbacks;
     callbacks.givenQualityWins = givenQualityWins;
     callbacks.onWarning = [](const std::string& text) { PrintLine("warning", text); };
-    const Status loaded = LoadProjectScene(project, options, document, callbacks);
+    const Status loaded = session.Open(project, options, callbacks);
     if (loaded.ok()) return true;
     PrintLine("error", loaded.error());
     return false;

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
+class ProjectSession;
 struct ImportOptions;
-struct SceneDocument;
 
 // How each command is called, as the usage messages show it.
 extern const char* const kInspectSynopsis;
@@ -28,11 +28,11 @@ void PrintLine(const char* key, const std::string& value);
 // when the argument was taken as the project.
 std::string TakeProjectArgument(const std::string& arg, std::string& project);
 
-// Opens the project as the application does, its parameters into the document; each warning of
-// the load is printed as a "warning" line and a failure as an "error" line. Returns whether the
-// project loaded.
+// Opens the project in the session as the application does (ProjectSession::Open), its
+// parameters into the document; each warning of the load is printed as a "warning" line and a
+// failure as an "error" line. Returns whether the project loaded.
 // `givenQualityWins`: the options' quality is used for every part, not the one the project stored.
-bool LoadProjectReporting(const std::string& project, const ImportOptions& options, SceneDocument& document,
+bool LoadProjectReporting(const std::string& project, const ImportOptions& options, ProjectSession& session,
                           bool givenQualityWins = false);
 
 // Runs `body` and returns its status; an exception that escapes it (the modelling kernel's or

@@ -1,4 +1,5 @@
-// The main window's fixture editor commands: Create Fixture and Edit Fixture.
+// Edit Fixture and a fixture named on the command line: the file in the fixture editor, whose
+// save changes the main window's fixture.
 #include "fixture_editor/FixtureCommands.h"
 
 #include <wx/weakref.h>
@@ -10,17 +11,6 @@
 #include "shell/MainFrame.h"
 #include "widgets/Messages.h"
 #include "viewport/GLCanvas.h"
-
-void MainFrame::OnCreateFixture(wxCommandEvent&) { RunCreateFixtureFlow(this, this); }
-
-void MainFrame::OnEditFixture(wxCommandEvent&) {
-    if (currentFixture.filePath.empty()) {
-        ShowMessage("No fixture is loaded. Choose one with Change Fixture... or create one with Create Fixture...",
-                    "Edit Fixture", wxOK | wxICON_WARNING, this);
-        return;
-    }
-    EditFixtureFile(*this, currentFixture.filePath);
-}
 
 FixtureEditor* EditFixtureFile(MainFrame& frame, const std::string& path) {
     // The file as it is now, not as it was when it was applied.

@@ -1,7 +1,6 @@
-// Arrange (a model tool, also on the key A), Seat on Parting Plane and Auto Orient (model tools),
-// Auto Feed and Auto Ejectors (the Auto Feed card of the feature cards): the core runs them on the
-// viewport's document with the cards' parameters; this file adds the buttons, the status lines
-// and the display refresh.
+#include "shell/AutoLayoutCommands.h"
+
+#include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -20,6 +19,7 @@
 #include "scene/AutoOrient.h"
 #include "scene/PartFit.h"
 #include "scene/SeatParts.h"
+#include "shell/CommandHost.h"
 #include "shell/MainFrame.h"
 #include "viewport/GLCanvas.h"
 #include "widgets/ChannelDialog.h"
@@ -53,12 +53,12 @@ RoundedButton* AccentButton(wxWindow* parent, int id, const wxString& label) {
 
 }  // namespace
 
-wxWindow* MainFrame::CreateArrangeStatus(wxWindow* parent) {
+wxWindow* AutoLayoutCommands::CreateArrangeStatus(wxWindow* parent) {
     auto* strip = new wxPanel(parent);
     strip->SetBackgroundColour(parent->GetBackgroundColour());
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-    arrangeStatus = StatusLabel(strip);
-    sizer->Add(arrangeStatus, 1, wxALIGN_TOP);
+    arrangeStatus_ = StatusLabel(strip);
+    sizer->Add(arrangeStatus_, 1, wxALIGN_TOP);
     auto* fit = new RoundedButton(strip, mainid::ScaleToFit, "Scale to Fit", wxDefaultPosition, wxSize(92, 26));
     fit->SetMinSize(wxSize(92, 26));
     fit->SetBackgroundColour(ColourAccent);
@@ -66,13 +66,13 @@ wxWindow* MainFrame::CreateArrangeStatus(wxWindow* parent) {
     fit->SetFont(MakeUiFont(8, wxFONTWEIGHT_SEMIBOLD));
     fit->SetToolTip("Scale the part into the mould block and centre it there (one step, Ctrl+Z undoes it)");
     fit->Hide();
-    scaleToFitButton = fit;
+    scaleToFitButton_ = fit;
     sizer->Add(fit, 0, wxALIGN_TOP | wxLEFT, 6);
     strip->SetSizer(sizer);
     return strip;
 }
 
-wxPanel* MainFrame::CreateAutoFeedContent(wxWindow* parent) {
+wxPanel* AutoLayoutCommands::CreateAutoFeedContent(wxWindow* parent) {
     auto* card = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL);
     card->SetBackgroundColour(ColourCard);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -88,14 +88,15 @@ wxPanel* MainFrame::CreateAutoFeedContent(wxWindow* parent) {
     for (const AutoToolInfo& tool : kAutoTools)
         if (tool.buttonTip) row->Add(AccentButton(card, mainid::AutoToolId(tool.tool), tool.name), 0, wxEXPAND);
     sizer->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT, 12);
-    autoFeedStatus = StatusLabel(card);
-    sizer->Add(autoFeedStatus, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
+    autoFeedStatus_ = StatusLabel(card);
+    sizer->Add(autoFeedStatus_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
     sizer->AddSpacer(10);
     card->SetSizer(sizer);
     return card;
 }
 
-void MainFrame::BindAutoLayoutCommands() {
+void AutoLayoutCommands::Bind() {
+    wxFrame& window = host_.Window();
     const std::pair<int, std::function<void()>> commands[] = {
         {mainid::ScaleToFit, [this] { RunScaleToFit(); }},
         {mainid::Arrange, [this] { RunArrange(); }},
@@ -103,22 +104,23 @@ void MainFrame::BindAutoLayoutCommands() {
         {mainid::AutoOrient, [this] { RunAutoOrient(); }},
         {mainid::TypeChannel, [this] { RunChannelDialog(); }}};
     for (const auto& [id, run] : commands) {
-        Bind(
+        window.Bind(
             wxEVT_BUTTON, [run = run](wxCommandEvent&) { run(); }, id);
-        Bind(
+        window.Bind(
             wxEVT_MENU, [run = run](wxCommandEvent&) { run(); }, id);
     }
     for (const AutoToolInfo& tool : kAutoTools) {
         const int id = mainid::AutoToolId(tool.tool);
-        Bind(
+        window.Bind(
             wxEVT_BUTTON, [this, &tool](wxCommandEvent&) { RunAutoTool(tool); }, id);
-        Bind(
+        window.Bind(
             wxEVT_MENU, [this, &tool](wxCommandEvent&) { RunAutoTool(tool); }, id);
     }
     // A (no modifier) arranges, unless a text field takes the key.
-    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+    window.Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
         const int key = event.GetKeyCode();
-        if ((key == 'A' || key == 'a') && !event.HasAnyModifiers() && !dynamic_cast<wxTextCtrl*>(FindFocus())) {
+        if ((key == 'A' || key == 'a') && !event.HasAnyModifiers() &&
+            !dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus())) {
             RunArrange();
             return;
         }
@@ -126,15 +128,15 @@ void MainFrame::BindAutoLayoutCommands() {
     });
 }
 
-void MainFrame::ShowAutoLayoutStatus(wxStaticText* label, const std::string& text) {
-    autoLayoutStatus = text;
+void AutoLayoutCommands::ShowStatus(wxStaticText* label, const std::string& text) {
+    status_ = text;
     // A new status line ends a Scale to Fit offer; OfferScaleToFit makes it again after its own.
-    scaleToFitModel = 0;
-    if (scaleToFitButton && scaleToFitButton->IsShown()) {
-        scaleToFitButton->Hide();
-        scaleToFitButton->GetParent()->Layout();
+    scaleToFitModel_ = 0;
+    if (scaleToFitButton_ && scaleToFitButton_->IsShown()) {
+        scaleToFitButton_->Hide();
+        scaleToFitButton_->GetParent()->Layout();
     }
-    for (wxStaticText* l : {arrangeStatus, autoFeedStatus}) {
+    for (wxStaticText* l : {arrangeStatus_, autoFeedStatus_}) {
         if (!l) continue;
         const wxString shown = l == label ? wxString::FromUTF8(text) : wxString();
         l->SetLabel(shown);
@@ -145,94 +147,100 @@ void MainFrame::ShowAutoLayoutStatus(wxStaticText* label, const std::string& tex
 
 }
 
-void MainFrame::OfferScaleToFit(int modelIndex) {
+void AutoLayoutCommands::OfferScaleToFit(int modelIndex) {
+    GLCanvas* viewport = host_.Viewport();
     if (!viewport || modelIndex < 0 || static_cast<size_t>(modelIndex) >= viewport->models.size()) return;
     const PartFit fit = CheckPartFit(viewport->Document(), modelIndex);
     if (fit.status.empty()) return;
-    ShowAutoLayoutStatus(arrangeStatus, fit.status);
-    scaleToFitModel = viewport->models[static_cast<size_t>(modelIndex)].id;
-    if (scaleToFitButton) {
-        scaleToFitButton->Show();
-        scaleToFitButton->GetParent()->Layout();
+    ShowStatus(arrangeStatus_, fit.status);
+    scaleToFitModel_ = viewport->models[static_cast<size_t>(modelIndex)].id;
+    if (scaleToFitButton_) {
+        scaleToFitButton_->Show();
+        scaleToFitButton_->GetParent()->Layout();
     }
-    arrangeStatus->SetLabel(wxString::FromUTF8(fit.status));
-    arrangeStatus->Wrap(170);
+    arrangeStatus_->SetLabel(wxString::FromUTF8(fit.status));
+    arrangeStatus_->Wrap(170);
 }
 
-void MainFrame::RunScaleToFit() {
+void AutoLayoutCommands::RunScaleToFit() {
+    GLCanvas* viewport = host_.Viewport();
     if (!viewport) return;
     int index = -1;
-    for (size_t k = 0; k < viewport->models.size() && scaleToFitModel != 0; ++k)
-        if (viewport->models[k].id == scaleToFitModel) index = static_cast<int>(k);
+    for (size_t k = 0; k < viewport->models.size() && scaleToFitModel_ != 0; ++k)
+        if (viewport->models[k].id == scaleToFitModel_) index = static_cast<int>(k);
     // Without a standing offer the menu item fits the one selected part.
     if (index < 0 && viewport->selection.size() == 1) index = viewport->selection.front();
     if (index < 0) {
-        ShowAutoLayoutStatus(arrangeStatus, "Select one part to scale it to fit the mould block");
+        ShowStatus(arrangeStatus_, "Select one part to scale it to fit the mould block");
         return;
     }
-    ReleaseToolsAndIdle();
+    host_.ReleaseTools();
     const std::string name = std::filesystem::path(viewport->models[static_cast<size_t>(index)].path).filename().string();
-    const VentParameters vents = VentParametersOf(GetParameters());
-    const bool scaled = session->Doc().Edit("Scale to Fit", [&](SceneDocument& s) {
+    const VentParameters vents = VentParametersOf(host_.Session().Scene().parameters);
+    const bool scaled = host_.Session().Doc().Edit("Scale to Fit", [&](SceneDocument& s) {
         if (!ScaleToFit(s, index)) return false;
         UpdateAttachedFeatures(s, index, vents);
         return true;
     });
     if (!scaled) {
-        ShowAutoLayoutStatus(arrangeStatus, (name.empty() ? std::string("The part") : name) + " fits the mould block");
+        ShowStatus(arrangeStatus_, (name.empty() ? std::string("The part") : name) + " fits the mould block");
         return;
     }
     const PartFit fit = CheckPartFit(viewport->Document(), index);
-    ShowAutoLayoutStatus(arrangeStatus, (name.empty() ? std::string("The part") : name) + " is now " +
+    ShowStatus(arrangeStatus_, (name.empty() ? std::string("The part") : name) + " is now " +
                                             SizeText(fit.partSize) + ", inside the mould block");
 }
 
-void MainFrame::RunArrange() {
-    if (!viewport) return;
-    ReleaseToolsAndIdle();
+void AutoLayoutCommands::RunArrange() {
+    if (!host_.Viewport()) return;
+    host_.ReleaseTools();
+    const MouldParameters parameters = host_.Session().Scene().parameters;
     ArrangeResult result;
-    session->Doc().Edit("Arrange", [&](SceneDocument& s) {
-        result = ArrangeParts(s, GetParameters());
+    host_.Session().Doc().Edit("Arrange", [&](SceneDocument& s) {
+        result = ArrangeParts(s, parameters);
         return !result.placed.empty();
     });
-    ShowAutoLayoutStatus(arrangeStatus, result.status);
+    ShowStatus(arrangeStatus_, result.status);
 }
 
-void MainFrame::RunSeatOnPartingPlane() {
-    if (!viewport) return;
-    ReleaseToolsAndIdle();
+void AutoLayoutCommands::RunSeatOnPartingPlane() {
+    if (!host_.Viewport()) return;
+    host_.ReleaseTools();
+    const MouldParameters parameters = host_.Session().Scene().parameters;
     SeatResult result;
     // One step, and none when every part already sat at its height.
-    session->Doc().EditIfChanged("Seat on Parting Plane",
-                  [&](SceneDocument& s) { result = SeatParts(s, GetParameters()); });
-    ShowAutoLayoutStatus(arrangeStatus, result.status);
+    host_.Session().Doc().EditIfChanged("Seat on Parting Plane",
+                  [&](SceneDocument& s) { result = SeatParts(s, parameters); });
+    ShowStatus(arrangeStatus_, result.status);
 }
 
-void MainFrame::RunAutoOrient() {
-    if (!viewport) return;
-    ReleaseToolsAndIdle();
+void AutoLayoutCommands::RunAutoOrient() {
+    if (!host_.Viewport()) return;
+    host_.ReleaseTools();
+    const MouldParameters parameters = host_.Session().Scene().parameters;
     OrientResult result;
-    session->Doc().EditIfChanged("Auto Orient",
-                  [&](SceneDocument& s) { result = AutoOrientParts(s, GetParameters()); });
-    ShowAutoLayoutStatus(arrangeStatus, result.status);
+    host_.Session().Doc().EditIfChanged("Auto Orient",
+                  [&](SceneDocument& s) { result = AutoOrientParts(s, parameters); });
+    ShowStatus(arrangeStatus_, result.status);
 }
 
-void MainFrame::RunAutoTool(const AutoToolInfo& tool) {
-    if (!viewport) return;
-    ReleaseToolsAndIdle();
+void AutoLayoutCommands::RunAutoTool(const AutoToolInfo& tool) {
+    if (!host_.Viewport()) return;
+    host_.ReleaseTools();
+    const MouldParameters parameters = host_.Session().Scene().parameters;
     AutoToolOutcome outcome;
-    session->Doc().Edit(tool.name, [&](SceneDocument& s) {
-        outcome = tool.run(s, GetParameters());
+    host_.Session().Doc().Edit(tool.name, [&](SceneDocument& s) {
+        outcome = tool.run(s, parameters);
         return outcome.placed;
     });
-    ShowAutoLayoutStatus(autoFeedStatus, outcome.status);
+    ShowStatus(autoFeedStatus_, outcome.status);
 }
 
-void MainFrame::RunChannelDialog() {
-    if (!viewport) return;
-    ReleaseToolsAndIdle();
-    ChannelDialog dialog(this, units);
-    if (RunToolDialog(dialog) != wxID_OK) return;
+void AutoLayoutCommands::RunChannelDialog() {
+    if (!host_.Viewport()) return;
+    host_.ReleaseTools();
+    ChannelDialog dialog(&host_.Window(), host_.DisplayUnits());
+    if (host_.RunDialog(dialog) != wxID_OK) return;
     const Channel channel = dialog.GetChannel();
-    session->Doc().Edit(kPlaceChannelStep, [&](SceneDocument& s) { return AddChannel(s, channel); });
+    host_.Session().Doc().Edit(kPlaceChannelStep, [&](SceneDocument& s) { return AddChannel(s, channel); });
 }

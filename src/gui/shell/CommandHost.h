@@ -7,9 +7,11 @@
 #include <string>
 
 #include "records/FixtureDefinition.h"
+#include "records/MouldParameters.h"
 
 class GLCanvas;
 class ProjectSession;
+class wxDialog;
 class wxFrame;
 
 class CommandHost {
@@ -18,9 +20,15 @@ public:
     virtual ProjectSession& Session() = 0;
     // Null until the viewport exists.
     virtual GLCanvas* Viewport() = 0;
+    // The units the cards and the status bar show lengths in.
+    virtual UnitSystem DisplayUnits() = 0;
 
     // Every tool toggle released and the viewport idle, before the scene is replaced.
     virtual void ReleaseTools() = 0;
+    // Only the toggles released (the viewport keeps its mode, as for an edit target).
+    virtual void ReleaseToolToggles() = 0;
+    // Runs a dialog of a command and returns its result; modal unless the window's tests answer it.
+    virtual int RunDialog(wxDialog& dialog) = 0;
     // Text typed into a card counts (before a save; a command of the window accepts it first).
     virtual void AcceptCardEdits() = 0;
     // Every card field shows the document's parameters anew (after opening a project).
@@ -29,6 +37,8 @@ public:
     virtual std::optional<FixtureDefinition> ChooseFixture(const std::string& preselect) = 0;
     // The fixture's halves imported into the viewport, then its injection points and defaults.
     virtual void ApplyFixture(const FixtureDefinition& fixture) = 0;
+    // Change Fixture once the fixture is chosen: one undoable step.
+    virtual void ReplaceFixture(const FixtureDefinition& fixture) = 0;
 
 protected:
     ~CommandHost() = default;

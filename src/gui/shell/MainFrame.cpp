@@ -28,41 +28,68 @@
 #include "widgets/Messages.h"
 #include "widgets/Palette.h"
 #include "widgets/RoundedButton.h"
+#include "fixture_editor/FixtureCommands.h"
 #include "shell/StartupDialog.h"
 #include "viewport/GLCanvas.h"
-
-namespace {
-// The chooser lists the bundled and the user's fixtures, or only the folder a test set.
-std::vector<std::string> ChooserFolders(const std::string& only) {
-    return only.empty() ? StartupDialog::DefaultFixtureFolders() : std::vector<std::string>{only};
-}
-}  // namespace
 
 MainFrame::MainFrame(const FixtureDefinition& fixture, StartMode mode)
     : wxFrame(nullptr, wxID_ANY, "Tessavy - New Project", wxDefaultPosition, wxSize(1200, 800)),
       session(std::make_unique<ProjectSession>()),
       projectCommands(std::make_unique<ProjectCommands>(*this)),
+      fixtureMenu(std::make_unique<FixtureMenu>(
+          *this, [this] { return projectCommands->ConfirmDiscard(); },
+          [this](const std::string& path) { EditFixtureFile(*this, path); })),
+      mouldCommands(std::make_unique<MouldCommands>(*this)),
+      importMenu(std::make_unique<ImportMenu>(*this, [this](const std::string& path) { ImportPath(path); })),
+      unitsMenu(std::make_unique<UnitsMenu>(*this, [this](UnitSystem wanted) { SetUnits(wanted); })),
+      viewMenu(std::make_unique<ViewMenu>(*this)),
+      helpMenu(std::make_unique<HelpMenu>(*this)),
+      autoLayout(std::make_unique<AutoLayoutCommands>(*this)),
+      runExportDialog(mouldCommands->runExportDialog),
       runSaveProjectDialog(projectCommands->runSaveDialog),
       runOpenProjectDialog(projectCommands->runOpenDialog),
       projectWriter(projectCommands->writer),
+      mouldRuns(mouldCommands->runs),
+      lastFailedItems(mouldCommands->failedItems),
       currentFixture(session->MutableFixture()),
-      projectPath(session->MutablePath()) {
+      projectPath(session->MutablePath()),
+      fixturesFolder(fixtureMenu->fixturesFolder),
+      runFixtureChooser(fixtureMenu->runChooser) {
     currentFixture = fixture;
     editMenu = std::make_unique<EditMenu>(*this, session->Doc());
     modelImporter = [this](const std::string& path, std::optional<MeshUnit> unit) {
         ImportModel(viewport, path, unit);
     };
 
-    const wxBitmapBundle logo = LoadSvgIcon("res/logos/logo-icon-nobackground.svg", wxSize(32, 32), false);
-    if (logo.IsOk()) {
-        wxIcon icon;
-        icon.CopyFromBitmap(logo.GetBitmap(wxSize(32, 32)));
-        SetIcon(icon);
-    }
-
+    SetWindowIcon();
     BuildMenus();
     BindCommands();
+    BuildLayout();
+    ConnectWindow();
 
+    // The fields show the document's parameters, set by ConnectWindow.
+    if (mode == StartMode::Complete)
+        CompleteLeftPanel();
+    else
+        CompleteLeftPanelAfterFirstFrame();
+    if (currentFixture.IsUsable() && mode == StartMode::Complete) ApplyFixture(currentFixture);
+    session->StartNew(currentFixture);  // the start-up scene is the clean new project
+
+    FitIntoWorkArea();
+    RequestRoundedCorners(this);
+}
+
+void MainFrame::SetWindowIcon() {
+    const wxBitmapBundle logo = LoadSvgIcon("res/logos/logo-icon-nobackground.svg", wxSize(32, 32), false);
+    if (!logo.IsOk()) return;
+    wxIcon icon;
+    icon.CopyFromBitmap(logo.GetBitmap(wxSize(32, 32)));
+    SetIcon(icon);
+}
+
+// The top bar over the left panel and the viewport, and the status bar: the current tool's hint,
+// and where the pointer meets the parting plane.
+void MainFrame::BuildLayout() {
     auto* root = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL);
     root->SetBackgroundColour(ColourPanel);
     auto* rootSizer = new wxBoxSizer(wxVERTICAL);
@@ -82,6 +109,13 @@ MainFrame::MainFrame(const FixtureDefinition& fixture, StartMode mode)
     frameSizer->Add(root, 1, wxEXPAND);
     SetSizer(frameSizer);
 
+    CreateStatusBar(2);
+    const int statusWidths[2] = {-3, -1};
+    SetStatusWidths(2, statusWidths);
+}
+
+// What the window follows: the document's signal, the viewport's callbacks, closing and idle.
+void MainFrame::ConnectWindow() {
     viewport->SetDropTarget(new ModelFileDropTarget(this));
     // Every step, undo, redo, reset and save shows in the title and the Edit menu (the session
     // itself takes back the fixture an undo restores).
@@ -92,10 +126,6 @@ MainFrame::MainFrame(const FixtureDefinition& fixture, StartMode mode)
     // The document holds the feature parameters; a new window starts from its cards' values.
     session->Doc().MutableScene().parameters = InitialCardParameters();
     viewport->onInjectionPointChosen = [this](bool axial) { SetSprueDraftForPoint(axial); };
-    // The status bar: the current tool's hint, and where the pointer meets the parting plane.
-    CreateStatusBar(2);
-    const int statusWidths[2] = {-3, -1};
-    SetStatusWidths(2, statusWidths);
     viewport->onModeChanged = [this](InteractionMode m) { SetStatusText(wxString::FromUTF8(ToolHintText(m)), 0); };
     viewport->onImportNote = [this](const std::string& text) { SetStatusText(wxString::FromUTF8(text), 0); };
     viewport->onPointerOnPlane = [this](std::optional<std::pair<float, float>> point) {
@@ -110,17 +140,6 @@ MainFrame::MainFrame(const FixtureDefinition& fixture, StartMode mode)
         event.Skip();
         UpdateCommandStates();
     });
-
-    // The fields show the document's parameters, set above.
-    if (mode == StartMode::Complete)
-        CompleteLeftPanel();
-    else
-        CompleteLeftPanelAfterFirstFrame();
-    if (currentFixture.IsUsable() && mode == StartMode::Complete) ApplyFixture(currentFixture);
-    session->StartNew(currentFixture);  // the start-up scene is the clean new project
-
-    FitIntoWorkArea();
-    RequestRoundedCorners(this);
 }
 
 void MainFrame::FitIntoWorkArea() {
@@ -152,87 +171,25 @@ MainFrame::~MainFrame() {
 }
 
 void MainFrame::BuildMenus() {
-    wxMenu* file = projectCommands->Build();
-
-    auto* fixture = new wxMenu;
-    fixture->Append(mainid::CreateFixture, "Create Fixture...");
-    fixture->Append(mainid::EditFixture, "Edit Fixture...");
-    fixture->Append(mainid::ChangeFixture, "Change Fixture...");
-
-    auto* unitsMenu = new wxMenu;
-    unitsMenu->AppendRadioItem(mainid::UnitsMetric, "Metric (mm)");
-    unitsMenu->AppendRadioItem(mainid::UnitsImperial, "Imperial (in)");
-    unitsMenu->Check(mainid::UnitsMetric, true);
-
-    auto* import = new wxMenu;
-    import->Append(mainid::ImportModel, "Import Model...\tCtrl+I");
-    import->AppendSeparator();
-    import->Append(wxID_ANY, "Mesh Simplification (STL/OBJ):")->Enable(false);
-    import->AppendRadioItem(mainid::QualityOff, "Off (no simplification)");
-    import->AppendRadioItem(mainid::QualityOff + 1, "Draft (~2,000 triangles)");
-    import->AppendRadioItem(mainid::QualityOff + 2, "Normal (~10,000 triangles)");
-    import->AppendRadioItem(mainid::QualityHigh, "High (~50,000 triangles)");
-    // STL and OBJ files carry no unit: the one they are read in, stored in the settings.
-    import->AppendSeparator();
-    import->Append(wxID_ANY, "Mesh File Units (STL/OBJ):")->Enable(false);
-    const MeshUnit storedUnit = GetMeshUnit();
-    int storedUnitItem = wxID_NONE;
-    const std::pair<MeshUnit, const char*> meshUnits[] = {{MeshUnit::Millimetres, "Millimetres"},
-                                                          {MeshUnit::Centimetres, "Centimetres"},
-                                                          {MeshUnit::Metres, "Metres"},
-                                                          {MeshUnit::Inches, "Inches"}};
-    for (const auto& [unit, label] : meshUnits) {
-        const int id = import->AppendRadioItem(wxID_ANY, label)->GetId();
-        if (unit == storedUnit) storedUnitItem = id;
-        Bind(
-            wxEVT_MENU, [this, unit](wxCommandEvent&) { ReportSettingsError(SetMeshUnit(unit), this); }, id);
-    }
-
     auto* edit = new wxMenu;
     editMenu->Build(edit);
-
-    // Every command of the buttons and cards, with the keys that run it. The plain letters go to
-    // a focused text field first (the toolkit offers a key to the focused control before the
-    // menu), so typing "a" in a field does not arrange.
-    wxMenu* view = BuildViewMenu();
-    view->AppendSeparator();
-    view->Append(mainid::FrameAll, "Frame All\tF");
-    auto* mould = new wxMenu;
-    mould->Append(mainid::Arrange, "Arrange Parts\tA");
-    mould->Append(mainid::ScaleToFit, "Scale to Fit");
-    for (const AutoToolInfo& tool : kAutoTools) mould->Append(mainid::AutoToolId(tool.tool), tool.name);
-    mould->Append(mainid::TypeChannel, "Cooling Channel...");
-    mould->AppendSeparator();
-    mould->Append(mainid::FeatureList, "Feature List...\tCtrl+L");
-    mould->AppendSeparator();
-    mould->Append(mainid::GenerateMould, "Generate Mould\tCtrl+G");
-    mould->Append(mainid::Export, "Export Mould Halves...\tCtrl+E");
-
-    auto* help = new wxMenu;
-    help->Append(wxID_ABOUT, "About Tessavy...");
-
     auto* bar = new wxMenuBar;
-    bar->Append(file, "&File");
+    bar->Append(projectCommands->Build(), "&File");
     bar->Append(edit, "&Edit");
-    bar->Append(mould, "&Mould");
-    bar->Append(fixture, "&Fixture");
-    bar->Append(unitsMenu, "&Units");
-    bar->Append(import, "&Import");
-    bar->Append(view, "&View");
-    bar->Append(help, "&Help");
+    bar->Append(mouldCommands->Build(), "&Mould");
+    bar->Append(fixtureMenu->Build(), "&Fixture");
+    bar->Append(unitsMenu->Build(), "&Units");
+    bar->Append(importMenu->Build(), "&Import");
+    bar->Append(viewMenu->Build(), "&View");
+    bar->Append(helpMenu->Build(), "&Help");
     SetMenuBar(bar);
-    RebuildRecentMenu();
-
-    const int level = std::clamp(GetMeshImportQuality(), 0, 3);
-    import->Check(mainid::QualityOff + level, true);
-    if (storedUnitItem != wxID_NONE) import->Check(storedUnitItem, true);
+    projectCommands->RebuildRecentMenu();
+    importMenu->ShowStoredChoices();
 }
 
+// The cards' own buttons; each menu's command class binds its items (and the buttons that share
+// their ids) as it builds the menu.
 void MainFrame::BindCommands() {
-    Bind(wxEVT_MENU, &MainFrame::OnAbout, this, wxID_ABOUT);
-    Bind(wxEVT_MENU, &MainFrame::OnImport, this, mainid::ImportModel);
-    Bind(wxEVT_BUTTON, &MainFrame::OnImport, this, mainid::ImportModel);
-
     Bind(wxEVT_TOGGLEBUTTON, &MainFrame::OnMove, this, mainid::Move);
     Bind(wxEVT_TOGGLEBUTTON, &MainFrame::OnRotate, this, mainid::Rotate);
     Bind(wxEVT_TOGGLEBUTTON, &MainFrame::OnScale, this, mainid::Scale);
@@ -240,28 +197,8 @@ void MainFrame::BindCommands() {
     Bind(wxEVT_BUTTON, &MainFrame::OnCenter, this, mainid::Center);
     Bind(wxEVT_TOGGLEBUTTON, &MainFrame::OnAlignFace, this, mainid::AlignFace);
     Bind(wxEVT_TOGGLEBUTTON, &MainFrame::OnAlignMidplane, this, mainid::AlignMidplane);
-
     BindFeatureButtons();
-
-    Bind(wxEVT_BUTTON, &MainFrame::OnExport, this, mainid::Export);
-    Bind(wxEVT_BUTTON, &MainFrame::OnGenerateMould, this, mainid::GenerateMould);
-    Bind(wxEVT_MENU, &MainFrame::OnCreateFixture, this, mainid::CreateFixture);
-    Bind(wxEVT_MENU, &MainFrame::OnEditFixture, this, mainid::EditFixture);
-    Bind(wxEVT_MENU, &MainFrame::OnChangeFixture, this, mainid::ChangeFixture);
-    Bind(wxEVT_MENU, &MainFrame::OnExport, this, mainid::Export);
-    Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { ShowFeatureList(); }, mainid::FeatureList);
-    Bind(wxEVT_MENU, &MainFrame::OnGenerateMould, this, mainid::GenerateMould);
-    Bind(
-        wxEVT_MENU,
-        [this](wxCommandEvent&) {
-            if (viewport) viewport->FrameScene();
-        },
-        mainid::FrameAll);
-    Bind(wxEVT_MENU, &MainFrame::OnUnits, this, mainid::UnitsMetric, mainid::UnitsImperial);
-    Bind(wxEVT_MENU, &MainFrame::OnMeshQuality, this, mainid::QualityOff, mainid::QualityHigh);
-    BindAutoLayoutCommands();
-    BindViewCommands();
+    autoLayout->Bind();
 }
 
 wxPanel* MainFrame::CreateTopBar(wxWindow* parent) {
@@ -335,22 +272,10 @@ void MainFrame::ApplyFixtureRest(const FixtureDefinition& fixture) {
     ApplyFeatureDefaults(fixture);
 }
 
-int MainFrame::RunChooser(StartupDialog& dialog) {
-    if (runFixtureChooser) return runFixtureChooser(dialog);
-    return dialog.ShowModal();
-}
-
 void MainFrame::LoadFixtureHalves() {
     if (!currentFixture.IsUsable() || !viewport || !viewport->halves.empty()) return;
     ApplyFixture(currentFixture);
     session->StartNew(currentFixture);
-}
-
-std::optional<FixtureDefinition> MainFrame::ChooseFixture(const std::string& preselect) {
-    StartupDialog dialog(this, ChooserFolders(fixturesFolder));
-    dialog.PreselectFixture(preselect);
-    if (RunChooser(dialog) != wxID_OK) return std::nullopt;
-    return dialog.GetSelectedFixture();
 }
 
 void MainFrame::EnsureFixture() {
@@ -360,14 +285,6 @@ void MainFrame::EnsureFixture() {
     ReportSettingsError(SetLastFixture(chosen->filePath), this);
     ApplyFixture(*chosen);
     session->StartNew(*chosen);
-}
-
-void MainFrame::ChangeFixture() {
-    if (!ConfirmDiscard()) return;
-    const std::optional<FixtureDefinition> chosen = ChooseFixture(GetLastFixture());
-    if (!chosen) return;
-    ReportSettingsError(SetLastFixture(chosen->filePath), this);
-    ReplaceFixture(*chosen);
 }
 
 void MainFrame::ReplaceFixture(const FixtureDefinition& fixture) {
@@ -384,16 +301,8 @@ void MainFrame::ReplaceFixture(const FixtureDefinition& fixture) {
     });
 }
 
-void MainFrame::OnChangeFixture(wxCommandEvent&) { ChangeFixture(); }
 
 // ---- Import, generation, settings -------------------------------------------------------------
-
-void MainFrame::OnImport(wxCommandEvent&) {
-    wxFileDialog dialog(this, "Import Model", wxEmptyString, wxEmptyString, ModelFileWildcard(),
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK) return;
-    ImportPath(std::string(dialog.GetPath().utf8_str()));
-}
 
 void MainFrame::ImportPath(const std::string& path) {
     // The import is a step of the document, which marks a generated mould out of date.
@@ -403,21 +312,10 @@ void MainFrame::ImportPath(const std::string& path) {
     if (viewport && viewport->models.size() > before) OfferScaleToFit(static_cast<int>(viewport->models.size()) - 1);
 }
 
-void MainFrame::OnGenerateMould(wxCommandEvent&) {
-    // The run's state is the document's: a cancelled or refused run leaves it as it was, a run
-    // with failures keeps the halves it cut but is not a generated mould.
-    if (viewport) RunGeneration();
-}
-
-void MainFrame::OnUnits(wxCommandEvent& event) {
-    const UnitSystem wanted = event.GetId() == mainid::UnitsImperial ? UnitSystem::Imperial : UnitSystem::Metric;
+void MainFrame::SetUnits(UnitSystem wanted) {
     if (wanted == units) return;
     ConvertCardUnits(units, wanted);
     units = wanted;
-}
-
-void MainFrame::OnMeshQuality(wxCommandEvent& event) {
-    ReportSettingsError(SetMeshImportQuality(event.GetId() - mainid::QualityOff), this);
 }
 
 // ---- Dropped files ----------------------------------------------------------------------------

@@ -21,10 +21,16 @@
 #include "records/GenerationState.h"
 #include "records/MouldParameters.h"
 #include "project/Recovery.h"
+#include "shell/AutoLayoutCommands.h"
 #include "shell/CommandHost.h"
 #include "shell/EditMenu.h"
+#include "shell/FixtureMenu.h"
+#include "shell/HelpMenu.h"
+#include "shell/ImportMenu.h"
+#include "shell/MouldCommands.h"
 #include "shell/MouldRuns.h"
 #include "shell/ProjectCommands.h"
+#include "shell/ViewMenu.h"
 #include "records/DocumentSubscription.h"
 
 class GLCanvas;
@@ -129,8 +135,16 @@ constexpr const char* kExportOutOfDate =
 class MainFrame : public wxFrame, public CommandHost {
     // First of the members: the names below (currentFixture, projectPath) are views of it.
     std::unique_ptr<ProjectSession> session;
-    // The File menu; the project hooks below (runSaveProjectDialog, ...) are its members.
+    // The menus' command classes, made before the window is built; the hooks below
+    // (runSaveProjectDialog, runFixtureChooser, mouldRuns, ...) are their members.
     std::unique_ptr<ProjectCommands> projectCommands;
+    std::unique_ptr<FixtureMenu> fixtureMenu;
+    std::unique_ptr<MouldCommands> mouldCommands;
+    std::unique_ptr<ImportMenu> importMenu;
+    std::unique_ptr<UnitsMenu> unitsMenu;
+    std::unique_ptr<ViewMenu> viewMenu;
+    std::unique_ptr<HelpMenu> helpMenu;
+    std::unique_ptr<AutoLayoutCommands> autoLayout;
 
 public:
     // How much a new window builds before it returns. `Complete`: all of it, the fixture's halves
@@ -177,10 +191,10 @@ public:
     // out of date.
     void ImportPath(const std::string& path);
     // Fixture and project commands once the user asked for them.
-    void ChangeFixture();
+    void ChangeFixture() { fixtureMenu->ChangeFixture(); }
     // Change Fixture once the fixture is chosen (also a fixture saved in the editor): one undoable
     // step that replaces the halves, the outline and the vents; the parts and other features stay.
-    void ReplaceFixture(const FixtureDefinition& fixture);
+    void ReplaceFixture(const FixtureDefinition& fixture) override;
     void NewProject() { projectCommands->NewProject(); }
 
     // ---- feature parameters (FeatureParameters.cpp): the document's values in millimetres and
@@ -217,10 +231,12 @@ public:
 
     // The Export command once the user chose a path (the file dialog's answer) and, for STL, the
     // chord error in millimetres (none: the default 0.01 mm).
-    void ExportTo(const std::string& chosenPath, std::optional<double> stlChordError = std::nullopt);
+    void ExportTo(const std::string& chosenPath, std::optional<double> stlChordError = std::nullopt) {
+        mouldCommands->ExportTo(chosenPath, stlChordError);
+    }
     // Shows the export file dialog in `folder` with `name`; returns the chosen path, empty on
     // Cancel. The real dialog unless replaced (tests answer it).
-    std::function<std::string(const std::string& folder, const std::string& name)> runExportDialog;
+    std::function<std::string(const std::string& folder, const std::string& name)>& runExportDialog;
 
     // ---- project files (shell/ProjectCommands.h) ----
     // Save Project and Open Project once the path is known; false when nothing was saved or opened
@@ -237,18 +253,18 @@ public:
 
     // Generate Mould and Export behind their progress dialogs (shell/MouldRuns.h); tests cancel
     // them at a given text.
-    MouldRunHooks mouldRuns;
+    MouldRunHooks& mouldRuns;
     // The parts and features the last generation reported as failed (kind and 0-based index), in
     // the order of its messages.
-    std::vector<std::pair<FailedItemKind, int>> lastFailedItems;
+    std::vector<std::pair<FailedItemKind, int>>& lastFailedItems;
 
     // Mould > Feature List: the features in a dialog (widgets/FeatureListDialog.h) run through
     // runToolDialog, with Edit in View and Remove; the last generation's failures are marked and
     // the first of them chosen.
-    void ShowFeatureList();
+    void ShowFeatureList() { mouldCommands->ShowFeatureList(); }
     // After a generation with failures: the first failed part is selected, or the first failed
     // feature made the edit target (highlighted), and the status bar names it.
-    void ShowFirstFailure();
+    void ShowFirstFailure() { mouldCommands->ShowFirstFailure(); }
 
     // ---- autosave and recovery (MainFrameAutosave.cpp) ----
     // From now on the document is written to this process's recovery file in `folder` after
@@ -289,31 +305,19 @@ public:
     void OpenRecent(size_t index) { projectCommands->OpenRecent(index); }
     wxMenu* GetEditMenu() const { return editMenu->Menu(); }
     wxMenu* GetRecentMenu() const { return projectCommands->RecentMenu(); }
-    // ---- Arrange, Auto Feed, Auto Ejectors and Auto Keys (AutoLayoutCommands.cpp) ----
-    // The Auto Feed card of the feature cards, with the Auto Feed and Auto Ejectors buttons.
-    wxPanel* CreateAutoFeedContent(wxWindow* parent);
-    // The Arrange card's status line, below the model tools, with the Scale to Fit offer. It
-    // keeps its height whatever it says, so nothing below it moves.
-    wxWindow* CreateArrangeStatus(wxWindow* parent);
-    // Each runs on the viewport's document with the cards' parameters, rebuilds the display and
-    // shows its status line.
-    void RunArrange();
-    void RunSeatOnPartingPlane();
-    void RunAutoOrient();
-    // One automatic placement (kAutoTools): one step when it places anything.
-    void RunAutoTool(const AutoToolInfo& tool);
-    // Mould > Cooling Channel...: the channel typed in its dialog, placed as one step.
-    void RunChannelDialog();
-    // The last status line of the three (empty before the first).
-    std::string GetAutoLayoutStatus() const { return autoLayoutStatus; }
-    // After an import: a part larger than the mould block, or outside it, is named with its size
-    // in the status line and Scale to Fit is offered for it (the button beside the line and the
-    // Mould menu). RunScaleToFit scales and moves that part as one step "Scale to Fit".
-    void OfferScaleToFit(int modelIndex);
-    void RunScaleToFit();
-    // The part the offer stands for (its id; 0 for none) and the offer's button.
-    std::uint64_t GetScaleToFitOffer() const { return scaleToFitModel; }
-    wxWindow* GetScaleToFitButton() const { return scaleToFitButton; }
+    // ---- the auto layout tools (shell/AutoLayoutCommands.h) ----
+    wxPanel* CreateAutoFeedContent(wxWindow* parent) { return autoLayout->CreateAutoFeedContent(parent); }
+    wxWindow* CreateArrangeStatus(wxWindow* parent) { return autoLayout->CreateArrangeStatus(parent); }
+    void RunArrange() { autoLayout->RunArrange(); }
+    void RunSeatOnPartingPlane() { autoLayout->RunSeatOnPartingPlane(); }
+    void RunAutoOrient() { autoLayout->RunAutoOrient(); }
+    void RunAutoTool(const AutoToolInfo& tool) { autoLayout->RunAutoTool(tool); }
+    void RunChannelDialog() { autoLayout->RunChannelDialog(); }
+    std::string GetAutoLayoutStatus() const { return autoLayout->Status(); }
+    void OfferScaleToFit(int modelIndex) { autoLayout->OfferScaleToFit(modelIndex); }
+    void RunScaleToFit() { autoLayout->RunScaleToFit(); }
+    std::uint64_t GetScaleToFitOffer() const { return autoLayout->ScaleToFitOffer(); }
+    wxWindow* GetScaleToFitButton() const { return autoLayout->ScaleToFitButton(); }
 
     GLCanvas* GetViewport() const { return viewport; }
     // The open project: its document (the viewport shows it), path and fixture.
@@ -352,10 +356,10 @@ public:
 
     // When set, the only folder the fixture chooser scans; empty (the default) lists the bundled
     // fixtures and, for an installed program, the user's own.
-    std::string fixturesFolder;
+    std::string& fixturesFolder;
     // Runs the fixture chooser and returns its result; shows it modally unless replaced
     // (tests answer it without a modal loop).
-    std::function<int(StartupDialog&)> runFixtureChooser;
+    std::function<int(StartupDialog&)>& runFixtureChooser;
     // Runs the Move, Rotate, Scale, Pattern or STL Export dialog and returns its result; shows it modally
     // unless replaced (tests fill in its fields and answer without a modal loop).
     std::function<int(wxDialog&)> runToolDialog;
@@ -379,27 +383,31 @@ private:
     wxFrame& Window() override { return *this; }
     ProjectSession& Session() override { return *session; }
     GLCanvas* Viewport() override { return viewport; }
+    UnitSystem DisplayUnits() override { return units; }
     void ReleaseTools() override { ReleaseToolsAndIdle(); }
+    void ReleaseToolToggles() override { SetActivePlaceButton(-1); }
+    int RunDialog(wxDialog& dialog) override { return RunToolDialog(dialog); }
     void ShowAllParameters() override { ShowDocumentParameters(true); }
-    std::optional<FixtureDefinition> ChooseFixture(const std::string& preselect) override;
+    std::optional<FixtureDefinition> ChooseFixture(const std::string& preselect) override {
+        return fixtureMenu->Choose(preselect);
+    }
 
+    // The constructor's steps, in order.
+    void SetWindowIcon();
     void BuildMenus();
     void BindCommands();
+    void BuildLayout();
+    void ConnectWindow();
     wxPanel* CreateTopBar(wxWindow* parent);
     wxWindow* CreateToolCard(wxWindow* parent, int id, const wxString& label, bool toggles,
                              const std::string& iconPath);
-    int RunChooser(StartupDialog& dialog);
     int RunToolDialog(wxDialog& dialog);
     void ToggleMode(InteractionMode mode, int id);
     void ReleaseToolsAndIdle();
 
     void OnClose(wxCloseEvent& event);
-    void OnAbout(wxCommandEvent& event);
-    void OnImport(wxCommandEvent& event);
-    void OnChangeFixture(wxCommandEvent& event);
-    void OnUnits(wxCommandEvent& event);
-    void OnMeshQuality(wxCommandEvent& event);
-    void OnGenerateMould(wxCommandEvent& event);
+    // Units > Metric or Imperial: the cards' length fields and labels follow.
+    void SetUnits(UnitSystem wanted);
     void OnAlignFace(wxCommandEvent& event);
     void OnAlignMidplane(wxCommandEvent& event);
 
@@ -410,7 +418,7 @@ private:
     void OnPattern(wxCommandEvent& event);
     void OnCenter(wxCommandEvent& event);
 
-    // Feature placement, editing and removal (MainFrameFeatures.cpp) and Export (MainFrameMould.cpp).
+    // Feature placement, editing and removal (MainFrameFeatures.cpp).
     // Each kind's card buttons (MainFrameFeatures.cpp).
     void BindFeatureButtons();
     void OnPlaceToggle(wxCommandEvent& event);
@@ -418,11 +426,6 @@ private:
     void OnClearFeatures(wxCommandEvent& event);
     void OnRemoveMode(wxCommandEvent& event);
     void OnEditMode(wxCommandEvent& event);
-    void OnExport(wxCommandEvent& event);
-    // The fixture editor's commands (fixture/FixtureCommands.cpp).
-    void OnCreateFixture(wxCommandEvent& event);
-    void OnEditFixture(wxCommandEvent& event);
-    GenerationRun RunGeneration();
     wxChoice* AddTypeRow(wxPanel* area, wxBoxSizer* areaSizer, const CardSection& section);
     wxPanel* AddNumberRows(wxPanel* area, wxBoxSizer* areaSizer, const CardSection& section);
     // A card's settings area (its frame is built, the area empty): each section's type row and
@@ -455,20 +458,10 @@ private:
     bool acceptingCardEdits = false;
     void RelayoutCard(wxWindow* window);
 
-    void BindAutoLayoutCommands();
-    // View menu (SectionViewMenu.cpp): the section view's toggle and its plane's direction.
-    wxMenu* BuildViewMenu();
-    void BindViewCommands();
-    wxMenu* viewMenu = nullptr;
-    void ShowAutoLayoutStatus(wxStaticText* label, const std::string& text);
 
     GLCanvas* viewport = nullptr;
     wxScrolledWindow* featureCardsWindow = nullptr;
     std::unique_ptr<EditMenu> editMenu;
-    std::string autoLayoutStatus;
-    wxStaticText* arrangeStatus = nullptr;
-    wxStaticText* autoFeedStatus = nullptr;
-    wxWindow* scaleToFitButton = nullptr;
     void NoteDocumentChangeForAutosave();
     // The title, the Edit menu and the autosave follow the document's signal.
     DocumentSubscription documentListening;
@@ -476,7 +469,6 @@ private:
     wxTimer* autosaveTimer = nullptr;
     AutosaveSchedule autosave;
     std::pair<std::uint64_t, bool> autosaveVersion{~std::uint64_t(0), false};
-    std::uint64_t scaleToFitModel = 0;
 };
 
 // Imports model files dropped onto the viewport; other files are named in a warning.

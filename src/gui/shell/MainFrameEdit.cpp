@@ -1,13 +1,11 @@
-// The main window's side of the document: the title with its unsaved mark, closing with the save
-// prompt, and Help > About. (The Edit menu is shell/EditMenu.cpp, the File menu
-// shell/ProjectCommands.cpp.)
+// The main window's side of the document: the title with its unsaved mark, and closing with the save
+// prompt. (The Edit menu is shell/EditMenu.cpp, the File menu shell/ProjectCommands.cpp.)
 #include <wx/menu.h>
 
 #include <filesystem>
 
 #include "project/ProjectSession.h"
 #include "settings/RecentProjects.h"
-#include "settings/Version.h"
 #include "shell/MainFrame.h"
 #include "viewport/GLCanvas.h"
 #include "widgets/Messages.h"
@@ -32,15 +30,4 @@ void MainFrame::OnClose(wxCloseEvent& event) {
     }
     EndAutosave();  // a clean exit leaves nothing to recover
     event.Skip();   // the default handler destroys the window
-}
-
-void MainFrame::OnAbout(wxCommandEvent&) {
-    const std::string text = std::string("Tessavy ") + TessavyVersion() +
-                             "\nDesign two-part injection moulds.\n\n"
-                             "Built with:\n"
-                             "  OpenCASCADE Technology: LGPL-2.1 with the OCCT exception\n"
-                             "  wxWidgets: wxWindows Library Licence\n"
-                             "  OpenMesh: BSD-3-Clause\n"
-                             "  meshoptimizer: MIT";
-    ShowMessage(text, "About Tessavy", wxOK | wxICON_INFORMATION, this);
 }

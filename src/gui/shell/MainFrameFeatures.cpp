@@ -5,27 +5,12 @@
 
 #include <optional>
 
-#include "mould/FeatureList.h"
 #include "mould/FeaturePlacement.h"
-#include "mould/Generation.h"
-#include "widgets/FeatureListDialog.h"
 #include "project/ProjectSession.h"
 #include "shell/MainFrame.h"
 #include "viewport/GLCanvas.h"
 
 namespace {
-// The feature kind a generation failure names as the feature list does: none for a kind of one
-// (the sprue) and for what is no feature.
-std::optional<FeatureKind> FeatureKindOf(FailedItemKind item) {
-    const std::optional<FeatureKind> kind = item.Feature();
-    return kind && !KindInfo(*kind).single ? kind : std::nullopt;
-}
-
-bool Names(const std::pair<FailedItemKind, int>& failure, const FeatureListEntry& entry) {
-    if (!entry.kind) return failure.first == FailedItemKind::Sprue;
-    return FeatureKindOf(failure.first) == entry.kind && failure.second == entry.index;
-}
-
 // The ids the first five kinds' buttons have always had, in table order.
 constexpr mainid::KindButtonIds kFirstKindIds[] = {
     {mainid::PlaceSprue, 6132, 6125, mainid::ClearSprues},      {mainid::PlaceRunner, 6130, 6126, mainid::ClearRunners},
@@ -94,64 +79,4 @@ void MainFrame::OnRemoveMode(wxCommandEvent& event) {
 
 void MainFrame::OnClearFeatures(wxCommandEvent& event) {
     if (viewport) viewport->ClearFeatures(KindOf(event));
-}
-
-void MainFrame::ShowFeatureList() {
-    if (!viewport) return;
-    ReleaseToolsAndIdle();
-    FeatureListDialog::Commands commands;
-    commands.list = [this] { return ListFeatures(viewport->Document()); };
-    commands.failed = [this](const FeatureListEntry& entry) {
-        for (const auto& failure : lastFailedItems)
-            if (Names(failure, entry)) return true;
-        return false;
-    };
-    commands.edit = [this](const FeatureListEntry& entry) {
-        SetActivePlaceButton(-1);
-        viewport->EditFeature(entry.kind, entry.index);
-    };
-    commands.remove = [this](const FeatureListEntry& entry) {
-        // The failures keep naming the same features: those after the removed one move up (before
-        // the removal, whose step refills the list).
-        auto& failed = lastFailedItems;
-        for (auto it = failed.begin(); it != failed.end();) {
-            if (Names(*it, entry)) {
-                it = failed.erase(it);
-                continue;
-            }
-            if (entry.kind && FeatureKindOf(it->first) == entry.kind && it->second > entry.index) --it->second;
-            ++it;
-        }
-        viewport->RemoveFeatureAt(entry.kind, entry.index);
-    };
-    FeatureListDialog dialog(this, commands);
-    // Whoever changes the features while the list shows (its Remove, an undo), the list follows.
-    const DocumentSubscription following = session->Doc().Listen([&dialog](DocumentChange change) {
-        if (change != DocumentChange::Saved) dialog.Refill();
-    });
-    RunToolDialog(dialog);
-}
-
-void MainFrame::ShowFirstFailure() {
-    if (!viewport || lastFailedItems.empty()) return;
-    const auto [item, index] = lastFailedItems.front();
-    if (item == FailedItemKind::Object) {
-        if (index >= 0 && static_cast<size_t>(index) < viewport->models.size()) viewport->selection = {index};
-        SetStatusText(wxString::Format("Object %d failed to cut: it is selected.", index + 1), 0);
-        viewport->Refresh();
-        return;
-    }
-    const std::optional<FeatureKind> kind = FeatureKindOf(item);
-    if (!kind && item != FailedItemKind::Sprue) return;
-    // The failed feature is the edit target, drawn highlighted, and the feature list marks it.
-    SetActivePlaceButton(-1);
-    viewport->EditFeature(kind, index);
-    for (const FeatureListEntry& entry : ListFeatures(viewport->Document()))
-        if (Names({item, index}, entry)) {
-            SetStatusText(wxString::FromUTF8(entry.kindName + " " + std::to_string(entry.number) +
-                                             " failed to cut: it is highlighted; Mould > Feature List (Ctrl+L) "
-                                             "lists every feature"),
-                          0);
-            break;
-        }
 }

@@ -9,11 +9,14 @@ list(APPEND TESSAVY_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/EditMenu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameEdit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameFeatures.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MainFrameMould.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MouldRuns.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProjectCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameTransforms.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MouldChecksCard.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SectionViewMenu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ViewMenu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ImportMenu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FixtureMenu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HelpMenu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MouldCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StartupDialog.cpp
 )
