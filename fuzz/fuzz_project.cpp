@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What is read is written and read back with every record.
     const ProjectData again = ParseProjectText(ProjectText(project, base), base);
     if (!SameCounts(project, again)) std::abort();
-    if (!ProjectCountProblem(project).empty()) return 0;  // refused as a whole when opened
+    if (!ProjectCountProblem(project).ok()) return 0;  // refused as a whole when opened
 
     SceneDocument document;
     RestoreProjectFeatures(project, document);

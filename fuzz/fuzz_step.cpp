@@ -19,9 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!fuzzinput::WriteInput(path, data, size)) return 0;
     // The file read in chunks (small ones, cutting numbers, strings and comments anywhere) counts
     // as the text read whole.
-    StepTextFigures fromFile;
     const std::size_t chunk = size > 0 ? 1 + data[0] % 64 : 1;
-    if (!ScanStepFile(path, fromFile, chunk)) return 0;
+    const Result<StepTextFigures> scanned = ScanStepFile(path, chunk);
+    if (!scanned.ok()) return 0;
+    const StepTextFigures& fromFile = scanned.value();
     if (fromFile.entities != figures.entities || fromFile.references != figures.references ||
         fromFile.dangling != figures.dangling || fromFile.duplicates != figures.duplicates ||
         fromFile.numberTooLarge != figures.numberTooLarge)

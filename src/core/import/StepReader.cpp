@@ -127,9 +127,9 @@ Status ReadUpToTransfer(STEPControl_Reader& reader, const std::string& path, Pro
     if (!std::filesystem::is_regular_file(path, ec)) return Error{kReadFailed};
     // A file whose instances and references are out of all proportion is refused before the
     // kernel's parser spends minutes and gigabytes on it.
-    StepTextFigures figures;
-    if (!ScanStepFile(path, figures)) return Error{kReadFailed};
-    if (Status refused = StepFiguresProblem(figures); !refused.ok()) return refused;
+    const Result<StepTextFigures> figures = ScanStepFile(path);
+    if (!figures.ok()) return Error{kReadFailed};
+    if (Status refused = StepFiguresProblem(figures.value()); !refused.ok()) return refused;
     if (Cancelled(progress)) return Error{kImportCancelledMessage};
 
     if (!RunGuarded([&] { return ReadStepText(reader, path); })) return Error{kReadFailed};

@@ -195,9 +195,10 @@ StepTextFigures ScanStepText(std::string_view text) {
     return scanner.Finish();
 }
 
-bool ScanStepFile(const std::string& path, StepTextFigures& figures, std::size_t chunkBytes) {
+Result<StepTextFigures> ScanStepFile(const std::string& path, std::size_t chunkBytes) {
+    const Error unreadable{"Could not open file: " + path};
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return false;
+    if (!file) return unreadable;
     Scanner scanner;
     std::vector<char> chunk(std::max<std::size_t>(chunkBytes, 1));
     auto pass = [&] {
@@ -207,16 +208,15 @@ bool ScanStepFile(const std::string& path, StepTextFigures& figures, std::size_t
             if (got < chunk.size()) return std::ferror(file.get()) == 0;
         }
     };
-    if (!pass()) return false;
+    if (!pass()) return unreadable;
     scanner.FinishDefinitions();
     // Too many instances are refused without the second pass.
     if (scanner.Figures().entities <= kMaxStepEntities && !scanner.Figures().numberTooLarge) {
         std::rewind(file.get());
         scanner.StartReferences();
-        if (!pass()) return false;
+        if (!pass()) return unreadable;
     }
-    figures = scanner.Finish();
-    return true;
+    return scanner.Finish();
 }
 
 Status StepFiguresProblem(const StepTextFigures& f) {

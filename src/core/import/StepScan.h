@@ -26,9 +26,9 @@ constexpr std::uint64_t kMaxStepEntities = 5000000;
 
 // Counts the text's instances and references.
 StepTextFigures ScanStepText(std::string_view text);
-// The same for a file, read a chunk of the given size at a time; false when it cannot be read.
-// Whatever the chunks, the figures are those of the whole text.
-bool ScanStepFile(const std::string& path, StepTextFigures& figures, std::size_t chunkBytes = std::size_t(1) << 20);
+// The same for a file, read a chunk of the given size at a time; fails with "Could not open file:
+// <path>" when it cannot be read. Whatever the chunks, the figures are those of the whole text.
+Result<StepTextFigures> ScanStepFile(const std::string& path, std::size_t chunkBytes = std::size_t(1) << 20);
 
 // Why a file with these figures is refused before it is read ("STEP file refused before
 // reading: ..."); success when the kernel may read it.

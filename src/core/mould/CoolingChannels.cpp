@@ -73,7 +73,7 @@ std::vector<std::pair<std::string, TopoDS_Shape>> FeatureCutters(const SceneDocu
                                                                   const MouldParameters& p, double backFaceY) {
     std::vector<std::pair<std::string, TopoDS_Shape>> tools;
     const CutterSink add = [&](const std::string& name, const TopoDS_Shape& shape) {
-        if (!shape.IsNull() && ShapeProblem(shape).empty()) tools.emplace_back(name, shape);
+        if (!shape.IsNull() && ShapeProblem(shape).ok()) tools.emplace_back(name, shape);
     };
     try {
         for (const FeatureKindInfo& info : kKinds)
@@ -234,18 +234,18 @@ TopoDS_Shape BuildChannelCutter(const Channel& channel, float radius, const Bnd_
     return TopoDS_Shape();
 }
 
-std::string ChannelProblem(const Channel& c) {
-    return AllWithinLimits({c.startX, c.startY, c.startZ, c.endX, c.endY, c.endZ}) ? std::string()
-                                                                                     : std::string(kNumberOutOfLimits);
+Status ChannelProblem(const Channel& c) {
+    if (AllWithinLimits({c.startX, c.startY, c.startZ, c.endX, c.endY, c.endZ})) return {};
+    return Error{kNumberOutOfLimits};
 }
 
 std::vector<TopoDS_Shape> ChannelCavities(const SceneDocument& document, std::vector<std::string>* names) {
     std::vector<TopoDS_Shape> cavities;
     for (size_t i = 0; i < document.models.size(); ++i) {
         try {
-            if (!PlacementProblem(SolidPlacement(document.models[i])).empty()) continue;
+            if (!PlacementProblem(SolidPlacement(document.models[i])).ok()) continue;
             const TopoDS_Shape solid = ShrunkPartSolid(document.models[i], document.mould.shrinkage);
-            if (solid.IsNull() || !IsClosedPart(solid) || !ShapeProblem(solid).empty()) continue;
+            if (solid.IsNull() || !IsClosedPart(solid) || !ShapeProblem(solid).ok()) continue;
             cavities.push_back(solid);
             if (names) names->push_back("object " + std::to_string(i + 1));
         } catch (const Standard_Failure&) {
@@ -278,7 +278,7 @@ std::vector<std::string> ChannelRefusals(const SceneDocument& document, const Mo
     for (size_t i = 0; i < channels.size(); ++i) {
         const Channel& channel = channels[i];
         const std::string name = "Channel " + std::to_string(i + 1);
-        if (!ChannelProblem(channel).empty()) continue;  // refused at the cut with its reason
+        if (!ChannelProblem(channel).ok()) continue;  // refused at the cut with its reason
         const int slot = ChannelHalf(channel, blocks);
         gp_Pnt entry, exit;
         if (slot < 0 || !ChannelThroughBlock(channel, blocks.slot[slot], entry, exit)) {
@@ -296,7 +296,7 @@ std::vector<std::string> ChannelRefusals(const SceneDocument& document, const Mo
             continue;
         }
         const TopoDS_Shape cutter = BuildChannelCutter(channel, static_cast<float>(radius), blocks.slot[slot]);
-        if (cutter.IsNull() || !ShapeProblem(cutter).empty()) continue;
+        if (cutter.IsNull() || !ShapeProblem(cutter).ok()) continue;
         Bnd_Box reach;
         BRepBndLib::Add(cutter, reach, false);
         reach.Enlarge(kTouching);
@@ -335,7 +335,7 @@ std::vector<ChannelCheck> CheckChannels(const SceneDocument& document, const Mou
         ChannelCheck check;
         check.number = static_cast<int>(i + 1);
         const std::string name = "Channel " + std::to_string(i + 1);
-        check.halfSlot = ChannelProblem(channels[i]).empty() ? ChannelHalf(channels[i], blocks) : -1;
+        check.halfSlot = ChannelProblem(channels[i]).ok() ? ChannelHalf(channels[i], blocks) : -1;
         if (check.halfSlot < 0) {
             check.warning = name + " lies in neither mould half and will not be cut.";
             checks.push_back(check);
@@ -422,8 +422,8 @@ std::vector<MeshData> BuildChannelMeshes(const SceneDocument& document, const Mo
             a = {static_cast<float>(entry.X()), static_cast<float>(entry.Y()), static_cast<float>(entry.Z())};
             b = {static_cast<float>(exit.X()), static_cast<float>(exit.Y()), static_cast<float>(exit.Z())};
         }
-        meshes.push_back(ChannelProblem(channel).empty() ? BuildFrustumMesh(a, b, parameters.channelDiameter / 2.0f, 0.0f)
-                                                         : MeshData{});
+        meshes.push_back(ChannelProblem(channel).ok() ? BuildFrustumMesh(a, b, parameters.channelDiameter / 2.0f, 0.0f)
+                                                      : MeshData{});
     }
     return meshes;
 }
@@ -461,7 +461,7 @@ HalfBlocks PlacementBlocks(const SceneDocument& document) {
 }  // namespace
 
 bool AddChannel(SceneDocument& document, const Channel& channel) {
-    if (!ChannelProblem(channel).empty()) return false;
+    if (!ChannelProblem(channel).ok()) return false;
     document.features.channels.push_back(FaceToFace(channel, PlacementBlocks(document)));
     return true;
 }
@@ -501,7 +501,7 @@ bool MoveChannel(SceneDocument& document, int index, const SurfaceHit& hit) {
     }
     if (!inside) return false;
     moved = FaceToFace(moved, blocks);
-    if (moved == c || !ChannelProblem(moved).empty()) return false;
+    if (moved == c || !ChannelProblem(moved).ok()) return false;
     channels[static_cast<size_t>(index)] = moved;
     return true;
 }

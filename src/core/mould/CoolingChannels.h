@@ -16,6 +16,7 @@
 #include "records/Features.h"
 #include "mould/FeaturePlacement.h"
 #include "records/MouldParameters.h"
+#include "settings/Error.h"
 
 struct SceneDocument;
 
@@ -46,8 +47,8 @@ bool ChannelThroughBlock(const Channel& channel, const Bnd_Box& block, gp_Pnt& e
 // radius is not above zero or the builder fails.
 TopoDS_Shape BuildChannelCutter(const Channel& channel, float radius, const Bnd_Box& block);
 
-// The reason a channel's numbers are refused ("not finite or beyond 100000"), empty when fine.
-std::string ChannelProblem(const Channel& channel);
+// Fails with the reason a channel's numbers are refused ("not finite or beyond 100000").
+Status ChannelProblem(const Channel& channel);
 
 // The cavities as generation cuts them: every part with a closed solid, placed, shrinkage
 // applied. `names` receives "object N" for each.

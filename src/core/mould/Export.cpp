@@ -242,7 +242,8 @@ HalfJob PlanHalf(const SceneDocument& document, int slot, const std::string& tar
         return job;
     };
     if (!half.hasResult) {
-        if (const std::string problem = PlacementProblem(SolidPlacement(half)); !problem.empty()) return refuse(problem);
+        if (const Status problem = PlacementProblem(SolidPlacement(half)); !problem.ok())
+            return refuse(problem.error());
     }
     bool readFailed = false;
     const TopoDS_Shape solid = ExportSolidOf(half, readFailed);
@@ -252,7 +253,7 @@ HalfJob PlanHalf(const SceneDocument& document, int slot, const std::string& tar
         return job;
     }
     if (solid.IsNull()) return job;
-    if (const std::string problem = ShapeProblem(solid); !problem.empty()) return refuse(problem);
+    if (const Status problem = ShapeProblem(solid); !problem.ok()) return refuse(problem.error());
     job.solid = solid;
     return job;
 }

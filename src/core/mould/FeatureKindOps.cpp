@@ -143,7 +143,7 @@ std::string Numbered(const char* noun, size_t i) { return std::string(noun) + " 
 // The cutters, as generation builds them, of the records it would build.
 void SprueCutterSolids(const SceneDocument& d, const MouldParameters&, double, const CutterSink& add) {
     const Sprue& s = d.features.sprue;
-    if (!s.hasSprue || !SprueProblem(s).empty()) return;
+    if (!s.hasSprue || !SprueProblem(s).ok()) return;
     const SprueCutters c = BuildSprueCutters(s);
     add("the sprue", c.sprue);
     add("the sprue", c.coldSlug);
@@ -151,7 +151,7 @@ void SprueCutterSolids(const SceneDocument& d, const MouldParameters&, double, c
 void RunnerCutterSolids(const SceneDocument& d, const MouldParameters& p, double, const CutterSink& add) {
     const FeatureSet& f = d.features;
     for (size_t i = 0; f.sprue.hasPartingPoint && i < f.runnerPoints.size(); ++i) {
-        if (!RunnerProblem(f.sprue, f.runnerPoints[i], p).empty()) continue;
+        if (!RunnerProblem(f.sprue, f.runnerPoints[i], p).ok()) continue;
         const RunnerCutters r =
             BuildRunnerCutters(f.sprue, f.runnerPoints[i], p.runnerDiameter / 2.0f, p.runnerColdPlugDist);
         add(Numbered("runner", i), r.runner);
@@ -161,7 +161,7 @@ void RunnerCutterSolids(const SceneDocument& d, const MouldParameters& p, double
 void GateCutterSolids(const SceneDocument& d, const MouldParameters& p, double, const CutterSink& add) {
     const FeatureSet& f = d.features;
     for (size_t i = 0; i < f.gates.size(); ++i) {
-        if (!GateProblem(f.gates[i], p).empty()) continue;
+        if (!GateProblem(f.gates[i], p).ok()) continue;
         const GateCutters g = BuildGateCutters(PlanGate(f.gates[i], f, p));
         add(Numbered("gate", i), g.first);
         add(Numbered("gate", i), g.subRunner);
@@ -170,7 +170,7 @@ void GateCutterSolids(const SceneDocument& d, const MouldParameters& p, double, 
 void VentCutterSolids(const SceneDocument& d, const MouldParameters&, double, const CutterSink& add) {
     const FeatureSet& f = d.features;
     for (size_t i = 0; i < f.vents.size(); ++i) {
-        if (!f.vents[i].hasPath || !f.vents[i].hasCorners || !VentProblem(f.vents[i]).empty()) continue;
+        if (!f.vents[i].hasPath || !f.vents[i].hasCorners || !VentProblem(f.vents[i]).ok()) continue;
         add(Numbered("vent", i), BuildVentCutter(f.vents[i]));
     }
 }
@@ -179,7 +179,7 @@ void EjectorCutterSolids(const SceneDocument& d, const MouldParameters& p, doubl
     const float radius = p.ejectorDiameter / 2.0f;
     if (!EjectorsCut(radius, p.ejectorLength) || !WithinLimits(backFaceY)) return;
     for (size_t i = 0; i < f.ejectors.size(); ++i) {
-        if (!EjectorProblem(f.ejectors[i], p).empty()) continue;
+        if (!EjectorProblem(f.ejectors[i], p).ok()) continue;
         add(Numbered("ejector", i), BuildEjectorHole(f.ejectors[i], radius, p.ejectorLength, backFaceY));
     }
 }
@@ -187,9 +187,9 @@ void EjectorCutterSolids(const SceneDocument& d, const MouldParameters& p, doubl
 void KeyCutterSolids(const SceneDocument& d, const MouldParameters& p, double, const CutterSink& add) {
     const FeatureSet& f = d.features;
     const KeyDimensions size = KeyDimensionsOf(p);
-    if (!KeyDimensionsProblem(size).empty()) return;
+    if (!KeyDimensionsProblem(size).ok()) return;
     for (size_t i = 0; i < f.keys.size(); ++i) {
-        if (!KeyProblem(f.keys[i], p).empty()) continue;
+        if (!KeyProblem(f.keys[i], p).ok()) continue;
         add(Numbered("key", i), BuildKeyPocket(f.keys[i], size));
     }
 }

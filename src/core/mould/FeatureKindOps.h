@@ -16,6 +16,7 @@
 #include "records/Features.h"
 #include "records/MouldParameters.h"
 #include "records/FeatureKinds.h"
+#include "settings/Error.h"
 
 class TopoDS_Shape;
 
@@ -61,8 +62,8 @@ struct FeatureKindOps {
     float pickTolerance;
     bool pickInclusive;
     // Why generation refuses record `index` before building anything (a number out of the
-    // limits); empty when it may be built.
-    std::string (*problem)(const FeatureSet& features, size_t index, const MouldParameters& parameters);
+    // limits); success when it may be built.
+    Status (*problem)(const FeatureSet& features, size_t index, const MouldParameters& parameters);
     // How far the pointer ray passes from record `index`, for a kind picked along its whole
     // length (a channel); null: the distance to its reference point.
     float (*rayDistance)(const FeatureSet& features, size_t index, const Ray& ray);

@@ -94,17 +94,16 @@ Cut Named(Cut cut, const std::string& kind, int number, bool required = true) {
 // A cut whose inputs are checked before its tool is built and whose tool is checked before it is
 // cut: an infinite or astronomically large input could keep the kernel busy for minutes.
 template <class Build>
-Cut CheckedCut(const std::string& failure, const std::string& inputProblem, Build&& build) {
+Cut CheckedCut(const std::string& failure, const Status& input, Build&& build) {
     Cut cut{{}, failure, -1, {}, {}, 0, false};
-    if (!inputProblem.empty()) {
-        cut.refused = RefusedText(failure, inputProblem);
+    if (!input.ok()) {
+        cut.refused = RefusedText(failure, input.error());
         return cut;
     }
     cut.tool = build();
-    const std::string shapeProblem = ShapeProblem(cut.tool);
-    if (!shapeProblem.empty()) {
+    if (const Status shape = ShapeProblem(cut.tool); !shape.ok()) {
         cut.tool.Nullify();
-        cut.refused = RefusedText(failure, shapeProblem);
+        cut.refused = RefusedText(failure, shape.error());
     }
     return cut;
 }
@@ -606,8 +605,8 @@ void PartSteps(const HalfInputs& in, int number, std::vector<Step>& steps) {
         if (!source.shape.IsNull() && !source.leftOut) {
             const Placement placement = SolidPlacement(doc.models[i]);
             // The shrinkage percentage scales the part like its placement does.
-            std::string problem = PlacementProblem(placement);
-            if (problem.empty() && !WithinLimits(doc.mould.shrinkage)) problem = kNumberOutOfLimits;
+            Status problem = PlacementProblem(placement);
+            if (problem.ok() && !WithinLimits(doc.mould.shrinkage)) problem = Error{kNumberOutOfLimits};
             step.cuts.push_back(Named(
                 CheckedCut("Boolean subtract failed for object " + std::to_string(i + 1), problem,
                            [&] {
@@ -647,9 +646,9 @@ void RunnerSteps(const HalfInputs& in, int number, double, std::vector<Step>& st
             continue;
         }
         Step step{Counted(number, "cutting runner", i, f.runnerPoints.size()), {}};
-        const std::string problem = RunnerProblem(f.sprue, f.runnerPoints[i], p);
+        const Status problem = RunnerProblem(f.sprue, f.runnerPoints[i], p);
         RunnerCutters r;
-        if (problem.empty())
+        if (problem.ok())
             r = BuildRunnerCutters(f.sprue, f.runnerPoints[i], p.runnerDiameter / 2.0f, p.runnerColdPlugDist);
         // The cold plug follows its runner: refused with it, without a message of its own.
         const int n = static_cast<int>(i + 1);
@@ -676,8 +675,8 @@ void GateSteps(const HalfInputs& in, int number, double, std::vector<Step>& step
         }
         const std::string n = std::to_string(i + 1);
         Step step{Counted(number, "cutting gate", i, f.gates.size()), {}};
-        const std::string problem = GateProblem(f.gates[i], p);
-        if (!problem.empty()) {
+        const Status problem = GateProblem(f.gates[i], p);
+        if (!problem.ok()) {
             step.cuts.push_back(CheckedCut("Gate cut failed for gate " + n, problem, [] { return TopoDS_Shape(); }));
             Tag(step, FailedItemKind::Gate, i);
             steps.push_back(std::move(step));
@@ -718,7 +717,7 @@ void EjectorSteps(const HalfInputs& in, int number, double backFaceY, std::vecto
             continue;
         }
         const std::string failure = "Ejector cut failed for ejector " + std::to_string(i + 1);
-        const std::string problem = ejectorsCut ? EjectorProblem(f.ejectors[i], p) : std::string(kNoSize);
+        const Status problem = ejectorsCut ? EjectorProblem(f.ejectors[i], p) : Status(Error{kNoSize});
         steps.push_back({Counted(number, "cutting ejector", i, f.ejectors.size()),
                          {Named(CheckedCut(failure, problem,
                                            [&] {
@@ -759,9 +758,9 @@ void ChannelSteps(const HalfInputs& in, int number, double, std::vector<Step>& s
 // One step: the sprue and its cold slug.
 void SprueSteps(const HalfInputs& in, int number, double, std::vector<Step>& steps) {
     const FeatureSet& f = in.document->features;
-    const std::string sprueProblem = f.sprue.hasSprue ? SprueProblem(f.sprue) : std::string();
+    const Status sprueProblem = f.sprue.hasSprue ? SprueProblem(f.sprue) : Status();
     SprueCutters sprue;
-    if (sprueProblem.empty()) sprue = BuildSprueCutters(f.sprue);
+    if (sprueProblem.ok()) sprue = BuildSprueCutters(f.sprue);
     steps.push_back({"Fixture " + std::to_string(number) + ": cutting sprue...",
                      {Named(CheckedCut("Sprue boolean cut failed.", sprueProblem, [&] { return sprue.sprue; }), "sprue",
                             0, f.sprue.hasSprue),
@@ -776,7 +775,7 @@ void KeySteps(const HalfInputs& in, int number, double, std::vector<Step>& steps
     const FeatureSet& f = in.document->features;
     const MouldParameters& p = *in.parameters;
     const KeyDimensions keySize = KeyDimensionsOf(p);
-    const std::string keyProblem = KeyDimensionsProblem(keySize);
+    const Status keyProblem = KeyDimensionsProblem(keySize);
     const bool halfA = number == 1 && KindInfo(FeatureKind::Key).addsToHalfA;
     for (size_t i = 0; i < f.keys.size(); ++i) {
         if ((*in.keyRefused)[i]) {
@@ -1095,14 +1094,14 @@ HalfOutcome ProcessHalf(const HalfInputs& in, const SourceSolid& source, size_t 
     try {
         runner.Advance(prefix + ": applying transform...");
         const Placement placement = SolidPlacement(halfObject);
-        std::string refusal = PlacementProblem(placement);
+        Status refusal = PlacementProblem(placement);
         HalfShape half;
-        if (refusal.empty()) {
+        if (refusal.ok()) {
             half.shape = PlaceShape(source.shape, PlacementMatrix(placement));
             refusal = ShapeProblem(half.shape);
         }
-        if (!refusal.empty()) {
-            leftAsItWas(refusal + ".");
+        if (!refusal.ok()) {
+            leftAsItWas(refusal.error() + ".");
             return outcome;
         }
         half.solids = SolidCount(half.shape);
@@ -1233,14 +1232,14 @@ std::vector<TopoDS_Shape> CutParts(const SceneDocument& document, const std::vec
             break;
         }
         const Placement placement = SolidPlacement(document.models[i]);
-        everyPartPlaced = PlacementProblem(placement).empty();
+        everyPartPlaced = PlacementProblem(placement).ok();
         if (!everyPartPlaced) break;
         try {
             // The copy placed for the checks above serves (a copy of a large mesh part takes a while).
             const TopoDS_Shape placed = ApplyShrinkage(
                 placedParts[i].IsNull() ? PlaceShape(models[i].shape, PlacementMatrix(placement)) : placedParts[i],
                 document.mould.shrinkage);
-            everyPartPlaced = !placed.IsNull() && ShapeProblem(placed).empty();
+            everyPartPlaced = !placed.IsNull() && ShapeProblem(placed).ok();
             if (everyPartPlaced) cutParts.push_back(placed);
         } catch (const Standard_Failure&) {
             everyPartPlaced = false;
@@ -1261,9 +1260,9 @@ std::vector<char> RefuseEjectors(const SceneDocument& document, const MouldParam
         const double backFaceY = block.CornerMin().Y() + block.GetGap();
         for (size_t e = 0; WithinLimits(backFaceY) && e < document.features.ejectors.size(); ++e) {
             const Ejector& ejector = document.features.ejectors[e];
-            if (!EjectorProblem(ejector, parameters).empty()) continue;  // refused at the cut with its reason
+            if (!EjectorProblem(ejector, parameters).ok()) continue;  // refused at the cut with its reason
             const TopoDS_Shape pin = BuildEjectorHole(ejector, ejectorRadius, parameters.ejectorLength, backFaceY);
-            if (pin.IsNull() || !ShapeProblem(pin).empty()) continue;
+            if (pin.IsNull() || !ShapeProblem(pin).ok()) continue;
             const Bnd_Box pinBox = BoxOf(pin);
             const double pinVolume = ShapeVolume(pin);
             bool touches = false;
@@ -1305,7 +1304,7 @@ std::vector<char> RefuseKeys(const SceneDocument& document, const MouldParameter
     const std::vector<RegistrationKey>& keys = document.features.keys;
     std::vector<char> refused(keys.size(), 0);
     const KeyDimensions size = KeyDimensionsOf(parameters);
-    if (!KeyDimensionsProblem(size).empty()) return refused;  // refused at the cut with its reason
+    if (!KeyDimensionsProblem(size).ok()) return refused;  // refused at the cut with its reason
     std::vector<std::pair<float, float>> outline = document.partingOutline;
     if (outline.size() < 3) outline = BuildPartingOutline(document.halves);
     if (outline.size() < 3 && !block.IsVoid()) {
@@ -1321,12 +1320,12 @@ std::vector<char> RefuseKeys(const SceneDocument& document, const MouldParameter
     for (size_t i = 0; i < keys.size(); ++i) {
         // Without every part placed the run fails on the parts already; the keys are not judged
         // against them.
-        const std::string why = KeyPlacementProblem(keys[i], size, outline, backFaceY, everyPartPlaced ? parts : noParts);
-        if (why.empty()) continue;
+        const Status why = KeyPlacementProblem(keys[i], size, outline, backFaceY, everyPartPlaced ? parts : noParts);
+        if (why.ok()) continue;
         refused[i] = 1;
-        messages.FailAbout(
-            FailedItemKind::Key, i,
-            "Key " + std::to_string(i + 1) + " was not made: " + why + ". Move it, or delete it, and generate again.");
+        messages.FailAbout(FailedItemKind::Key, i,
+                           "Key " + std::to_string(i + 1) + " was not made: " + why.error() +
+                               ". Move it, or delete it, and generate again.");
     }
     return refused;
 }
@@ -1413,11 +1412,11 @@ void CheckPart(const SceneDocument& document, size_t i, const Bnd_Box& block, So
     }
     if (LeavesLooseSteel(document.models[i], name, leaveOut)) return;
     // A placement that cannot be used is refused with its own message at the cut.
-    if (block.IsVoid() || !PlacementProblem(SolidPlacement(document.models[i])).empty()) return;
+    if (block.IsVoid() || !PlacementProblem(SolidPlacement(document.models[i])).ok()) return;
     try {
         const TopoDS_Shape placed = PlaceShape(part.shape, PlacementMatrix(SolidPlacement(document.models[i])));
         checks.placedParts[i] = placed;
-        if (!ShapeProblem(placed).empty()) return;  // refused with its own message at the cut
+        if (!ShapeProblem(placed).ok()) return;  // refused with its own message at the cut
         // The tight box: the quick one of a curved part is that of its control points.
         Bnd_Box box;
         BRepBndLib::AddOptimal(placed, box, false, false);
@@ -1461,7 +1460,7 @@ std::string CutResolutionOf(const SceneDocument& document, const std::vector<Sou
 // or when it is refused or dropped at the cut anyway).
 bool ReachesItsPart(const TopoDS_Shape& cutter, int parent, const std::vector<TopoDS_Shape>& cutParts) {
     if (parent < 0 || static_cast<size_t>(parent) >= cutParts.size()) return true;
-    if (cutter.IsNull() || !ShapeProblem(cutter).empty()) return true;
+    if (cutter.IsNull() || !ShapeProblem(cutter).ok()) return true;
     const TopoDS_Shape& part = cutParts[static_cast<size_t>(parent)];
     Bnd_Box reach = BoxOf(cutter);
     reach.Enlarge(kReachTolerance);
@@ -1490,7 +1489,7 @@ void RefuseUnreachingFeeds(const SceneDocument& document, const MouldParameters&
     refused.gates.assign(f.gates.size(), 0);
     refused.vents.assign(f.vents.size(), 0);
     for (size_t g = 0; everyPartPlaced && g < f.gates.size(); ++g) {
-        if (!GateProblem(f.gates[g], parameters).empty()) continue;
+        if (!GateProblem(f.gates[g], parameters).ok()) continue;
         const GatePlan plan = PlanGate(f.gates[g], parameters.gateDiameter / 2.0f, parameters.subRunnerDiameter / 2.0f,
                                        parameters.gateOverrun, parameters.gateDraftAngle);
         if (ReachesItsPart(BuildGateCutters(plan).first, f.gates[g].parentIndex, cutParts)) continue;
@@ -1503,7 +1502,7 @@ void RefuseUnreachingFeeds(const SceneDocument& document, const MouldParameters&
                                "part it feeds, or delete it, and generate again.");
     }
     for (size_t k = 0; everyPartPlaced && k < f.vents.size(); ++k) {
-        if (!VentProblem(f.vents[k]).empty()) continue;
+        if (!VentProblem(f.vents[k]).ok()) continue;
         if (ReachesItsPart(BuildVentCutter(f.vents[k]), f.vents[k].parentIndex, cutParts)) continue;
         refused.vents[k] = 1;
         messages.FailAbout(FailedItemKind::Vent, k,

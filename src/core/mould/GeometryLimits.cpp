@@ -23,7 +23,10 @@ bool AllWithinLimits(std::initializer_list<double> values) {
 
 namespace {
 
-std::string Verdict(bool sane) { return sane ? std::string() : std::string(kNumberOutOfLimits); }
+Status Verdict(bool sane) {
+    if (sane) return {};
+    return Error{kNumberOutOfLimits};
+}
 
 bool PointWithinLimits(const Point3& p) { return AllWithinLimits({p.x, p.y, p.z}); }
 
@@ -34,48 +37,49 @@ bool AttachmentWithinLimits(const SurfaceAttachment& a) {
 
 }  // namespace
 
-std::string PlacementProblem(const Placement& p) {
+Status PlacementProblem(const Placement& p) {
     const bool sane = AllWithinLimits({p.posX, p.posY, p.posZ, p.yaw, p.pitch, p.roll, p.scale}) &&
                       std::fabs(p.scale) >= kMinModelScale;
     return Verdict(sane);
 }
 
-std::string ShapeProblem(const TopoDS_Shape& shape) {
+Status ShapeProblem(const TopoDS_Shape& shape) {
     if (shape.IsNull()) return {};
     try {
         Bnd_Box box;
         BRepBndLib::Add(shape, box, false);
         if (box.IsVoid()) return {};
-        if (box.IsOpen()) return kShapeOutOfLimits;
+        if (box.IsOpen()) return Error{kShapeOutOfLimits};
         double x0, y0, z0, x1, y1, z1;
         box.Get(x0, y0, z0, x1, y1, z1);
-        return AllWithinLimits({x0, y0, z0, x1, y1, z1}) ? std::string() : std::string(kShapeOutOfLimits);
+        if (AllWithinLimits({x0, y0, z0, x1, y1, z1})) return {};
+        return Error{kShapeOutOfLimits};
     } catch (const Standard_Failure&) {
-        return kShapeOutOfLimits;
+        return Error{kShapeOutOfLimits};
     }
 }
 
-std::string SprueProblem(const Sprue& s) {
+Status SprueProblem(const Sprue& s) {
     return Verdict(AllWithinLimits({s.worldPosX, s.worldPosY, s.worldPosZ, s.pathStartX, s.pathStartY, s.pathStartZ,
                                     s.pathEndX, s.pathEndY, s.pathEndZ, s.partingPosX, s.partingPosY, s.partingPosZ,
                                     s.radius, s.draftAngleDeg, s.coldSlugDepth, s.ipX, s.ipY, s.ipZ}));
 }
 
-std::string RunnerProblem(const Sprue& sprue, const RunnerPoint& point, const MouldParameters& p) {
+Status RunnerProblem(const Sprue& sprue, const RunnerPoint& point, const MouldParameters& p) {
     // A runner runs from the sprue's parting point; the rest of the sprue is not its concern.
     const bool sane = AllWithinLimits({point.pointX, point.pointY, point.pointZ, p.runnerDiameter, p.runnerColdPlugDist,
                                        sprue.partingPosX, sprue.partingPosY, sprue.partingPosZ});
     return Verdict(sane);
 }
 
-std::string GateProblem(const Gate& gate, const MouldParameters& p) {
+Status GateProblem(const Gate& gate, const MouldParameters& p) {
     bool sane = AttachmentWithinLimits(gate) &&
                 AllWithinLimits({p.gateDiameter, p.subRunnerDiameter, p.gateOverrun, p.gateDraftAngle});
     if (gate.hasAttachPoint) sane = sane && PointWithinLimits(gate.attachPoint);
     return Verdict(sane);
 }
 
-std::string VentProblem(const Vent& vent) {
+Status VentProblem(const Vent& vent) {
     bool sane = AttachmentWithinLimits(vent) && AllWithinLimits({vent.overrunStart, vent.overrunEnd});
     if (vent.hasPath) sane = sane && PointWithinLimits(vent.pathStart) && PointWithinLimits(vent.pathEnd);
     if (vent.hasCorners)
@@ -83,14 +87,14 @@ std::string VentProblem(const Vent& vent) {
     return Verdict(sane);
 }
 
-std::string EjectorProblem(const Ejector& e, const MouldParameters& p) {
+Status EjectorProblem(const Ejector& e, const MouldParameters& p) {
     return Verdict(AllWithinLimits({e.posX, e.posY, e.posZ, p.ejectorDiameter, p.ejectorLength}));
 }
 
 std::vector<std::string> RefusedInputs(const SceneDocument& document, const MouldParameters& parameters) {
     std::vector<std::string> refused;
-    auto check = [&](const std::string& what, size_t i, const std::string& problem) {
-        if (!problem.empty()) refused.push_back(what + " " + std::to_string(i + 1) + ": " + problem + ".");
+    auto check = [&](const std::string& what, size_t i, const Status& problem) {
+        if (!problem.ok()) refused.push_back(what + " " + std::to_string(i + 1) + ": " + problem.error() + ".");
     };
     for (size_t i = 0; i < document.halves.size(); ++i)
         check("Fixture", i, PlacementProblem(SolidPlacement(document.halves[i])));

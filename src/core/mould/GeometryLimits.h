@@ -11,6 +11,7 @@
 
 #include "records/Features.h"
 #include "records/MouldParameters.h"
+#include "settings/Error.h"
 
 struct Placement;
 struct SceneDocument;
@@ -29,15 +30,16 @@ extern const char* const kShapeOutOfLimits;   // "it reaches beyond 100000 mm fr
 bool WithinLimits(double value);
 bool AllWithinLimits(std::initializer_list<double> values);
 
-// Each returns the reason the item is refused, empty when it may go to the kernel.
-std::string PlacementProblem(const Placement& placement);
+// Each fails with the reason the item is refused (a phrase that RefusedText puts after the failure
+// text); success when it may go to the kernel.
+Status PlacementProblem(const Placement& placement);
 // A null or empty shape has nothing to refuse.
-std::string ShapeProblem(const TopoDS_Shape& shape);
-std::string SprueProblem(const Sprue& sprue);
-std::string RunnerProblem(const Sprue& sprue, const RunnerPoint& point, const MouldParameters& parameters);
-std::string GateProblem(const Gate& gate, const MouldParameters& parameters);
-std::string VentProblem(const Vent& vent);
-std::string EjectorProblem(const Ejector& ejector, const MouldParameters& parameters);
+Status ShapeProblem(const TopoDS_Shape& shape);
+Status SprueProblem(const Sprue& sprue);
+Status RunnerProblem(const Sprue& sprue, const RunnerPoint& point, const MouldParameters& parameters);
+Status GateProblem(const Gate& gate, const MouldParameters& parameters);
+Status VentProblem(const Vent& vent);
+Status EjectorProblem(const Ejector& ejector, const MouldParameters& parameters);
 
 // The checks generation makes on its inputs before it builds anything, without building or
 // cutting: one text per refused half placement, part placement and feature, in cutting order

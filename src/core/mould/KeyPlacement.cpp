@@ -149,7 +149,7 @@ bool MoveKey(SceneDocument& document, int index, Vec3 point) {
 
 std::vector<MeshData> BuildKeyMeshes(const FeatureSet& features, const MouldParameters& parameters) {
     const KeyDimensions dimensions = KeyDimensionsOf(parameters);
-    const bool valid = KeyDimensionsProblem(dimensions).empty();
+    const bool valid = KeyDimensionsProblem(dimensions).ok();
     const KeyFrustum key = KeyBody(dimensions);
     std::vector<MeshData> meshes;
     for (const RegistrationKey& k : features.keys)
@@ -172,8 +172,8 @@ bool KeyPlaceIsClear(const SceneDocument& document, const MouldParameters& param
 AutoKeysResult AutoKeys(SceneDocument& document, const MouldParameters& parameters) {
     AutoKeysResult result;
     const KeyDimensions dimensions = KeyDimensionsOf(parameters);
-    if (const std::string problem = KeyDimensionsProblem(dimensions); !problem.empty()) {
-        result.outcome = Error{"No keys were placed: " + problem};
+    if (const Status problem = KeyDimensionsProblem(dimensions); !problem.ok()) {
+        result.outcome = Error{"No keys were placed: " + problem.error()};
         result.status = result.outcome.error();
         return result;
     }

@@ -45,38 +45,38 @@ double FrustumVolume(const KeyFrustum& f) {
     return kPi * f.depth / 3.0 * (R * R + R * r + r * r);
 }
 
-std::string KeyDimensionsProblem(const KeyDimensions& d) {
-    if (!AllWithinLimits({d.diameter, d.height, d.clearance})) return kNumberOutOfLimits;
+Status KeyDimensionsProblem(const KeyDimensions& d) {
+    if (!AllWithinLimits({d.diameter, d.height, d.clearance})) return Error{kNumberOutOfLimits};
     if (d.diameter <= kCutterEpsilon || d.height <= kCutterEpsilon)
-        return "its diameter and height must be above 0";
-    if (d.clearance < 0.0) return "its clearance must not be below 0";
+        return Error{"its diameter and height must be above 0"};
+    if (d.clearance < 0.0) return Error{"its clearance must not be below 0"};
     // The tip must keep some width: 0.1 mm, as thin as a printed or cast peg can still stand.
     if (KeyBody(d).tipRadius < 0.05)
-        return "it is too tall for its diameter: the 10 degree draft closes its tip before its height (at most " +
-               std::to_string(static_cast<int>(std::floor((d.diameter / 2.0 - 0.05) / DraftTan()))) +
-               " mm high for this diameter)";
+        return Error{"it is too tall for its diameter: the 10 degree draft closes its tip before its height (at most " +
+                     std::to_string(static_cast<int>(std::floor((d.diameter / 2.0 - 0.05) / DraftTan()))) +
+                     " mm high for this diameter)"};
     return {};
 }
 
-std::string KeyProblem(const RegistrationKey& key, const MouldParameters& parameters) {
-    if (!AllWithinLimits({key.posX, key.posZ})) return kNumberOutOfLimits;
+Status KeyProblem(const RegistrationKey& key, const MouldParameters& parameters) {
+    if (!AllWithinLimits({key.posX, key.posZ})) return Error{kNumberOutOfLimits};
     return KeyDimensionsProblem(KeyDimensionsOf(parameters));
 }
 
 TopoDS_Shape BuildKeySolid(const RegistrationKey& key, const KeyDimensions& d) {
-    if (!KeyDimensionsProblem(d).empty()) return TopoDS_Shape();
+    if (!KeyDimensionsProblem(d).ok()) return TopoDS_Shape();
     return BuildFrustum(key, KeyBody(d));
 }
 
 TopoDS_Shape BuildKeyPocket(const RegistrationKey& key, const KeyDimensions& d) {
-    if (!KeyDimensionsProblem(d).empty()) return TopoDS_Shape();
+    if (!KeyDimensionsProblem(d).ok()) return TopoDS_Shape();
     return BuildFrustum(key, KeyPocket(d));
 }
 
-std::string KeyPlacementProblem(const RegistrationKey& key, const KeyDimensions& dimensions,
-                                const std::vector<std::pair<float, float>>& outline, double backFaceY,
-                                const std::vector<TopoDS_Shape>& parts) {
-    if (!AllWithinLimits({key.posX, key.posZ})) return kNumberOutOfLimits;
+Status KeyPlacementProblem(const RegistrationKey& key, const KeyDimensions& dimensions,
+                           const std::vector<std::pair<float, float>>& outline, double backFaceY,
+                           const std::vector<TopoDS_Shape>& parts) {
+    if (!AllWithinLimits({key.posX, key.posZ})) return Error{kNumberOutOfLimits};
     const KeyFrustum pocket = KeyPocket(dimensions);
     // The pocket's rim, its widest circle, inside the outline.
     bool inside = outline.size() >= 3;
@@ -87,8 +87,8 @@ std::string KeyPlacementProblem(const RegistrationKey& key, const KeyDimensions&
         if (length < 1e-6) continue;
         inside = ((bx - ax) * (key.posZ - az) - (bz - az) * (key.posX - ax)) / length >= pocket.baseRadius;
     }
-    if (!inside) return "its pocket does not lie wholly inside the mould block's parting face";
-    if (-pocket.depth <= backFaceY) return "its pocket would be as deep as half B or deeper";
+    if (!inside) return Error{"its pocket does not lie wholly inside the mould block's parting face"};
+    if (-pocket.depth <= backFaceY) return Error{"its pocket would be as deep as half B or deeper"};
     const TopoDS_Shape tool = BuildKeyPocket(key, dimensions);
     if (tool.IsNull()) return {};
     // A pocket this close to a part meets its cavity (mm).
@@ -107,7 +107,9 @@ std::string KeyPlacementProblem(const RegistrationKey& key, const KeyDimensions&
             meets = distance.IsDone() && (distance.InnerSolution() || distance.Value() <= kTouching);
         } catch (const Standard_Failure&) {
         }
-        if (meets) return "it meets the cavity of object " + std::to_string(k + 1) + ", so it would stand in the moulded part";
+        if (meets)
+            return Error{"it meets the cavity of object " + std::to_string(k + 1) +
+                         ", so it would stand in the moulded part"};
     }
     return {};
 }

@@ -12,6 +12,7 @@
 
 #include "records/Features.h"
 #include "records/MouldParameters.h"
+#include "settings/Error.h"
 
 constexpr double kKeyDraftDegrees = 10.0;
 
@@ -42,12 +43,12 @@ KeyFrustum KeyPocket(const KeyDimensions& dimensions);
 double FrustumVolume(const KeyFrustum& frustum);
 
 // Why keys of these dimensions cannot be made (a size that is not positive, a clearance below 0, a
-// tip the draft closes before the height is reached); empty when they can.
-std::string KeyDimensionsProblem(const KeyDimensions& dimensions);
+// tip the draft closes before the height is reached); success when they can.
+Status KeyDimensionsProblem(const KeyDimensions& dimensions);
 
 // Why generation refuses the key before building it: a position out of the limits or dimensions
-// that make no key (mould/GeometryLimits.h); empty when it may be built.
-std::string KeyProblem(const RegistrationKey& key, const MouldParameters& parameters);
+// that make no key (mould/GeometryLimits.h); success when it may be built.
+Status KeyProblem(const RegistrationKey& key, const MouldParameters& parameters);
 
 // The solids, on the key's axis at (posX, posZ). Each reaches the 0.1 mm extension above the
 // parting plane, continuing its own draft: the key so that it is fused through a volume of half
@@ -60,7 +61,7 @@ TopoDS_Shape BuildKeyPocket(const RegistrationKey& key, const KeyDimensions& dim
 // position out of the limits, a pocket whose rim leaves the block's parting face (`outline`, its
 // section with the parting plane, counter-clockwise), a pocket reaching half B's back face at
 // y = `backFaceY`, or a pocket meeting one of the placed `parts` (a key in a cavity would be
-// moulded into the part). Empty when it may be made.
-std::string KeyPlacementProblem(const RegistrationKey& key, const KeyDimensions& dimensions,
-                                const std::vector<std::pair<float, float>>& outline, double backFaceY,
-                                const std::vector<TopoDS_Shape>& parts);
+// moulded into the part). Success when it may be made.
+Status KeyPlacementProblem(const RegistrationKey& key, const KeyDimensions& dimensions,
+                           const std::vector<std::pair<float, float>>& outline, double backFaceY,
+                           const std::vector<TopoDS_Shape>& parts);

@@ -191,12 +191,12 @@ std::string MissingObjectPathMessage(size_t index) {
     return "Object " + std::to_string(index + 1) + " of the project has no path: there is no model file to import.";
 }
 
-std::string ProjectCountProblem(const ProjectData& data) {
-    std::string problem;
+Status ProjectCountProblem(const ProjectData& data) {
+    Status problem;
     ForEachList([&](const auto& section) {
-        if (!problem.empty() || (data.*section.list).size() <= section.limit) return;
-        problem = "The project has more than " + std::to_string(section.limit) + " " + section.plural +
-                  ", far more than any mould holds; it was not opened.";
+        if (!problem.ok() || (data.*section.list).size() <= section.limit) return;
+        problem = Error{"The project has more than " + std::to_string(section.limit) + " " + section.plural +
+                        ", far more than any mould holds; it was not opened."};
     });
     return problem;
 }
@@ -213,9 +213,9 @@ Status ReadProjectFile(const std::string& path, ProjectData& data) {
         data = ProjectData{};
         return Error{"Could not open file: " + path};
     }
-    if (std::string problem = ProjectCountProblem(data); !problem.empty()) {
+    if (Status problem = ProjectCountProblem(data); !problem.ok()) {
         data = ProjectData{};
-        return Error{std::move(problem)};
+        return problem;
     }
     return {};
 }

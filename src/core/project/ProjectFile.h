@@ -69,8 +69,8 @@ Status ReadProjectFile(const std::string& path, ProjectData& data);
 std::string MissingObjectPathMessage(size_t index);
 
 // "The project has more than 10000 ejectors, far more than any mould holds; it was not opened."
-// for the first list beyond its limit; empty when every count is within the limits.
-std::string ProjectCountProblem(const ProjectData& data);
+// for the first list beyond its limit; success when every count is within the limits.
+Status ProjectCountProblem(const ProjectData& data);
 
 // The project text for a project file in `baseFolder`, and the reading of such text (exposed for
 // tests and the fuzzer). The parser keeps at most one record past each count limit.

@@ -107,7 +107,11 @@ class PlaceSearch {
 public:
     PlaceSearch(const std::vector<std::pair<float, float>>& outline, std::vector<PlanRect> taken,
                 const std::vector<Item>& items, std::optional<SprueFootprint> sprue, const MouldParameters& parameters)
-        : outline_(outline), block_(BoundsOf(outline)), taken_(std::move(taken)), items_(items), sprue_(std::move(sprue)),
+        : outline_(outline),
+          block_(BoundsOf(outline)),
+          taken_(std::move(taken)),
+          items_(items),
+          sprue_(std::move(sprue)),
           gap_(std::max(parameters.runnerDiameter, 0.0f)) {
         width_ = block_.x1 - block_.x0;
         depth_ = block_.z1 - block_.z0;

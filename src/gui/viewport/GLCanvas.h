@@ -221,7 +221,7 @@ public:
 
     OrbitCamera camera;
 
-    // ---- mould checks (GLCanvasChecks.cpp) ----
+    // ---- view settings (GLCanvasView.cpp; drawn by the renderer) ----
     // Draft Analysis: every part is drawn coloured per triangle by its draft class (green
     // drafted, yellow needs draft, red undercut) at `requiredDegrees`; the colours are worked out
     // again whenever a part moves. Off draws the parts in their normal colour.
@@ -233,7 +233,7 @@ public:
     // changes) when turning it on without generated halves.
     bool SetOpenMould(bool on);
     bool IsOpenMould() const { return viewSettings.openMould; }
-    // Section view (GLCanvasSection.cpp): a plane across X or Z, or square to the view, cuts
+    // Section view (drawn by viewport/SectionPasses.cpp): a plane across X or Z, or square to the view, cuts
     // away the side of the halves, parts and feature previews nearer the eye, and the cut faces
     // of the halves and parts are filled. Its position is kept inside the scene's extent.
     void SetSectionView(const SectionView& view);

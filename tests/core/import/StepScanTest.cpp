@@ -121,11 +121,11 @@ TEST(StepScan, DamagedFilesAreRefusedBeforeTheKernelReadsThem) {
         const StepTextFigures whole = ScanStepText(c.text);
         for (const std::size_t chunk : {std::size_t(1), std::size_t(7), std::size_t(4096), std::size_t(1) << 20}) {
             SCOPED_TRACE(chunk);
-            StepTextFigures figures;
-            ASSERT_TRUE(ScanStepFile(path, figures, chunk));
-            EXPECT_EQ(figures.entities, whole.entities);
-            EXPECT_EQ(figures.references, whole.references);
-            EXPECT_EQ(figures.dangling, whole.dangling);
+            const Result<StepTextFigures> figures = ScanStepFile(path, chunk);
+            ASSERT_TRUE(figures.ok()) << figures.error();
+            EXPECT_EQ(figures->entities, whole.entities);
+            EXPECT_EQ(figures->references, whole.references);
+            EXPECT_EQ(figures->dangling, whole.dangling);
         }
         const auto start = std::chrono::steady_clock::now();
         const ModelLoadResult result = ReadStepFile(path, ImportOptions{});

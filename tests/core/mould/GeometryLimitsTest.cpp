@@ -112,9 +112,9 @@ TEST(GeometryLimits, LimitsAreFiniteAndWithinOneHundredThousand) {
         {-3e38, false}, {1e300, false}, {std::nan(""), false}, {std::numeric_limits<double>::infinity(), false}};
     for (const auto& c : cases) EXPECT_EQ(WithinLimits(c.value), c.within) << c.value;
     Placement placement;
-    EXPECT_EQ(PlacementProblem(placement), "");
+    EXPECT_TRUE(PlacementProblem(placement).ok());
     placement.scale = 1e-6f;  // below the smallest scale: no solid at all
-    EXPECT_EQ(PlacementProblem(placement), kNumberOutOfLimits);
+    EXPECT_EQ(PlacementProblem(placement).error(), kNumberOutOfLimits);
     placement.scale = -2.0f;  // a mirror through a negative scale is fine
-    EXPECT_EQ(PlacementProblem(placement), "");
+    EXPECT_TRUE(PlacementProblem(placement).ok());
 }

@@ -150,7 +150,7 @@ TEST(RegistrationKeys, DimensionsThatCannotMakeAKey) {
         {{8, std::nan(""), 0.2}, "a number in it is not finite"},
     };
     for (const Case& c : cases) {
-        const std::string problem = KeyDimensionsProblem(c.d);
+        const std::string problem = KeyDimensionsProblem(c.d).error();
         if (*c.problem == '\0') {
             EXPECT_EQ(problem, "") << c.d.height;
             EXPECT_FALSE(BuildKeySolid({0, 0}, c.d).IsNull());

@@ -342,8 +342,8 @@ TEST(ShotReport, TheFeedIsWhatGenerationCutsOfIt) {
     far.posX = 1e9f;  // beyond the limits: refused, and it would run through the whole block
     refused.features.gates.push_back(far);
     refused.features.runnerPoints.push_back({-1e9f, 0.0f, 0.0f});
-    ASSERT_FALSE(OpsOf(FeatureKind::Gate).problem(refused.features, 1, p).empty());
-    ASSERT_FALSE(OpsOf(FeatureKind::Runner).problem(refused.features, 1, p).empty());
+    ASSERT_FALSE(OpsOf(FeatureKind::Gate).problem(refused.features, 1, p).ok());
+    ASSERT_FALSE(OpsOf(FeatureKind::Runner).problem(refused.features, 1, p).ok());
     const ShotReport withRefused = ComputeShotReport(refused, p);
     ASSERT_TRUE(withRefused.shotVolume) << withRefused.shotProblem;
     EXPECT_NEAR(*withRefused.shotVolume, *plain.shotVolume, 1e-6 * *plain.shotVolume);
