@@ -1,11 +1,11 @@
-// The two STEP halves written at once against one after the other, on two moulds, with the
-// ratio measured in one run (the two ways take turns; medians of the repeats), and whether the
-// files written at once are the serial ones byte for byte (the header's time stamp aside):
+// The export's writers on two moulds: the STL halves one after the other against at once (the ratio
+// in one run, the two ways taking turns, medians of the repeats; the files compared byte for byte),
+// the STEP halves one after the other, and whether two STEP writers may run at once: fresh processes
+// each write the pair from two threads RUNS times and compare the files with the serial ones (the
+// header's time stamp aside). A child that crashes is counted, not fatal.
 //   tessavy-bench-export BIN_FOLDER [--repeats N] [--runs N] [--processes N]
 // The first mould is two small cut blocks; the second the bundled fixture's halves generated around
-// eight parts with sprue, runner and gate. RUNS pairs are written at once in this process, and
-// PROCESSES fresh processes write the pair at once as their first STEP files (the kernel's first-use
-// set-up is where two writers once crashed); a child's crash is reported, not fatal.
+// eight parts with sprue, runner and gate.
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -34,6 +34,7 @@
 #include "mould/Export.h"
 #include "mould/FeatureGeometry.h"
 #include "mould/Generation.h"
+#include "mould/StlExport.h"
 
 extern char** environ;
 
@@ -104,15 +105,18 @@ double Seconds(const std::function<void()>& f) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Writes the pair at once `runs` times; how many runs failed or differ from the reference files.
+// Writes the STEP pair from two threads `runs` times; how many runs failed or differ from the
+// reference files.
 int AtOnceAgainstReference(const TopoDS_Shape& a, const TopoDS_Shape& b, const std::string& folder, int runs,
                            int& failed) {
     const std::string serialA = Body(folder + "/serial_a.step"), serialB = Body(folder + "/serial_b.step");
     int differing = 0;
     failed = 0;
     for (int r = 0; r < runs; ++r) {
-        const std::vector<Status> written =
-            WriteStepFilesAtOnce({{a, folder + "/parallel_a.step"}, {b, folder + "/parallel_b.step"}});
+        Status written[2];
+        std::thread other([&] { written[1] = WriteStepFileReason(b, folder + "/parallel_b.step"); });
+        written[0] = WriteStepFileReason(a, folder + "/parallel_a.step");
+        other.join();
         if (!written[0].ok() || !written[1].ok())
             ++failed;
         else if (Body(folder + "/parallel_a.step") != serialA || Body(folder + "/parallel_b.step") != serialB)
@@ -126,15 +130,15 @@ int AtOnceAgainstReference(const TopoDS_Shape& a, const TopoDS_Shape& b, const s
 int main(int argc, char** argv) {
     Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
     if (argc == 4 && std::strcmp(argv[1], "--child") == 0) {
-        // A fresh process: its first STEP files are the pair written at once.
+        // A fresh process: the STEP pair from two threads, against the serial files beside it.
         TopoDS_Shape a, b;
         MakeHalves(a, b);
         int failed = 0;
-        const int differing = AtOnceAgainstReference(a, b, argv[2], 1, failed);
+        const int differing = AtOnceAgainstReference(a, b, argv[2], std::max(1, std::atoi(argv[3])), failed);
         return failed + differing == 0 ? 0 : 2;
     }
     const std::string bin = argc > 1 ? argv[1] : ".";
-    int repeats = 3, runs = 50, processes = 50;
+    int repeats = 3, runs = 20, processes = 20;
     for (int i = 2; i + 1 < argc; ++i) {
         if (!std::strcmp(argv[i], "--repeats")) repeats = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--runs")) runs = std::max(1, std::atoi(argv[++i]));
@@ -158,32 +162,40 @@ int main(int argc, char** argv) {
     }
     int problems = 0;
     for (const Scene& scene : scenes) {
-        std::vector<double> serial, atOnce;
+        std::vector<double> stepSerial, stlSerial, stlAtOnce;
         for (int r = 0; r < repeats; ++r) {
-            serial.push_back(Seconds([&] {
+            stepSerial.push_back(Seconds([&] {
                 WriteStepFile(scene.a, folder + "/serial_a.step");
                 WriteStepFile(scene.b, folder + "/serial_b.step");
             }));
-            atOnce.push_back(Seconds([&] {
-                WriteStepFilesAtOnce({{scene.a, folder + "/parallel_a.step"}, {scene.b, folder + "/parallel_b.step"}});
+            stlSerial.push_back(Seconds([&] {
+                WriteStlFileReason(scene.a, folder + "/serial_a.stl", kDefaultStlChordError, true);
+                WriteStlFileReason(scene.b, folder + "/serial_b.stl", kDefaultStlChordError, true);
+            }));
+            stlAtOnce.push_back(Seconds([&] {
+                std::thread other(
+                    [&] { WriteStlFileReason(scene.b, folder + "/parallel_b.stl", kDefaultStlChordError, true); });
+                WriteStlFileReason(scene.a, folder + "/parallel_a.stl", kDefaultStlChordError, true);
+                other.join();
             }));
         }
-        const double s = Median(serial), p = Median(atOnce);
-        int failed = 0;
-        const int differing = AtOnceAgainstReference(scene.a, scene.b, folder, runs, failed);
-        problems += failed + differing;
-        std::printf("%-22s serial %.3f s, at once %.3f s: ratio %.2f; %d pairs at once: %d failed, %d differ\n",
-                    scene.name, s, p, p / s, runs, failed, differing);
+        const bool stlSame = Body(folder + "/serial_a.stl") == Body(folder + "/parallel_a.stl") &&
+                             Body(folder + "/serial_b.stl") == Body(folder + "/parallel_b.stl");
+        problems += stlSame ? 0 : 1;
+        std::printf("%-22s STL serial %.3f s, at once %.3f s: ratio %.2f (%s); STEP serial %.3f s\n", scene.name,
+                    Median(stlSerial), Median(stlAtOnce), Median(stlAtOnce) / Median(stlSerial),
+                    stlSame ? "same bytes" : "OTHER BYTES", Median(stepSerial));
         std::fflush(stdout);
     }
 
-    // Fresh processes against the small blocks' serial files.
+    // Two STEP writers at once, in fresh processes, against the small blocks' serial files.
     WriteStepFile(scenes[0].a, folder + "/serial_a.step");
     WriteStepFile(scenes[0].b, folder + "/serial_b.step");
     int crashed = 0, wrong = 0;
+    std::string runsText = std::to_string(runs);
     for (int k = 0; k < processes; ++k) {
         char flag[] = "--child";
-        std::vector<char*> args = {argv[0], flag, const_cast<char*>(folder.c_str()), const_cast<char*>("1"), nullptr};
+        std::vector<char*> args = {argv[0], flag, const_cast<char*>(folder.c_str()), runsText.data(), nullptr};
         pid_t pid = 0;
         int status = 0;
         if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, args.data(), environ) != 0 ||
@@ -196,10 +208,11 @@ int main(int argc, char** argv) {
         else if (WEXITSTATUS(status) != 0)
             ++wrong;
     }
-    problems += crashed + wrong;
-    std::printf("fresh processes writing the pair at once first: %d, %d crashed, %d wrote other files\n", processes,
-                crashed, wrong);
-    for (const char* name : {"serial_a.step", "serial_b.step", "parallel_a.step", "parallel_b.step"})
+    std::printf("two STEP writers at once: of %d processes writing the pair %d times, %d crashed, %d failed or wrote "
+                "other files\n",
+                processes, runs, crashed, wrong);
+    for (const char* name : {"serial_a.step", "serial_b.step", "parallel_a.step", "parallel_b.step", "serial_a.stl",
+                             "serial_b.stl", "parallel_a.stl", "parallel_b.stl"})
         std::remove((folder + "/" + name).c_str());
     rmdir(folder.c_str());
     return problems == 0 ? 0 : 2;

@@ -100,7 +100,8 @@ std::optional<int> Generate(ProjectSession& session, bool sequential, Generation
     return std::nullopt;
 }
 
-// The halves' solids by slot, both STEP files written at once; what each write gave by slot.
+// The halves' solids by slot, and what each one's STEP write gave (one after the other: two of the
+// kernel's STEP writers at once are not safe, mould/Export.cpp).
 struct StepHalves {
     TopoDS_Shape solids[2];
     Status written[2];
@@ -108,19 +109,14 @@ struct StepHalves {
 
 StepHalves WriteStepHalves(const SceneDocument& document, const ExportTargets& targets) {
     StepHalves halves;
-    std::vector<StepFile> stepFiles;
-    std::vector<int> stepSlots;
     for (int slot : {kHalfA, kHalfB}) {
         const int index = HalfIndexInSlot(document.halves, slot);
         if (index < 0) continue;
         bool readFailed = false;  // a half that cannot be read gives no solid, said by WriteHalf
         halves.solids[slot] = ExportSolidOf(document.halves[static_cast<size_t>(index)], readFailed);
         if (halves.solids[slot].IsNull()) continue;
-        stepFiles.push_back({halves.solids[slot], slot == kHalfA ? targets.pathA : targets.pathB});
-        stepSlots.push_back(slot);
+        halves.written[slot] = WriteStepFileReason(halves.solids[slot], slot == kHalfA ? targets.pathA : targets.pathB);
     }
-    const std::vector<Status> stepWritten = WriteStepFilesAtOnce(stepFiles);
-    for (size_t k = 0; k < stepSlots.size(); ++k) halves.written[stepSlots[k]] = stepWritten[k];
     return halves;
 }
 

@@ -654,6 +654,303 @@ TopoDS_Shape Sew(const std::vector<TopoDS_Face>& faces, double tolerance, Progre
     return sewing.SewedShape();
 }
 
+// The steps of SewAroundDefects, over one patch: each step reads what the earlier ones found.
+class PatchJoin {
+public:
+    PatchJoin(const FaceSet& set, FaceBuilder& faceBuilder, double tolerance)
+        : set(set), faceBuilder(faceBuilder), triangles(set.triangles), count(set.triangles.size()),
+          sewing(tolerance, true, true, true, false) {}
+
+    // The triangles around each vertex, over the pieces to sew.
+    void IndexTrianglesAround() {
+        for (std::size_t t = 0; t < count; ++t)
+            if (set.toSew[t])
+                for (const std::uint32_t v : triangles[t].v) vertexCount = std::max(vertexCount, v + 1);
+        first.assign(vertexCount + 1, 0);
+        for (std::size_t t = 0; t < count; ++t)
+            if (set.toSew[t])
+                for (const std::uint32_t v : triangles[t].v) ++first[v + 1];
+        for (std::uint32_t v = 0; v < vertexCount; ++v) first[v + 1] += first[v];
+        around.resize(first[vertexCount]);
+        std::vector<std::uint32_t> fill(first.begin(), first.end() - 1);
+        for (std::size_t t = 0; t < count; ++t)
+            if (set.toSew[t])
+                for (const std::uint32_t v : triangles[t].v) around[fill[v]++] = static_cast<std::uint32_t>(t);
+    }
+
+    // The patch, by owner: the faces with a joinable edge and `rings` rings of triangles around
+    // them. A merged planar face has no free edge and may be far larger than the patch: it stays
+    // with the rest.
+    void GrowPatch(const std::vector<std::uint32_t>& defects, int rings) {
+        inPatch.assign(count, 0);
+        std::vector<std::uint32_t> frontier;
+        for (const std::uint32_t t : defects) {
+            const std::uint32_t o = set.owner[t];
+            if (!inPatch[o]) {
+                inPatch[o] = 1;
+                frontier.push_back(o);
+            }
+        }
+        patch = frontier;
+        for (int ring = 0; ring < rings; ++ring) {
+            std::vector<std::uint32_t> next;
+            for (const std::uint32_t o : frontier)
+                set.ForEachMember(o, [&](std::uint32_t t) {
+                    for (const std::uint32_t v : triangles[t].v)
+                        for (std::uint32_t i = first[v]; i < first[v + 1]; ++i) {
+                            const std::uint32_t u = around[i];
+                            if (!set.covered[u] || inPatch[set.owner[u]] || set.regionOfOwner.count(set.owner[u]))
+                                continue;
+                            inPatch[set.owner[u]] = 1;
+                            next.push_back(set.owner[u]);
+                        }
+                });
+            patch.insert(patch.end(), next.begin(), next.end());
+            frontier.swap(next);
+        }
+    }
+
+    // Where the patch meets the rest: vertices used by both, and the shared edges between them,
+    // each with the triangle of the rest that runs along it from -> to.
+    void FindBorder() {
+        usedBy.assign(vertexCount, 0);
+        for (std::size_t t = 0; t < count; ++t) {
+            if (!set.toSew[t]) continue;
+            const bool patched = inPatch[set.owner[t]];
+            for (const std::uint32_t v : triangles[t].v) usedBy[v] |= patched ? 1 : 2;
+            if (patched) continue;
+            for (int k = 0; k < 3; ++k) {
+                const std::uint32_t from = triangles[t].v[k], to = triangles[t].v[(k + 1) % 3];
+                std::size_t across = 0;
+                if (set.edges.Partner(from, to, across) && set.covered[across] && inPatch[set.owner[across]])
+                    border.push_back({static_cast<std::uint32_t>(t), from, to});
+            }
+        }
+    }
+
+    // Sews the patch's faces; then the sewn shells and faces, and for each edge in them the faces
+    // that run along it. False when cancelled or nothing came back.
+    bool Sew(Progress* progress, SewingStats& stats) {
+        for (const std::uint32_t o : patch) sewing.Add(set.faces[o]);
+        stats.faces += static_cast<int>(patch.size());
+        {
+            Handle(KernelProgressIndicator) indicator;
+            sewing.Perform(KernelProgressRange(progress, indicator));
+        }
+        if (Cancelled(progress)) return false;
+        sewn = sewing.SewedShape();
+        if (sewn.IsNull()) return false;
+        AddTopLevel(sewn, items);
+        for (std::size_t i = 0; i < items.size(); ++i)
+            for (TopExp_Explorer f(items[i], TopAbs_FACE); f.More(); f.Next())
+                for (TopExp_Explorer e(f.Current(), TopAbs_EDGE); e.More(); e.Next()) {
+                    const int index = edgeIndex.Add(e.Current());
+                    if (index > static_cast<int>(uses.size())) uses.resize(static_cast<std::size_t>(index));
+                    uses[static_cast<std::size_t>(index) - 1].push_back(
+                        {i, TopExp::FirstVertex(TopoDS::Edge(e.Current()), Standard_True)});
+                }
+        TopExp::MapShapes(sewn, TopAbs_VERTEX, sewnVertices);
+        return true;
+    }
+
+    // Each border vertex must still be a vertex of the sewn patch (the sewing may have merged it
+    // with others within the tolerance, as it does along a crack).
+    bool MapBorderVertices() {
+        vertexChanged.assign(vertexCount, 0);
+        for (std::uint32_t v = 0; v < vertexCount; ++v) {
+            if (usedBy[v] != 3) continue;
+            const TopoDS_Vertex& original = faceBuilder.VertexOf(v);
+            const TopoDS_Shape modified = sewing.ModifiedSubShape(original);
+            if (modified.IsNull() || modified.ShapeType() != TopAbs_VERTEX || !sewnVertices.Contains(modified))
+                return false;
+            image[v] = TopoDS::Vertex(modified.Oriented(TopAbs_FORWARD));
+            vertexChanged[v] = !modified.IsSame(original);
+        }
+        return true;
+    }
+
+    // Each border edge must still be an edge of one sewn face, between the images of its ends. That
+    // face runs along it against the rest's face, or with it where the sewing turned the patch over.
+    bool MapBorderEdges() {
+        TopTools_MapOfShape edgeImages;
+        for (const Border& b : border) {
+            const TopoDS_Edge original = faceBuilder.BuiltEdge(b.from, b.to);
+            if (original.IsNull()) return false;
+            const TopoDS_Shape modified = sewing.ModifiedSubShape(original);
+            if (modified.IsNull() || modified.ShapeType() != TopAbs_EDGE) return false;
+            const int index = edgeIndex.FindIndex(modified);
+            if (index == 0 || uses[static_cast<std::size_t>(index) - 1].size() != 1) return false;
+            if (!edgeImages.Add(modified)) return false;
+            const std::uint32_t lo = std::min(b.from, b.to), hi = std::max(b.from, b.to);
+            TopoDS_Edge edge = TopoDS::Edge(modified.Oriented(TopAbs_FORWARD));
+            TopoDS_Vertex start, end;
+            TopExp::Vertices(edge, start, end);
+            if (start.IsSame(image[hi]) && end.IsSame(image[lo]))
+                edge.Reverse();
+            else if (!(start.IsSame(image[lo]) && end.IsSame(image[hi])))
+                return false;
+            const Use& use = uses[static_cast<std::size_t>(index) - 1].front();
+            const bool turned = use.start.IsSame(image[b.from]);
+            if (!turned && !use.start.IsSame(image[b.to])) return false;
+            if (!modified.IsSame(original)) edgeChanged.emplace(EdgeKey(lo, hi), edge);
+            links.push_back({set.piece[b.kept], use.item, turned});
+        }
+        return true;
+    }
+
+    // Faces of the rest that use a vertex or a border edge the sewing rebuilt are built again.
+    bool RebuildRestFaces() {
+        std::vector<std::uint32_t> rebuild;
+        std::vector<char> marked(count, 0);
+        auto mark = [&](std::uint32_t t) {
+            const std::uint32_t o = set.owner[t];
+            if (inPatch[o] || marked[o]) return;
+            marked[o] = 1;
+            rebuild.push_back(o);
+        };
+        for (std::uint32_t v = 0; v < vertexCount; ++v)
+            if (vertexChanged[v])
+                for (std::uint32_t i = first[v]; i < first[v + 1]; ++i)
+                    if (set.covered[around[i]]) mark(around[i]);
+        for (const Border& b : border)
+            if (edgeChanged.count(EdgeKey(std::min(b.from, b.to), std::max(b.from, b.to)))) mark(b.kept);
+        for (std::uint32_t v = 0; v < vertexCount; ++v)
+            if (vertexChanged[v]) faceBuilder.SetVertex(v, image[v]);
+        for (const std::uint32_t o : rebuild)
+            set.ForEachMember(o, [&](std::uint32_t t) {
+                for (int k = 0; k < 3; ++k) {
+                    const std::uint32_t a = triangles[t].v[k], b = triangles[t].v[(k + 1) % 3];
+                    const auto it = edgeChanged.find(EdgeKey(std::min(a, b), std::max(a, b)));
+                    if (it != edgeChanged.end())
+                        faceBuilder.SetEdge(a, b, it->second);
+                    else if (vertexChanged[a] || vertexChanged[b])
+                        faceBuilder.ForgetEdge(a, b);
+                }
+            });
+        for (const std::uint32_t o : rebuild) {
+            const TopoDS_Face face = set.Rebuild(faceBuilder, o);
+            if (face.IsNull()) return false;
+            rebuilt.emplace(o, face);
+        }
+        return true;
+    }
+
+    // One shell for each group of pieces of the rest and sewn shells joined along border edges,
+    // every member turned so that all run against each other along the edges that join them (the
+    // solid's outside is settled later); sewn shells that meet no rest stay as the sewing returned
+    // them. A group that cannot be turned consistently is not joined here (false, `pieces` as it was).
+    bool JoinShells(std::vector<TopoDS_Shape>& pieces) {
+        std::unordered_map<std::size_t, std::size_t> nodeOfPiece;
+        for (std::size_t t = 0; t < count; ++t)
+            if (set.toSew[t] && set.owner[t] == t && !inPatch[t] && !set.faces[t].IsNull())
+                nodeOfPiece.emplace(set.piece[t], nodeOfPiece.size());
+        const std::size_t itemBase = nodeOfPiece.size();
+        const std::size_t nodes = itemBase + items.size();
+        std::vector<std::vector<std::pair<std::size_t, bool>>> next(nodes);
+        for (const Link& link : links) {
+            const std::size_t a = nodeOfPiece.at(link.piece), b = itemBase + link.item;
+            next[a].emplace_back(b, link.turned);
+            next[b].emplace_back(a, link.turned);
+        }
+        std::vector<std::size_t> group;
+        std::vector<char> turn;
+        if (!TurnGroups(next, group, turn)) return false;
+        BRep_Builder builder;
+        std::unordered_map<std::size_t, std::size_t> shellOfGroup;
+        std::vector<TopoDS_Shell> shells;
+        auto add = [&](std::size_t node, const TopoDS_Shape& face) {
+            auto it = shellOfGroup.find(group[node]);
+            if (it == shellOfGroup.end()) {
+                it = shellOfGroup.emplace(group[node], shells.size()).first;
+                shells.emplace_back();
+                builder.MakeShell(shells.back());
+            }
+            builder.Add(shells[it->second], turn[node] ? face.Reversed() : face);
+        };
+        for (std::size_t t = 0; t < count; ++t) {
+            if (!set.toSew[t] || set.owner[t] != t || inPatch[t] || set.faces[t].IsNull()) continue;
+            const auto it = rebuilt.find(static_cast<std::uint32_t>(t));
+            add(nodeOfPiece.at(set.piece[t]), it != rebuilt.end() ? it->second : set.faces[t]);
+        }
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (next[itemBase + i].empty()) {
+                pieces.push_back(items[i]);
+                continue;
+            }
+            for (TopExp_Explorer f(items[i], TopAbs_FACE); f.More(); f.Next()) add(itemBase + i, f.Current());
+        }
+        pieces.insert(pieces.end(), shells.begin(), shells.end());
+        return true;
+    }
+
+private:
+    // The groups of nodes joined by `next` (each the index of its first node) and whether each
+    // node turns, so that every link's two ends run against each other; false when a group
+    // cannot be turned that way.
+    static bool TurnGroups(const std::vector<std::vector<std::pair<std::size_t, bool>>>& next,
+                           std::vector<std::size_t>& group, std::vector<char>& turn) {
+        constexpr std::size_t kNone = ~std::size_t(0);
+        const std::size_t nodes = next.size();
+        group.assign(nodes, kNone);
+        turn.assign(nodes, 0);
+        std::vector<std::size_t> stack;
+        for (std::size_t seed = 0; seed < nodes; ++seed) {
+            if (group[seed] != kNone) continue;
+            group[seed] = seed;
+            stack.assign(1, seed);
+            while (!stack.empty()) {
+                const std::size_t n = stack.back();
+                stack.pop_back();
+                for (const auto& [m, turned] : next[n]) {
+                    const char want = static_cast<char>(turn[n] ^ static_cast<char>(turned));
+                    if (group[m] == kNone) {
+                        group[m] = seed;
+                        turn[m] = want;
+                        stack.push_back(m);
+                    } else if (turn[m] != want) {
+                        return false;
+                    }
+                }
+            }
+        }
+        return true;
+    }
+
+    struct Border {
+        std::uint32_t kept, from, to;
+    };
+    struct Use {
+        std::size_t item;
+        TopoDS_Vertex start;  // where the face's boundary enters the edge
+    };
+    struct Link {
+        std::size_t piece, item;
+        bool turned;
+    };
+
+    const FaceSet& set;
+    FaceBuilder& faceBuilder;
+    const std::vector<Triangle>& triangles;
+    const std::size_t count;
+    std::uint32_t vertexCount = 0;
+    std::vector<std::uint32_t> first, around;  // the triangles around each vertex (compressed rows)
+    std::vector<char> inPatch;                  // by owner
+    std::vector<std::uint32_t> patch;           // owners
+    std::vector<char> usedBy;                   // 1: by the patch, 2: by the rest
+    std::vector<Border> border;
+    BRepBuilderAPI_Sewing sewing;
+    TopoDS_Shape sewn;
+    std::vector<TopoDS_Shape> items;  // the sewn shells and faces
+    TopTools_IndexedMapOfShape edgeIndex;
+    std::vector<std::vector<Use>> uses;  // by edgeIndex - 1
+    TopTools_IndexedMapOfShape sewnVertices;
+    std::unordered_map<std::uint32_t, TopoDS_Vertex> image;
+    std::vector<char> vertexChanged;
+    std::unordered_map<std::uint64_t, TopoDS_Edge> edgeChanged;  // lower -> higher index
+    std::vector<Link> links;
+    std::unordered_map<std::uint32_t, TopoDS_Face> rebuilt;
+};
+
 // Sews only the faces around the edges the sewing can join (`defects`: triangles with such an
 // edge), grown by `rings` rings of faces through their vertices, and joins the sewn patch to the rest
 // of its pieces, whose faces stay as built. The rest meets the patch along shared edges; where
@@ -666,253 +963,12 @@ TopoDS_Shape Sew(const std::vector<TopoDS_Face>& faces, double tolerance, Progre
 bool SewAroundDefects(const FaceSet& set, const std::vector<std::uint32_t>& defects, int rings,
                       FaceBuilder& faceBuilder, double tolerance, Progress* progress, std::vector<TopoDS_Shape>& pieces,
                       SewingStats& stats) {
-    const std::vector<Triangle>& triangles = set.triangles;
-    const std::size_t count = triangles.size();
-
-    // The triangles around each vertex, over the pieces to sew.
-    std::uint32_t vertexCount = 0;
-    for (std::size_t t = 0; t < count; ++t)
-        if (set.toSew[t])
-            for (const std::uint32_t v : triangles[t].v) vertexCount = std::max(vertexCount, v + 1);
-    std::vector<std::uint32_t> first(vertexCount + 1, 0), around;
-    for (std::size_t t = 0; t < count; ++t)
-        if (set.toSew[t])
-            for (const std::uint32_t v : triangles[t].v) ++first[v + 1];
-    for (std::uint32_t v = 0; v < vertexCount; ++v) first[v + 1] += first[v];
-    around.resize(first[vertexCount]);
-    {
-        std::vector<std::uint32_t> fill(first.begin(), first.end() - 1);
-        for (std::size_t t = 0; t < count; ++t)
-            if (set.toSew[t])
-                for (const std::uint32_t v : triangles[t].v) around[fill[v]++] = static_cast<std::uint32_t>(t);
-    }
-
-    // The patch, by owner: the faces with a joinable edge and `rings` rings of triangles around
-    // them. A merged planar face has no free edge and may be far larger than the patch: it stays
-    // with the rest.
-    std::vector<char> inPatch(count, 0);
-    std::vector<std::uint32_t> patch, frontier;
-    for (const std::uint32_t t : defects) {
-        const std::uint32_t o = set.owner[t];
-        if (!inPatch[o]) {
-            inPatch[o] = 1;
-            frontier.push_back(o);
-        }
-    }
-    patch = frontier;
-    for (int ring = 0; ring < rings; ++ring) {
-        std::vector<std::uint32_t> next;
-        for (const std::uint32_t o : frontier)
-            set.ForEachMember(o, [&](std::uint32_t t) {
-                for (const std::uint32_t v : triangles[t].v)
-                    for (std::uint32_t i = first[v]; i < first[v + 1]; ++i) {
-                        const std::uint32_t u = around[i];
-                        if (!set.covered[u] || inPatch[set.owner[u]] || set.regionOfOwner.count(set.owner[u])) continue;
-                        inPatch[set.owner[u]] = 1;
-                        next.push_back(set.owner[u]);
-                    }
-            });
-        patch.insert(patch.end(), next.begin(), next.end());
-        frontier.swap(next);
-    }
-
-    // Where the patch meets the rest: vertices used by both, and the shared edges between them,
-    // each with the triangle of the rest that runs along it from -> to.
-    struct Border {
-        std::uint32_t kept, from, to;
-    };
-    std::vector<char> usedBy(vertexCount, 0);  // 1: by the patch, 2: by the rest
-    std::vector<Border> border;
-    for (std::size_t t = 0; t < count; ++t) {
-        if (!set.toSew[t]) continue;
-        const bool patched = inPatch[set.owner[t]];
-        for (const std::uint32_t v : triangles[t].v) usedBy[v] |= patched ? 1 : 2;
-        if (patched) continue;
-        for (int k = 0; k < 3; ++k) {
-            const std::uint32_t from = triangles[t].v[k], to = triangles[t].v[(k + 1) % 3];
-            std::size_t across = 0;
-            if (set.edges.Partner(from, to, across) && set.covered[across] && inPatch[set.owner[across]])
-                border.push_back({static_cast<std::uint32_t>(t), from, to});
-        }
-    }
-
-    BRepBuilderAPI_Sewing sewing(tolerance, true, true, true, false);
-    for (const std::uint32_t o : patch) sewing.Add(set.faces[o]);
-    stats.faces += static_cast<int>(patch.size());
-    {
-        Handle(KernelProgressIndicator) indicator;
-        sewing.Perform(KernelProgressRange(progress, indicator));
-    }
-    if (Cancelled(progress)) return false;
-    const TopoDS_Shape sewn = sewing.SewedShape();
-    if (sewn.IsNull()) return false;
-
-    // The sewn shells and faces, and for each edge in them the faces that run along it.
-    std::vector<TopoDS_Shape> items;
-    AddTopLevel(sewn, items);
-    struct Use {
-        std::size_t item;
-        TopoDS_Vertex start;  // where the face's boundary enters the edge
-    };
-    TopTools_IndexedMapOfShape edgeIndex;
-    std::vector<std::vector<Use>> uses;
-    for (std::size_t i = 0; i < items.size(); ++i)
-        for (TopExp_Explorer f(items[i], TopAbs_FACE); f.More(); f.Next())
-            for (TopExp_Explorer e(f.Current(), TopAbs_EDGE); e.More(); e.Next()) {
-                const int index = edgeIndex.Add(e.Current());
-                if (index > static_cast<int>(uses.size())) uses.resize(static_cast<std::size_t>(index));
-                uses[static_cast<std::size_t>(index) - 1].push_back(
-                    {i, TopExp::FirstVertex(TopoDS::Edge(e.Current()), Standard_True)});
-            }
-    TopTools_IndexedMapOfShape sewnVertices;
-    TopExp::MapShapes(sewn, TopAbs_VERTEX, sewnVertices);
-
-    // Each border vertex must still be a vertex of the sewn patch (the sewing may have merged it
-    // with others within the tolerance, as it does along a crack).
-    std::unordered_map<std::uint32_t, TopoDS_Vertex> image;
-    std::vector<char> vertexChanged(vertexCount, 0);
-    for (std::uint32_t v = 0; v < vertexCount; ++v) {
-        if (usedBy[v] != 3) continue;
-        const TopoDS_Vertex& original = faceBuilder.VertexOf(v);
-        const TopoDS_Shape modified = sewing.ModifiedSubShape(original);
-        if (modified.IsNull() || modified.ShapeType() != TopAbs_VERTEX || !sewnVertices.Contains(modified))
-            return false;
-        image[v] = TopoDS::Vertex(modified.Oriented(TopAbs_FORWARD));
-        vertexChanged[v] = !modified.IsSame(original);
-    }
-
-    // Each border edge must still be an edge of one sewn face, between the images of its ends. That
-    // face runs along it against the rest's face, or with it where the sewing turned the patch over.
-    struct Link {
-        std::size_t piece, item;
-        bool turned;
-    };
-    TopTools_MapOfShape edgeImages;
-    std::unordered_map<std::uint64_t, TopoDS_Edge> edgeChanged;  // lower -> higher index
-    std::vector<Link> links;
-    for (const Border& b : border) {
-        const TopoDS_Edge original = faceBuilder.BuiltEdge(b.from, b.to);
-        if (original.IsNull()) return false;
-        const TopoDS_Shape modified = sewing.ModifiedSubShape(original);
-        if (modified.IsNull() || modified.ShapeType() != TopAbs_EDGE) return false;
-        const int index = edgeIndex.FindIndex(modified);
-        if (index == 0 || uses[static_cast<std::size_t>(index) - 1].size() != 1) return false;
-        if (!edgeImages.Add(modified)) return false;
-        const std::uint32_t lo = std::min(b.from, b.to), hi = std::max(b.from, b.to);
-        TopoDS_Edge edge = TopoDS::Edge(modified.Oriented(TopAbs_FORWARD));
-        TopoDS_Vertex start, end;
-        TopExp::Vertices(edge, start, end);
-        if (start.IsSame(image[hi]) && end.IsSame(image[lo]))
-            edge.Reverse();
-        else if (!(start.IsSame(image[lo]) && end.IsSame(image[hi])))
-            return false;
-        const Use& use = uses[static_cast<std::size_t>(index) - 1].front();
-        const bool turned = use.start.IsSame(image[b.from]);
-        if (!turned && !use.start.IsSame(image[b.to])) return false;
-        if (!modified.IsSame(original)) edgeChanged.emplace(EdgeKey(lo, hi), edge);
-        links.push_back({set.piece[b.kept], use.item, turned});
-    }
-
-    // Faces of the rest that use a vertex or a border edge the sewing rebuilt are built again.
-    std::vector<std::uint32_t> rebuild;
-    std::vector<char> marked(count, 0);
-    auto mark = [&](std::uint32_t t) {
-        const std::uint32_t o = set.owner[t];
-        if (inPatch[o] || marked[o]) return;
-        marked[o] = 1;
-        rebuild.push_back(o);
-    };
-    for (std::uint32_t v = 0; v < vertexCount; ++v)
-        if (vertexChanged[v])
-            for (std::uint32_t i = first[v]; i < first[v + 1]; ++i)
-                if (set.covered[around[i]]) mark(around[i]);
-    for (const Border& b : border)
-        if (edgeChanged.count(EdgeKey(std::min(b.from, b.to), std::max(b.from, b.to)))) mark(b.kept);
-    for (std::uint32_t v = 0; v < vertexCount; ++v)
-        if (vertexChanged[v]) faceBuilder.SetVertex(v, image[v]);
-    for (const std::uint32_t o : rebuild)
-        set.ForEachMember(o, [&](std::uint32_t t) {
-            for (int k = 0; k < 3; ++k) {
-                const std::uint32_t a = triangles[t].v[k], b = triangles[t].v[(k + 1) % 3];
-                const auto it = edgeChanged.find(EdgeKey(std::min(a, b), std::max(a, b)));
-                if (it != edgeChanged.end())
-                    faceBuilder.SetEdge(a, b, it->second);
-                else if (vertexChanged[a] || vertexChanged[b])
-                    faceBuilder.ForgetEdge(a, b);
-            }
-        });
-    std::unordered_map<std::uint32_t, TopoDS_Face> rebuilt;
-    for (const std::uint32_t o : rebuild) {
-        const TopoDS_Face face = set.Rebuild(faceBuilder, o);
-        if (face.IsNull()) return false;
-        rebuilt.emplace(o, face);
-    }
-
-    // One shell for each group of pieces of the rest and sewn shells joined along border edges,
-    // every member turned so that all run against each other along the edges that join them (the
-    // solid's outside is settled later); sewn shells that meet no rest stay as the sewing returned
-    // them. A group that cannot be turned consistently is not joined here.
-    std::unordered_map<std::size_t, std::size_t> nodeOfPiece;
-    for (std::size_t t = 0; t < count; ++t)
-        if (set.toSew[t] && set.owner[t] == t && !inPatch[t] && !set.faces[t].IsNull())
-            nodeOfPiece.emplace(set.piece[t], nodeOfPiece.size());
-    const std::size_t itemBase = nodeOfPiece.size();
-    const std::size_t nodes = itemBase + items.size();
-    std::vector<std::vector<std::pair<std::size_t, bool>>> next(nodes);
-    for (const Link& link : links) {
-        const std::size_t a = nodeOfPiece.at(link.piece), b = itemBase + link.item;
-        next[a].emplace_back(b, link.turned);
-        next[b].emplace_back(a, link.turned);
-    }
-    constexpr std::size_t kNone = ~std::size_t(0);
-    std::vector<std::size_t> group(nodes, kNone);
-    std::vector<char> turn(nodes, 0);
-    std::vector<std::size_t> stack;
-    for (std::size_t seed = 0; seed < nodes; ++seed) {
-        if (group[seed] != kNone) continue;
-        group[seed] = seed;
-        stack.assign(1, seed);
-        while (!stack.empty()) {
-            const std::size_t n = stack.back();
-            stack.pop_back();
-            for (const auto& [m, turned] : next[n]) {
-                const char want = static_cast<char>(turn[n] ^ static_cast<char>(turned));
-                if (group[m] == kNone) {
-                    group[m] = seed;
-                    turn[m] = want;
-                    stack.push_back(m);
-                } else if (turn[m] != want) {
-                    return false;
-                }
-            }
-        }
-    }
-    BRep_Builder builder;
-    std::unordered_map<std::size_t, std::size_t> shellOfGroup;
-    std::vector<TopoDS_Shell> shells;
-    auto add = [&](std::size_t node, const TopoDS_Shape& face) {
-        auto it = shellOfGroup.find(group[node]);
-        if (it == shellOfGroup.end()) {
-            it = shellOfGroup.emplace(group[node], shells.size()).first;
-            shells.emplace_back();
-            builder.MakeShell(shells.back());
-        }
-        builder.Add(shells[it->second], turn[node] ? face.Reversed() : face);
-    };
-    for (std::size_t t = 0; t < count; ++t) {
-        if (!set.toSew[t] || set.owner[t] != t || inPatch[t] || set.faces[t].IsNull()) continue;
-        const auto it = rebuilt.find(static_cast<std::uint32_t>(t));
-        add(nodeOfPiece.at(set.piece[t]), it != rebuilt.end() ? it->second : set.faces[t]);
-    }
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (next[itemBase + i].empty()) {
-            pieces.push_back(items[i]);
-            continue;
-        }
-        for (TopExp_Explorer f(items[i], TopAbs_FACE); f.More(); f.Next()) add(itemBase + i, f.Current());
-    }
-    pieces.insert(pieces.end(), shells.begin(), shells.end());
-    return true;
+    PatchJoin join(set, faceBuilder, tolerance);
+    join.IndexTrianglesAround();
+    join.GrowPatch(defects, rings);
+    join.FindBorder();
+    return join.Sew(progress, stats) && join.MapBorderVertices() && join.MapBorderEdges() && join.RebuildRestFaces() &&
+           join.JoinShells(pieces);
 }
 
 // The faces built so far: every face, and the merged regions among them.

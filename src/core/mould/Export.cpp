@@ -1,6 +1,5 @@
 #include "mould/Export.h"
 
-#include <BRepPrimAPI_MakeBox.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <STEPControl_Controller.hxx>
 #include <STEPControl_Writer.hxx>
@@ -13,7 +12,6 @@
 #include <atomic>
 #include <cctype>
 #include <filesystem>
-#include <mutex>
 #include <thread>
 
 #include "import/KernelGuard.h"
@@ -105,40 +103,20 @@ std::string OverwriteQuestion(const std::vector<std::string>& existing) {
 
 namespace {
 
-// What the kernel's STEP writing shares in the process, and how two writers run at once:
-// - Its tables (the STEP parameters, protocols and writer libraries, the shape-processing
-//   operators) are made on first use by whichever writer comes first, so two first writers at
-//   once can crash: one writer transfers and writes a small box before any other runs.
-// - The controller the kernel keeps for STEP holds the one shape translator (its product context
-//   and a product counter) that every writer goes through by default, so two writers at once
-//   write wrong files or fail, and each file's product is numbered after the files the process
-//   wrote before it. Each writer gets a controller of its own instead, and writes every file as a
-//   process's first one.
-// - The unit factors of a transfer are one global record, which every writer sets to the same
-//   values (millimetres); a STEP read in another unit at the same time would change them, and no
-//   import runs beside an export.
+// Every writer gets a STEP controller of its own: the one the kernel keeps for STEP holds the one
+// shape translator (its product context and a product counter) that every writer goes through by
+// default, so each file's product would be numbered after the files the process wrote before it,
+// and the same half exported twice would give two files. With its own, every file is written as a
+// process's first one.
 STEPControl_Writer& WithOwnController(STEPControl_Writer& writer) {
     writer.WS()->SetController(new STEPControl_Controller);
     writer.Model(Standard_True);
     return writer;
 }
 
-void PrepareStepWriting() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        RunGuarded([] {
-            STEPControl_Controller::Init();
-            STEPControl_Writer writer;
-            WithOwnController(writer).Transfer(BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape(), STEPControl_AsIs);
-            return writer.Write("/dev/null") == IFSelect_RetDone;
-        });
-    });
-}
-
 // The transfer is the long part of a STEP write and stops at the kernel's next check once the
 // progress is cancelled; the file is then not written.
 Status WriteStepFileReason(const TopoDS_Shape& shape, const std::string& path, Progress* progress) {
-    PrepareStepWriting();
     // The writer fills a temporary file beside the target; only a complete file replaces it.
     return WriteFileAtomically(path, [&](const std::string& temporary) {
         return RunGuarded([&] {
@@ -163,12 +141,6 @@ void AllAtOnce(size_t count, Write&& write) {
 
 }  // namespace
 
-std::vector<Status> WriteStepFilesAtOnce(const std::vector<StepFile>& files, Progress* progress) {
-    std::vector<Status> results(files.size());
-    AllAtOnce(files.size(),
-              [&](size_t i) { results[i] = WriteStepFileReason(files[i].shape, files[i].path, progress); });
-    return results;
-}
 
 Status WriteStepFileReason(const TopoDS_Shape& shape, const std::string& path) {
     return WriteStepFileReason(shape, path, nullptr);
@@ -350,30 +322,38 @@ void ExportHalvesWith(const SceneDocument& document, const std::string& pathA, c
 
 void ExportHalves(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
                   const std::function<void(const ExportMessage&)>& onMessage, Progress* progress) {
+    // One half after the other: the kernel's STEP libraries keep caches in the process that every
+    // writer changes without a lock (the protocol a writer library or a general library was last
+    // built for, with its list of modules, is replaced while another writer walks it), so two writers
+    // at once corrupt the heap now and then, even each with a controller of its own and after a
+    // first write made alone (bench/bench_export.cpp shows it).
     ExportHalvesWith(
         document, pathA, pathB,
         [](const TopoDS_Shape& shape, const std::string& path, Progress* p) {
             return WriteStepFileReason(shape, path, p);
         },
-        true, onMessage, progress);
+        false, onMessage, progress);
 }
 
 void ExportHalvesStl(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
                      double chordError, const std::function<void(const ExportMessage&)>& onMessage,
                      Progress* progress) {
+    // Each half is meshed on a copy of its own topology (TessellateForExport), so the two writers
+    // share only geometry, which they read: the halves are written at once.
     ExportHalvesWith(
         document, pathA, pathB,
         [chordError](const TopoDS_Shape& shape, const std::string& path, Progress*) {
             return WriteStlFileReason(shape, path, chordError, true);
         },
-        false, onMessage, progress);
+        true, onMessage, progress);
 }
 
 void ExportHalvesThreeMf(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
                          double chordError, const std::function<void(const ExportMessage&)>& onMessage,
                          Progress* progress) {
     // The model's name inside the file follows the half, also when it is first written to its
-    // staging file beside the target.
+    // staging file beside the target. One half after the other: whether the 3MF library may write
+    // two models at once is not known here.
     ExportHalvesWith(
         document, pathA, pathB,
         [chordError, &pathA](const TopoDS_Shape& shape, const std::string& path, Progress*) {

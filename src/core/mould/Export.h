@@ -46,15 +46,6 @@ std::string OverwriteQuestion(const std::vector<std::string>& existing);
 bool WriteStepFile(const TopoDS_Shape& shape, const std::string& path);
 // The same, failing with the reason for WriteFailureMessage.
 Status WriteStepFileReason(const TopoDS_Shape& shape, const std::string& path);
-// A shape and the STEP file it goes to.
-struct StepFile {
-    TopoDS_Shape shape;
-    std::string path;
-};
-// Writes every file as WriteStepFileReason does, all at the same time (a thread each); their
-// results in order. Each file has the bytes it would have written alone, as the first file of
-// the process (only the time stamp in its FILE_NAME record differs).
-std::vector<Status> WriteStepFilesAtOnce(const std::vector<StepFile>& files, Progress* progress = nullptr);
 
 // The solid a half is exported as: its generated result, or else its source placed as generation
 // places it. `readFailed` tells a source that could not be read again; a kernel failure while
@@ -83,8 +74,8 @@ std::string ExportClosingText(const std::vector<std::string>& written, bool fail
 // still written, and a half whose slot is empty is reported and its file not written; the last
 // message is ExportClosingText's.
 //
-// The two STEP halves are written at the same time. With `progress` the export can be cancelled
-// at any moment and reports "Writing Mould Half A" and "Writing Mould Half B" as it goes. Then both halves are first written whole beside their
+// Each file has the same bytes whenever the half is written (only the time stamp in its FILE_NAME
+// record differs). With `progress` the export can be cancelled at any moment and reports "Writing Mould Half A" and "Writing Mould Half B" as it goes. Then both halves are first written whole beside their
 // targets and put in place only once both are done, so a cancelled export writes nothing and
 // leaves the files that were there as they were; its one message is kExportCancelled.
 void ExportHalves(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
@@ -94,11 +85,12 @@ constexpr const char* kExportCancelled =
     "Export cancelled. No file was written; the files that were there are unchanged.";
 
 // The same with binary STL files tessellated with `chordError` millimetres (0.005 to 0.1), laid
-// out for printing (mould/PrintLayout.h).
+// out for printing (mould/PrintLayout.h), also both at once.
 void ExportHalvesStl(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
                      double chordError, const std::function<void(const ExportMessage&)>& onMessage,
                      Progress* progress = nullptr);
-// The same with 3MF files (millimetres), tessellated and laid out as the STL halves are.
+// The same with 3MF files (millimetres), tessellated and laid out as the STL halves are, one
+// after the other.
 void ExportHalvesThreeMf(const SceneDocument& document, const std::string& pathA, const std::string& pathB,
                          double chordError, const std::function<void(const ExportMessage&)>& onMessage,
                          Progress* progress = nullptr);

@@ -1,6 +1,7 @@
 #include "app/MyApp.h"
 
 #include "app/Startup.h"
+#include "platform/gl/GLDriverWarmUp.h"
 #include "settings/Paths.h"
 #include "fixture_editor/FixtureCommands.h"
 
@@ -14,6 +15,8 @@ std::string& CommandLineFile() {
 void MyApp::SetCommandLineFile(const std::string& file) { CommandLineFile() = file; }
 
 bool MyApp::OnInit() {
+    // The GL driver loads while the main window's widgets are made, before its canvas needs it.
+    StartGLDriverWarmUp();
     // The base class's OnInit is not called: main has already parsed the command line (and
     // refused unknown options); what is left is a file to open (a project, a model or a fixture).
     const std::string file = CommandLineFile();

@@ -10,6 +10,7 @@
 #include "records/MouldParameters.h"
 
 class GLCanvas;
+struct InteractionMode;
 class ProjectSession;
 class wxDialog;
 class wxFrame;
@@ -27,6 +28,8 @@ public:
     virtual void ReleaseTools() = 0;
     // Only the toggles released (the viewport keeps its mode, as for an edit target).
     virtual void ReleaseToolToggles() = 0;
+    // A tool toggle (`id`) turns its viewport tool on, or off again when it is the one on.
+    virtual void ToggleTool(InteractionMode mode, int id) = 0;
     // Runs a dialog of a command and returns its result; modal unless the window's tests answer it.
     virtual int RunDialog(wxDialog& dialog) = 0;
     // Text typed into a card counts (before a save; a command of the window accepts it first).

@@ -41,38 +41,46 @@ void EditMenu::Build(wxMenu* edit) {
 }
 
 void EditMenu::OnCommand(wxCommandEvent& event) {
-    if (wxTextEntry* text = FocusedTextEntry()) {
-        switch (event.GetId()) {
-            case wxID_UNDO:
-                if (text->CanUndo()) text->Undo();
-                return;
-            case wxID_REDO:
-                if (text->CanRedo()) text->Redo();
-                return;
-            case wxID_CUT:
-                text->Cut();
-                return;
-            case wxID_COPY:
-                text->Copy();
-                return;
-            case wxID_PASTE:
-                text->Paste();
-                return;
-            case wxID_DELETE: {
-                long from = 0, to = 0;
-                text->GetSelection(&from, &to);
-                if (from == to) to = from + 1;
-                if (to <= text->GetLastPosition()) text->Remove(from, to);
-                return;
-            }
-            case wxID_SELECTALL:
-                text->SelectAll();
-                return;
+    if (wxTextEntry* text = FocusedTextEntry())
+        TextCommand(*text, event.GetId());
+    else
+        ViewportCommand(event.GetId());
+}
+
+void EditMenu::TextCommand(wxTextEntry& text, int id) {
+    switch (id) {
+        case wxID_UNDO:
+            if (text.CanUndo()) text.Undo();
+            return;
+        case wxID_REDO:
+            if (text.CanRedo()) text.Redo();
+            return;
+        case wxID_CUT:
+            text.Cut();
+            return;
+        case wxID_COPY:
+            text.Copy();
+            return;
+        case wxID_PASTE:
+            text.Paste();
+            return;
+        case wxID_DELETE: {
+            long from = 0, to = 0;
+            text.GetSelection(&from, &to);
+            if (from == to) to = from + 1;
+            if (to <= text.GetLastPosition()) text.Remove(from, to);
+            return;
         }
+        case wxID_SELECTALL:
+            text.SelectAll();
+            return;
     }
+}
+
+void EditMenu::ViewportCommand(int id) {
     GLCanvas* viewport = viewport_;
     if (!viewport) return;
-    switch (event.GetId()) {
+    switch (id) {
         case wxID_UNDO:
             viewport->Undo();
             break;

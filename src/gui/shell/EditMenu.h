@@ -9,6 +9,7 @@ class GLCanvas;
 class wxCommandEvent;
 class wxFrame;
 class wxMenu;
+class wxTextEntry;
 
 class EditMenu {
 public:
@@ -24,6 +25,9 @@ public:
 
 private:
     void OnCommand(wxCommandEvent& event);
+    // The command for the focused field's own text, or for the viewport.
+    static void TextCommand(wxTextEntry& text, int id);
+    void ViewportCommand(int id);
     // Undo and Redo name the step they would take and are enabled while there is one.
     void ShowHistory();
 

@@ -5,6 +5,8 @@
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/timer.h>
 
 #include <algorithm>
@@ -33,6 +35,12 @@ namespace {
 // The feature cards a window of the default height shows before it is scrolled (the second in
 // part); a start-up window builds them before its first frame.
 constexpr size_t kCardsInSight = 2;
+
+// A loop of its own runs inside the application's (a modal dialog's).
+bool ModalLoopRunning() {
+    const wxEventLoopBase* active = wxEventLoopBase::GetActive();
+    return active && wxTheApp && wxTheApp->GetMainLoop() && active != wxTheApp->GetMainLoop();
+}
 }  // namespace
 
 wxWindow* MainFrame::CreateLeftPanel(wxWindow* parent) {
@@ -154,14 +162,23 @@ void MainFrame::CompleteLeftPanel() {
 
 void MainFrame::CompleteLeftPanelAfterFirstFrame() {
     // Once the event loop is back after the viewport's first frame; a window that never paints
-    // (hidden at once, no GL) completes a moment later all the same.
-    viewport->onFrameDrawn = [this] {
+    // (hidden at once, no GL) completes a moment later all the same. Not while a modal window
+    // (the fixture chooser, a progress dialog) runs its own loop: it is what the user waits for,
+    // and the cards follow when it closes.
+    const auto completeUnlessModal = [this] {
+        if (leftPanelComplete) return;
+        if (ModalLoopRunning())
+            completeLeftPanelTimer->StartOnce(200);
+        else
+            CompleteLeftPanel();
+    };
+    viewport->onFrameDrawn = [this, completeUnlessModal] {
         if (firstFrameDrawn) return;
         firstFrameDrawn = true;
         if (onFirstFrame) onFirstFrame();
-        CallAfter([this] { CompleteLeftPanel(); });
+        CallAfter(completeUnlessModal);
     };
     completeLeftPanelTimer = new wxTimer(this, wxWindow::NewControlId());
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { CompleteLeftPanel(); }, completeLeftPanelTimer->GetId());
+    Bind(wxEVT_TIMER, [completeUnlessModal](wxTimerEvent&) { completeUnlessModal(); }, completeLeftPanelTimer->GetId());
     completeLeftPanelTimer->StartOnce(1000);
 }

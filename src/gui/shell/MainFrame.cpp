@@ -1,5 +1,6 @@
 #include "shell/MainFrame.h"
 
+#include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
@@ -45,6 +46,8 @@ MainFrame::MainFrame(const FixtureDefinition& fixture, StartMode mode)
       viewMenu(std::make_unique<ViewMenu>(*this)),
       helpMenu(std::make_unique<HelpMenu>(*this)),
       autoLayout(std::make_unique<AutoLayoutCommands>(*this)),
+      partTools(std::make_unique<PartTools>(*this)),
+      featureButtons(std::make_unique<FeatureButtons>(*this)),
       runExportDialog(mouldCommands->runExportDialog),
       runSaveProjectDialog(projectCommands->runSaveDialog),
       runOpenProjectDialog(projectCommands->runOpenDialog),
@@ -190,14 +193,8 @@ void MainFrame::BuildMenus() {
 // The cards' own buttons; each menu's command class binds its items (and the buttons that share
 // their ids) as it builds the menu.
 void MainFrame::BindCommands() {
-    Bind(wxEVT_TOGGLEBUTTON, &MainFrame::OnMove, this, mainid::Move);
-    Bind(wxEVT_TOGGLEBUTTON, &MainFrame::OnRotate, this, mainid::Rotate);
-    Bind(wxEVT_TOGGLEBUTTON, &MainFrame::OnScale, this, mainid::Scale);
-    Bind(wxEVT_TOGGLEBUTTON, &MainFrame::OnPattern, this, mainid::Pattern);
-    Bind(wxEVT_BUTTON, &MainFrame::OnCenter, this, mainid::Center);
-    Bind(wxEVT_TOGGLEBUTTON, &MainFrame::OnAlignFace, this, mainid::AlignFace);
-    Bind(wxEVT_TOGGLEBUTTON, &MainFrame::OnAlignMidplane, this, mainid::AlignMidplane);
-    BindFeatureButtons();
+    partTools->Bind();
+    featureButtons->Bind();
     autoLayout->Bind();
 }
 
@@ -225,11 +222,6 @@ wxPanel* MainFrame::CreateTopBar(wxWindow* parent) {
     return bar;
 }
 
-void MainFrame::UpdateCommandStates() {
-    const bool selected = viewport && !viewport->selection.empty();
-    if (wxWindow* scale = FindWindow(mainid::Scale); scale && scale->IsEnabled() != selected) scale->Enable(selected);
-}
-
 void MainFrame::SetActivePlaceButton(int id) {
     activePlaceButton = id;
     for (auto& [key, setter] : toolButtonSetters)
@@ -251,9 +243,12 @@ void MainFrame::ToggleMode(InteractionMode mode, int id) {
     viewport->SetMode(mode);
 }
 
-void MainFrame::OnAlignFace(wxCommandEvent&) { ToggleMode(InteractionMode::AlignFace, mainid::AlignFace); }
+void MainFrame::ToggleTool(InteractionMode mode, int id) { ToggleMode(mode, id); }
 
-void MainFrame::OnAlignMidplane(wxCommandEvent&) { ToggleMode(InteractionMode::AlignMidplane, mainid::AlignMidplane); }
+int MainFrame::RunDialog(wxDialog& dialog) {
+    if (runToolDialog) return runToolDialog(dialog);
+    return dialog.ShowModal();
+}
 
 // ---- Fixture ----------------------------------------------------------------------------------
 

@@ -24,11 +24,13 @@
 #include "shell/AutoLayoutCommands.h"
 #include "shell/CommandHost.h"
 #include "shell/EditMenu.h"
+#include "shell/FeatureButtons.h"
 #include "shell/FixtureMenu.h"
 #include "shell/HelpMenu.h"
 #include "shell/ImportMenu.h"
 #include "shell/MouldCommands.h"
 #include "shell/MouldRuns.h"
+#include "shell/PartTools.h"
 #include "shell/ProjectCommands.h"
 #include "shell/ViewMenu.h"
 #include "records/DocumentSubscription.h"
@@ -145,6 +147,8 @@ class MainFrame : public wxFrame, public CommandHost {
     std::unique_ptr<ViewMenu> viewMenu;
     std::unique_ptr<HelpMenu> helpMenu;
     std::unique_ptr<AutoLayoutCommands> autoLayout;
+    std::unique_ptr<PartTools> partTools;
+    std::unique_ptr<FeatureButtons> featureButtons;
 
 public:
     // How much a new window builds before it returns. `Complete`: all of it, the fixture's halves
@@ -369,7 +373,7 @@ public:
 
     // The commands that need a selection (Scale) are enabled exactly while there is one; run on
     // idle, and by tests after a change.
-    void UpdateCommandStates();
+    void UpdateCommandStates() { partTools->UpdateStates(); }
 
     // Shrinks and moves the window into the work area of its screen.
     void FitIntoWorkArea();
@@ -386,7 +390,8 @@ private:
     UnitSystem DisplayUnits() override { return units; }
     void ReleaseTools() override { ReleaseToolsAndIdle(); }
     void ReleaseToolToggles() override { SetActivePlaceButton(-1); }
-    int RunDialog(wxDialog& dialog) override { return RunToolDialog(dialog); }
+    int RunDialog(wxDialog& dialog) override;
+    void ToggleTool(InteractionMode mode, int id) override;
     void ShowAllParameters() override { ShowDocumentParameters(true); }
     std::optional<FixtureDefinition> ChooseFixture(const std::string& preselect) override {
         return fixtureMenu->Choose(preselect);
@@ -401,31 +406,14 @@ private:
     wxPanel* CreateTopBar(wxWindow* parent);
     wxWindow* CreateToolCard(wxWindow* parent, int id, const wxString& label, bool toggles,
                              const std::string& iconPath);
-    int RunToolDialog(wxDialog& dialog);
     void ToggleMode(InteractionMode mode, int id);
     void ReleaseToolsAndIdle();
 
     void OnClose(wxCloseEvent& event);
     // Units > Metric or Imperial: the cards' length fields and labels follow.
     void SetUnits(UnitSystem wanted);
-    void OnAlignFace(wxCommandEvent& event);
-    void OnAlignMidplane(wxCommandEvent& event);
 
-    // The transform tools and patterns (MainFrameTransforms.cpp).
-    void OnMove(wxCommandEvent& event);
-    void OnRotate(wxCommandEvent& event);
-    void OnScale(wxCommandEvent& event);
-    void OnPattern(wxCommandEvent& event);
-    void OnCenter(wxCommandEvent& event);
-
-    // Feature placement, editing and removal (MainFrameFeatures.cpp).
-    // Each kind's card buttons (MainFrameFeatures.cpp).
-    void BindFeatureButtons();
-    void OnPlaceToggle(wxCommandEvent& event);
-    void OnPlaceSprue(wxCommandEvent& event);
-    void OnClearFeatures(wxCommandEvent& event);
-    void OnRemoveMode(wxCommandEvent& event);
-    void OnEditMode(wxCommandEvent& event);
+    // The feature cards (FeatureCards.cpp).
     wxChoice* AddTypeRow(wxPanel* area, wxBoxSizer* areaSizer, const CardSection& section);
     wxPanel* AddNumberRows(wxPanel* area, wxBoxSizer* areaSizer, const CardSection& section);
     // A card's settings area (its frame is built, the area empty): each section's type row and

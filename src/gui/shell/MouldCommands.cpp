@@ -71,52 +71,55 @@ GenerationRun MouldCommands::Generate() {
     return run;
 }
 
-void MouldCommands::Export() {
+bool MouldCommands::ReadyToExport() {
     wxFrame* window = &host_.Window();
     const auto state = [this] { return host_.Session().Doc().Generation(); };
     if (state() == GenerationState::NotGenerated) {
         ShowMessage("Mould must be generated before it can be exported.", "Export", wxOK | wxICON_INFORMATION, window);
-        return;
+        return false;
     }
     // Halves generated before the last edit do not match the scene: offer to generate first.
     if (state() == GenerationState::EditedSinceGeneration) {
-        if (ShowMessage(kExportOutOfDate, "Export", wxYES_NO | wxICON_WARNING, window) != wxYES) return;
-        if (Generate() == GenerationRun::NotRun) return;
+        if (ShowMessage(kExportOutOfDate, "Export", wxYES_NO | wxICON_WARNING, window) != wxYES) return false;
+        if (Generate() == GenerationRun::NotRun) return false;
     }
     // A run with failures left some cuts out of the halves: asked before writing them.
-    if (state() == GenerationState::GeneratedWithFailures &&
-        ShowMessage(kExportAfterFailuresQuestion, "Export", wxYES_NO | wxICON_WARNING, window) != wxYES)
-        return;
+    return state() != GenerationState::GeneratedWithFailures ||
+           ShowMessage(kExportAfterFailuresQuestion, "Export", wxYES_NO | wxICON_WARNING, window) == wxYES;
+}
 
+std::string MouldCommands::ChooseExportPath() {
     std::string folder, name;
     if (const std::string& projectPath = host_.Session().Path(); !projectPath.empty()) {
         const std::filesystem::path project(projectPath);
         folder = project.parent_path().string();
         name = project.stem().string();
     }
-    std::string chosen;
-    if (runExportDialog) {
-        chosen = runExportDialog(folder, name);
-    } else {
-        wxFileDialog dialog(window, "Export Mould Halves", wxString::FromUTF8(folder), wxString::FromUTF8(name),
-                            "STEP files (*.step;*.stp)|*.step;*.stp|STL files (*.stl)|*.stl|"
-                            "3MF files (*.3mf)|*.3mf|All files (*.*)|*.*",
-                            wxFD_SAVE);
-        if (dialog.ShowModal() != wxID_OK) return;
-        chosen = dialog.GetPath().ToStdString(wxConvUTF8);
-        // The STL and 3MF file types export that kind whatever extension was typed.
-        if (dialog.GetFilterIndex() == 1 && !IsStlExportPath(chosen)) chosen += ".stl";
-        if (dialog.GetFilterIndex() == 2 && HalfFileKindOf(chosen) != HalfFileKind::ThreeMf) chosen += ".3mf";
-    }
+    if (runExportDialog) return runExportDialog(folder, name);
+    wxFileDialog dialog(&host_.Window(), "Export Mould Halves", wxString::FromUTF8(folder), wxString::FromUTF8(name),
+                        "STEP files (*.step;*.stp)|*.step;*.stp|STL files (*.stl)|*.stl|"
+                        "3MF files (*.3mf)|*.3mf|All files (*.*)|*.*",
+                        wxFD_SAVE);
+    if (dialog.ShowModal() != wxID_OK) return {};
+    std::string chosen = dialog.GetPath().ToStdString(wxConvUTF8);
+    // The STL and 3MF file types export that kind whatever extension was typed.
+    if (dialog.GetFilterIndex() == 1 && !IsStlExportPath(chosen)) chosen += ".stl";
+    if (dialog.GetFilterIndex() == 2 && HalfFileKindOf(chosen) != HalfFileKind::ThreeMf) chosen += ".3mf";
+    return chosen;
+}
+
+void MouldCommands::Export() {
+    if (!ReadyToExport()) return;
+    const std::string chosen = ChooseExportPath();
     if (chosen.empty()) return;
     // STL asks for the chord error next, starting from the one used last; a path without a name
     // is refused by ExportTo first.
     std::optional<double> chordError;
     if (IsStlExportPath(chosen) && !ExportTargetsFor(chosen).name.empty()) {
-        StlExportDialog dialog(window, GetStlChordError());
+        StlExportDialog dialog(&host_.Window(), GetStlChordError());
         if (host_.RunDialog(dialog) != wxID_OK) return;
         chordError = dialog.GetChordError();
-        ReportSettingsError(SetStlChordError(*chordError), window);
+        ReportSettingsError(SetStlChordError(*chordError), &host_.Window());
     }
     ExportTo(chosen, chordError);
 }

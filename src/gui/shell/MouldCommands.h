@@ -45,5 +45,11 @@ public:
     std::vector<std::pair<FailedItemKind, int>> failedItems;
 
 private:
+    // The mould as it is may be exported: generated, generated again on request when out of date,
+    // or its failures accepted.
+    bool ReadyToExport();
+    // The export file dialog's answer; empty on Cancel.
+    std::string ChooseExportPath();
+
     CommandHost& host_;
 };

@@ -8,10 +8,10 @@ list(APPEND TESSAVY_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameAutosave.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditMenu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameEdit.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MainFrameFeatures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FeatureButtons.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MouldRuns.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProjectCommands.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MainFrameTransforms.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PartTools.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MouldChecksCard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ViewMenu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImportMenu.cpp

@@ -179,3 +179,31 @@ TEST(TextFileForms, AKeyThatBeginsWithAByteOrderMarkSurvivesARewrite) {
     ASSERT_EQ(SaveSettingsTo(path, settings).error(), "");
     EXPECT_EQ(LoadSettingsFrom(path), settings);
 }
+
+TEST(TextFileForms, BoundedReadGivesTheBytesAsTheyAreOrSaysWhichFileItCouldNotOpen) {
+    testsupport::TempDir dir;
+    const std::string bytes = kBom + "a = 1\r\nb = 2\r";
+    const std::string file = dir.File("exact.txt");
+    testsupport::WriteTextFile(file, bytes);
+    const struct {
+        const char* name;
+        std::string path;
+        std::uintmax_t maxBytes;
+        bool read;
+    } cases[] = {
+        {"a regular file at exactly the limit", file, bytes.size(), true},
+        {"one byte over the limit", file, bytes.size() - 1, false},
+        {"a folder", dir.Path().string(), kMaxTextFileBytes, false},
+        {"no such file", dir.File("absent.txt"), kMaxTextFileBytes, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result<std::string> read = ReadTextFileBounded(c.path, c.maxBytes);
+        ASSERT_EQ(read.ok(), c.read) << read.error();
+        if (c.read) {
+            EXPECT_EQ(read.value(), bytes);  // the mark and the CRs are the line readers' business
+        } else {
+            EXPECT_EQ(read.error(), "Could not open file: " + c.path);
+        }
+    }
+}

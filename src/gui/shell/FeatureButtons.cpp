@@ -1,12 +1,13 @@
-// The feature cards' buttons: the placement toggles, Place Sprue, the Edit and Remove modes and
-// Clear all, and the sprue draft written when an injection point is chosen.
-#include <wx/textctrl.h>
+#include "shell/FeatureButtons.h"
+
+#include <wx/frame.h>
 #include <wx/tglbtn.h>
 
 #include <optional>
 
 #include "mould/FeaturePlacement.h"
 #include "project/ProjectSession.h"
+#include "shell/CommandHost.h"
 #include "shell/MainFrame.h"
 #include "viewport/GLCanvas.h"
 
@@ -37,46 +38,51 @@ std::optional<FeatureKind> mainid::KindOfButton(int id) {
     return std::nullopt;
 }
 
-void MainFrame::BindFeatureButtons() {
+void FeatureButtons::Bind() {
+    wxFrame& window = host_.Window();
     for (const FeatureKindInfo& info : kKinds) {
         const mainid::KindButtonIds ids = mainid::KindButtons(info.kind);
         if (info.placeIsTool)
-            Bind(wxEVT_TOGGLEBUTTON, &MainFrame::OnPlaceToggle, this, ids.place);
+            window.Bind(wxEVT_TOGGLEBUTTON, &FeatureButtons::OnPlaceToggle, this, ids.place);
         else
-            Bind(wxEVT_BUTTON, &MainFrame::OnPlaceSprue, this, ids.place);
-        Bind(wxEVT_BUTTON, &MainFrame::OnEditMode, this, ids.edit);
-        Bind(wxEVT_BUTTON, &MainFrame::OnRemoveMode, this, ids.remove);
-        Bind(wxEVT_BUTTON, &MainFrame::OnClearFeatures, this, ids.clear);
+            window.Bind(wxEVT_BUTTON, &FeatureButtons::OnPlaceSprue, this, ids.place);
+        window.Bind(wxEVT_BUTTON, &FeatureButtons::OnEditMode, this, ids.edit);
+        window.Bind(wxEVT_BUTTON, &FeatureButtons::OnRemoveMode, this, ids.remove);
+        window.Bind(wxEVT_BUTTON, &FeatureButtons::OnClearFeatures, this, ids.clear);
     }
 }
 
-void MainFrame::OnPlaceToggle(wxCommandEvent& event) {
-    ToggleMode(InteractionMode::Of(ToolVerb::Place, KindOf(event)), event.GetId());
+void FeatureButtons::OnPlaceToggle(wxCommandEvent& event) {
+    host_.ToggleTool(InteractionMode::Of(ToolVerb::Place, KindOf(event)), event.GetId());
 }
 
-void MainFrame::OnPlaceSprue(wxCommandEvent&) {
-    if (viewport) viewport->PlaceSprue();
+void FeatureButtons::OnPlaceSprue(wxCommandEvent&) {
+    if (GLCanvas* viewport = host_.Viewport()) viewport->PlaceSprue();
 }
 
-void MainFrame::OnEditMode(wxCommandEvent& event) {
+void FeatureButtons::OnEditMode(wxCommandEvent& event) {
+    GLCanvas* viewport = host_.Viewport();
     if (!viewport) return;
     const FeatureKind kind = KindOf(event);
     // Choosing among injection points needs at least two of them.
-    if (KindInfo(kind).attachment == Attachment::InjectionPoint && currentFixture.injectionPoints.size() < 2) return;
+    if (KindInfo(kind).attachment == Attachment::InjectionPoint &&
+        host_.Session().Fixture().injectionPoints.size() < 2)
+        return;
     const InteractionMode wanted = InteractionMode::Of(ToolVerb::Edit, kind);
     const bool active = viewport->GetMode() == wanted;
-    SetActivePlaceButton(-1);
+    host_.ReleaseToolToggles();
     viewport->SetMode(active ? InteractionMode::Idle : wanted);
 }
 
-void MainFrame::OnRemoveMode(wxCommandEvent& event) {
+void FeatureButtons::OnRemoveMode(wxCommandEvent& event) {
+    GLCanvas* viewport = host_.Viewport();
     if (!viewport) return;
     const InteractionMode wanted = InteractionMode::Of(ToolVerb::Remove, KindOf(event));
     const bool active = viewport->GetMode() == wanted;
-    SetActivePlaceButton(-1);
+    host_.ReleaseToolToggles();
     viewport->SetMode(active ? InteractionMode::Idle : wanted);
 }
 
-void MainFrame::OnClearFeatures(wxCommandEvent& event) {
-    if (viewport) viewport->ClearFeatures(KindOf(event));
+void FeatureButtons::OnClearFeatures(wxCommandEvent& event) {
+    if (GLCanvas* viewport = host_.Viewport()) viewport->ClearFeatures(KindOf(event));
 }
