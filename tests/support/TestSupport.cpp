@@ -74,7 +74,7 @@ std::string CubeStlText(int x, int y, int z, int size) {
         text += "facet normal 0 0 0\nouter loop\n";
         for (int k = 0; k < 3; ++k) {
             text += "vertex";
-            for (int axis = 0; axis < 3; ++axis) text += " " + std::to_string(origin[axis] + size * c[t[k]][axis]);
+            for (int axis = 0; axis < 3; ++axis) text.append(" ").append(std::to_string(origin[axis] + size * c[t[k]][axis]));
             text += "\n";
         }
         text += "endloop\nendfacet\n";

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <exception>
 #include <filesystem>
 #include <thread>
 
@@ -257,7 +258,12 @@ void ExportHalvesWith(const SceneDocument& document, const std::string& pathA, c
         if (Cancelled(progress)) return;
         if (!atOnce)
             Report(progress, job.slot == kHalfA ? 0.0 : 0.5, std::string("Writing Mould Half ") + HalfSlotName(job.slot));
-        job.result = writeHalf(job.solid, job.written, staging ? progress : nullptr);
+        // On a thread of its own a failure must come back as the half's result, not end the program.
+        try {
+            job.result = writeHalf(job.solid, job.written, staging ? progress : nullptr);
+        } catch (const std::exception& failure) {
+            job.result = Error{failure.what()};
+        }
     };
     if (atOnce && !Cancelled(progress))
         AllAtOnce(toWrite.size(), write);

@@ -21,7 +21,9 @@ void AxisBasis(Vec3 a, Vec3& u, Vec3& w) {
     w = Cross(a, u);
 }
 
-void PushLine(std::vector<float>& lines, Vec3 a, Vec3 b) { lines.insert(lines.end(), {a.x, a.y, a.z, b.x, b.y, b.z}); }
+void PushLine(std::vector<float>& lines, Vec3 a, Vec3 b) {
+    for (float v : {a.x, a.y, a.z, b.x, b.y, b.z}) lines.push_back(v);
+}
 
 }  // namespace
 

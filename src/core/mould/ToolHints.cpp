@@ -33,7 +33,7 @@ std::string PlaceToolTip(FeatureKind kind) {
 std::string PlaceToolHint(FeatureKind kind) {
     const FeatureKindInfo& info = KindInfo(kind);
     std::string hint = PlaceStepName(kind) + ": " + info.placeHint;
-    if (info.snapsToPartingLine) hint += " " + PartingSnapText();
+    if (info.snapsToPartingLine) hint.append(" ").append(PartingSnapText());
     return hint + ".";
 }
 

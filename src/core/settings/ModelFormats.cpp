@@ -79,8 +79,11 @@ std::string ModelFileWildcard() {
         if (!all.empty()) all += ';';
         all += Patterns(format);
     }
-    std::string text = "All supported (" + all + ")|" + all;
-    for (const ModelFormatInfo& format : ModelFormats())
-        text += "|" + std::string(format.name) + " files (" + Patterns(format) + ")|" + Patterns(format);
-    return text + "|All files (*.*)|*.*";
+    std::string text = "All supported (";
+    text.append(all).append(")|").append(all);
+    for (const ModelFormatInfo& format : ModelFormats()) {
+        const std::string patterns = Patterns(format);
+        text.append("|").append(format.name).append(" files (").append(patterns).append(")|").append(patterns);
+    }
+    return text.append("|All files (*.*)|*.*");
 }

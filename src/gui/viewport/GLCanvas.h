@@ -30,11 +30,11 @@
 #include "records/FeatureKinds.h"
 #include "viewport/InteractionMode.h"
 #include "viewport/PickBuffer.h"
+#include "viewport/SceneCommands.h"
 #include "viewport/ToolController.h"
 #include "viewport/ViewportRenderer.h"
 
 struct PointerView;
-struct PatternLayout;
 
 class GLCanvas : public wxGLCanvas, private ToolHost {
 public:
@@ -148,7 +148,7 @@ public:
     // The sprue pick chose a point (true: axial); the main window sets the sprue draft for it.
     std::function<void(bool axial)> onInjectionPointChosen;
 
-    // ---- transform tools and patterns (GLCanvasTools.cpp) ----
+    // ---- transform tools and patterns (viewport/SceneCommands.h) ----
     // Each changes the valid selected parts, lets their gates and vents follow, refreshes and
     // reports the edit (onSceneEdited); with no valid part selected nothing happens.
     void ApplyTranslation(Vec3 offset);
@@ -284,11 +284,8 @@ private:
     void InjectionPointChosen(bool axial) override;
     void PointerOnPlane(std::optional<std::pair<float, float>> point) override;
     std::pair<int, int> ClientPixels() const;
-    // One step `name`: `transform` changes the selected parts and returns those it changed; their
-    // gates and vents follow.
-    void TransformSelection(const char* name,
-                            const std::function<std::vector<int>(std::vector<ModelObject>&, const std::vector<int>&)>& transform);
-    void FinishPattern(int source, const PatternLayout& layout);
+    // A pattern's message (in a box with `caption`) and, after a change, the alignment faces.
+    void FinishPattern(const SceneCommands::PatternResult& result, const char* caption);
     // View settings (GLCanvasView.cpp).
     ViewSettings viewSettings;
     std::array<float, 2> SectionRangeNow() const;
@@ -299,6 +296,7 @@ private:
     bool featureDisplayStale = false;
 
     bool followImports = false;
-    // After the document, the camera and the renderer it refers to.
+    // After the document and the camera they refer to.
     ToolController tools{sceneHistory, camera, *this};
+    SceneCommands commands{sceneHistory};
 };

@@ -1,5 +1,5 @@
 // The viewport's side of the scene: the objects' GPU meshes through its cache, the document's
-// signal, the parting outline and the clipboard commands.
+// signal, the parting outline, clearing and framing.
 #include "import/CreaseSplit.h"
 #include "records/MeshData.h"
 #include "mould/FeatureGeometry.h"
@@ -67,51 +67,6 @@ bool GLCanvas::Redo() { return sceneHistory.Redo(); }
 void GLCanvas::ResetHistory() { sceneHistory.Reset(SceneSnapshot(document)); }
 
 void GLCanvas::ComputePartingOutline() { partingOutline = BuildPartingOutline(halves); }
-
-void GLCanvas::CopySelection() {
-    if (GetMode() != InteractionMode::Idle || selection.empty()) return;
-    clipboard = CopyModels(models, selection);
-}
-
-void GLCanvas::PasteClipboard() {
-    if (GetMode() != InteractionMode::Idle) return;
-    sceneHistory.Edit("Paste", [](SceneDocument& s) {
-        std::vector<int> pasted;
-        for (const ClipboardEntry& entry : s.clipboard) {
-            if (entry.positions.empty() || entry.indices.empty()) continue;
-            s.models.push_back(ModelFromClipboard(entry));
-            pasted.push_back(static_cast<int>(s.models.size() - 1));
-        }
-        if (pasted.empty()) return false;
-        s.selection = pasted;
-        return true;
-    });
-}
-
-void GLCanvas::CutSelection() {
-    if (GetMode() != InteractionMode::Idle || selection.empty()) return;
-    CopySelection();
-    DeleteSelection("Cut");
-}
-
-void GLCanvas::DeleteSelection(const char* stepName) {
-    if (selection.empty()) return;
-    MakeCurrent();
-    tools.ForgetAlignmentFaces();  // their model indices may change
-    sceneHistory.Edit(stepName, [](SceneDocument& s) {
-        DeleteSelectedModels(s.models, s.selection, [&s](int k) {
-            // The features attached to model k go with it, later ones are renumbered.
-            ForgetPart(s.features, k);
-        });
-        return true;
-    });
-}
-
-void GLCanvas::SelectAll() {
-    if (GetMode() != InteractionMode::Idle) return;
-    selection = AllIndices(models.size());
-    Refresh();
-}
 
 void GLCanvas::UpdateAttachedFeatures(int modelIndex) {
     ::UpdateAttachedFeatures(document, modelIndex, VentParametersOf(CurrentParameters()));

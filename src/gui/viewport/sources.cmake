@@ -16,6 +16,7 @@ list(APPEND TESSAVY_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ModeHints.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PickBuffer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PickPasses.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SceneCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SectionPasses.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ToolController.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ViewportRenderer.cpp

@@ -109,6 +109,8 @@ TEST(AutoTools, ARunThatPlacesNothingIsNoStepAndSaysWhy) {
             EXPECT_FALSE(outcome.outcome.ok()) << "a refusal";
             EXPECT_EQ(outcome.status, outcome.outcome.error());
         }
-        if (c.status) EXPECT_EQ(outcome.status, c.status);
+        if (c.status) {
+            EXPECT_EQ(outcome.status, c.status);
+        }
     }
 }

@@ -30,7 +30,7 @@ const std::vector<std::pair<float, float>> kSquare = {{-60, -60}, {60, -60}, {60
 
 InjectionPoint Point(float x, float y, float z) {
     InjectionPoint p;
-    p.label = "P";
+    p.label = std::string("P");
     p.x = x;
     p.y = y;
     p.z = z;

@@ -72,7 +72,7 @@ TEST(HostileProject, CountsBeyondAnyMouldAreRefusedBeforeAnyWork) {
     testsupport::TempDir dir;
     for (const Case& c : cases) {
         std::string text;
-        for (size_t i = 0; i < c.count; ++i) text += "[" + std::string(c.header) + "]\n";
+        for (size_t i = 0; i < c.count; ++i) text.append("[").append(c.header).append("]\n");
         const std::string path = dir.File("many.tvp");
         testsupport::WriteTextFile(path, text);
         ProjectData data;
