@@ -69,24 +69,8 @@ std::string Body(const std::string& path) {
 bool GeneratedHalves(const std::string& bin, TopoDS_Shape& a, TopoDS_Shape& b) {
     SceneDocument doc;
     if (!bench::LoadBundledHalves(bin, doc)) return false;
-    for (int k = 0; k < 8; ++k) {
-        const double x = -45.0 + 30.0 * (k % 4), z = k < 4 ? -20.0 : 20.0;
-        ModelObject part;
-        part.path = "part.step";
-        part.sourceShape = BRepPrimAPI_MakeBox(gp_Pnt(x - 6, -5, z - 6), gp_Pnt(x + 6, 5, z + 6)).Shape();
-        part.hasSolid = true;
-        doc.models.push_back(part);
-    }
-    FeatureSet& f = doc.features;
-    f.sprue.hasSprue = true;
-    f.sprue.pathStartY = 40.0f;
-    f.sprue.hasPartingPoint = true;
-    f.runnerPoints.push_back({-40.0f, 0.0f, 0.0f});
-    Gate gate;
-    gate.posX = -24.0f;
-    gate.posY = 0.5f;
-    f.gates.push_back(gate);
-    RebuildDerivedFeatures(doc, VentParametersOf(MouldParameters{}));
+    bench::AddBoxParts(doc, 8);
+    bench::AddFeed(doc);
     const GenerationOutcome outcome = GenerateMould(doc, MouldParameters{}, {});
     if (outcome.halves.size() != 2 || outcome.failures > 0) return false;
     a = outcome.halves[0].result;

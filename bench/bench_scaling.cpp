@@ -41,15 +41,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979;
 
-// A part of its own exact solid (as a STEP part is).
-ModelObject SolidPart(const TopoDS_Shape& shape) {
-    ModelObject part;
-    part.path = "part.step";
-    part.sourceShape = shape;
-    part.hasSolid = true;
-    return part;
-}
-
 // A UV sphere of about `triangles` triangles as a text STL.
 void WriteSphereStl(const std::string& path, double radius, int triangles) {
     const int stacks = static_cast<int>(std::sqrt(triangles / 3.2));
@@ -77,19 +68,6 @@ void WriteSphereStl(const std::string& path, double radius, int triangles) {
         }
     }
     out << "endsolid sphere\n";
-}
-
-void AddFeed(SceneDocument& doc) {
-    FeatureSet& f = doc.features;
-    f.sprue.hasSprue = true;
-    f.sprue.pathStartY = 40.0f;
-    f.sprue.hasPartingPoint = true;
-    f.runnerPoints.push_back({-40.0f, 0.0f, 0.0f});
-    Gate gate;
-    gate.posX = -24.0f;
-    gate.posY = 0.5f;
-    f.gates.push_back(gate);
-    RebuildDerivedFeatures(doc, VentParametersOf(MouldParameters{}));
 }
 
 double Generate(const SceneDocument& doc, bool directCavities = true) {
@@ -165,7 +143,7 @@ int main(int argc, char** argv) {
     // A plate resting on the parting plane with pins under it in a grid.
     const auto pins = [&](int n) {
         SceneDocument doc = base;
-        doc.models.push_back(SolidPart(BRepPrimAPI_MakeBox(gp_Pnt(-50, -4, -50), gp_Pnt(50, 2, 50)).Shape()));
+        doc.models.push_back(bench::SolidPart(BRepPrimAPI_MakeBox(gp_Pnt(-50, -4, -50), gp_Pnt(50, 2, 50)).Shape()));
         const int side = static_cast<int>(std::ceil(std::sqrt(n)));
         for (int k = 0; k < n; ++k) {
             Ejector e;
@@ -179,11 +157,7 @@ int main(int argc, char** argv) {
     // Small boxes across the plane, one against eight.
     const auto parts = [&](int n) {
         SceneDocument doc = base;
-        for (int k = 0; k < n; ++k) {
-            const double x = -45.0 + 30.0 * (k % 4), z = k < 4 ? -20.0 : 20.0;
-            doc.models.push_back(
-                SolidPart(BRepPrimAPI_MakeBox(gp_Pnt(x - 6, -5, z - 6), gp_Pnt(x + 6, 5, z + 6)).Shape()));
-        }
+        bench::AddBoxParts(doc, n);
         return doc;
     };
     if (!onlyCores && !spheres && !featureCuts) {
@@ -200,7 +174,7 @@ int main(int argc, char** argv) {
     // pinning this process between runs would leave the kernel's pool threads on all of them.
     if (gearChild) {
         SceneDocument doc = parts(8);
-        AddFeed(doc);
+        bench::AddFeed(doc);
         Generate(doc);  // the kernel's first-use set-up is not timed
         std::vector<double> times;
         for (int r = 0; r < 3; ++r) times.push_back(Generate(doc));
@@ -239,7 +213,7 @@ int main(int argc, char** argv) {
         asRead.quality = MeshImportQuality::Off;
         if (!bench::Import(scene.doc.models, path, asRead)) return false;
         scene.triangles = scene.doc.models.back().indices.size() / 3;
-        AddFeed(scene.doc);
+        bench::AddFeed(scene.doc);
         // Pin tops on the sphere's lower surface, 12 mm off its axis.
         const float top = -static_cast<float>(std::sqrt(25.0 * 25.0 - 12.0 * 12.0)) + 0.05f;
         for (float a : {0.0f, 1.5708f, 3.1416f, 4.7124f})

@@ -3,7 +3,10 @@
 #include <BOPTools_AlgoTools.hxx>
 #include <BOPTools_AlgoTools3D.hxx>
 #include <BRepAlgoAPI_BuilderAlgo.hxx>
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepTools.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepGProp_Domain.hxx>
@@ -27,9 +30,13 @@
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
+#include <gp_Cone.hxx>
+#include <gp_Cylinder.hxx>
 #include <gp_Lin.hxx>
+#include <gp_Pln.hxx>
 #include <gp_Pnt2d.hxx>
 
+#include <cmath>
 #include <exception>
 #include <memory>
 #include <numeric>
@@ -229,6 +236,95 @@ const char* AssemblyProblem(const std::vector<TopoDS_Face>& faces) {
     return nullptr;
 }
 
+// Whether a tool is convex: every face flat, cylindrical or conical with the material inside it,
+// and every vertex and sample point of every face inside each face's half-space, cylinder or cone.
+// A flat face with straight edges whose corners are all inside a convex tool lies wholly inside it,
+// and needs no intersecting (a sprue through the fan of facets round a mesh's pole).
+bool ConvexTool(const TopoDS_Shape& tool) {
+    if (CountOf(tool, TopAbs_SOLID) != 1 || CountOf(tool, TopAbs_SHELL) != 1) return false;
+    Bnd_Box box;
+    BRepBndLib::Add(tool, box, false);
+    if (box.IsVoid()) return false;
+    const double tolerance = 1e-7 + 1e-7 * box.CornerMin().Distance(box.CornerMax());
+    std::vector<gp_Pnt> samples;
+    for (TopExp_Explorer v(tool, TopAbs_VERTEX); v.More(); v.Next()) samples.push_back(BRep_Tool::Pnt(TopoDS::Vertex(v.Current())));
+    struct Bound {
+        GeomAbs_SurfaceType type;
+        gp_Pln plane;
+        gp_Dir outward;
+        gp_Cylinder cylinder;
+        gp_Cone cone;
+    };
+    std::vector<Bound> bounds;
+    for (const TopoDS_Face& face : FacesOf(tool)) {
+        const BRepAdaptor_Surface surface(face);
+        const GeomAbs_SurfaceType type = surface.GetType();
+        if (type != GeomAbs_Plane && type != GeomAbs_Cylinder && type != GeomAbs_Cone) return false;
+        double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+        BRepTools::UVBounds(face, u0, u1, v0, v1);
+        // A flat face lies within the hull of its edges; a round face is sampled over its
+        // parameters too (a trimmed one then perhaps off the face, which only errs towards "not
+        // convex").
+        for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+            if (BRep_Tool::Degenerated(TopoDS::Edge(e.Current()))) continue;  // a cone's apex: a vertex
+            const BRepAdaptor_Curve edge(TopoDS::Edge(e.Current()));
+            for (int i = 0; i <= 8; ++i)
+                samples.push_back(edge.Value(edge.FirstParameter() + (edge.LastParameter() - edge.FirstParameter()) * i / 8));
+        }
+        if (type != GeomAbs_Plane)
+            for (int i = 0; i <= 4; ++i)
+                for (int j = 0; j <= 4; ++j) samples.push_back(surface.Value(u0 + (u1 - u0) * i / 4, v0 + (v1 - v0) * j / 4));
+        // The outward normal in the middle of the face, and the material inside a round face.
+        gp_Pnt middle;
+        gp_Vec du, dv;
+        surface.D1((u0 + u1) / 2, (v0 + v1) / 2, middle, du, dv);
+        gp_Vec normal = du.Crossed(dv);
+        if (normal.Magnitude() < 1e-12) return false;
+        if (face.Orientation() == TopAbs_REVERSED) normal.Reverse();
+        Bound bound{type, {}, gp_Dir(normal), {}, {}};
+        if (type == GeomAbs_Plane) {
+            bound.plane = gp_Pln(middle, bound.outward);
+        } else {
+            const gp_Ax1 axis = type == GeomAbs_Cylinder ? surface.Cylinder().Axis() : surface.Cone().Axis();
+            const gp_Vec along(axis.Direction());
+            gp_Vec radial(axis.Location(), middle);
+            radial -= along * radial.Dot(along);
+            if (radial.Dot(normal) <= 0.0) return false;  // hollow: the material outside the surface
+            if (type == GeomAbs_Cylinder) bound.cylinder = surface.Cylinder();
+            else bound.cone = surface.Cone();
+        }
+        bounds.push_back(bound);
+    }
+    for (const Bound& bound : bounds)
+        for (const gp_Pnt& p : samples) {
+            if (bound.type == GeomAbs_Plane) {
+                if (gp_Vec(bound.plane.Location(), p).Dot(gp_Vec(bound.outward)) > tolerance) return false;
+                continue;
+            }
+            const gp_Ax1 axis = bound.type == GeomAbs_Cylinder ? bound.cylinder.Axis() : bound.cone.Axis();
+            const gp_Vec offset(axis.Location(), p);
+            const double h = offset.Dot(gp_Vec(axis.Direction()));
+            const double distance = (offset - gp_Vec(axis.Direction()) * h).Magnitude();
+            const double radius = bound.type == GeomAbs_Cylinder
+                                      ? bound.cylinder.Radius()
+                                      : bound.cone.RefRadius() + h * std::tan(bound.cone.SemiAngle());
+            if (radius < -tolerance || distance > radius + tolerance) return false;
+        }
+    return true;
+}
+
+// Whether the face is flat and bounded by straight edges only.
+bool FlatAndStraight(const TopoDS_Face& face) {
+    TopLoc_Location location;
+    if (Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face, location)).IsNull()) return false;
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+        double first = 0.0, last = 0.0;
+        const Handle(Geom_Curve) curve = BRep_Tool::Curve(TopoDS::Edge(e.Current()), first, last);
+        if (curve.IsNull() || Handle(Geom_Line)::DownCast(BasisOf(curve)).IsNull()) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 LocalBooleanResult LocalBoolean(const TopoDS_Shape& half, double halfVolume, const std::vector<const TopoDS_Shape*>& tools,
@@ -269,19 +365,43 @@ LocalBooleanResult LocalBoolean(const TopoDS_Shape& half, double halfVolume, con
         if (nearCount == 0) return fail(localreason::kNothingNear);
         if (nearCount > maxNearShare * static_cast<double>(faces.size())) return fail(localreason::kMostFacesNear);
 
+        // Near faces wholly inside a convex tool (marked 2) are gone from the half, by a cut or a
+        // fuse alike: left out of the split. Should one not be, the pieces round it would leave an
+        // edge open and the assembly fail.
+        ToolStates inTool(tools, toolBoxes);
+        std::vector<char> convex(tools.size(), 0);
+        for (size_t t = 0; t < tools.size(); ++t) convex[t] = ConvexTool(*tools[t]) ? 1 : 0;
+        for (size_t f = 0; f < faces.size(); ++f) {
+            if (!near[f] || !FlatAndStraight(faces[f])) continue;
+            for (size_t t = 0; t < tools.size() && near[f] == 1; ++t) {
+                if (!convex[t] || toolBoxes[t].IsOut(faceBoxes[f])) continue;
+                bool inside = true;
+                for (TopExp_Explorer v(faces[f], TopAbs_VERTEX); v.More() && inside; v.Next())
+                    inside = inTool.State(t, BRep_Tool::Pnt(TopoDS::Vertex(v.Current()))) == TopAbs_IN;
+                if (inside) {
+                    near[f] = 2;
+                    ++result.insideTools;
+                }
+            }
+        }
+
         // The general fuse of the near faces with the tools' faces: every face split where another
         // meets it, the pieces sharing their new edges.
         BRep_Builder builder;
         TopoDS_Compound nearFaces;
         builder.MakeCompound(nearFaces);
         std::vector<Origin> origins;
-        for (size_t f = 0; f < faces.size(); ++f)
-            if (near[f]) {
-                builder.Add(nearFaces, faces[f]);
+        TopoDS_Compound splitFaces;
+        builder.MakeCompound(splitFaces);
+        for (size_t f = 0; f < faces.size(); ++f) {
+            if (near[f]) builder.Add(nearFaces, faces[f]);
+            if (near[f] == 1) {
+                builder.Add(splitFaces, faces[f]);
                 origins.push_back({-1, faces[f]});
             }
+        }
         TopTools_ListOfShape arguments;
-        arguments.Append(nearFaces);
+        arguments.Append(splitFaces);
         for (size_t t = 0; t < tools.size(); ++t) {
             TopoDS_Compound toolFaces;
             builder.MakeCompound(toolFaces);
@@ -318,7 +438,6 @@ LocalBooleanResult LocalBoolean(const TopoDS_Shape& half, double halfVolume, con
 
         Handle(IntTools_Context) context = new IntTools_Context;
         HalfRays inHalf(faces, faceBoxes);
-        ToolStates inTool(tools, toolBoxes);
         // The piece turned as it bounds the solid its origin bounds.
         const auto orientedAs = [&](const TopoDS_Face& piece, const Origin& origin) {
             return BOPTools_AlgoTools::IsSplitToReverse(piece, origin.face, context) ? TopoDS::Face(piece.Reversed())

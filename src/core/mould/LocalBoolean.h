@@ -46,7 +46,8 @@ struct LocalBooleanResult {
     double volume = 0.0;          // its volume: the half's volume given, changed by the faces replaced
     std::string reason;           // why it was not made; empty when made
     std::vector<char> toolKept;   // per tool: some piece of its faces is in the new half
-    int nearFaces = 0;            // the half's faces that went through the kernel
+    int nearFaces = 0;            // the half's faces near the tools
+    int insideTools = 0;          // of those, the flat ones found wholly inside a convex tool, not split
     int halfFaces = 0;
 };
 

@@ -87,11 +87,11 @@ void GLCanvas::RenderFrame() {
     renderer.Draw(FrameNow(preview));
 }
 
-FrameView GLCanvas::FrameNow(const ToolPreview& tools) {
+FrameView GLCanvas::FrameNow(const ToolPreview& preview) {
     const auto [w, h] = ClientPixels();
     camera.SetAspect(static_cast<float>(w) / static_cast<float>(h));
     const double scale = GetContentScaleFactor() > 0.0 ? GetContentScaleFactor() : 1.0;
-    return FrameView{document, camera, w, h, scale, viewSettings, tools};
+    return FrameView{document, camera, w, h, scale, viewSettings, preview};
 }
 
 void GLCanvas::EnsureObjectIds() {

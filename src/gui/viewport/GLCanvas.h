@@ -261,7 +261,7 @@ private:
     ::Document::Subscription documentListening;
     void UserMovedCamera() { followImports = false; }
     // This frame's inputs to the renderer (the camera takes the frame's aspect).
-    FrameView FrameNow(const ToolPreview& tools);
+    FrameView FrameNow(const ToolPreview& preview);
     // Every object has its id before the renderer keys GPU meshes on it.
     void EnsureObjectIds();
     // Pointer positions are logical units; the view is measured in device pixels.

@@ -33,7 +33,8 @@ std::vector<std::string> GLDriverFolders(const char* driversPath) {
 void StartGLDriverWarmUp() {
     const std::string driver = GLDriverToWarmUp(GLDriverFolders(std::getenv("LIBGL_DRIVERS_PATH")));
     if (driver.empty()) return;
-    // Never closed: the GL library opens the same file again (the loader finds it loaded), and a
-    // failed load leaves nothing behind. The loader serialises this with any other load.
-    std::thread([driver] { dlopen(driver.c_str(), RTLD_LAZY | RTLD_LOCAL); }).detach();
+    // Opened as Mesa's own loader opens it, so that its later open finds the file loaded and
+    // bound; never closed. A failed load leaves nothing behind, and the loader serialises this
+    // with any other load.
+    std::thread([driver] { dlopen(driver.c_str(), RTLD_NOW | RTLD_GLOBAL); }).detach();
 }

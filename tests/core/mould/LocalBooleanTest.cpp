@@ -2,6 +2,7 @@
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Builder.hxx>
 #include <TopExp_Explorer.hxx>
@@ -75,6 +76,7 @@ struct LocalCase {
     std::function<std::vector<TopoDS_Shape>()> tools;
     bool fuse = false;
     const char* reason = "";  // the reason it must not be made; empty when it must
+    bool swallows = false;    // some facets lie wholly inside a (convex) tool
 };
 
 // Each case is made locally and by the kernel on the whole half: the same volume to 1e-6 of the
@@ -101,6 +103,12 @@ TEST(LocalBoolean, CutsAndFusesNearAFacetedCavityAsTheKernelDoes) {
              return std::vector<TopoDS_Shape>{Cylinder(gp_Pnt(-40, 0, 0), gp_Dir(0, 1, 0), 2.0, 40.0),
                                               Cylinder(gp_Pnt(-42, 0, 0), gp_Dir(1, 0, 0), 3.0, 30.0)};
          }},
+        {"a tapered sprue from the top face down through the cavity's pole, the facets round it inside it", 0,
+         [&] {
+             return std::vector<TopoDS_Shape>{
+                 BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(0, 10, 0), gp_Dir(0, 1, 0)), 4.0, 2.0, 30.0).Shape()};
+         },
+         false, "", true},
         {"a pocket flush with the block's side face", 0,
          [&] { return std::vector<TopoDS_Shape>{MakeBox(55, 10, -5, 60, 20, 5)}; }},
         {"a key fused under half A's parting face beside the cavity", 0,
@@ -139,6 +147,7 @@ TEST(LocalBoolean, CutsAndFusesNearAFacetedCavityAsTheKernelDoes) {
         EXPECT_NEAR(Volume(local.shape), local.volume, 1e-6 * changed);
         EXPECT_TRUE(TakeCensus(local.shape).Sound());
         for (size_t t = 0; t < tools.size(); ++t) EXPECT_TRUE(local.toolKept[t]) << "tool " << t;
+        EXPECT_EQ(local.insideTools > 0, c.swallows) << local.insideTools;
     }
 }
 
