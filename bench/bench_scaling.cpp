@@ -35,6 +35,7 @@
 #include "mould/FacetedCavity.h"
 #include "mould/FeatureGeometry.h"
 #include "mould/Generation.h"
+#include "mould/LocalBoolean.h"
 #include "mould/PlaceShape.h"
 
 namespace {
@@ -282,9 +283,12 @@ int main(int argc, char** argv) {
             const double vol = time([&] { ShapeVolume(result); });
             const double check = time([&] { BRepCheck_Analyzer(result).IsValid(); });
             const double checkParallel = time([&] { BRepCheck_Analyzer(result, true, true).IsValid(); });
+            LocalBooleanResult local;
+            const double localCut = time([&] { local = LocalBoolean(built.half, built.volume, {&pin}, false); });
             std::printf("%zu triangles: direct cavity %.3f s; a pin cut %.3f s (no inverted-solid check %.3f s, with "
-                        "oriented boxes %.3f s); volume %.3f s; full check %.3f s (parallel %.3f s)\n",
-                        scene.triangles, direct, plain, noInverted, obb, vol, check, checkParallel);
+                        "oriented boxes %.3f s, local %.3f s%s); volume %.3f s; full check %.3f s (parallel %.3f s)\n",
+                        scene.triangles, direct, plain, noInverted, obb, localCut,
+                        local.shape.IsNull() ? (", not made: " + local.reason).c_str() : "", vol, check, checkParallel);
         }
         return 0;
     }

@@ -1,10 +1,16 @@
 #include "import/Decimate.h"
 
+// OpenMesh's property arrays grow by a default point, whose constructor leaves it unset on
+// purpose; at -O1 (the sanitizer build) GCC 12 reports that append inside OpenMesh's own header as
+// a maybe-uninitialized read. Only these includes are exempt, nothing of ours.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <OpenMesh/Core/Mesh/TriMesh_ArrayKernelT.hh>
 #include <OpenMesh/Tools/Decimater/DecimaterT.hh>
 #include <OpenMesh/Tools/Decimater/ModNormalFlippingT.hh>
 #include <OpenMesh/Tools/Decimater/ModQuadricT.hh>
 #include <OpenMesh/Tools/Decimater/Observer.hh>
+#pragma GCC diagnostic pop
 #include <meshoptimizer.h>
 
 #include <algorithm>

@@ -270,6 +270,20 @@ public:
                             const std::vector<std::int32_t>& regionOf, std::int32_t region, const gp_Pln& plane) {
         std::unordered_map<std::uint32_t, std::uint32_t> next;  // boundary: from -> to, as the triangles run
         double triangleArea = 0.0;
+        if (!RegionBoundary(triangles, members, regionOf, region, plane, next, triangleArea)) return {};
+        std::vector<std::vector<std::uint32_t>> loops;
+        if (!BoundaryLoops(next, loops)) return {};
+        const int outer = OuterLoop(plane, loops, triangleArea);
+        if (outer < 0) return {};
+        if (LoopsCross(plane, loops, positions)) return {};
+        return RegionFace(plane, loops, outer);
+    }
+
+    // The region's boundary edges, from -> to as its triangles run, and the triangles' area about
+    // the plane's normal; false when a boundary edge is free or a vertex starts two of them.
+    bool RegionBoundary(const std::vector<Triangle>& triangles, const std::vector<std::uint32_t>& members,
+                        const std::vector<std::int32_t>& regionOf, std::int32_t region, const gp_Pln& plane,
+                        std::unordered_map<std::uint32_t, std::uint32_t>& next, double& triangleArea) const {
         const gp_Dir& n = plane.Axis().Direction();
         for (const std::uint32_t t : members) {
             const std::uint32_t* corner = triangles[t].v;
@@ -279,27 +293,41 @@ public:
             for (int k = 0; k < 3; ++k) {
                 const std::uint32_t from = corner[k], to = corner[(k + 1) % 3];
                 std::size_t across = 0;
-                if (!edges.Partner(from, to, across)) return {};
+                if (!edges.Partner(from, to, across)) return false;
                 if (regionOf[across] == region) continue;
-                if (!next.emplace(from, to).second) return {};
+                if (!next.emplace(from, to).second) return false;
             }
         }
-        std::vector<std::vector<std::uint32_t>> loops;
+        return true;
+    }
+
+    // The boundary followed into closed loops (consuming `next`); false when it does not close or
+    // a loop has fewer than three corners.
+    static bool BoundaryLoops(std::unordered_map<std::uint32_t, std::uint32_t>& next,
+                              std::vector<std::vector<std::uint32_t>>& loops) {
         while (!next.empty()) {
             const std::uint32_t start = next.begin()->first;
             std::vector<std::uint32_t> loop;
             std::uint32_t v = start;
             do {
                 const auto it = next.find(v);
-                if (it == next.end()) return {};
+                if (it == next.end()) return false;
                 loop.push_back(v);
                 v = it->second;
                 next.erase(it);
             } while (v != start);
-            if (loop.size() < 3) return {};
+            if (loop.size() < 3) return false;
             loops.push_back(std::move(loop));
         }
-        // Signed areas about the plane's normal: the outline runs anticlockwise, holes clockwise.
+        return true;
+    }
+
+    // The one loop that runs anticlockwise about the plane's normal (the outline; holes run
+    // clockwise), or -1 when there is not exactly one or the loops do not enclose the triangles'
+    // area.
+    int OuterLoop(const gp_Pln& plane, const std::vector<std::vector<std::uint32_t>>& loops,
+                  double triangleArea) const {
+        const gp_Dir& n = plane.Axis().Direction();
         const gp_Pnt origin = plane.Location();
         int outer = -1;
         double enclosed = 0.0;
@@ -310,32 +338,38 @@ public:
                 sum += gp_Vec(origin, Point(loop[i])).Crossed(gp_Vec(origin, Point(loop[(i + 1) % loop.size()])));
             const double area = 0.5 * sum.Dot(gp_Vec(n));
             if (area > 0.0) {
-                if (outer >= 0) return {};
+                if (outer >= 0) return -1;
                 outer = static_cast<int>(l);
             }
             enclosed += area;
         }
-        if (outer < 0 || !(std::abs(enclosed - triangleArea) <= 1e-9 * std::abs(triangleArea))) return {};
-        if (LoopsCross(plane, loops, positions)) return {};
+        if (outer < 0 || !(std::abs(enclosed - triangleArea) <= 1e-9 * std::abs(triangleArea))) return -1;
+        return outer;
+    }
 
-        auto wireOf = [this](const std::vector<std::uint32_t>& loop) {
-            TopoDS_Wire wire;
-            builder.MakeWire(wire);
-            for (std::size_t i = 0; i < loop.size(); ++i) {
-                const TopoDS_Edge edge = SharedEdge(loop[i], loop[(i + 1) % loop.size()]);
-                if (edge.IsNull()) return TopoDS_Wire();
-                builder.Add(wire, edge);
-            }
-            wire.Closed(true);
-            return wire;
-        };
-        const TopoDS_Wire outline = wireOf(loops[outer]);
+    // The wire of a loop, from the shared edges; null when one cannot be built.
+    TopoDS_Wire LoopWire(const std::vector<std::uint32_t>& loop) {
+        TopoDS_Wire wire;
+        builder.MakeWire(wire);
+        for (std::size_t i = 0; i < loop.size(); ++i) {
+            const TopoDS_Edge edge = SharedEdge(loop[i], loop[(i + 1) % loop.size()]);
+            if (edge.IsNull()) return TopoDS_Wire();
+            builder.Add(wire, edge);
+        }
+        wire.Closed(true);
+        return wire;
+    }
+
+    // The face on the plane with the outer loop as outline and the others as holes; null when the
+    // kernel cannot make it.
+    TopoDS_Face RegionFace(const gp_Pln& plane, const std::vector<std::vector<std::uint32_t>>& loops, int outer) {
+        const TopoDS_Wire outline = LoopWire(loops[outer]);
         if (outline.IsNull()) return {};
         BRepBuilderAPI_MakeFace make(plane, outline, true);
         if (!make.IsDone()) return {};
         for (std::size_t l = 0; l < loops.size(); ++l) {
             if (static_cast<int>(l) == outer) continue;
-            const TopoDS_Wire hole = wireOf(loops[l]);
+            const TopoDS_Wire hole = LoopWire(loops[l]);
             if (hole.IsNull()) return {};
             make.Add(hole);
         }
@@ -470,26 +504,24 @@ double PointSegmentDistance(const double* p, const double* a, const double* b) {
     return std::sqrt(d);
 }
 
-// Marks the free edges that lie along another free edge of a different triangle (both ends of
-// one within the tolerance of the other, or the two overlapping on one line): these are what the
-// sewing can join. Free edges with no such partner bound real holes; sewing them finds nothing.
-std::vector<bool> SewableFreeEdges(const std::vector<float>& positions, const std::vector<FreeEdge>& free,
-                                   double tolerance) {
-    std::vector<bool> sewable(free.size(), false);
-    if (free.size() < 2) return sewable;
-    auto point = [&positions](std::uint32_t i, double* out) {
-        for (int k = 0; k < 3; ++k) out[k] = positions[3 * i + k];
-    };
+void EdgeCorner(const std::vector<float>& positions, std::uint32_t i, double* out) {
+    for (int k = 0; k < 3; ++k) out[k] = positions[3 * i + k];
+}
+
+double EdgeLength(const std::vector<float>& positions, const FreeEdge& e) {
+    double a[3], b[3];
+    EdgeCorner(positions, e.from, a);
+    EdgeCorner(positions, e.to, b);
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// A grid of cells about two mean edge lengths wide: each edge is listed in the cells its box
+// (widened by the tolerance) touches, and only edges sharing a cell need comparing.
+std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> FreeEdgeGrid(const std::vector<float>& positions,
+                                                                          const std::vector<FreeEdge>& free,
+                                                                          double tolerance) {
     double total = 0.0;
-    for (const FreeEdge& e : free) {
-        double a[3], b[3];
-        point(e.from, a);
-        point(e.to, b);
-        total +=
-            std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
-    }
-    // A grid of cells about two mean edge lengths wide: each edge is listed in the cells its
-    // box (widened by the tolerance) touches, and only edges sharing a cell are compared.
+    for (const FreeEdge& e : free) total += EdgeLength(positions, e);
     const double cell = std::max(2.0 * total / static_cast<double>(free.size()), 4.0 * tolerance);
     std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> grid;
     auto cellOf = [cell](double c) { return static_cast<std::int64_t>(std::floor(c / cell)); };
@@ -498,8 +530,8 @@ std::vector<bool> SewableFreeEdges(const std::vector<float>& positions, const st
     };
     for (std::size_t i = 0; i < free.size(); ++i) {
         double a[3], b[3];
-        point(free[i].from, a);
-        point(free[i].to, b);
+        EdgeCorner(positions, free[i].from, a);
+        EdgeCorner(positions, free[i].to, b);
         std::int64_t lo[3], hi[3];
         for (int k = 0; k < 3; ++k) {
             lo[k] = cellOf(std::min(a[k], b[k]) - tolerance);
@@ -510,53 +542,59 @@ std::vector<bool> SewableFreeEdges(const std::vector<float>& positions, const st
                 for (std::int64_t z = lo[2]; z <= hi[2]; ++z)
                     grid[key(x, y, z)].push_back(static_cast<std::uint32_t>(i));
     }
-    // One edge lies along the other: both its ends within the tolerance of the other edge.
-    auto lies = [&](const FreeEdge& on, const FreeEdge& e) {
-        double a[3], b[3], p[3], q[3];
-        point(on.from, a);
-        point(on.to, b);
-        point(e.from, p);
-        point(e.to, q);
-        return PointSegmentDistance(p, a, b) <= tolerance && PointSegmentDistance(q, a, b) <= tolerance;
-    };
-    // Or the two run on one line (the shorter one's ends within the tolerance of the longer one's
-    // line) with a common stretch longer than the tolerance, as where the two sides of a crack
-    // have their vertices at different places.
-    auto overlap = [&](const FreeEdge& on, const FreeEdge& e) {
-        double a[3], b[3], p[3], q[3];
-        point(on.from, a);
-        point(on.to, b);
-        point(e.from, p);
-        point(e.to, q);
-        double u[3], length = 0.0;
+    return grid;
+}
+
+// Edge e lies along edge `on`: both its ends within the tolerance of it.
+bool LiesAlong(const std::vector<float>& positions, const FreeEdge& on, const FreeEdge& e, double tolerance) {
+    double a[3], b[3], p[3], q[3];
+    EdgeCorner(positions, on.from, a);
+    EdgeCorner(positions, on.to, b);
+    EdgeCorner(positions, e.from, p);
+    EdgeCorner(positions, e.to, q);
+    return PointSegmentDistance(p, a, b) <= tolerance && PointSegmentDistance(q, a, b) <= tolerance;
+}
+
+// The shorter edge e and the longer `on` run on one line (e's ends within the tolerance of on's
+// line) with a common stretch longer than the tolerance, as where the two sides of a crack have
+// their vertices at different places.
+bool OverlapsOnOneLine(const std::vector<float>& positions, const FreeEdge& on, const FreeEdge& e, double tolerance) {
+    double a[3], b[3], p[3], q[3];
+    EdgeCorner(positions, on.from, a);
+    EdgeCorner(positions, on.to, b);
+    EdgeCorner(positions, e.from, p);
+    EdgeCorner(positions, e.to, q);
+    double u[3], length = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        u[k] = b[k] - a[k];
+        length += u[k] * u[k];
+    }
+    length = std::sqrt(length);
+    if (!(length > tolerance)) return false;
+    double along[2];
+    const double* ends[2] = {p, q};
+    for (int i = 0; i < 2; ++i) {
+        double t = 0.0, off = 0.0;
+        for (int k = 0; k < 3; ++k) t += (ends[i][k] - a[k]) * u[k] / length;
         for (int k = 0; k < 3; ++k) {
-            u[k] = b[k] - a[k];
-            length += u[k] * u[k];
+            const double d = ends[i][k] - a[k] - t * u[k] / length;
+            off += d * d;
         }
-        length = std::sqrt(length);
-        if (!(length > tolerance)) return false;
-        double along[2];
-        const double* ends[2] = {p, q};
-        for (int i = 0; i < 2; ++i) {
-            double t = 0.0, off = 0.0;
-            for (int k = 0; k < 3; ++k) t += (ends[i][k] - a[k]) * u[k] / length;
-            for (int k = 0; k < 3; ++k) {
-                const double d = ends[i][k] - a[k] - t * u[k] / length;
-                off += d * d;
-            }
-            if (!(std::sqrt(off) <= tolerance)) return false;
-            along[i] = t;
-        }
-        const double common =
-            std::min(length, std::max(along[0], along[1])) - std::max(0.0, std::min(along[0], along[1]));
-        return common > tolerance;
-    };
-    auto edgeLength = [&](const FreeEdge& e) {
-        double a[3], b[3];
-        point(e.from, a);
-        point(e.to, b);
-        return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
-    };
+        if (!(std::sqrt(off) <= tolerance)) return false;
+        along[i] = t;
+    }
+    const double common = std::min(length, std::max(along[0], along[1])) - std::max(0.0, std::min(along[0], along[1]));
+    return common > tolerance;
+}
+
+// Marks the free edges that lie along another free edge of a different triangle (both ends of
+// one within the tolerance of the other, or the two overlapping on one line): these are what the
+// sewing can join. Free edges with no such partner bound real holes; sewing them finds nothing.
+std::vector<bool> SewableFreeEdges(const std::vector<float>& positions, const std::vector<FreeEdge>& free,
+                                   double tolerance) {
+    std::vector<bool> sewable(free.size(), false);
+    if (free.size() < 2) return sewable;
+    const auto grid = FreeEdgeGrid(positions, free, tolerance);
     for (const auto& entry : grid) {
         const std::vector<std::uint32_t>& list = entry.second;
         for (std::size_t i = 0; i < list.size(); ++i)
@@ -565,8 +603,10 @@ std::vector<bool> SewableFreeEdges(const std::vector<float>& positions, const st
                 const FreeEdge& f = free[list[j]];
                 if (e.triangle == f.triangle) continue;
                 if (sewable[list[i]] && sewable[list[j]]) continue;
-                const bool along =
-                    lies(e, f) || lies(f, e) || (edgeLength(e) >= edgeLength(f) ? overlap(e, f) : overlap(f, e));
+                const bool along = LiesAlong(positions, e, f, tolerance) || LiesAlong(positions, f, e, tolerance) ||
+                                   (EdgeLength(positions, e) >= EdgeLength(positions, f)
+                                        ? OverlapsOnOneLine(positions, e, f, tolerance)
+                                        : OverlapsOnOneLine(positions, f, e, tolerance));
                 if (along) sewable[list[i]] = sewable[list[j]] = true;
             }
     }

@@ -177,92 +177,105 @@ AutoFeedResult AutoFeed(SceneDocument& document, const MouldParameters& paramete
     return result;
 }
 
-AutoEjectorResult AutoEjectors(SceneDocument& document, const MouldParameters& parameters) {
-    AutoEjectorResult result;
-    const float diameter = std::max(parameters.ejectorDiameter, 0.1f);
-    const float radius = diameter / 2.0f;
-    const float spacing = 4.0f * diameter;
-    const std::vector<Capsule> keepOuts = FeedKeepOuts(document, parameters);
-    for (size_t k = 0; k < document.models.size(); ++k) {
-        const ModelObject& model = document.models[k];
-        const std::vector<SectionSegment> section = PartSection(model);
-        if (section.empty()) {
-            result.skipped.push_back(static_cast<int>(k));
-            continue;
-        }
-        float x0 = section[0].ax, x1 = x0, z0 = section[0].az, z1 = z0;
-        for (const SectionSegment& s : section) {
-            x0 = std::min({x0, s.ax, s.bx});
-            x1 = std::max({x1, s.ax, s.bx});
-            z0 = std::min({z0, s.az, s.bz});
-            z1 = std::max({z1, s.az, s.bz});
-        }
-        const float cx = (x0 + x1) / 2.0f, cz = (z0 + z1) / 2.0f;
-        Vec3 boundsLo, boundsHi;
-        if (!ModelWorldBounds(model, boundsLo, boundsHi)) {
-            result.skipped.push_back(static_cast<int>(k));
-            continue;
-        }
-        const float bottomY = boundsLo.y;
-        // A pin fits at (x, z) when it is clear of the feed system and of the pins already there,
-        // and its whole end is under faces of the part that look down, in half B. (Its distance
-        // from the parting line is no test: on a thin part crossing the plane, a blade or a shell,
-        // every point of the outline lies near it, yet the underside below is a fine place to push.)
-        auto fits = [&](float x, float z, Vec3& top) {
-            for (const Capsule& c : keepOuts)
-                if (PlanSegmentDistance(x, z, c.ax, c.az, c.bx, c.bz) < c.radius + radius) return false;
-            for (const Ejector& e : document.features.ejectors)
-                if (std::hypot(e.posX - x, e.posZ - z) < diameter) return false;
-            return PinTop(model, bottomY, x, z, radius, top);
-        };
-        // Pins already under the part (placed by hand or by an earlier run) count as its pins.
-        bool hasPins = false;
-        for (const Ejector& e : document.features.ejectors) {
-            Vec3 top;
-            if (e.posX < x0 || e.posX > x1 || e.posZ < z0 || e.posZ > z1) continue;
-            hasPins = hasPins || (PinTop(model, bottomY, e.posX, e.posZ, radius, top) && std::abs(top.y - e.posY) < 0.01f);
-        }
-        int placed = 0;
-        // The grid is centred on the part so that a symmetric part gets a symmetric pattern.
-        const int ni = static_cast<int>(std::floor((x1 - x0) / 2.0f / spacing));
-        const int nj = static_cast<int>(std::floor((z1 - z0) / 2.0f / spacing));
-        for (int i = -ni; i <= ni; ++i)
-            for (int j = -nj; j <= nj; ++j) {
-                const float x = cx + static_cast<float>(i) * spacing, z = cz + static_cast<float>(j) * spacing;
-                Vec3 top;
-                if (!fits(x, z, top)) continue;
-                Ejector pin{top.x, top.y, top.z};
-                AttachEjectorToPart(pin, document, static_cast<int>(k));
-                document.features.ejectors.push_back(pin);
-                ++placed;
-            }
-        if (placed == 0 && !hasPins) {
-            // No grid point fits: the free spot nearest the part's centre on a fine grid, fine
-            // enough to find the few millimetres a thin part leaves (a propeller's hub).
-            const float fine = std::max(radius / 6.0f, 0.1f);
-            float bestDistance = std::numeric_limits<float>::max();
-            Vec3 bestTop;
-            bool found = false;
-            for (float x = x0; x <= x1; x += fine)
-                for (float z = z0; z <= z1; z += fine) {
-                    const float d = std::hypot(x - cx, z - cz);
-                    Vec3 top;
-                    if (d >= bestDistance || !fits(x, z, top)) continue;
-                    bestDistance = d;
-                    bestTop = top;
-                    found = true;
-                }
-            if (found) {
-                Ejector pin{bestTop.x, bestTop.y, bestTop.z};
-                AttachEjectorToPart(pin, document, static_cast<int>(k));
-                document.features.ejectors.push_back(pin);
-                placed = 1;
-            }
-        }
-        if (placed == 0 && !hasPins) result.skipped.push_back(static_cast<int>(k));
-        result.ejectors += placed;
+namespace {
+
+struct PinSize {
+    float diameter, radius, spacing;
+};
+
+// A part's outline on the plane: its box, the box's centre and the part's lowest point.
+struct PartPlan {
+    float x0, x1, z0, z1, cx, cz, bottomY;
+};
+
+// False for a part with no parting outline or no bounds.
+bool PlanOfPart(const ModelObject& model, PartPlan& plan) {
+    const std::vector<SectionSegment> section = PartSection(model);
+    if (section.empty()) return false;
+    float x0 = section[0].ax, x1 = x0, z0 = section[0].az, z1 = z0;
+    for (const SectionSegment& s : section) {
+        x0 = std::min({x0, s.ax, s.bx});
+        x1 = std::max({x1, s.ax, s.bx});
+        z0 = std::min({z0, s.az, s.bz});
+        z1 = std::max({z1, s.az, s.bz});
     }
-    result.status = "Placed " + Counted(result.ejectors, "ejector", "ejectors");
+    Vec3 boundsLo, boundsHi;
+    if (!ModelWorldBounds(model, boundsLo, boundsHi)) return false;
+    plan = {x0, x1, z0, z1, (x0 + x1) / 2.0f, (z0 + z1) / 2.0f, boundsLo.y};
+    return true;
+}
+
+// A pin fits at (x, z) when it is clear of the feed system and of the pins already there, and its
+// whole end is under faces of the part that look down, in half B. (Its distance from the parting
+// line is no test: on a thin part crossing the plane, a blade or a shell, every point of the
+// outline lies near it, yet the underside below is a fine place to push.)
+bool PinFits(const SceneDocument& document, const std::vector<Capsule>& keepOuts, const ModelObject& model,
+             const PartPlan& plan, const PinSize& pin, float x, float z, Vec3& top) {
+    for (const Capsule& c : keepOuts)
+        if (PlanSegmentDistance(x, z, c.ax, c.az, c.bx, c.bz) < c.radius + pin.radius) return false;
+    for (const Ejector& e : document.features.ejectors)
+        if (std::hypot(e.posX - x, e.posZ - z) < pin.diameter) return false;
+    return PinTop(model, plan.bottomY, x, z, pin.radius, top);
+}
+
+// Pins already under the part (placed by hand or by an earlier run) count as its pins.
+bool HasPinsUnder(const SceneDocument& document, const ModelObject& model, const PartPlan& plan, const PinSize& pin) {
+    bool hasPins = false;
+    for (const Ejector& e : document.features.ejectors) {
+        Vec3 top;
+        if (e.posX < plan.x0 || e.posX > plan.x1 || e.posZ < plan.z0 || e.posZ > plan.z1) continue;
+        hasPins = hasPins ||
+                  (PinTop(model, plan.bottomY, e.posX, e.posZ, pin.radius, top) && std::abs(top.y - e.posY) < 0.01f);
+    }
+    return hasPins;
+}
+
+void AddPin(SceneDocument& document, size_t part, const Vec3& top) {
+    Ejector pin{top.x, top.y, top.z};
+    AttachEjectorToPart(pin, document, static_cast<int>(part));
+    document.features.ejectors.push_back(pin);
+}
+
+// Pins on a grid of the spacing wherever one fits; the grid is centred on the part so that a
+// symmetric part gets a symmetric pattern. The count placed.
+int PlaceGridPins(SceneDocument& document, size_t part, const std::vector<Capsule>& keepOuts, const PartPlan& plan,
+                  const PinSize& pin) {
+    const ModelObject& model = document.models[part];
+    int placed = 0;
+    const int ni = static_cast<int>(std::floor((plan.x1 - plan.x0) / 2.0f / pin.spacing));
+    const int nj = static_cast<int>(std::floor((plan.z1 - plan.z0) / 2.0f / pin.spacing));
+    for (int i = -ni; i <= ni; ++i)
+        for (int j = -nj; j <= nj; ++j) {
+            const float x = plan.cx + static_cast<float>(i) * pin.spacing, z = plan.cz + static_cast<float>(j) * pin.spacing;
+            Vec3 top;
+            if (!PinFits(document, keepOuts, model, plan, pin, x, z, top)) continue;
+            AddPin(document, part, top);
+            ++placed;
+        }
+    return placed;
+}
+
+// The free spot nearest the part's centre on a fine grid, fine enough to find the few millimetres
+// a thin part leaves (a propeller's hub); false when there is none.
+bool NearestFreeSpot(const SceneDocument& document, const std::vector<Capsule>& keepOuts, const ModelObject& model,
+                     const PartPlan& plan, const PinSize& pin, Vec3& bestTop) {
+    const float fine = std::max(pin.radius / 6.0f, 0.1f);
+    float bestDistance = std::numeric_limits<float>::max();
+    bool found = false;
+    for (float x = plan.x0; x <= plan.x1; x += fine)
+        for (float z = plan.z0; z <= plan.z1; z += fine) {
+            const float d = std::hypot(x - plan.cx, z - plan.cz);
+            Vec3 top;
+            if (d >= bestDistance || !PinFits(document, keepOuts, model, plan, pin, x, z, top)) continue;
+            bestDistance = d;
+            bestTop = top;
+            found = true;
+        }
+    return found;
+}
+
+std::string EjectorStatus(const AutoEjectorResult& result) {
+    std::string status = "Placed " + Counted(result.ejectors, "ejector", "ejectors");
     if (!result.skipped.empty()) {
         // Named, so the user knows which part to move, turn or eject by other means.
         std::string names = result.skipped.size() == 1 ? "object " : "objects ";
@@ -270,9 +283,36 @@ AutoEjectorResult AutoEjectors(SceneDocument& document, const MouldParameters& p
             if (i > 0) names += i + 1 == result.skipped.size() ? " and " : ", ";
             names += std::to_string(result.skipped[i] + 1);
         }
-        result.status += "; no pin can push " + names +
-                         ": no face that looks down lies in half B with room for a whole pin end, clear of the "
-                         "feed";
+        status += "; no pin can push " + names +
+                  ": no face that looks down lies in half B with room for a whole pin end, clear of the "
+                  "feed";
     }
+    return status;
+}
+
+}  // namespace
+
+AutoEjectorResult AutoEjectors(SceneDocument& document, const MouldParameters& parameters) {
+    AutoEjectorResult result;
+    const float diameter = std::max(parameters.ejectorDiameter, 0.1f);
+    const PinSize pin{diameter, diameter / 2.0f, 4.0f * diameter};
+    const std::vector<Capsule> keepOuts = FeedKeepOuts(document, parameters);
+    for (size_t k = 0; k < document.models.size(); ++k) {
+        PartPlan plan;
+        if (!PlanOfPart(document.models[k], plan)) {
+            result.skipped.push_back(static_cast<int>(k));
+            continue;
+        }
+        const bool hasPins = HasPinsUnder(document, document.models[k], plan, pin);
+        int placed = PlaceGridPins(document, k, keepOuts, plan, pin);
+        Vec3 top;
+        if (placed == 0 && !hasPins && NearestFreeSpot(document, keepOuts, document.models[k], plan, pin, top)) {
+            AddPin(document, k, top);
+            placed = 1;
+        }
+        if (placed == 0 && !hasPins) result.skipped.push_back(static_cast<int>(k));
+        result.ejectors += placed;
+    }
+    result.status = EjectorStatus(result);
     return result;
 }

@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "mould/CheckFigures.h"
@@ -506,28 +507,107 @@ bool MoveChannel(SceneDocument& document, int index, const SurfaceHit& hit) {
     return true;
 }
 
-AutoCoolingResult AutoCooling(SceneDocument& document, const MouldParameters& parameters) {
-    AutoCoolingResult result;
-    const HalfBlocks blocks = PlacedHalfBlocks(document);
+namespace {
+
+using NamedCutters = std::vector<std::pair<std::string, TopoDS_Shape>>;
+
+// The cavities' box, or the status that refuses the run: no halves, no closed part, or a channel
+// size out of range.
+bool CoolingInputs(const SceneDocument& document, const MouldParameters& parameters, const HalfBlocks& blocks,
+                   Box& cav, AutoCoolingResult& result) {
     if (blocks.slot[kHalfA].IsVoid() && blocks.slot[kHalfB].IsVoid()) {
         result.status = "Auto Cooling needs the mould halves: choose a fixture first.";
-        return result;
+        return false;
     }
     const std::vector<TopoDS_Shape> cavities = ChannelCavities(document);
     Bnd_Box cavityBox;
     for (const TopoDS_Shape& cavity : cavities) BRepBndLib::AddOptimal(cavity, cavityBox, false, false);
     if (cavityBox.IsVoid()) {
         result.status = "Auto Cooling needs at least one part with a closed solid to cool.";
-        return result;
+        return false;
     }
     const double r = parameters.channelDiameter / 2.0;
     const double wall = parameters.channelWall;
     if (!(r > kCutterEpsilon) || !(wall >= 0.0) || !WithinLimits(r) || !WithinLimits(wall)) {
         result.status = "Auto Cooling needs a channel diameter above 0 and a channel wall of at least 0.";
-        return result;
+        return false;
     }
-    const Box cav = Corners(cavityBox);
-    const auto others = FeatureCutters(document, parameters, BackFaceY(blocks));
+    cav = Corners(cavityBox);
+    return true;
+}
+
+// Half the cavities' depth in this half, kept a wall's steel from the parting and back faces; the
+// middle of the half when it is too thin for both.
+double ChannelLevel(const Box& b, const Box& cav, bool upper, double r, double wall) {
+    const double depth = upper ? std::clamp(cav.hi[1], 0.0, b.hi[1]) : std::clamp(cav.lo[1], b.lo[1], 0.0);
+    const double nearFace = upper ? std::max(0.0, b.lo[1]) : std::min(0.0, b.hi[1]);
+    const double backFace = upper ? b.hi[1] : b.lo[1];
+    const double sign = upper ? 1.0 : -1.0;
+    const double y = depth / 2.0;
+    const double lowest = nearFace + sign * (wall + r), deepest = backFace - sign * (wall + r);
+    if (sign * (deepest - lowest) < 0.0) return (nearFace + backFace) / 2.0;
+    return sign > 0 ? std::clamp(y, lowest, deepest) : std::clamp(y, deepest, lowest);
+}
+
+// True when the cutter keeps a wall's steel from every other feature whose distance is known.
+bool ClearOfFeatures(const TopoDS_Shape& cutter, const NamedCutters& others, double wall) {
+    for (const auto& [name, tool] : others) {
+        bool known = false;
+        const double d = Distance(cutter, tool, known);
+        if (known && d < wall - kTouching) return false;
+    }
+    return true;
+}
+
+// The block's lines and where a channel along it flanks the cavities.
+struct Flank {
+    const Box& b;
+    int along, across;
+    double y;
+};
+
+// The channel through the block at `c` across, stepped a radius outwards from there until it
+// clears every feature; nothing when it leaves the block first.
+std::optional<Channel> FlankChannel(const Flank& f, const Bnd_Box& block, double c, double outward, double r,
+                                    double wall, const NamedCutters& others) {
+    for (int step = 0; step < 10000; ++step, c += outward * r) {
+        if (c - r < f.b.lo[f.across] + kOnFace || c + r > f.b.hi[f.across] - kOnFace) break;
+        double start[3], end[3];
+        start[f.along] = f.b.lo[f.along];
+        end[f.along] = f.b.hi[f.along];
+        start[1] = end[1] = f.y;
+        start[f.across] = end[f.across] = c;
+        const Channel channel{static_cast<float>(start[0]), static_cast<float>(start[1]), static_cast<float>(start[2]),
+                              static_cast<float>(end[0]),   static_cast<float>(end[1]),   static_cast<float>(end[2])};
+        const TopoDS_Shape cutter = BuildChannelCutter(channel, static_cast<float>(r), block);
+        if (cutter.IsNull()) break;
+        if (ClearOfFeatures(cutter, others, wall)) return channel;
+    }
+    return std::nullopt;
+}
+
+std::string CoolingStatus(int channels, const int perHalf[2], const std::vector<std::string>& leftOut) {
+    std::string status = "Auto Cooling laid " + std::to_string(channels) + (channels == 1 ? " channel" : " channels") +
+                         " (" + std::to_string(perHalf[kHalfA]) + " in half A, " + std::to_string(perHalf[kHalfB]) +
+                         " in half B).";
+    if (!leftOut.empty()) {
+        status += " No room for a channel in ";
+        for (size_t i = 0; i < leftOut.size(); ++i) status += (i ? ", " : "") + leftOut[i];
+        status += ": the cavities and features leave no steel there for one.";
+    }
+    return status;
+}
+
+}  // namespace
+
+AutoCoolingResult AutoCooling(SceneDocument& document, const MouldParameters& parameters) {
+    AutoCoolingResult result;
+    const HalfBlocks blocks = PlacedHalfBlocks(document);
+    Box cav{};
+    if (!CoolingInputs(document, parameters, blocks, cav, result)) return result;
+    const double r = parameters.channelDiameter / 2.0;
+    const double wall = parameters.channelWall;
+    const NamedCutters others = FeatureCutters(document, parameters, BackFaceY(blocks));
 
     std::vector<Channel> channels;
     std::vector<std::string> leftOut;
@@ -538,64 +618,22 @@ AutoCoolingResult AutoCooling(SceneDocument& document, const MouldParameters& pa
         // Along the longer horizontal side of the block; the channels flank the cavities across it.
         const int along = (b.hi[0] - b.lo[0]) >= (b.hi[2] - b.lo[2]) ? 0 : 2;
         const int across = 2 - along;
-        // Half the cavities' depth in this half, kept a wall's steel from the parting and back faces.
-        const bool upper = slot == kHalfA;
-        const double depth = upper ? std::clamp(cav.hi[1], 0.0, b.hi[1]) : std::clamp(cav.lo[1], b.lo[1], 0.0);
-        const double nearFace = upper ? std::max(0.0, b.lo[1]) : std::min(0.0, b.hi[1]);
-        const double backFace = upper ? b.hi[1] : b.lo[1];
-        const double sign = upper ? 1.0 : -1.0;
-        double y = depth / 2.0;
-        const double lowest = nearFace + sign * (wall + r), deepest = backFace - sign * (wall + r);
-        if (sign * (deepest - lowest) < 0.0)
-            y = (nearFace + backFace) / 2.0;  // too thin for both: the middle of the half
-        else
-            y = sign > 0 ? std::clamp(y, lowest, deepest) : std::clamp(y, deepest, lowest);
+        const Flank flank{b, along, across, ChannelLevel(b, cav, slot == kHalfA, r, wall)};
         for (int side = 0; side < 2; ++side) {
             const double outward = side == 0 ? -1.0 : 1.0;
-            double c = (side == 0 ? cav.lo[across] : cav.hi[across]) + outward * (wall + r);
+            const double c = (side == 0 ? cav.lo[across] : cav.hi[across]) + outward * (wall + r);
             const char* sideName = across == 0 ? (side == 0 ? "-X" : "+X") : (side == 0 ? "-Z" : "+Z");
-            bool placed = false;
-            // Steps of a radius outwards until the channel clears every feature or leaves the block.
-            for (int step = 0; step < 10000; ++step, c += outward * r) {
-                if (c - r < b.lo[across] + kOnFace || c + r > b.hi[across] - kOnFace) break;
-                Channel channel;
-                double start[3], end[3];
-                start[along] = b.lo[along];
-                end[along] = b.hi[along];
-                start[1] = end[1] = y;
-                start[across] = end[across] = c;
-                channel = Channel{static_cast<float>(start[0]), static_cast<float>(start[1]),
-                                  static_cast<float>(start[2]), static_cast<float>(end[0]),
-                                  static_cast<float>(end[1]), static_cast<float>(end[2])};
-                const TopoDS_Shape cutter = BuildChannelCutter(channel, static_cast<float>(r), blocks.slot[slot]);
-                if (cutter.IsNull()) break;
-                bool clear = true;
-                for (const auto& [name, tool] : others) {
-                    bool known = false;
-                    const double d = Distance(cutter, tool, known);
-                    if (known && d < wall - kTouching) {
-                        clear = false;
-                        break;
-                    }
-                }
-                if (!clear) continue;
-                channels.push_back(channel);
-                ++perHalf[slot];
-                placed = true;
-                break;
+            const std::optional<Channel> channel = FlankChannel(flank, blocks.slot[slot], c, outward, r, wall, others);
+            if (!channel) {
+                leftOut.push_back(HalfName(slot) + " on the " + sideName + " side");
+                continue;
             }
-            if (!placed) leftOut.push_back(HalfName(slot) + " on the " + sideName + " side");
+            channels.push_back(*channel);
+            ++perHalf[slot];
         }
     }
     document.features.channels = channels;
     result.channels = static_cast<int>(channels.size());
-    result.status = "Auto Cooling laid " + std::to_string(result.channels) +
-                    (result.channels == 1 ? " channel" : " channels") + " (" + std::to_string(perHalf[kHalfA]) +
-                    " in half A, " + std::to_string(perHalf[kHalfB]) + " in half B).";
-    if (!leftOut.empty()) {
-        result.status += " No room for a channel in ";
-        for (size_t i = 0; i < leftOut.size(); ++i) result.status += (i ? ", " : "") + leftOut[i];
-        result.status += ": the cavities and features leave no steel there for one.";
-    }
+    result.status = CoolingStatus(result.channels, perHalf, leftOut);
     return result;
 }

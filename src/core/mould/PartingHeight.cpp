@@ -388,14 +388,11 @@ std::vector<float> SilhouetteLevels(const std::vector<float>& positions, const s
     return levels;
 }
 
-PartingChoice ChoosePartingHeight(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
-                                  float requiredDegrees) {
-    PartingChoice choice;
-    Bounds b;
-    if (!TriangleBounds(positions, indices, b)) return choice;
-    const float middle = static_cast<float>((b.lo[1] + b.hi[1]) / 2.0);
-    choice.height = middle;
-    const std::vector<float> levels = SilhouetteLevels(positions, indices);
+namespace {
+
+// The heights worth a draft analysis: an even spread of the silhouette levels, the part's ends
+// and its middle, merged where they lie close.
+std::vector<float> CandidateHeights(const std::vector<float>& levels, const Bounds& b, float middle) {
     std::vector<float> candidates = levels;
     // Each candidate costs a draft analysis: a part with a rough surface keeps an even spread of
     // its levels.
@@ -409,12 +406,15 @@ PartingChoice ChoosePartingHeight(const std::vector<float>& positions, const std
     candidates.push_back(static_cast<float>(b.hi[1]));
     candidates.push_back(middle);
     MergeLevels(candidates, 1e-3 * std::max(b.hi[1] - b.lo[1], 1e-3));
+    return candidates;
+}
 
-    // A face that looks against its half's pull is an undercut whatever the rays find: that area,
-    // cheap to sum, bounds each height's undercut from below, so the dearer draft analysis runs
-    // only where it can still win.
+// Every triangle with an area: its area, the upward part of its normal and its centre's height;
+// `total` is their summed area.
+std::vector<Facet> MeshFacets(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
+                              double& total) {
     std::vector<Facet> facets;
-    double total = 0.0;
+    total = 0.0;
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
         const float* a = &positions[3 * indices[t]];
         const float* c1 = &positions[3 * indices[t + 1]];
@@ -427,6 +427,19 @@ PartingChoice ChoosePartingHeight(const std::vector<float>& positions, const std
         facets.push_back({0.5 * twice, ny / twice, (double(a[1]) + c1[1] + c2[1]) / 3.0});
         total += 0.5 * twice;
     }
+    return facets;
+}
+
+struct Candidate {
+    float height;
+    double bound;  // the area facing against its half's pull at this height
+};
+
+// A face that looks against its half's pull is an undercut whatever the rays find: that area,
+// cheap to sum, bounds each height's undercut from below, so the dearer draft analysis runs only
+// where it can still win. The candidates by the bound, equal bounds nearest the middle first.
+std::vector<Candidate> OrderedCandidates(const std::vector<float>& candidates, const std::vector<Facet>& facets,
+                                         const Bounds& b, float requiredDegrees, double tolerance, float middle) {
     const double required = std::sin(std::clamp(static_cast<double>(requiredDegrees), 0.0, 90.0) * M_PI / 180.0);
     const double side = 1e-6 * std::max(b.hi[1] - b.lo[1], 1e-3);
     auto facingAgainst = [&](float h) {
@@ -437,22 +450,26 @@ PartingChoice ChoosePartingHeight(const std::vector<float>& positions, const std
         }
         return sum;
     };
-    struct Candidate {
-        float height;
-        double bound;
-    };
-    // Areas this close count as equal: the facets of a curved wall shift a little between levels.
-    const double tolerance = std::max(0.5, 1e-3 * total);
     std::vector<Candidate> ordered;
     for (float h : candidates) ordered.push_back({h, facingAgainst(h)});
-    // By the bound, equal bounds nearest the middle first.
     std::stable_sort(ordered.begin(), ordered.end(), [&](const Candidate& x, const Candidate& y) {
         const double bx = std::floor(x.bound / tolerance), by = std::floor(y.bound / tolerance);
         if (bx != by) return bx < by;
         return std::abs(x.height - middle) < std::abs(y.height - middle);
     });
-    // The least undercut free of loose steel, then the least area that needs draft, then the
-    // height nearest the middle.
+    return ordered;
+}
+
+struct BestHeight {
+    float height;
+    DraftAreas areas;
+};
+
+// The least undercut free of loose steel, then the least area that needs draft, then the height
+// nearest the middle; nothing when every height leaves loose steel.
+std::optional<BestHeight> BestCandidate(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
+                                        const std::vector<Candidate>& ordered, float requiredDegrees,
+                                        double tolerance, float middle) {
     bool have = false;
     float bestHeight = middle;
     DraftAreas bestAreas;
@@ -485,12 +502,33 @@ PartingChoice ChoosePartingHeight(const std::vector<float>& positions, const std
         // nearer the middle.
         clean = areas.undercut <= c.bound + tolerance;
     }
-    if (!have) return choice;
+    if (!have) return std::nullopt;
+    return BestHeight{bestHeight, bestAreas};
+}
+
+}  // namespace
+
+PartingChoice ChoosePartingHeight(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
+                                  float requiredDegrees) {
+    PartingChoice choice;
+    Bounds b;
+    if (!TriangleBounds(positions, indices, b)) return choice;
+    const float middle = static_cast<float>((b.lo[1] + b.hi[1]) / 2.0);
+    choice.height = middle;
+    const std::vector<float> levels = SilhouetteLevels(positions, indices);
+    const std::vector<float> candidates = CandidateHeights(levels, b, middle);
+    double total = 0.0;
+    const std::vector<Facet> facets = MeshFacets(positions, indices, total);
+    // Areas this close count as equal: the facets of a curved wall shift a little between levels.
+    const double tolerance = std::max(0.5, 1e-3 * total);
+    const std::vector<Candidate> ordered = OrderedCandidates(candidates, facets, b, requiredDegrees, tolerance, middle);
+    const std::optional<BestHeight> best = BestCandidate(positions, indices, ordered, requiredDegrees, tolerance, middle);
+    if (!best) return choice;
     choice.found = true;
-    choice.height = bestHeight;
-    choice.undercut = bestAreas.undercut;
-    choice.needsDraft = bestAreas.needsDraft;
-    if (const std::optional<float> off = OffTheLevel(positions, indices, facets, levels, b, bestHeight)) {
+    choice.height = best->height;
+    choice.undercut = best->areas.undercut;
+    choice.needsDraft = best->areas.needsDraft;
+    if (const std::optional<float> off = OffTheLevel(positions, indices, facets, levels, b, best->height)) {
         const DraftAreas areas = AnalyseDraft(Shifted(positions, *off), indices, requiredDegrees).areas;
         choice.height = *off;
         choice.undercut = areas.undercut;

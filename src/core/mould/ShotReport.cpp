@@ -61,22 +61,19 @@ struct Line {
     double z0, z1;  // at the slab's ends
 };
 
-}  // namespace
+// A triangle of the shadow, its corners sorted by x.
+struct ShadowTri {
+    double x[3], z[3];
+    double minX, maxX;
+};
 
-double ProjectedArea(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices) {
-    // The shadow is swept in vertical slabs between consecutive vertex x values. Inside a slab every
-    // triangle that spans it covers one z interval bounded by two straight lines, so the covered
-    // length is piecewise linear in x and bends only where two boundaries cross; a slab is halved
-    // until the length is linear on each piece.
-    struct Tri {
-        double x[3], z[3];
-        double minX, maxX;
-    };
+// The triangles that cast a shadow (in range, not seen edge-on, wider than nothing) and the
+// distinct x values of their corners, sorted; the triangles sorted by their left end.
+void ShadowTriangles(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
+                     std::vector<ShadowTri>& tris, std::vector<double>& xs) {
     const size_t vertexCount = positions.size() / 3;
-    std::vector<Tri> tris;
-    std::vector<double> xs;
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
-        Tri tri;
+        ShadowTri tri;
         bool valid = true;
         int order[3] = {0, 1, 2};
         double px[3], pz[3];
@@ -100,56 +97,78 @@ double ProjectedArea(const std::vector<float>& positions, const std::vector<std:
         tris.push_back(tri);
         for (double x : tri.x) xs.push_back(x);
     }
-    if (tris.empty()) return 0.0;
     std::sort(xs.begin(), xs.end());
     xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-    std::sort(tris.begin(), tris.end(), [](const Tri& a, const Tri& b) { return a.minX < b.minX; });
+    std::sort(tris.begin(), tris.end(), [](const ShadowTri& a, const ShadowTri& b) { return a.minX < b.minX; });
+}
 
-    auto along = [](double xa, double za, double xb, double zb, double x) {
-        return xb == xa ? za : za + (zb - za) * (x - xa) / (xb - xa);
+double Along(double xa, double za, double xb, double zb, double x) {
+    return xb == xa ? za : za + (zb - za) * (x - xa) / (xb - xa);
+}
+
+// The two lines bounding each active triangle inside the slab [a, b]: its long edge and the short
+// edge the slab lies along.
+void SlabBounds(const std::vector<const ShadowTri*>& active, double a, double b,
+                std::vector<std::pair<Line, Line>>& bounds) {
+    bounds.clear();
+    for (const ShadowTri* t : active) {
+        const bool first = b <= t->x[1];
+        const int i0 = first ? 0 : 1, i1 = first ? 1 : 2;
+        const Line longEdge{Along(t->x[0], t->z[0], t->x[2], t->z[2], a), Along(t->x[0], t->z[0], t->x[2], t->z[2], b)};
+        const Line shortEdge{Along(t->x[i0], t->z[i0], t->x[i1], t->z[i1], a),
+                             Along(t->x[i0], t->z[i0], t->x[i1], t->z[i1], b)};
+        bounds.emplace_back(longEdge, shortEdge);
+    }
+}
+
+// The covered area of a slab of the given width: the covered length is integrated over the slab,
+// halving it until the length is linear on each piece.
+double SlabArea(const std::vector<std::pair<Line, Line>>& bounds, double width,
+                std::vector<std::pair<double, double>>& intervals) {
+    // Covered length at the fraction u of the slab.
+    auto length = [&](double u) {
+        intervals.clear();
+        for (const auto& [l1, l2] : bounds) {
+            const double z1 = l1.z0 + (l1.z1 - l1.z0) * u, z2 = l2.z0 + (l2.z1 - l2.z0) * u;
+            intervals.emplace_back(std::min(z1, z2), std::max(z1, z2));
+        }
+        return UnionLength(intervals);
     };
+    std::function<double(double, double, double, double, int)> integrate = [&](double u0, double u1, double l0,
+                                                                               double l1, int depth) {
+        const double um = 0.5 * (u0 + u1);
+        const double lm = length(um);
+        const double tolerance = 1e-12 * (1.0 + std::fabs(lm));
+        if (depth >= 24 || std::fabs(lm - 0.5 * (l0 + l1)) <= tolerance) return (u1 - u0) * width * 0.5 * (l0 + l1);
+        return integrate(u0, um, l0, lm, depth + 1) + integrate(um, u1, lm, l1, depth + 1);
+    };
+    return integrate(0.0, 1.0, length(0.0), length(1.0), 0);
+}
+
+}  // namespace
+
+double ProjectedArea(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices) {
+    // The shadow is swept in vertical slabs between consecutive vertex x values. Inside a slab every
+    // triangle that spans it covers one z interval bounded by two straight lines, so the covered
+    // length is piecewise linear in x and bends only where two boundaries cross.
+    std::vector<ShadowTri> tris;
+    std::vector<double> xs;
+    ShadowTriangles(positions, indices, tris, xs);
+    if (tris.empty()) return 0.0;
 
     double area = 0.0;
-    std::vector<const Tri*> active;
+    std::vector<const ShadowTri*> active;
     std::vector<std::pair<Line, Line>> bounds;
     std::vector<std::pair<double, double>> intervals;
     size_t next = 0;
     for (size_t s = 0; s + 1 < xs.size(); ++s) {
         const double a = xs[s], b = xs[s + 1];
         while (next < tris.size() && tris[next].minX < b) active.push_back(&tris[next++]);
-        active.erase(std::remove_if(active.begin(), active.end(), [&](const Tri* t) { return t->maxX <= a; }),
+        active.erase(std::remove_if(active.begin(), active.end(), [&](const ShadowTri* t) { return t->maxX <= a; }),
                      active.end());
-        bounds.clear();
-        for (const Tri* t : active) {
-            // The long edge and the short edge the slab lies along.
-            const bool first = b <= t->x[1];
-            const int i0 = first ? 0 : 1, i1 = first ? 1 : 2;
-            const Line longEdge{along(t->x[0], t->z[0], t->x[2], t->z[2], a),
-                                along(t->x[0], t->z[0], t->x[2], t->z[2], b)};
-            const Line shortEdge{along(t->x[i0], t->z[i0], t->x[i1], t->z[i1], a),
-                                 along(t->x[i0], t->z[i0], t->x[i1], t->z[i1], b)};
-            bounds.emplace_back(longEdge, shortEdge);
-        }
+        SlabBounds(active, a, b, bounds);
         if (bounds.empty()) continue;
-        // Covered length at the fraction u of the slab.
-        auto length = [&](double u) {
-            intervals.clear();
-            for (const auto& [l1, l2] : bounds) {
-                const double z1 = l1.z0 + (l1.z1 - l1.z0) * u, z2 = l2.z0 + (l2.z1 - l2.z0) * u;
-                intervals.emplace_back(std::min(z1, z2), std::max(z1, z2));
-            }
-            return UnionLength(intervals);
-        };
-        const double width = b - a;
-        std::function<double(double, double, double, double, int)> integrate = [&](double u0, double u1, double l0,
-                                                                                   double l1, int depth) {
-            const double um = 0.5 * (u0 + u1);
-            const double lm = length(um);
-            const double tolerance = 1e-12 * (1.0 + std::fabs(lm));
-            if (depth >= 24 || std::fabs(lm - 0.5 * (l0 + l1)) <= tolerance) return (u1 - u0) * width * 0.5 * (l0 + l1);
-            return integrate(u0, um, l0, lm, depth + 1) + integrate(um, u1, lm, l1, depth + 1);
-        };
-        area += integrate(0.0, 1.0, length(0.0), length(1.0), 0);
+        area += SlabArea(bounds, b - a, intervals);
     }
     return area;
 }
@@ -346,11 +365,12 @@ double ShotWeight(double shotVolume, double grownPartsVolume, float shrinkagePer
     return (grownPartsVolume / (f * f * f) + feed) / 1000.0 * density;
 }
 
-ShotReport ComputeShotReport(const SceneDocument& document, const MouldParameters& p, ShotMethod method) {
-    ShotReport report;
-    const float shrinkage = document.mould.shrinkage;
+namespace {
 
-    std::vector<TopoDS_Shape> parts;
+// Each part's solid as generation would cut it, its volume noted in the report; false, with the
+// problem set, when a part has no closed solid or there are no parts.
+bool ShotParts(const SceneDocument& document, ShotReport& report, std::vector<TopoDS_Shape>& parts) {
+    const float shrinkage = document.mould.shrinkage;
     for (const ModelObject& part : document.models) {
         TopoDS_Shape solid;
         // The same test as generation's: a part it would leave out gets no volume here either.
@@ -370,15 +390,18 @@ ShotReport ComputeShotReport(const SceneDocument& document, const MouldParameter
     }
     if (!report.allPartsClosed) {
         report.shotProblem = "a part has no closed solid";
-        return report;
+        return false;
     }
     if (parts.empty()) {
         report.shotProblem = "no parts";
-        return report;
+        return false;
     }
+    return true;
+}
 
-    // The feed from the very cutters generation subtracts, on the same axes: those of every kind the
-    // melt flows through (no feed cutter reaches down to the back face, so its height is no matter).
+// The feed from the very cutters generation subtracts, on the same axes: those of every kind the
+// melt flows through (no feed cutter reaches down to the back face, so its height is no matter).
+std::vector<TopoDS_Shape> ShotFeed(const SceneDocument& document, const MouldParameters& p) {
     std::vector<TopoDS_Shape> feed;
     Guarded([&] {
         for (const FeatureKindInfo& info : kKinds) {
@@ -390,7 +413,11 @@ ShotReport ComputeShotReport(const SceneDocument& document, const MouldParameter
         }
         return true;
     });
+    return feed;
+}
 
+// The placed solids of the halves that have one.
+std::vector<TopoDS_Shape> ShotBlocks(const SceneDocument& document) {
     std::vector<TopoDS_Shape> blocks;
     for (const ModelObject& half : document.halves) {
         bool readFailed = false;
@@ -401,38 +428,50 @@ ShotReport ComputeShotReport(const SceneDocument& document, const MouldParameter
         });
         if (!block.IsNull()) blocks.push_back(block);
     }
+    return blocks;
+}
 
+// The shot inside the blocks, as disjoint pieces, and its volume.
+struct ShotVolume {
+    std::vector<TopoDS_Shape> inside;
+    double volume = 0.0;
+    double partsInside = 0.0;  // the parts' share
+};
+
+// The shot's volume, by the requested method when its result is plausible, else from the pieces;
+// false, with the problem set, when neither way measures it.
+bool MeasureShot(const std::vector<TopoDS_Shape>& parts, const std::vector<TopoDS_Shape>& feed,
+                 const std::vector<TopoDS_Shape>& blocks, ShotMethod method, ShotReport& report, ShotVolume& shot) {
     // Every piece on its own inside the blocks: the bounds a true union lies between, and the
     // pieces of the second way.
     ClippedPieces clipped;
     const bool piecesClipped = ClipPieces(parts, feed, blocks, clipped);
-    double partsInside = 0.0;
-    const bool partsMeasured = piecesClipped && DisjointVolume(clipped.shapes, clipped.parts, partsInside);
+    const bool partsMeasured = piecesClipped && DisjointVolume(clipped.shapes, clipped.parts, shot.partsInside);
     const double piecesTotal = piecesClipped ? TotalVolume(clipped.shapes) : 0.0;
 
-    std::vector<TopoDS_Shape> inside;
-    double volume = 0.0;
-    bool united = method == ShotMethod::Union && UnitedShot(parts, feed, blocks, inside);
+    bool united = method == ShotMethod::Union && UnitedShot(parts, feed, blocks, shot.inside);
     if (united) {
-        volume = TotalVolume(inside);
+        shot.volume = TotalVolume(shot.inside);
         // A union the kernel got wrong (empty, short, or counting overlaps twice) is not trusted.
-        united = partsMeasured && ShotVolumePlausible(volume, partsInside, piecesTotal);
+        united = partsMeasured && ShotVolumePlausible(shot.volume, shot.partsInside, piecesTotal);
     }
-    if (!united) {
-        inside.clear();
-        const bool measured = partsMeasured &&
-                              DisjointVolume(clipped.shapes, clipped.shapes.size(), volume, &inside) &&
-                              ShotVolumePlausible(volume, partsInside, piecesTotal);
-        report.measuredFromPieces = true;
-        if (!measured) {
-            report.shotProblem = piecesClipped ? "the modelling kernel could not unite the shot"
-                                               : "the modelling kernel could not clip the shot to the blocks";
-            return report;
-        }
+    if (united) return true;
+    shot.inside.clear();
+    const bool measured = partsMeasured &&
+                          DisjointVolume(clipped.shapes, clipped.shapes.size(), shot.volume, &shot.inside) &&
+                          ShotVolumePlausible(shot.volume, shot.partsInside, piecesTotal);
+    report.measuredFromPieces = true;
+    if (!measured) {
+        report.shotProblem = piecesClipped ? "the modelling kernel could not unite the shot"
+                                           : "the modelling kernel could not clip the shot to the blocks";
     }
+    return measured;
+}
 
-    double area = 0.0;
-    const bool meshed = Guarded([&] {
+// The area the pieces cover seen from above, finely tessellated; false when the kernel fails or
+// nothing is covered.
+bool ShotArea(const std::vector<TopoDS_Shape>& inside, double& area) {
+    return Guarded([&] {
         MeshData mesh;
         for (const TopoDS_Shape& piece : inside) {
             Bnd_Box box = BoxOf(piece);
@@ -444,16 +483,34 @@ ShotReport ComputeShotReport(const SceneDocument& document, const MouldParameter
         area = ProjectedArea(mesh.positions, mesh.indices);
         return area > 0.0;
     });
-    if (!meshed) {
-        report.shotProblem = "the modelling kernel could not measure the shot";
-        return report;
-    }
-    report.shotVolume = volume;
-    report.feedVolume = std::max(0.0, volume - partsInside);
-    report.shotWeight = ShotWeight(volume, partsInside, shrinkage, MaterialDensity(document.mould));
+}
+
+void FillShotFigures(const SceneDocument& document, const ShotVolume& shot, double area, ShotReport& report) {
+    report.shotVolume = shot.volume;
+    report.feedVolume = std::max(0.0, shot.volume - shot.partsInside);
+    report.shotWeight = ShotWeight(shot.volume, shot.partsInside, document.mould.shrinkage,
+                                   MaterialDensity(document.mould));
     report.projectedArea = area;
     const double newtons = area * document.mould.cavityPressure;  // mm^2 x N/mm^2
     report.clampForceKn = newtons / 1000.0;
     report.clampForceTonnes = newtons / kNewtonsPerTonne;
+}
+
+}  // namespace
+
+ShotReport ComputeShotReport(const SceneDocument& document, const MouldParameters& p, ShotMethod method) {
+    ShotReport report;
+    std::vector<TopoDS_Shape> parts;
+    if (!ShotParts(document, report, parts)) return report;
+    const std::vector<TopoDS_Shape> feed = ShotFeed(document, p);
+    const std::vector<TopoDS_Shape> blocks = ShotBlocks(document);
+    ShotVolume shot;
+    if (!MeasureShot(parts, feed, blocks, method, report, shot)) return report;
+    double area = 0.0;
+    if (!ShotArea(shot.inside, area)) {
+        report.shotProblem = "the modelling kernel could not measure the shot";
+        return report;
+    }
+    FillShotFigures(document, shot, area, report);
     return report;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Fills a scene document from a project file without a window: the fixture and its halves at
 // their placements, every model at its placement, the parameters and every feature with its
-// derived fields rebuilt. The command-line tool's generate path uses it.
+// derived fields rebuilt. ProjectSession::Open uses it, for the window and the command line.
 #include <functional>
 #include <string>
 

@@ -34,10 +34,6 @@ void ProjectSession::Restart(const std::string& path, const FixtureDefinition& f
 
 void ProjectSession::StartNew(const FixtureDefinition& fixture) { Restart({}, fixture); }
 
-void ProjectSession::StartOpened(const std::string& path, const FixtureDefinition& fixture) {
-    Restart(path, fixture);
-}
-
 Status ProjectSession::Open(const std::string& path, const ImportOptions& options,
                             const ProjectLoadCallbacks& callbacks) {
     SceneDocument scene;

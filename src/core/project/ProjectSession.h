@@ -57,12 +57,9 @@ public:
     // A new project: the scene as it stands (the caller loaded the fixture's halves into it) is
     // the clean start, with `fixture` in use and no file.
     void StartNew(const FixtureDefinition& fixture);
-    // A project the caller filled in itself (the window imports behind progress dialogs): the
-    // scene as it stands is the clean opened project at `path`, with `fixture` in use.
-    void StartOpened(const std::string& path, const FixtureDefinition& fixture);
-
-    // Open Project without a window: reads the project, its fixture's halves and its parts (the
-    // core's LoadProjectScene), and makes that the clean document. Fails when the file cannot be
+    // Open Project: reads the project, its fixture's halves and its parts (the core's
+    // LoadProjectScene; the window loads each file behind a progress dialog through the
+    // callbacks), and makes that the clean document. Fails when the file cannot be
     // read; the session is then as it was.
     Status Open(const std::string& path, const ImportOptions& options, const ProjectLoadCallbacks& callbacks = {});
     // Work a crash left behind: reads the recovery file `recoveryPath` (project/Recovery.h) and

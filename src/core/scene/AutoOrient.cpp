@@ -267,6 +267,105 @@ Vec3 BestPullDirection(const std::vector<float>& positions, const std::vector<st
     return {float(best.d[0]), float(best.d[1]), float(best.d[2])};
 }
 
+namespace {
+
+// The turn that takes the part up and the height it is then seated at.
+struct Seat {
+    M3 turn{};
+    PartingChoice choice;
+};
+
+// A part that lies with more undercut than it could keep turned: the best turn is judged first
+// (into judged[1]), and when it leaves no undercut and the part as it lies is sure to keep more,
+// the judgement in order would take it; true when the part as it lies need not be judged in full.
+bool BestTurnFirst(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
+                   const std::vector<Direction>& ranked, const std::vector<D3>& tries, float requiredDegrees,
+                   double tolerance, std::vector<std::optional<PartingChoice>>& judged) {
+    if (tries.size() <= 1) return false;
+    const double sure = SureUndercut(positions, indices, requiredDegrees);
+    if (!(ranked[0].score.undercut < sure - 2.0 * tolerance)) return false;
+    judged[1] = ChoosePartingHeight(Turned(positions, TurnUp(tries[1])), indices, requiredDegrees);
+    return judged[1]->found && judged[1]->undercut <= tolerance && judged[1]->undercut < sure - 2.0 * tolerance;
+}
+
+// The part as it lies, then the best few by the quick judgement, are judged in full: the least
+// undercut free of loose steel wins; among equals the earlier, so a part turns only to lose
+// undercut, and keeps its orientation when it has none to lose. Nothing when no try is free of
+// loose steel.
+std::optional<Seat> BestSeat(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
+                             const Facets& facets, const std::vector<Direction>& ranked, float requiredDegrees) {
+    constexpr size_t kFullChecks = 3;
+    std::vector<D3> tries{{0.0, 1.0, 0.0}};
+    for (size_t i = 0; i < std::min(kFullChecks, ranked.size()); ++i) tries.push_back(ranked[i].d);
+    const double tolerance = std::max(0.5, 1e-3 * facets.total);
+    std::vector<std::optional<PartingChoice>> judged(tries.size());
+    const bool skipAsItLies = BestTurnFirst(positions, indices, ranked, tries, requiredDegrees, tolerance, judged);
+    bool found = false;
+    Seat seat;
+    for (size_t i = skipAsItLies ? 1 : 0; i < tries.size(); ++i) {
+        const D3& d = tries[i];
+        // The quick undercut bounds the full one from below: a direction that cannot lessen
+        // the undercut found is not judged in full.
+        if (found && i > 0 && ranked[i - 1].score.undercut >= seat.choice.undercut - tolerance) continue;
+        const M3 q = TurnUp(d);
+        if (!judged[i]) judged[i] = ChoosePartingHeight(Turned(positions, q), indices, requiredDegrees);
+        const PartingChoice& c = *judged[i];
+        if (!c.found || (found && c.undercut >= seat.choice.undercut - tolerance)) continue;
+        found = true;
+        seat.turn = q;
+        seat.choice = c;
+        if (seat.choice.undercut <= tolerance) break;  // nothing left to lose
+    }
+    if (!found) return std::nullopt;
+    return seat;
+}
+
+// Turns the part by the seat's turn about its middle and puts the chosen level on the plane.
+void PlaceOnSeat(ModelObject& model, const Seat& seat, const std::vector<float>& positions, const Vec3& lo,
+                 const Vec3& hi) {
+    const M3& turn = seat.turn;
+    // The new rotation is the turn after the old one; the mirroring stays in the scale.
+    const double toRad = M_PI / 180.0;
+    const M3 old = Multiply(Multiply(AxisRotation({0, 1, 0}, model.placement.yaw * toRad),
+                                     AxisRotation({1, 0, 0}, model.placement.pitch * toRad)),
+                            AxisRotation({0, 0, 1}, model.placement.roll * toRad));
+    const M3 turned = Multiply(turn, old);
+    double r[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) r[i][j] = turned[i][j];
+    const EulerAngles angles = EulerFromRotation(r);
+    // World points move as q * (p - position) + new position: the middle keeps its X and Z and
+    // the chosen level lands on the plane.
+    const D3 position{model.placement.posX, model.placement.posY, model.placement.posZ};
+    const D3 middle{(lo.x + hi.x) / 2.0, (lo.y + hi.y) / 2.0, (lo.z + hi.z) / 2.0};
+    const D3 qp = Apply(turn, position), qm = Apply(turn, middle);
+    model.placement.yaw = angles.yaw;
+    model.placement.pitch = angles.pitch;
+    model.placement.roll = angles.roll;
+    model.placement.posX = static_cast<float>(middle[0] - qm[0] + qp[0]);
+    model.placement.posY = static_cast<float>(qp[1] - seat.choice.height);
+    model.placement.posZ = static_cast<float>(middle[2] - qm[2] + qp[2]);
+    // The stored angles are floats: the level is put on the plane exactly through the placement
+    // as it will be drawn and cut, by a vertex that lies on it.
+    const std::vector<float> onPlane = Turned(positions, turn);
+    size_t level = 1;
+    for (size_t i = 1; i < onPlane.size(); i += 3)
+        if (std::abs(onPlane[i] - seat.choice.height) < std::abs(onPlane[level] - seat.choice.height)) level = i;
+    const Vec3 local{model.positions[level - 1], model.positions[level], model.positions[level + 1]};
+    model.placement.posY -= TransformPoint(ModelMatrix(model), local).y - (onPlane[level] - seat.choice.height);
+}
+
+std::string OrientStatus(const OrientResult& result) {
+    const size_t n = result.oriented.size();
+    std::string status = "Oriented " + std::to_string(n) + (n == 1 ? " part" : " parts");
+    for (const auto& [k, area] : result.undercut)
+        status += "; part " + std::to_string(k + 1) + " keeps " + Area(area) + " of undercut";
+    if (!result.centred.empty()) status += "; " + CentredOnPlaneText(result.centred);
+    return status;
+}
+
+}  // namespace
+
 OrientResult AutoOrientParts(SceneDocument& document, const MouldParameters& parameters, float requiredDegrees) {
     OrientResult result;
     std::vector<int> chosen = ValidSelection(document.models, document.selection);
@@ -282,91 +381,23 @@ OrientResult AutoOrientParts(SceneDocument& document, const MouldParameters& par
         if (indices.empty() || !ModelWorldBounds(model, lo, hi)) continue;
         const Facets facets = FacetsOf(positions, indices);
         const std::vector<Direction> ranked = RankedDirections(facets, required);
-        // The part as it lies, then the best few by the quick judgement, are judged in full: the
-        // least undercut free of loose steel wins; among equals the earlier, so a part turns only
-        // to lose undercut, and keeps its orientation when it has none to lose.
-        constexpr size_t kFullChecks = 3;
-        std::vector<D3> tries{{0.0, 1.0, 0.0}};
-        for (size_t i = 0; i < std::min(kFullChecks, ranked.size()); ++i) tries.push_back(ranked[i].d);
-        const double tolerance = std::max(0.5, 1e-3 * facets.total);
-        // A part that lies with more undercut than it could keep turned: the best turn is judged
-        // first, and when it leaves no undercut and the part as it lies is sure to keep more,
-        // the judgement in order below would take it; the part as it lies is not judged in full.
-        std::vector<std::optional<PartingChoice>> judged(tries.size());
-        bool skipAsItLies = false;
-        if (tries.size() > 1) {
-            const double sure = SureUndercut(positions, indices, requiredDegrees);
-            if (ranked[0].score.undercut < sure - 2.0 * tolerance) {
-                judged[1] = ChoosePartingHeight(Turned(positions, TurnUp(tries[1])), indices, requiredDegrees);
-                skipAsItLies = judged[1]->found && judged[1]->undercut <= tolerance &&
-                               judged[1]->undercut < sure - 2.0 * tolerance;
-            }
-        }
-        bool found = false;
-        M3 turn{};
-        PartingChoice seat;
-        for (size_t i = skipAsItLies ? 1 : 0; i < tries.size(); ++i) {
-            const D3& d = tries[i];
-            // The quick undercut bounds the full one from below: a direction that cannot lessen
-            // the undercut found is not judged in full.
-            if (found && i > 0 && ranked[i - 1].score.undercut >= seat.undercut - tolerance) continue;
-            const M3 q = TurnUp(d);
-            if (!judged[i]) judged[i] = ChoosePartingHeight(Turned(positions, q), indices, requiredDegrees);
-            const PartingChoice& c = *judged[i];
-            if (!c.found || (found && c.undercut >= seat.undercut - tolerance)) continue;
-            found = true;
-            turn = q;
-            seat = c;
-            if (seat.undercut <= tolerance) break;  // nothing left to lose
-        }
-        if (!found) {
+        const std::optional<Seat> seat = BestSeat(positions, indices, facets, ranked, requiredDegrees);
+        if (!seat) {
             // Nothing tried is free of loose steel: the part keeps its orientation and is centred.
             model.placement.posY -= (lo.y + hi.y) / 2.0f;
             UpdateAttachedFeatures(document, k, ventParameters);
             result.centred.push_back(k);
             continue;
         }
-        // The new rotation is the turn after the old one; the mirroring stays in the scale.
-        const double toRad = M_PI / 180.0;
-        const M3 old = Multiply(Multiply(AxisRotation({0, 1, 0}, model.placement.yaw * toRad),
-                                         AxisRotation({1, 0, 0}, model.placement.pitch * toRad)),
-                                AxisRotation({0, 0, 1}, model.placement.roll * toRad));
-        const M3 turned = Multiply(turn, old);
-        double r[3][3];
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) r[i][j] = turned[i][j];
-        const EulerAngles angles = EulerFromRotation(r);
-        // World points move as q * (p - position) + new position: the middle keeps its X and Z and
-        // the chosen level lands on the plane.
-        const D3 position{model.placement.posX, model.placement.posY, model.placement.posZ};
-        const D3 middle{(lo.x + hi.x) / 2.0, (lo.y + hi.y) / 2.0, (lo.z + hi.z) / 2.0};
-        const D3 qp = Apply(turn, position), qm = Apply(turn, middle);
-        model.placement.yaw = angles.yaw;
-        model.placement.pitch = angles.pitch;
-        model.placement.roll = angles.roll;
-        model.placement.posX = static_cast<float>(middle[0] - qm[0] + qp[0]);
-        model.placement.posY = static_cast<float>(qp[1] - seat.height);
-        model.placement.posZ = static_cast<float>(middle[2] - qm[2] + qp[2]);
-        // The stored angles are floats: the level is put on the plane exactly through the placement
-        // as it will be drawn and cut, by a vertex that lies on it.
-        const std::vector<float> onPlane = Turned(positions, turn);
-        size_t level = 1;
-        for (size_t i = 1; i < onPlane.size(); i += 3)
-            if (std::abs(onPlane[i] - seat.height) < std::abs(onPlane[level] - seat.height)) level = i;
-        const Vec3 local{model.positions[level - 1], model.positions[level], model.positions[level + 1]};
-        model.placement.posY -= TransformPoint(ModelMatrix(model), local).y - (onPlane[level] - seat.height);
+        PlaceOnSeat(model, *seat, positions, lo, hi);
         UpdateAttachedFeatures(document, k, ventParameters);
         result.oriented.push_back(k);
-        if (seat.undercut > 0.05) result.undercut.push_back({k, seat.undercut});
+        if (seat->choice.undercut > 0.05) result.undercut.push_back({k, seat->choice.undercut});
     }
     if (chosen.empty()) {
         result.status = "There are no parts to orient";
         return result;
     }
-    const size_t n = result.oriented.size();
-    result.status = "Oriented " + std::to_string(n) + (n == 1 ? " part" : " parts");
-    for (const auto& [k, area] : result.undercut)
-        result.status += "; part " + std::to_string(k + 1) + " keeps " + Area(area) + " of undercut";
-    if (!result.centred.empty()) result.status += "; " + CentredOnPlaneText(result.centred);
+    result.status = OrientStatus(result);
     return result;
 }

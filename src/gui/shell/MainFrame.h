@@ -1,7 +1,7 @@
 #pragma once
-// The application's single top-level window: holds the current fixture, the project path, the
-// display units and the mould generation state; owns the viewport, the left panel and the top
-// bar; builds the menus and carries out the fixture and project commands.
+// The application's single top-level window: owns the project session, the viewport, the left
+// panel with its cards and the top bar, and the command classes of its menus and card tools
+// (shell/CommandHost.h); it lays the window out and routes between them.
 #include <wx/dnd.h>
 #include <wx/frame.h>
 
@@ -285,7 +285,7 @@ public:
     bool OfferRecovery(const std::string& folder);
     const std::string& GetRecoveryPath() const { return recoveryPath; }
 
-    // ---- the document: edit menu, title, unsaved work (MainFrameEdit.cpp) ----
+    // ---- the document: title, unsaved work (MainFrameEdit.cpp; the prompt is ProjectCommands') ----
     // The project's name as the title and the save prompt show it ("New Project" before a save).
     std::string DocumentName() const;
     // Whether the scene differs from the saved project.

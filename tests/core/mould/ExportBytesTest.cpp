@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -22,9 +21,12 @@ namespace {
 
 // The file with the time of writing of a STEP file ('2027-01-01T21:40:00' in FILE_NAME) blanked.
 std::string WithoutTimeStamp(const std::string& path) {
-    static const std::regex stamp("FILE_NAME\\('([^']*)','\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d'");
-    return std::regex_replace(testsupport::ReadTextFile(path), stamp, "FILE_NAME('$1','time'",
-                              std::regex_constants::format_first_only);
+    std::string text = testsupport::ReadTextFile(path);
+    const size_t record = text.find("FILE_NAME('");
+    const size_t stamp = record == std::string::npos ? record : text.find("','", record);
+    constexpr size_t length = sizeof("2027-01-01T21:40:00") - 1;
+    if (stamp != std::string::npos && stamp + 3 + length <= text.size()) text.replace(stamp + 3, length, "time");
+    return text;
 }
 
 }  // namespace

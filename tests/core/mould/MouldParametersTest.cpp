@@ -86,7 +86,7 @@ TEST(MouldParameters, FixtureDefaultsAreWrittenInOrderAndConverted) {
     FixtureDefinition fixture;
     fixture.sprueDefaults.length = 25.0f;
     fixture.sprueDefaults.draft_angle = 2.0f;
-    fixture.sprueDefaults.type = "cylinder";
+    fixture.sprueDefaults.type = std::string("cylinder");
     fixture.ventDefaults.width = 3.0f;
     fixture.ejectorDefaults.length = 40.0f;
 

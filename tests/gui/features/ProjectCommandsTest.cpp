@@ -7,6 +7,7 @@
 #include "project/Recovery.h"
 #include "widgets/FeatureListDialog.h"
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <functional>
 #include "scene/PartFit.h"
@@ -130,6 +131,45 @@ TEST_F(ProjectTest, SaveThenOpenReproducesTheScene) {
     EXPECT_EQ(offered, dir.Path().string() + "|job.tvp");
     ExpectReopened(path);
     EXPECT_TRUE(messages.messages.empty());
+}
+
+// Opening goes through the session in one reset: the parts' imports leave no steps behind, and the
+// Edit menu and the viewport follow the new document. A file that cannot be read leaves the work
+// and its history as they were.
+TEST_F(ProjectTest, OpeningReplacesTheHistoryAndTheViewsFollow) {
+    Build(dir.Path().string());
+    if (HasFatalFailure()) return;
+    const std::string path = dir.File("job.tvp");
+    ASSERT_TRUE(frame->SaveProjectTo(path));
+    const float savedX = View()->models[0].placement.posX;
+    const auto undoLabel = [&] {
+        return frame->GetEditMenu()->FindItem(wxID_UNDO)->GetItemLabel().ToStdString();
+    };
+    const struct {
+        const char* what;
+        std::string file;
+        bool opens;
+        const char* undo;  // the Edit menu's Undo afterwards
+        size_t models;
+    } cases[] = {
+        {"unreadable", dir.File("none.tvp"), false, "Undo Move\tCtrl+Z", 2},
+        {"readable", path, true, "Undo\tCtrl+Z", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        View()->models[0].placement.posX += 3.0f;
+        ASSERT_TRUE(View()->CommitSceneEdit("Move"));
+        messages.messages.clear();
+        EXPECT_EQ(frame->OpenProjectFrom(c.file, false), c.opens);
+        EXPECT_EQ(undoLabel(), c.undo);
+        EXPECT_EQ(frame->GetEditMenu()->IsEnabled(wxID_UNDO), !c.opens);
+        EXPECT_EQ(frame->IsDocumentModified(), !c.opens);
+        ASSERT_EQ(View()->models.size(), c.models);
+        EXPECT_EQ(messages.messages.size(), c.opens ? 0u : 1u);
+    }
+    EXPECT_FLOAT_EQ(View()->models[0].placement.posX, savedX);
+    EXPECT_EQ(View()->features.gates.size(), saved.gates.size());
+    EXPECT_TRUE(View()->GetFeatureDisplay().sprueBody.Drawable() || !View()->IsGLInitialised());
 }
 
 TEST_F(ProjectTest, SaveOfASavedProjectWritesItInPlaceWithoutAsking) {
