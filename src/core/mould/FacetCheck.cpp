@@ -34,6 +34,8 @@ namespace {
 
 // Below this many facets the threads cost more than they save: the kernel checks the whole.
 constexpr int kFewFacets = 256;
+// Corners this near one line (relative to the longest side, squared) lie on it to rounding.
+constexpr double kOnOneLine = 1e-14;
 
 Handle(Geom_Plane) PlaneOf(const TopoDS_Face& face) {
     TopLoc_Location location;
@@ -134,14 +136,16 @@ bool TriangularFacetValid(const TopoDS_Face& given) {
             TopExp::Vertices(edges[i], v1, v2, true);  // as the wire runs
             if (!v1.IsSame(starts[i]) || !v2.IsSame(starts[(i + 1) % 3])) return false;
         }
-        // Three distinct corners, none within tolerance of the line through the other two.
         const gp_Pnt a = BRep_Tool::Pnt(starts[0]), b = BRep_Tool::Pnt(starts[1]), c = BRep_Tool::Pnt(starts[2]);
         const double area2 = gp_Vec(a, b).Crossed(gp_Vec(a, c)).Magnitude();
-        const double sides[3] = {a.Distance(b), b.Distance(c), c.Distance(a)};
-        const double longest = *std::max_element(sides, sides + 3);
+        const double longest = std::max({a.Distance(b), b.Distance(c), c.Distance(a)});
         double tolerance = 0.0;
         for (const TopoDS_Vertex& v : starts) tolerance = std::max(tolerance, BRep_Tool::Tolerance(v));
-        if (longest <= 2.0 * tolerance || area2 / longest <= 2.0 * tolerance) return false;
+        // Not all on one line, where two edges would run over one another. The kernel takes a
+        // sliver however thin whose edges meet only at their corners, and an edge shorter than
+        // its tolerance.
+        if (area2 <= kOnOneLine * longest * longest) return false;
+        if (longest <= 2.0 * tolerance) return false;  // all three corners at one point
         // The wire runs counter-clockwise on the forward face, so that the face is the inside of it.
         const double signedArea = (uvStarts[1].X() - uvStarts[0].X()) * (uvStarts[2].Y() - uvStarts[0].Y()) -
                                   (uvStarts[2].X() - uvStarts[0].X()) * (uvStarts[1].Y() - uvStarts[0].Y());
