@@ -82,6 +82,17 @@ void CreateFixtureDialog::BuildLayout() {
     headerPanel = new DialogHeader(content, "Create Fixture", *wxWHITE);
     sizer->Add(headerPanel, 0, wxEXPAND);
 
+    AddFormPanel(content, sizer);
+    AddProgressPanel(content, sizer);
+
+    content->SetSizer(sizer);
+    frameSizer->Add(content, 1, wxEXPAND | wxALL, 1);
+    SetSizer(frameSizer);
+    Layout();
+    BindHandlers();
+}
+
+void CreateFixtureDialog::AddFormPanel(wxWindow* content, wxBoxSizer* sizer) {
     formPanel = new wxPanel(content);
     formPanel->SetBackgroundColour(ColourPanel);
     auto* form = new wxBoxSizer(wxVERTICAL);
@@ -94,19 +105,8 @@ void CreateFixtureDialog::BuildLayout() {
     form->Add(MakeText(formPanel, "Select Mould Halves", *wxWHITE, MakeUiFont(11, wxFONTWEIGHT_BOLD)), 0,
               wxTOP | wxLEFT | wxRIGHT, 18);
     form->AddSpacer(4);
-    auto halfRow = [this, form](const wxString& caption, int border, int selectId, wxTextCtrl*& field) {
-        form->Add(MakeText(formPanel, caption, ColourHeading, MakeUiFont(8, wxFONTWEIGHT_BOLD)), 0,
-                  wxTOP | wxLEFT | wxRIGHT, border);
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
-        field = MakeField(formPanel);
-        row->Add(field, 1, wxALIGN_CENTER_VERTICAL);
-        row->Add(MakeButton(formPanel, selectId, "Select", wxSize(70, 28), ColourAccent, *wxWHITE,
-                            MakeUiFont(9, wxFONTWEIGHT_SEMIBOLD)),
-                 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
-        form->Add(row, 0, wxEXPAND | wxTOP | wxLEFT | wxRIGHT, 18);
-    };
-    halfRow("MOULD HALF A", 18, createfixtureid::SelectHalfA, halfAField);
-    halfRow("MOULD HALF B", 12, createfixtureid::SelectHalfB, halfBField);
+    AddHalfRow(form, "MOULD HALF A", 18, createfixtureid::SelectHalfA, halfAField);
+    AddHalfRow(form, "MOULD HALF B", 12, createfixtureid::SelectHalfB, halfBField);
     form->AddStretchSpacer();
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
@@ -118,7 +118,22 @@ void CreateFixtureDialog::BuildLayout() {
     form->Add(buttons, 0, wxEXPAND | wxALL, 18);
     formPanel->SetSizer(form);
     sizer->Add(formPanel, 1, wxEXPAND);
+}
 
+void CreateFixtureDialog::AddHalfRow(wxBoxSizer* form, const wxString& caption, int border, int selectId,
+                                     wxTextCtrl*& field) {
+    form->Add(MakeText(formPanel, caption, ColourHeading, MakeUiFont(8, wxFONTWEIGHT_BOLD)), 0,
+              wxTOP | wxLEFT | wxRIGHT, border);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    field = MakeField(formPanel);
+    row->Add(field, 1, wxALIGN_CENTER_VERTICAL);
+    row->Add(MakeButton(formPanel, selectId, "Select", wxSize(70, 28), ColourAccent, *wxWHITE,
+                        MakeUiFont(9, wxFONTWEIGHT_SEMIBOLD)),
+             0, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
+    form->Add(row, 0, wxEXPAND | wxTOP | wxLEFT | wxRIGHT, 18);
+}
+
+void CreateFixtureDialog::AddProgressPanel(wxWindow* content, wxBoxSizer* sizer) {
     progressPanel = new wxPanel(content);
     progressPanel->SetBackgroundColour(ColourPanel);
     auto* progress = new wxBoxSizer(wxVERTICAL);
@@ -136,12 +151,9 @@ void CreateFixtureDialog::BuildLayout() {
     progressPanel->SetSizer(progress);
     progressPanel->Hide();
     sizer->Add(progressPanel, 1, wxEXPAND);
+}
 
-    content->SetSizer(sizer);
-    frameSizer->Add(content, 1, wxEXPAND | wxALL, 1);
-    SetSizer(frameSizer);
-    Layout();
-
+void CreateFixtureDialog::BindHandlers() {
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { PickHalfFile(0); }, createfixtureid::SelectHalfA);
     Bind(

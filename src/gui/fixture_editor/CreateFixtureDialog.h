@@ -12,9 +12,11 @@
 #include "widgets/DialogHeader.h"
 
 class FixtureEditor;
+class wxBoxSizer;
 class wxGauge;
 class wxStaticText;
 class wxTextCtrl;
+class wxWindow;
 struct FileDialogRequest;
 
 namespace createfixtureid {
@@ -58,6 +60,12 @@ public:
 
 private:
     void BuildLayout();
+    // The steps of BuildLayout: the two pages (the form, and the progress shown while the
+    // halves load), each added to `sizer`, then the handlers.
+    void AddFormPanel(wxWindow* content, wxBoxSizer* sizer);
+    void AddHalfRow(wxBoxSizer* form, const wxString& caption, int border, int selectId, wxTextCtrl*& field);
+    void AddProgressPanel(wxWindow* content, wxBoxSizer* sizer);
+    void BindHandlers();
     void Finish(int code);
 
     DialogHeader* headerPanel = nullptr;

@@ -106,7 +106,18 @@ MouldChecksCard::MouldChecksCard(wxWindow* parent, MainFrame* frame)
     SetBackgroundColour(ColourCard);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(SectionHeading(this, "MOULD CHECKS"), 0, wxLEFT | wxTOP, 12);
+    AddDraftSection(sizer);
+    AddMaterialSection(sizer);
+    AddFigureSection(sizer);
+    openMouldToggle = Toggle(this, "Open Mould");
+    sizer->Add(openMouldToggle, 0, wxEXPAND | wxALL, 12);
+    SetSizer(sizer);
 
+    BindHandlers();
+    RefreshFigures();
+}
+
+void MouldChecksCard::AddDraftSection(wxBoxSizer* sizer) {
     draftToggle = Toggle(this, "Draft Analysis");
     sizer->Add(draftToggle, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
     requiredDraftField = Field(this, "1.0");
@@ -128,7 +139,9 @@ MouldChecksCard::MouldChecksCard(wxWindow* parent, MainFrame* frame)
          : draftClass == DraftClass::NeedsDraft ? needsDraftArea
                                                 : undercutArea) = area;
     }
+}
 
+void MouldChecksCard::AddMaterialSection(wxBoxSizer* sizer) {
     materialChoice = new wxChoice(this, wxID_ANY);
     for (const MaterialInfo& material : MaterialTable()) materialChoice->Append(material.name);
     materialChoice->Append(kCustomMaterial);
@@ -139,7 +152,9 @@ MouldChecksCard::MouldChecksCard(wxWindow* parent, MainFrame* frame)
     AddRow(this, sizer, "Density", densityField, "g/cm\xC2\xB3");
     pressureField = Field(this, "40.0");
     AddRow(this, sizer, "Cavity pressure", pressureField, "MPa");
+}
 
+void MouldChecksCard::AddFigureSection(wxBoxSizer* sizer) {
     computeButton = new wxButton(this, wxID_ANY, "Compute", wxDefaultPosition, wxSize(-1, 28), wxBORDER_NONE);
     computeButton->SetBackgroundColour(ColourFieldBackground);
     computeButton->SetForegroundColour(*wxWHITE);
@@ -159,11 +174,9 @@ MouldChecksCard::MouldChecksCard(wxWindow* parent, MainFrame* frame)
     channelSteel->Hide();  // shown once a check found channels
     problem = Label(this, "");
     sizer->Add(problem, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
+}
 
-    openMouldToggle = Toggle(this, "Open Mould");
-    sizer->Add(openMouldToggle, 0, wxEXPAND | wxALL, 12);
-    SetSizer(sizer);
-
+void MouldChecksCard::BindHandlers() {
     draftToggle->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) { ApplyDraftAnalysis(draftToggle->GetValue()); });
     requiredDraftField->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
         if (!updatingFields && draftToggle->GetValue()) ApplyDraftAnalysis(true);
@@ -191,7 +204,6 @@ MouldChecksCard::MouldChecksCard(wxWindow* parent, MainFrame* frame)
         event.Skip();
         if (GetClientSize().x != fittedWidth) CallAfter([this] { FitFigures(); });
     });
-    RefreshFigures();
 }
 
 MouldChecksCard::~MouldChecksCard() {

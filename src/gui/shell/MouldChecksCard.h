@@ -74,6 +74,11 @@ public:
     wxToggleButton* openMouldToggle = nullptr;
 
 private:
+    // The construction steps: the card's sections top to bottom, then the handlers.
+    void AddDraftSection(wxBoxSizer* sizer);
+    void AddMaterialSection(wxBoxSizer* sizer);
+    void AddFigureSection(wxBoxSizer* sizer);
+    void BindHandlers();
     float RequiredDraft() const;
     void ShowSettings(const MouldSettings& settings);
     // Puts `settings` into the document as the step `name`. Only the shrinkage changes the cut

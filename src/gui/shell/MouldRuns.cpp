@@ -64,6 +64,136 @@ private:
 
 }  // namespace
 
+namespace {
+
+// One Generate Mould run behind its progress dialog. The messages of the run are shown once the
+// dialog is closed, so none of them opens under it or leaves it standing at "Done.".
+class GenerationProgress {
+public:
+    GenerationProgress(int total, wxWindow* parent)
+        : total_(total),
+          parent_(parent),
+          dialog_(std::make_unique<wxProgressDialog>(
+              "Generating Mould", "Initialising...", total, nullptr,
+              wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH | wxPD_CAN_ABORT)) {}
+
+    // Runs the generation on a worker while this thread keeps the dialog alive and collects the
+    // messages (and the items they name) in the order they were made.
+    GenerationOutcome Run(ProjectSession& session, const MouldRunHooks& hooks,
+                          std::vector<std::pair<FailedItemKind, int>>& failedItems) {
+        const GenerationCallbacks callbacks = Callbacks(hooks);
+        GenerationOptions options;
+        options.sequential = hooks.sequential;
+        options.progress = &progress_;
+
+        GenerationOutcome outcome;
+        failedItems.clear();
+        std::atomic<bool> finished{false};
+        // The document is only read while the worker runs: the modal dialog keeps the user from
+        // editing it, and paints only read it.
+        std::thread worker([&] {
+            outcome = RunGuarded(session, callbacks, options);
+            finished = true;
+        });
+        while (!finished) {
+            Drain(failedItems);
+            Update();
+            wxMilliSleep(15);
+        }
+        worker.join();
+        Drain(failedItems);
+        return outcome;
+    }
+
+    void CloseAndShowMessages() {
+        dialog_.reset();
+        for (const GenerationMessage& message : messages_)
+            ShowMessage(message.text, kGenerateCaption, wxOK | IconOf(message.severity), parent_);
+        messages_.clear();
+    }
+
+private:
+    GenerationCallbacks Callbacks(const MouldRunHooks& hooks) {
+        GenerationCallbacks callbacks;
+        callbacks.onProgress = [this, &hooks](int count, int, const std::string& text) {
+            if (hooks.cancelGenerationAt && hooks.cancelGenerationAt(text)) progress_.Cancel();
+            queue_.Push(ProgressEvent{count, text});
+        };
+        callbacks.onMessage = [this](const GenerationMessage& message) { queue_.Push(message); };
+        return callbacks;
+    }
+
+    // On the worker: a failure that escapes the session stops the run with a warning.
+    GenerationOutcome RunGuarded(ProjectSession& session, const GenerationCallbacks& callbacks,
+                                 const GenerationOptions& options) {
+        try {
+            return session.RunGeneration(callbacks, options);
+        } catch (const std::exception& failure) {
+            queue_.Push(GenerationMessage{std::string("Mould generation stopped: ") + failure.what(),
+                                          MessageSeverity::Warning});
+        } catch (...) {
+            queue_.Push(
+                GenerationMessage{"Mould generation stopped: the modelling kernel failed.", MessageSeverity::Warning});
+        }
+        return GenerationOutcome{};
+    }
+
+    // The bar stands at the larger of the step count and the kernel's fraction, short of the
+    // maximum, which would hide the dialog early.
+    void Update() {
+        const int kernel = static_cast<int>(progress_.Fraction() * total_);
+        if (!dialog_->Update(std::min(std::max(count_, kernel), total_ - 1), text_)) progress_.Cancel();
+    }
+
+    void Drain(std::vector<std::pair<FailedItemKind, int>>& failedItems) {
+        std::variant<ProgressEvent, GenerationMessage> event;
+        while (queue_.Pop(event)) {
+            if (const auto* step = std::get_if<ProgressEvent>(&event)) {
+                count_ = step->count;
+                text_ = wxString::FromUTF8(step->text);
+                Update();
+            } else if (!progress_.Cancelled()) {
+                messages_.push_back(std::get<GenerationMessage>(event));
+                if (messages_.back().item != FailedItemKind::None)
+                    failedItems.emplace_back(messages_.back().item, messages_.back().itemIndex);
+            }
+        }
+    }
+
+    const int total_;
+    wxWindow* const parent_;
+    std::unique_ptr<wxProgressDialog> dialog_;
+    std::vector<GenerationMessage> messages_;
+    EventQueue queue_;
+    Progress progress_;  // the kernel's fraction inside each cut, and Cancel
+    int count_ = 0;
+    wxString text_ = "Initialising...";
+};
+
+// The outcome enters the scene, and the run's messages and closing note are shown.
+GenerationRun FinishGeneration(ProjectSession& session, const GenerationOutcome& outcome,
+                               GenerationProgress& run, wxWindow* parent) {
+    if (outcome.cancelled) {
+        run.CloseAndShowMessages();
+        ShowMessage(kGenerationCancelled, kGenerateCaption, wxOK | wxICON_INFORMATION, parent);
+        return GenerationRun::NotRun;
+    }
+    if (!outcome.reachedEnd) {
+        run.CloseAndShowMessages();
+        return GenerationRun::NotRun;
+    }
+    // The results enter the scene as one step that can be undone like any edit; the halves that
+    // were cut are shown even after a failure, and the closing warning (the last message above)
+    // says what is missing.
+    session.ApplyGeneration(outcome);
+    run.CloseAndShowMessages();
+    if (outcome.failures > 0) return GenerationRun::WithFailures;
+    ShowMessage(GenerationClosingText(outcome), kGenerateCaption, wxOK | wxICON_INFORMATION, parent);
+    return GenerationRun::Generated;
+}
+
+}  // namespace
+
 GenerationRun RunGenerationWithProgress(ProjectSession& session, const MouldRunHooks& hooks, wxWindow* parent,
                                         std::vector<std::pair<FailedItemKind, int>>& failedItems) {
     const SceneDocument& document = session.Scene();
@@ -72,98 +202,9 @@ GenerationRun RunGenerationWithProgress(ProjectSession& session, const MouldRunH
         ShowMessage(refusal, kGenerateCaption, wxOK | wxICON_WARNING, parent);
         return GenerationRun::NotRun;
     }
-
-    const int total = GenerationStepTotal(document);
-    // The messages of the run are shown once the progress dialog is closed, so none of them
-    // opens under it or leaves it standing at "Done.".
-    auto dialog = std::make_unique<wxProgressDialog>(
-        "Generating Mould", "Initialising...", total, nullptr,
-        wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH | wxPD_CAN_ABORT);
-    std::vector<GenerationMessage> messages;
-    auto closeDialogAndShowMessages = [&] {
-        dialog.reset();
-        for (const GenerationMessage& message : messages)
-            ShowMessage(message.text, kGenerateCaption, wxOK | IconOf(message.severity), parent);
-        messages.clear();
-    };
-
-    EventQueue queue;
-    GenerationCallbacks callbacks;
-    Progress progress;  // the kernel's fraction inside each cut, and Cancel
-    callbacks.onProgress = [&](int count, int, const std::string& text) {
-        if (hooks.cancelGenerationAt && hooks.cancelGenerationAt(text)) progress.Cancel();
-        queue.Push(ProgressEvent{count, text});
-    };
-    callbacks.onMessage = [&queue](const GenerationMessage& message) { queue.Push(message); };
-    GenerationOptions options;
-    options.sequential = hooks.sequential;
-    options.progress = &progress;
-
-    GenerationOutcome outcome;
-    failedItems.clear();
-    std::atomic<bool> finished{false};
-    // The document is only read while the worker runs: the modal dialog keeps the user from
-    // editing it, and paints only read it.
-    std::thread worker([&] {
-        try {
-            outcome = session.RunGeneration(callbacks, options);
-        } catch (const std::exception& failure) {
-            queue.Push(GenerationMessage{std::string("Mould generation stopped: ") + failure.what(),
-                                         MessageSeverity::Warning});
-        } catch (...) {
-            queue.Push(
-                GenerationMessage{"Mould generation stopped: the modelling kernel failed.", MessageSeverity::Warning});
-        }
-        finished = true;
-    });
-
-    int count = 0;
-    wxString text = "Initialising...";
-    // The bar stands at the larger of the step count and the kernel's fraction, short of the
-    // maximum, which would hide the dialog early.
-    auto update = [&] {
-        const int kernel = static_cast<int>(progress.Fraction() * total);
-        if (!dialog->Update(std::min(std::max(count, kernel), total - 1), text)) progress.Cancel();
-    };
-    auto drain = [&] {
-        std::variant<ProgressEvent, GenerationMessage> event;
-        while (queue.Pop(event)) {
-            if (const auto* step = std::get_if<ProgressEvent>(&event)) {
-                count = step->count;
-                text = wxString::FromUTF8(step->text);
-                update();
-            } else if (!progress.Cancelled()) {
-                messages.push_back(std::get<GenerationMessage>(event));
-                if (messages.back().item != FailedItemKind::None)
-                    failedItems.emplace_back(messages.back().item, messages.back().itemIndex);
-            }
-        }
-    };
-    while (!finished) {
-        drain();
-        update();
-        wxMilliSleep(15);
-    }
-    worker.join();
-    drain();
-
-    if (outcome.cancelled) {
-        closeDialogAndShowMessages();
-        ShowMessage(kGenerationCancelled, kGenerateCaption, wxOK | wxICON_INFORMATION, parent);
-        return GenerationRun::NotRun;
-    }
-    if (!outcome.reachedEnd) {
-        closeDialogAndShowMessages();
-        return GenerationRun::NotRun;
-    }
-    // The results enter the scene as one step that can be undone like any edit; the halves that
-    // were cut are shown even after a failure, and the closing warning (the last message above)
-    // says what is missing.
-    session.ApplyGeneration(outcome);
-    closeDialogAndShowMessages();
-    if (outcome.failures > 0) return GenerationRun::WithFailures;
-    ShowMessage(GenerationClosingText(outcome), kGenerateCaption, wxOK | wxICON_INFORMATION, parent);
-    return GenerationRun::Generated;
+    GenerationProgress run(GenerationStepTotal(document), parent);
+    const GenerationOutcome outcome = run.Run(session, hooks, failedItems);
+    return FinishGeneration(session, outcome, run, parent);
 }
 
 void RunExportWithProgress(const ProjectSession& session, HalfFileKind kind, const std::string& pathA,

@@ -78,6 +78,20 @@ void StartupDialog::BuildLayout() {
                                  ColourText, MakeUiFont(9, wxFONTWEIGHT_NORMAL));
     sizer->Add(description, 0, wxTOP | wxBOTTOM | wxLEFT, 18);
 
+    AddFixtureList(content, sizer);
+    AddSelectedFixtureBox(content, sizer);
+    AddButtons(content, sizer);
+
+    content->SetSizer(sizer);
+    frameSizer->Add(content, 1, wxEXPAND | wxALL, 1);
+    SetSizer(frameSizer);
+
+    BindHandlers();
+    Layout();
+    CentreOnScreen(wxBOTH);
+}
+
+void StartupDialog::AddFixtureList(wxWindow* content, wxBoxSizer* sizer) {
     fixtureList = new wxListCtrl(content, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                  wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_NONE);
     fixtureList->SetBackgroundColour(ColourList);
@@ -87,7 +101,9 @@ void StartupDialog::BuildLayout() {
     fixtureList->InsertColumn(1, "Mould Half A", wxLIST_FORMAT_LEFT, 130);
     fixtureList->InsertColumn(2, "Mould Half B", wxLIST_FORMAT_LEFT, 130);
     sizer->Add(fixtureList, 1, wxEXPAND | wxTOP | wxLEFT | wxRIGHT, 14);
+}
 
+void StartupDialog::AddSelectedFixtureBox(wxWindow* content, wxBoxSizer* sizer) {
     auto* box = new wxPanel(content);
     box->SetBackgroundColour(ColourCard);
     auto* boxSizer = new wxBoxSizer(wxVERTICAL);
@@ -102,18 +118,18 @@ void StartupDialog::BuildLayout() {
     boxSizer->AddSpacer(10);
     box->SetSizer(boxSizer);
     sizer->Add(box, 0, wxEXPAND | wxTOP | wxLEFT | wxRIGHT, 14);
+}
 
+void StartupDialog::AddButtons(wxWindow* content, wxBoxSizer* sizer) {
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(MakeButton(content, kIdNewFixture, "New Fixture...", wxSize(130, 32), ColourAccent, *wxWHITE));
     buttons->AddStretchSpacer(1);
     buttons->Add(MakeButton(content, kIdCancel, "Cancel", wxSize(90, 32), ColourPanel, ColourText), 0, wxRIGHT, 8);
     buttons->Add(MakeButton(content, wxID_OK, "Select", wxSize(90, 32), ColourConfirm, *wxWHITE));
     sizer->Add(buttons, 0, wxEXPAND | wxALL, 14);
+}
 
-    content->SetSizer(sizer);
-    frameSizer->Add(content, 1, wxEXPAND | wxALL, 1);
-    SetSizer(frameSizer);
-
+void StartupDialog::BindHandlers() {
     Bind(wxEVT_BUTTON, &StartupDialog::OnNewFixture, this, kIdNewFixture);
     Bind(wxEVT_BUTTON, &StartupDialog::OnSelect, this, wxID_OK);
     Bind(wxEVT_BUTTON, &StartupDialog::OnCancel, this, kIdCancel);
@@ -143,9 +159,6 @@ void StartupDialog::BuildLayout() {
         event.Skip();
         fixtureList->SetFocus();
     });
-
-    Layout();
-    CentreOnScreen(wxBOTH);
 }
 
 void StartupDialog::ScanFixtures() {

@@ -11,9 +11,11 @@
 #include "records/FixtureDefinition.h"
 #include "widgets/DialogHeader.h"
 
+class wxBoxSizer;
 class wxListCtrl;
 class wxListEvent;
 class wxStaticText;
+class wxWindow;
 
 class StartupDialog : public wxDialog {
 public:
@@ -44,6 +46,11 @@ public:
 
 private:
     void BuildLayout();
+    // The steps of BuildLayout: the dialog's rows into `content`'s sizer, then the handlers.
+    void AddFixtureList(wxWindow* content, wxBoxSizer* sizer);
+    void AddSelectedFixtureBox(wxWindow* content, wxBoxSizer* sizer);
+    void AddButtons(wxWindow* content, wxBoxSizer* sizer);
+    void BindHandlers();
     void ScanFixtures();
     void UpdateSummary();
     void LoadRow(long row);

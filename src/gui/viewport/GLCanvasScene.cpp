@@ -99,11 +99,17 @@ void GLCanvas::ClearFixture() {
     MakeCurrent();
     halves.clear();
     partingOutline.clear();
-    // Vents run to the fixture's parting outline, so they go with the fixture.
-    features.vents.clear();
+    // Kinds that run to the fixture's parting outline (the vents) go with the fixture.
+    unsigned cleared = 0;
+    for (const FeatureKindInfo& info : kKinds) {
+        if (!info.goesWithFixture) continue;
+        OpsOf(info.kind).clear(features);
+        cleared |= KindBit(info.kind);
+    }
     PruneMeshCache();
-    RebuildFeatureDisplay(FeatureVents);
-    renderer.ClearOverlays(FeatureKind::Vent);
+    RebuildFeatureDisplay(cleared);
+    for (const FeatureKindInfo& info : kKinds)
+        if (info.goesWithFixture) renderer.ClearOverlays(info.kind);
     Refresh();
 }
 

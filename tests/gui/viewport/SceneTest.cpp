@@ -39,9 +39,19 @@ TEST_F(ViewportTest, ClearFixtureKeepsTheParts) {
     AddBox(canvas, canvas->models, -10, 0, -10, 10, 10, 10);
     AddBox(canvas, canvas->halves, -60, -5, -60, 60, 5, 60);
     canvas->ComputePartingOutline();
+    // The vent runs to the fixture's outline and goes with it; the ejector pin stays.
+    Vent vent;
+    vent.parentIndex = 0;
+    vent.localPosX = 10.0f;
+    vent.localPosY = 5.0f;
+    vent.localNormalX = 1.0f;
+    canvas->features.vents.push_back(vent);
+    canvas->features.ejectors.push_back(Ejector{});
     canvas->ClearFixture();
     EXPECT_TRUE(canvas->halves.empty());
     EXPECT_TRUE(canvas->partingOutline.empty());
+    EXPECT_TRUE(canvas->features.vents.empty());
+    EXPECT_EQ(canvas->features.ejectors.size(), 1u);
     ASSERT_EQ(canvas->models.size(), 1u);
     EXPECT_TRUE(canvas->MeshOf(canvas->models[0]).Drawable());
 }
