@@ -325,23 +325,22 @@ bool FlatAndStraight(const TopoDS_Face& face) {
     return true;
 }
 
-}  // namespace
+// One local boolean, step by step. Each step answers null when it went well, or the reason the
+// local boolean cannot be made (the caller then asks the kernel for the whole half).
+class LocalRun {
+public:
+    LocalRun(const TopoDS_Shape& half, const std::vector<const TopoDS_Shape*>& tools, bool fuse,
+             LocalBooleanResult& result)
+        : tools(tools), fuse(fuse), result(result), faces(FacesOf(half)) {
+        builder.MakeCompound(nearFaces);
+        builder.MakeCompound(keptFaces);
+        builder.MakeCompound(newFaces);
+    }
 
-LocalBooleanResult LocalBoolean(const TopoDS_Shape& half, double halfVolume, const std::vector<const TopoDS_Shape*>& tools,
-                                bool fuse, double maxNearShare) {
-    LocalBooleanResult result;
-    result.toolKept.assign(tools.size(), 0);
-    auto fail = [&](const char* reason) {
-        result.shape.Nullify();
-        result.reason = reason;
-        return result;
-    };
-    try {
-        if (half.IsNull() || CountOf(half, TopAbs_SOLID) != 1 || CountOf(half, TopAbs_SHELL) != 1)
-            return fail(localreason::kNotOneSolid);
-        const std::vector<TopoDS_Face> faces = FacesOf(half);
+    // Marks the half's faces whose boxes meet a tool's (grown) box.
+    const char* FindNearFaces(double maxNearShare) {
         result.halfFaces = static_cast<int>(faces.size());
-        std::vector<Bnd_Box> toolBoxes, nearBoxes;
+        std::vector<Bnd_Box> nearBoxes;
         for (const TopoDS_Shape* tool : tools) {
             Bnd_Box box;
             BRepBndLib::Add(*tool, box, false);
@@ -349,8 +348,8 @@ LocalBooleanResult LocalBoolean(const TopoDS_Shape& half, double halfVolume, con
             box.Enlarge(kNearMargin);
             nearBoxes.push_back(box);
         }
-        std::vector<Bnd_Box> faceBoxes(faces.size());
-        std::vector<char> near(faces.size(), 0);
+        faceBoxes.resize(faces.size());
+        near.assign(faces.size(), 0);
         int nearCount = 0;
         for (size_t f = 0; f < faces.size(); ++f) {
             faceBoxes[f] = FaceBox(faces[f]);
@@ -362,13 +361,16 @@ LocalBooleanResult LocalBoolean(const TopoDS_Shape& half, double halfVolume, con
                 }
         }
         result.nearFaces = nearCount;
-        if (nearCount == 0) return fail(localreason::kNothingNear);
-        if (nearCount > maxNearShare * static_cast<double>(faces.size())) return fail(localreason::kMostFacesNear);
+        if (nearCount == 0) return localreason::kNothingNear;
+        if (nearCount > maxNearShare * static_cast<double>(faces.size())) return localreason::kMostFacesNear;
+        inTool = std::make_unique<ToolStates>(tools, toolBoxes);
+        return nullptr;
+    }
 
-        // Near faces wholly inside a convex tool (marked 2) are gone from the half, by a cut or a
-        // fuse alike: left out of the split. Should one not be, the pieces round it would leave an
-        // edge open and the assembly fail.
-        ToolStates inTool(tools, toolBoxes);
+    // Near faces wholly inside a convex tool (marked 2) are gone from the half, by a cut or a fuse
+    // alike: left out of the split. Should one not be, the pieces round it would leave an edge open
+    // and the assembly fail.
+    void DropFacesInsideConvexTools() {
         std::vector<char> convex(tools.size(), 0);
         for (size_t t = 0; t < tools.size(); ++t) convex[t] = ConvexTool(*tools[t]) ? 1 : 0;
         for (size_t f = 0; f < faces.size(); ++f) {
@@ -377,20 +379,18 @@ LocalBooleanResult LocalBoolean(const TopoDS_Shape& half, double halfVolume, con
                 if (!convex[t] || toolBoxes[t].IsOut(faceBoxes[f])) continue;
                 bool inside = true;
                 for (TopExp_Explorer v(faces[f], TopAbs_VERTEX); v.More() && inside; v.Next())
-                    inside = inTool.State(t, BRep_Tool::Pnt(TopoDS::Vertex(v.Current()))) == TopAbs_IN;
+                    inside = inTool->State(t, BRep_Tool::Pnt(TopoDS::Vertex(v.Current()))) == TopAbs_IN;
                 if (inside) {
                     near[f] = 2;
                     ++result.insideTools;
                 }
             }
         }
+    }
 
-        // The general fuse of the near faces with the tools' faces: every face split where another
-        // meets it, the pieces sharing their new edges.
-        BRep_Builder builder;
-        TopoDS_Compound nearFaces;
-        builder.MakeCompound(nearFaces);
-        std::vector<Origin> origins;
+    // The general fuse of the near faces with the tools' faces: every face split where another meets
+    // it, the pieces sharing their new edges.
+    const char* Split() {
         TopoDS_Compound splitFaces;
         builder.MakeCompound(splitFaces);
         for (size_t f = 0; f < faces.size(); ++f) {
@@ -411,16 +411,54 @@ LocalBooleanResult LocalBoolean(const TopoDS_Shape& half, double halfVolume, con
             }
             arguments.Append(toolFaces);
         }
-        BRepAlgoAPI_BuilderAlgo split;
         split.SetArguments(arguments);
         split.SetNonDestructive(true);
         split.SetRunParallel(tools.size() >= 8);
         split.Build();
-        if (!split.IsDone() || split.HasErrors()) return fail(localreason::kKernel);
+        if (!split.IsDone() || split.HasErrors()) return localreason::kKernel;
+        CollectPieces();
+        return nullptr;
+    }
 
-        // Each piece with the faces it came from: a piece of a half face and a tool face lying on
-        // each other is one piece with two origins.
-        NCollection_IndexedDataMap<TopoDS_Shape, std::vector<int>, TopTools_ShapeMapHasher> pieces;
+    // Keeps or drops every piece by where a point inside it lies.
+    const char* ChoosePieces() {
+        inHalf = std::make_unique<HalfRays>(faces, faceBoxes);
+        for (int i = 1; i <= pieces.Extent(); ++i)
+            if (const char* problem = ChoosePiece(TopoDS::Face(pieces.FindKey(i)), pieces.FindFromIndex(i)))
+                return problem;
+        return nullptr;
+    }
+
+    // The far faces and the kept pieces as one checked solid, with its volume.
+    const char* Assemble(double halfVolume) {
+        std::vector<TopoDS_Face> assembled;
+        assembled.reserve(faces.size() + kept.size());
+        for (size_t f = 0; f < faces.size(); ++f)
+            if (!near[f]) assembled.push_back(faces[f]);
+        assembled.insert(assembled.end(), kept.begin(), kept.end());
+        if (assembled.empty()) return localreason::kPieces;
+        if (const char* problem = AssemblyProblem(assembled)) return problem;
+        if (anyNew && !BRepCheck_Analyzer(newFaces, true, true).IsValid()) return localreason::kInvalidFaces;
+
+        TopoDS_Shell shell;
+        builder.MakeShell(shell);
+        for (const TopoDS_Face& face : assembled) builder.Add(shell, face);
+        shell.Closed(true);
+        TopoDS_Solid solid;
+        builder.MakeSolid(solid);
+        builder.Add(solid, shell);
+        result.shape = solid;
+        Bnd_Box reach;
+        for (const Bnd_Box& box : toolBoxes) reach.Add(box);
+        const gp_Pnt middle = reach.IsVoid() ? gp_Pnt() : gp_Pnt((reach.CornerMin().XYZ() + reach.CornerMax().XYZ()) / 2.0);
+        result.volume = halfVolume - VolumeBoundedBy(nearFaces, middle) + VolumeBoundedBy(keptFaces, middle);
+        return nullptr;
+    }
+
+private:
+    // Each piece with the faces it came from: a piece of a half face and a tool face lying on each
+    // other is one piece with two origins.
+    void CollectPieces() {
         for (size_t o = 0; o < origins.size(); ++o) {
             const TopTools_ListOfShape& images = split.Modified(origins[o].face);
             const auto add = [&](const TopoDS_Shape& piece) {
@@ -435,120 +473,140 @@ LocalBooleanResult LocalBoolean(const TopoDS_Shape& half, double halfVolume, con
                 for (TopTools_ListOfShape::Iterator it(images); it.More(); it.Next()) add(it.Value());
             }
         }
+    }
 
-        Handle(IntTools_Context) context = new IntTools_Context;
-        HalfRays inHalf(faces, faceBoxes);
-        // The piece turned as it bounds the solid its origin bounds.
-        const auto orientedAs = [&](const TopoDS_Face& piece, const Origin& origin) {
-            return BOPTools_AlgoTools::IsSplitToReverse(piece, origin.face, context) ? TopoDS::Face(piece.Reversed())
-                                                                                      : piece;
-        };
-        // Whether the point is outside every tool but `except` (and `except2`); -1 when not sure.
-        const auto outsideTools = [&](const gp_Pnt& p, int except, int except2) {
-            for (size_t t = 0; t < tools.size(); ++t) {
-                if (static_cast<int>(t) == except || static_cast<int>(t) == except2) continue;
-                const TopAbs_State state = inTool.State(t, p);
-                if (state == TopAbs_IN) return 0;
-                if (state != TopAbs_OUT) return -1;
-            }
-            return 1;
-        };
-        std::vector<TopoDS_Face> kept;
-        TopoDS_Compound keptFaces, newFaces;
-        builder.MakeCompound(keptFaces);
-        builder.MakeCompound(newFaces);
-        bool anyNew = false;
-        const auto keep = [&](const TopoDS_Face& face, int tool, bool isNew) {
-            kept.push_back(face);
-            builder.Add(keptFaces, face);
-            if (tool >= 0) result.toolKept[static_cast<size_t>(tool)] = 1;
-            if (isNew) {
-                builder.Add(newFaces, face);
-                anyNew = true;
-            }
-        };
-        for (int i = 1; i <= pieces.Extent(); ++i) {
-            const TopoDS_Face piece = TopoDS::Face(pieces.FindKey(i));
-            const std::vector<int>& from = pieces.FindFromIndex(i);
-            gp_Pnt p;
-            gp_Pnt2d uv;
-            if (BOPTools_AlgoTools3D::PointInFace(piece, p, uv, context) != 0) return fail(localreason::kUnclassified);
-            int halfOrigin = -1, toolOrigins = 0;
-            for (int o : from) {
-                if (origins[static_cast<size_t>(o)].tool < 0) {
-                    if (halfOrigin >= 0) return fail(localreason::kCoincident);
-                    halfOrigin = o;
-                } else {
-                    ++toolOrigins;
-                }
-            }
-            if (toolOrigins > 2 || (halfOrigin >= 0 && toolOrigins > 1)) return fail(localreason::kCoincident);
-            if (halfOrigin >= 0 && toolOrigins == 0) {
-                // A piece of the half's boundary: it stays where no tool covers it.
-                const int outside = outsideTools(p, -1, -1);
-                if (outside < 0) return fail(localreason::kUnclassified);
-                const bool unchanged = piece.IsSame(origins[static_cast<size_t>(halfOrigin)].face);
-                if (outside == 1) keep(orientedAs(piece, origins[static_cast<size_t>(halfOrigin)]), -1, !unchanged);
-                continue;
-            }
-            if (halfOrigin >= 0) {
-                // A tool's face lying on a half face. Facing the same way, the tool fills the half
-                // there: a cut removes the face, a fuse keeps it. Facing each other, the tool lies
-                // outside against it: a cut keeps it, a fuse joins the two there.
-                const Origin& h = origins[static_cast<size_t>(halfOrigin)];
-                const Origin& t = origins[static_cast<size_t>(from[0] == halfOrigin ? from[1] : from[0])];
-                const TopoDS_Face asHalf = orientedAs(piece, h);
-                const bool sameWay = asHalf.Orientation() == orientedAs(piece, t).Orientation();
-                if (sameWay != fuse) continue;
-                const int outside = outsideTools(p, t.tool, -1);
-                if (outside < 0) return fail(localreason::kUnclassified);
-                if (outside == 1) keep(asHalf, fuse ? t.tool : -1, true);
-                continue;
-            }
-            const Origin& t = origins[static_cast<size_t>(from[0])];
-            int other = -1;
-            if (toolOrigins == 2) {
-                // Two tools' faces on each other: facing each other they are inside the two tools
-                // together and bound nothing; facing the same way, one face bounds both.
-                const Origin& u = origins[static_cast<size_t>(from[1])];
-                if (orientedAs(piece, t).Orientation() != orientedAs(piece, u).Orientation()) continue;
-                other = u.tool;
-            }
-            const int outside = outsideTools(p, t.tool, other);
-            if (outside < 0) return fail(localreason::kUnclassified);
-            if (outside == 0) continue;
-            const int state = inHalf.State(p);
-            if (state < 0) return fail(localreason::kUnclassified);
-            // A cut keeps the tool's faces inside the half, turned to face into the cavity; a fuse
-            // keeps those outside it as they are.
-            if ((state == 1) != fuse) {
-                const TopoDS_Face asTool = orientedAs(piece, t);
-                keep(fuse ? asTool : TopoDS::Face(asTool.Reversed()), t.tool, true);
-                if (other >= 0) result.toolKept[static_cast<size_t>(other)] = 1;
+    const char* ChoosePiece(const TopoDS_Face& piece, const std::vector<int>& from) {
+        gp_Pnt2d uv;
+        gp_Pnt p;
+        if (BOPTools_AlgoTools3D::PointInFace(piece, p, uv, context) != 0) return localreason::kUnclassified;
+        int halfOrigin = -1, toolOrigins = 0;
+        for (int o : from) {
+            if (origins[static_cast<size_t>(o)].tool < 0) {
+                if (halfOrigin >= 0) return localreason::kCoincident;
+                halfOrigin = o;
+            } else {
+                ++toolOrigins;
             }
         }
+        if (toolOrigins > 2 || (halfOrigin >= 0 && toolOrigins > 1)) return localreason::kCoincident;
+        if (halfOrigin >= 0 && toolOrigins == 0) return ChooseHalfPiece(piece, p, OriginAt(halfOrigin));
+        if (halfOrigin >= 0)
+            return ChooseHalfOnTool(piece, p, OriginAt(halfOrigin),
+                                    OriginAt(from[0] == halfOrigin ? from[1] : from[0]));
+        return ChooseToolPiece(piece, p, OriginAt(from[0]), toolOrigins == 2 ? &OriginAt(from[1]) : nullptr);
+    }
 
-        std::vector<TopoDS_Face> assembled;
-        assembled.reserve(faces.size() + kept.size());
-        for (size_t f = 0; f < faces.size(); ++f)
-            if (!near[f]) assembled.push_back(faces[f]);
-        assembled.insert(assembled.end(), kept.begin(), kept.end());
-        if (assembled.empty()) return fail(localreason::kPieces);
-        if (const char* problem = AssemblyProblem(assembled)) return fail(problem);
-        if (anyNew && !BRepCheck_Analyzer(newFaces, true, true).IsValid()) return fail(localreason::kInvalidFaces);
+    // A piece of the half's boundary: it stays where no tool covers it.
+    const char* ChooseHalfPiece(const TopoDS_Face& piece, const gp_Pnt& p, const Origin& h) {
+        const int outside = OutsideTools(p, -1, -1);
+        if (outside < 0) return localreason::kUnclassified;
+        if (outside == 1) Keep(OrientedAs(piece, h), -1, !piece.IsSame(h.face));
+        return nullptr;
+    }
 
-        TopoDS_Shell shell;
-        builder.MakeShell(shell);
-        for (const TopoDS_Face& face : assembled) builder.Add(shell, face);
-        shell.Closed(true);
-        TopoDS_Solid solid;
-        builder.MakeSolid(solid);
-        builder.Add(solid, shell);
-        result.shape = solid;
-        Bnd_Box reach;
-        for (const Bnd_Box& box : toolBoxes) reach.Add(box);
-        const gp_Pnt middle = reach.IsVoid() ? gp_Pnt() : gp_Pnt((reach.CornerMin().XYZ() + reach.CornerMax().XYZ()) / 2.0);
-        result.volume = halfVolume - VolumeBoundedBy(nearFaces, middle) + VolumeBoundedBy(keptFaces, middle);
+    // A tool's face lying on a half face. Facing the same way, the tool fills the half there: a cut
+    // removes the face, a fuse keeps it. Facing each other, the tool lies outside against it: a cut
+    // keeps it, a fuse joins the two there.
+    const char* ChooseHalfOnTool(const TopoDS_Face& piece, const gp_Pnt& p, const Origin& h, const Origin& t) {
+        const TopoDS_Face asHalf = OrientedAs(piece, h);
+        const bool sameWay = asHalf.Orientation() == OrientedAs(piece, t).Orientation();
+        if (sameWay != fuse) return nullptr;
+        const int outside = OutsideTools(p, t.tool, -1);
+        if (outside < 0) return localreason::kUnclassified;
+        if (outside == 1) Keep(asHalf, fuse ? t.tool : -1, true);
+        return nullptr;
+    }
+
+    // A piece of a tool's face (`u`: a second tool's face lying on it). A cut keeps the tool's faces
+    // inside the half, turned to face into the cavity; a fuse keeps those outside it as they are.
+    const char* ChooseToolPiece(const TopoDS_Face& piece, const gp_Pnt& p, const Origin& t, const Origin* u) {
+        int other = -1;
+        if (u) {
+            // Two tools' faces on each other: facing each other they are inside the two tools
+            // together and bound nothing; facing the same way, one face bounds both.
+            if (OrientedAs(piece, t).Orientation() != OrientedAs(piece, *u).Orientation()) return nullptr;
+            other = u->tool;
+        }
+        const int outside = OutsideTools(p, t.tool, other);
+        if (outside < 0) return localreason::kUnclassified;
+        if (outside == 0) return nullptr;
+        const int state = inHalf->State(p);
+        if (state < 0) return localreason::kUnclassified;
+        if ((state == 1) != fuse) {
+            const TopoDS_Face asTool = OrientedAs(piece, t);
+            Keep(fuse ? asTool : TopoDS::Face(asTool.Reversed()), t.tool, true);
+            if (other >= 0) result.toolKept[static_cast<size_t>(other)] = 1;
+        }
+        return nullptr;
+    }
+
+    const Origin& OriginAt(int o) const { return origins[static_cast<size_t>(o)]; }
+
+    // The piece turned as it bounds the solid its origin bounds.
+    TopoDS_Face OrientedAs(const TopoDS_Face& piece, const Origin& origin) {
+        return BOPTools_AlgoTools::IsSplitToReverse(piece, origin.face, context) ? TopoDS::Face(piece.Reversed())
+                                                                                  : piece;
+    }
+
+    // Whether the point is outside every tool but `except` (and `except2`); -1 when not sure.
+    int OutsideTools(const gp_Pnt& p, int except, int except2) {
+        for (size_t t = 0; t < tools.size(); ++t) {
+            if (static_cast<int>(t) == except || static_cast<int>(t) == except2) continue;
+            const TopAbs_State state = inTool->State(t, p);
+            if (state == TopAbs_IN) return 0;
+            if (state != TopAbs_OUT) return -1;
+        }
+        return 1;
+    }
+
+    void Keep(const TopoDS_Face& face, int tool, bool isNew) {
+        kept.push_back(face);
+        builder.Add(keptFaces, face);
+        if (tool >= 0) result.toolKept[static_cast<size_t>(tool)] = 1;
+        if (isNew) {
+            builder.Add(newFaces, face);
+            anyNew = true;
+        }
+    }
+
+    const std::vector<const TopoDS_Shape*>& tools;
+    const bool fuse;
+    LocalBooleanResult& result;
+    const std::vector<TopoDS_Face> faces;
+    std::vector<Bnd_Box> toolBoxes, faceBoxes;
+    std::vector<char> near;  // per half face: 0 far, 1 near, 2 inside a convex tool
+    std::unique_ptr<ToolStates> inTool;
+    std::unique_ptr<HalfRays> inHalf;
+    BRep_Builder builder;
+    TopoDS_Compound nearFaces, keptFaces, newFaces;
+    std::vector<Origin> origins;
+    BRepAlgoAPI_BuilderAlgo split;
+    NCollection_IndexedDataMap<TopoDS_Shape, std::vector<int>, TopTools_ShapeMapHasher> pieces;
+    Handle(IntTools_Context) context = new IntTools_Context;
+    std::vector<TopoDS_Face> kept;
+    bool anyNew = false;
+};
+
+}  // namespace
+
+LocalBooleanResult LocalBoolean(const TopoDS_Shape& half, double halfVolume, const std::vector<const TopoDS_Shape*>& tools,
+                                bool fuse, double maxNearShare) {
+    LocalBooleanResult result;
+    result.toolKept.assign(tools.size(), 0);
+    const auto fail = [&](const char* reason) {
+        result.shape.Nullify();
+        result.reason = reason;
+        return result;
+    };
+    try {
+        if (half.IsNull() || CountOf(half, TopAbs_SOLID) != 1 || CountOf(half, TopAbs_SHELL) != 1)
+            return fail(localreason::kNotOneSolid);
+        LocalRun run(half, tools, fuse, result);
+        if (const char* problem = run.FindNearFaces(maxNearShare)) return fail(problem);
+        run.DropFacesInsideConvexTools();
+        if (const char* problem = run.Split()) return fail(problem);
+        if (const char* problem = run.ChoosePieces()) return fail(problem);
+        if (const char* problem = run.Assemble(halfVolume)) return fail(problem);
         return result;
     } catch (const Standard_Failure&) {
     } catch (const std::exception&) {
