@@ -52,6 +52,7 @@ void ViewportRenderer::Draw(const FrameView& frame) {
     if (!frame.scene.selection.empty()) DrawOutlinePass(frame);
     DrawFeatures(frame, eye);
     DrawPartingOutline(frame, eye);
+    DrawRubberBand(frame, eye);
 }
 
 void ViewportRenderer::ClearFrame(const FrameView& frame) {
@@ -167,10 +168,23 @@ void ViewportRenderer::DrawFeatures(const FrameView& frame, const Eye& eye) {
 
 void ViewportRenderer::DrawPartingOutline(const FrameView& frame, const Eye& eye) {
     const std::vector<std::pair<float, float>>& outline = frame.scene.partingOutline;
-    if (!gl_.lineProgram || outline.empty()) return;
+    if (outline.empty()) return;
     std::vector<float> vertices;
     vertices.reserve(outline.size() * 3);
     for (const auto& [x, z] : outline) vertices.insert(vertices.end(), {x, 0.0f, z});
+    DrawStreamedLines(vertices, GL_LINE_LOOP, kPartingOutlineColour, eye);
+}
+
+void ViewportRenderer::DrawRubberBand(const FrameView& frame, const Eye& eye) {
+    const ToolPreview& tools = frame.tools;
+    if (!tools.rubberBand || tools.mode.verb != ToolVerb::Place) return;
+    const auto& [from, to] = *tools.rubberBand;
+    DrawStreamedLines({from.x, from.y, from.z, to.x, to.y, to.z}, GL_LINES, KindColour(tools.mode.kind), eye);
+}
+
+void ViewportRenderer::DrawStreamedLines(const std::vector<float>& vertices, std::uint32_t primitive, Vec3 colour,
+                                         const Eye& eye) {
+    if (!gl_.lineProgram || vertices.empty()) return;
     GLuint vao = 0, vbo = 0;
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &vbo);
@@ -184,8 +198,8 @@ void ViewportRenderer::DrawPartingOutline(const FrameView& frame, const Eye& eye
     glLineWidth(2.0f);
     glUseProgram(gl_.lineProgram);
     glUniformMatrix4fv(gl_.lineVP, 1, GL_FALSE, eye.viewProj.data());
-    glUniform4f(gl_.lineColor, kPartingOutlineColour.x, kPartingOutlineColour.y, kPartingOutlineColour.z, 1.0f);
-    glDrawArrays(GL_LINE_LOOP, 0, static_cast<GLsizei>(outline.size()));
+    glUniform4f(gl_.lineColor, colour.x, colour.y, colour.z, 1.0f);
+    glDrawArrays(primitive, 0, static_cast<GLsizei>(vertices.size() / 3));
     glLineWidth(1.0f);
     glEnable(GL_DEPTH_TEST);
     glUseProgram(0);

@@ -124,7 +124,11 @@ void ToolController::PrepareFrame(bool featuresShown) {
 ToolPreview ToolController::Preview() const {
     ToolPreview preview = preview_;
     preview.mode = mode_;
-    if (placeFirst_) preview.firstPoint = placeFirst_->point;
+    if (placeFirst_) {
+        preview.firstPoint = placeFirst_->point;
+        const size_t k = KindIndex(mode_.kind);
+        if (IsPlacementMode(mode_) && preview_.showing[k]) preview.rubberBand.emplace(placeFirst_->point, preview_.point[k]);
+    }
     preview.editIndex = editIndex_;
     return preview;
 }

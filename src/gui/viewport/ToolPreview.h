@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <utility>
 
 #include "geometry/ViewMath.h"
 #include "records/FeatureKinds.h"
@@ -17,6 +18,9 @@ struct ToolPreview {
     std::array<Vec3, kFeatureKindCount> point{};
     // The first click of a kind placed by two, drawn for the place tool of `mode`'s kind.
     std::optional<Vec3> firstPoint;
+    // While a two-click placement waits for its second click: the line from the first click to
+    // the target under the pointer (where the second would land).
+    std::optional<std::pair<Vec3, Vec3>> rubberBand;
     // The feature the edit tool of `mode`'s kind works on (-1: none).
     int editIndex = -1;
 };

@@ -172,6 +172,11 @@ private:
     void DrawGround(const FrameView& frame, const Eye& eye);
     void DrawFeatures(const FrameView& frame, const Eye& eye);
     void DrawPartingOutline(const FrameView& frame, const Eye& eye);
+    // The rubber band of a two-click placement waiting for its second click.
+    void DrawRubberBand(const FrameView& frame, const Eye& eye);
+    // Lines of a frame (`primitive` GL_LINES, GL_LINE_LOOP...) through a buffer of their own,
+    // over everything (no depth test).
+    void DrawStreamedLines(const std::vector<float>& vertices, std::uint32_t primitive, Vec3 colour, const Eye& eye);
     // Markers, path overlays and feature meshes (FeaturePasses.cpp).
     void DrawMarker(Vec3 position, float scale, Vec3 colour, float alpha);
     void DrawMarkers(const FrameView& frame, const Eye& eye);

@@ -22,7 +22,9 @@ public:
     }
     PointerView PointerAt(int x, int y) override {
         PointerView view;
-        view.ray = {{static_cast<float>(x), 100.0f, static_cast<float>(y)}, {0.0f, -1.0f, 0.0f}};
+        const auto ray = rays.find({x, y});
+        view.ray = ray != rays.end() ? ray->second
+                                     : Ray{{static_cast<float>(x), 100.0f, static_cast<float>(y)}, {0.0f, -1.0f, 0.0f}};
         view.pixelX = view.pixelY = 1.0e4f;  // far from every point of the runner network in pixels
         return view;
     }
@@ -41,6 +43,8 @@ public:
     void PointerOnPlane(std::optional<std::pair<float, float>> p) override { onPlane = p; }
 
     std::map<std::pair<int, int>, int> picks;
+    // Pointer positions that look along another ray than straight down.
+    std::map<std::pair<int, int>, Ray> rays;
     int redraws = 0, cameraMoves = 0, buttonReleases = 0;
     unsigned rebuilt = 0;
     ToolCursor cursor = ToolCursor::Arrow;
@@ -244,6 +248,68 @@ TEST_F(ToolControllerTest, ThePlacementPreviewShowsWhereAClickWouldPlace) {
     tools.SetMode(InteractionMode::Idle);
     Pointer(PointerInput::Kind::Move, 12, 0);
     EXPECT_FALSE(tools.Preview().showing[gate]);
+}
+
+TEST_F(ToolControllerTest, TheRubberBandOfATwoClickPlacementRunsFromTheFirstClickToThePointer) {
+    // Half A as a 100 x 40 x 100 block on the parting plane; the pointers look at its sides.
+    SceneDocument scene = PartOnThePlane();
+    const testmesh::Mesh block = testmesh::Box(-50.0f, 0.0f, -50.0f, 50.0f, 40.0f, 50.0f);
+    ModelObject half;
+    half.positions = block.positions;
+    half.indices = block.indices;
+    scene.halves.push_back(half);
+    document.Reset(scene);
+    host.rays[{1, 0}] = Ray{{-200.0f, 20.0f, -10.0f}, {1.0f, 0.0f, 0.0f}};  // the -X side at z = -10
+    host.rays[{2, 0}] = Ray{{200.0f, 20.0f, 30.0f}, {-1.0f, 0.0f, 0.0f}};   // the +X side at z = 30
+    const Vec3 first{-50.0f, 20.0f, -10.0f}, hover{50.0f, 20.0f, 30.0f};
+    const InteractionMode placeChannel = InteractionMode::Of(ToolVerb::Place, FeatureKind::Channel);
+    const auto expectBand = [&](Vec3 from, Vec3 to) {
+        const std::optional<std::pair<Vec3, Vec3>> band = tools.Preview().rubberBand;
+        ASSERT_TRUE(band.has_value());
+        EXPECT_LT(Length(band->first - from), 1e-3f);
+        EXPECT_LT(Length(band->second - to), 1e-3f);
+    };
+    // The first click, then the pointer over the other side: the band follows it.
+    const auto firstClickThenHover = [&] {
+        tools.SetMode(placeChannel);
+        Click(1, 0);
+        Pointer(PointerInput::Kind::Move, 2, 0);
+        tools.PrepareFrame(true);
+    };
+
+    tools.SetMode(placeChannel);
+    Pointer(PointerInput::Kind::Move, 2, 0);
+    tools.PrepareFrame(true);
+    EXPECT_FALSE(tools.Preview().rubberBand) << "no band before the first click";
+
+    firstClickThenHover();
+    expectBand(first, hover);
+    Pointer(PointerInput::Kind::Move, 40, 40);  // over nothing a channel starts from
+    tools.PrepareFrame(true);
+    EXPECT_FALSE(tools.Preview().rubberBand);
+    Pointer(PointerInput::Kind::Move, 2, 0);
+    tools.PrepareFrame(true);
+    expectBand(first, hover);
+
+    // The second click places the channel and ends the band.
+    Click(2, 0);
+    EXPECT_EQ(Count(FeatureKind::Channel), 1u);
+    tools.PrepareFrame(true);
+    EXPECT_FALSE(tools.Preview().rubberBand);
+
+    // Escape and another tool end it too.
+    firstClickThenHover();
+    expectBand(first, hover);
+    EXPECT_TRUE(tools.Escape());
+    EXPECT_FALSE(tools.Preview().rubberBand);
+    EXPECT_FALSE(tools.Preview().firstPoint);
+
+    firstClickThenHover();
+    expectBand(first, hover);
+    tools.SetMode(InteractionMode::PlaceGate);
+    tools.PrepareFrame(true);
+    EXPECT_FALSE(tools.Preview().rubberBand);
+    EXPECT_EQ(Count(FeatureKind::Channel), 1u);
 }
 
 TEST_F(ToolControllerTest, EscapeLeavesATool) {
