@@ -216,7 +216,8 @@ bool WholeShapeValid(const TopoDS_Shape& shape) {
             for (TopoDS_Iterator it(solids(s)); it.More() && levelsValid; it.Next()) {
                 if (it.Value().ShapeType() != TopAbs_SHELL) continue;
                 BRepCheck_Shell check(TopoDS::Shell(it.Value()));
-                check.InContext(solids(s));
+                check.InContext(solids(s));  // the shell as its solid holds it: not inside out
+                if (check.IsStatusOnShape(solids(s)) && !NoError(check.StatusOnShape(solids(s)))) levelsValid = false;
                 if (!NoError(check.Status()) || check.Closed() != BRepCheck_NoError ||
                     check.Orientation() != BRepCheck_NoError)
                     levelsValid = false;

@@ -122,7 +122,8 @@ TEST(FacetCheck, WholeShapeGivesTheKernelsVerdict) {
     TopTools_IndexedMapOfShape faces;
     TopExp::MapShapes(sphere, TopAbs_FACE, faces);
     ASSERT_GT(faces.Extent(), 1000);
-    // A copy of the solid with its faces, face `skip` left out or `turn` reversed.
+    // A copy of the solid with its faces, face `skip` left out or `turn` reversed
+    // (the whole shell when `turn` is negative).
     auto rebuilt = [&](int skip, int turn) {
         BRep_Builder builder;
         TopoDS_Shell shell;
@@ -135,7 +136,7 @@ TEST(FacetCheck, WholeShapeGivesTheKernelsVerdict) {
         shell.Closed(skip == 0);
         TopoDS_Solid solid;
         builder.MakeSolid(solid);
-        builder.Add(solid, shell);
+        builder.Add(solid, turn < 0 ? shell.Reversed() : shell);
         return TopoDS_Shape(solid);
     };
     // A copy whose facet `index` gets the fault `spoil` (the geometry copied too).
@@ -158,6 +159,9 @@ TEST(FacetCheck, WholeShapeGivesTheKernelsVerdict) {
         {"sound", sphere, true},
         {"sound, rebuilt", rebuilt(0, 0), true},
         {"an open shell", rebuilt(facet, 0), false},
+        // The kernel's check does not look at which way round a whole shell is (a volume's sign
+        // does), and the whole check follows it.
+        {"the shell inside out", rebuilt(0, -1), true},
         {"a facet turned against its neighbours", rebuilt(0, facet), false},
         {"a vertex off its facets' planes", spoilt(facet, [](const TopoDS_Face& f) {
              TopExp_Explorer v(f, TopAbs_VERTEX);
