@@ -89,79 +89,25 @@ public:
             while (p < end && IsInlineSpace(*p)) ++p;
             if (p >= end) return;
             if (IsLineEnd(*p)) {
-                // The LF of a CR LF pair ends the line the CR already ended.
-                if (!(*p == '\n' && afterCr)) {
-                    // A face continued with a backslash at the end of its line goes on in the next.
-                    if (!continued) EndLine();
-                    continued = false;
-                    ++line;
-                }
-                afterCr = *p == '\r';
+                LineBreak(*p);
                 ++p;
                 continue;
             }
             afterCr = false;
             continued = false;
             switch (record) {
-                case Record::LineStart: {
-                    const char* wordEnd = WordEnd(p, end);
-                    const std::size_t length = static_cast<std::size_t>(wordEnd - p);
-                    if (length == 1 && *p == 'v') {
-                        record = Record::Vertex;
-                        numbers = 0;
-                    } else if (length == 1 && *p == 'f') {
-                        record = Record::Face;
-                        corners.clear();
-                    } else {
-                        record = Record::Skip;  // comments and everything else
-                    }
-                    p = wordEnd;
+                case Record::LineStart:
+                    p = RecordWord(p, end);
                     break;
-                }
-                case Record::Vertex: {
-                    // A vertex with fewer than three numbers is passed over; more are ignored.
-                    const char* next = textnumbers::ReadFloat(p, end, vertex[numbers]);
-                    if (!next) {
-                        record = Record::Skip;
-                        break;
-                    }
-                    p = next;
-                    if (++numbers == 3) {
-                        mesh.positions.insert(mesh.positions.end(), vertex, vertex + 3);
-                        for (int k = 0; k < 3; ++k) {
-                            if (vertex[k] < mesh.boundsMin[k]) mesh.boundsMin[k] = vertex[k];
-                            if (vertex[k] > mesh.boundsMax[k]) mesh.boundsMax[k] = vertex[k];
-                        }
-                        record = Record::Skip;
-                    }
+                case Record::Vertex:
+                    p = VertexNumber(p, end);
                     break;
-                }
-                case Record::Face: {
-                    const char* wordEnd = WordEnd(p, end);
-                    if (wordEnd == p + 1 && *p == '\\') {
-                        continued = true;
-                        p = wordEnd;
-                        break;
-                    }
-                    long long n = 0;
-                    if (FaceNumber(p, wordEnd, n) && n != 0) {
-                        const long long vertexCount = static_cast<long long>(mesh.positions.size() / 3);
-                        const long long index = n > 0 ? n - 1 : n + vertexCount;
-                        if (index >= 0 && index < vertexCount)
-                            corners.push_back(static_cast<std::uint32_t>(index));
-                        else if (firstBadIndexLine == 0) {
-                            firstBadIndexLine = line;
-                            firstBadIndex = n;
-                            verticesAtBadIndex = vertexCount;
-                        }
-                    }
-                    p = wordEnd;
+                case Record::Face:
+                    p = FaceWord(p, end);
                     break;
-                }
-                case Record::Skip: {
+                case Record::Skip:
                     p = FindLineEnd(p, end);
                     break;
-                }
             }
         }
     }
@@ -183,6 +129,76 @@ public:
     }
 
 private:
+    // A CR or LF: the LF of a CR LF pair ends the line the CR already ended.
+    void LineBreak(char c) {
+        if (!(c == '\n' && afterCr)) {
+            // A face continued with a backslash at the end of its line goes on in the next.
+            if (!continued) EndLine();
+            continued = false;
+            ++line;
+        }
+        afterCr = c == '\r';
+    }
+
+    // The first word of a line says which record it is: a vertex, a face, or one passed over
+    // (comments and everything else). Returns where the word ends.
+    const char* RecordWord(const char* p, const char* end) {
+        const char* wordEnd = WordEnd(p, end);
+        const std::size_t length = static_cast<std::size_t>(wordEnd - p);
+        if (length == 1 && *p == 'v') {
+            record = Record::Vertex;
+            numbers = 0;
+        } else if (length == 1 && *p == 'f') {
+            record = Record::Face;
+            corners.clear();
+        } else {
+            record = Record::Skip;
+        }
+        return wordEnd;
+    }
+
+    // One number of a vertex: a vertex with fewer than three numbers is passed over; more are
+    // ignored. Returns where the number ends.
+    const char* VertexNumber(const char* p, const char* end) {
+        const char* next = textnumbers::ReadFloat(p, end, vertex[numbers]);
+        if (!next) {
+            record = Record::Skip;
+            return p;
+        }
+        if (++numbers == 3) {
+            mesh.positions.insert(mesh.positions.end(), vertex, vertex + 3);
+            for (int k = 0; k < 3; ++k) {
+                if (vertex[k] < mesh.boundsMin[k]) mesh.boundsMin[k] = vertex[k];
+                if (vertex[k] > mesh.boundsMax[k]) mesh.boundsMax[k] = vertex[k];
+            }
+            record = Record::Skip;
+        }
+        return next;
+    }
+
+    // One corner of a face (or the backslash that continues it on the next line); an index out of
+    // range is noted for the message. Returns where the word ends.
+    const char* FaceWord(const char* p, const char* end) {
+        const char* wordEnd = WordEnd(p, end);
+        if (wordEnd == p + 1 && *p == '\\') {
+            continued = true;
+            return wordEnd;
+        }
+        long long n = 0;
+        if (FaceNumber(p, wordEnd, n) && n != 0) {
+            const long long vertexCount = static_cast<long long>(mesh.positions.size() / 3);
+            const long long index = n > 0 ? n - 1 : n + vertexCount;
+            if (index >= 0 && index < vertexCount)
+                corners.push_back(static_cast<std::uint32_t>(index));
+            else if (firstBadIndexLine == 0) {
+                firstBadIndexLine = line;
+                firstBadIndex = n;
+                verticesAtBadIndex = vertexCount;
+            }
+        }
+        return wordEnd;
+    }
+
     enum class Record { LineStart, Vertex, Face, Skip };
     MeshData& mesh;
     Record record = Record::LineStart;

@@ -278,6 +278,111 @@ DraftResult AnalyseDraft(const std::vector<float>& positions, const std::vector<
     return AnalyseDraft(positions, indices, {}, requiredDegrees);
 }
 
+namespace {
+
+// The diagonal of the vertices' box, at least a micrometre: offsets scale with the part, a
+// thousandth of a micrometre on a 100 mm part.
+double MeshDiagonal(const std::vector<float>& positions) {
+    const size_t vertexCount = positions.size() / 3;
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    for (size_t v = 0; v < vertexCount; ++v)
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], static_cast<double>(positions[3 * v + k]));
+            hi[k] = std::max(hi[k], static_cast<double>(positions[3 * v + k]));
+        }
+    return std::max(1e-3, std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                                    (hi[2] - lo[2]) * (hi[2] - lo[2])));
+}
+
+// Each triangle's unit normal (zero for one without area) and its area.
+void UnitFacets(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
+                std::vector<V3>& facets, std::vector<double>& areas) {
+    const size_t count = indices.size() / 3;
+    facets.assign(count, V3{});
+    areas.assign(count, 0.0);
+    for (size_t t = 0; t < count; ++t) {
+        const V3 a = Vertex(positions, indices[3 * t]), b = Vertex(positions, indices[3 * t + 1]),
+                 c = Vertex(positions, indices[3 * t + 2]);
+        V3 n = Cross(Sub(b, a), Sub(c, a));
+        const double length = std::sqrt(Dot(n, n));
+        areas[t] = 0.5 * length;
+        if (length > 0.0)
+            for (double& x : n) x /= length;
+        facets[t] = n;
+    }
+}
+
+// What judging a triangle reads of the mesh.
+struct DraftMesh {
+    const std::vector<float>& positions;
+    const std::vector<std::uint32_t>& indices;
+    const std::vector<float>& vertexNormals;
+    bool exact;  // the vertex normals are the surface's
+    const std::vector<V3>& facets;
+    const std::vector<double>& areas;
+};
+
+void JudgeTriangle(Analyser& worker, const DraftMesh& mesh, size_t t, Shares& shares) {
+    if (mesh.areas[t] <= 0.0) return;  // no area, no class that matters
+    const V3& n = mesh.facets[t];
+    Triangle whole;
+    for (int k = 0; k < 3; ++k) {
+        const std::uint32_t v = mesh.indices[3 * t + static_cast<size_t>(k)];
+        double ny = n[1];
+        if (mesh.exact) {
+            const V3 surface = Vertex(mesh.vertexNormals, v);
+            // A normal the surface does not define (a pole, a degenerate point) or one that
+            // disagrees with the facet's side is replaced by the facet's.
+            if (Dot(surface, n) > 0.0) ny = surface[1];
+        }
+        whole.c[k] = {Vertex(mesh.positions, v), ny};
+    }
+    worker.Judge(static_cast<std::uint32_t>(t), whole, n, shares);
+}
+
+// Each triangle's shares are its own: they are found on several threads (on one when the pieces
+// are kept, as those come in triangle order).
+std::vector<Shares> JudgeAllTriangles(const Analyser& analyser, const DraftMesh& mesh, DraftPieces* pieces) {
+    const size_t count = mesh.areas.size();
+    std::vector<Shares> shares(count);
+    constexpr size_t kTrianglesPerThread = 4096;
+    const size_t threads = pieces ? 1
+                                  : std::clamp<size_t>(std::min<size_t>(std::thread::hardware_concurrency(), 8), 1,
+                                                       (count + kTrianglesPerThread - 1) / kTrianglesPerThread);
+    if (threads == 1) {
+        Analyser worker = analyser;
+        worker.pieces = pieces;
+        for (size_t t = 0; t < count; ++t) JudgeTriangle(worker, mesh, t, shares[t]);
+    } else {
+        std::vector<std::thread> pool;
+        for (size_t w = 0; w < threads; ++w)
+            pool.emplace_back([&, w] {
+                Analyser worker = analyser;
+                for (size_t t = w * count / threads; t < (w + 1) * count / threads; ++t)
+                    JudgeTriangle(worker, mesh, t, shares[t]);
+            });
+        for (std::thread& thread : pool) thread.join();
+    }
+    return shares;
+}
+
+// Each triangle's class is its largest share; the areas are summed in triangle order, so they are
+// the same to the last bit however the work was split.
+void SumShares(const std::vector<double>& areas, const std::vector<Shares>& shares, DraftResult& result) {
+    for (size_t t = 0; t < shares.size(); ++t) {
+        if (areas[t] <= 0.0) continue;
+        int best = 0;
+        for (int k = 1; k < 3; ++k)
+            if (shares[t].of[k] > shares[t].of[best]) best = k;
+        result.classes[t] = static_cast<DraftClass>(best);
+        result.areas.drafted += shares[t].of[static_cast<int>(DraftClass::Drafted)];
+        result.areas.needsDraft += shares[t].of[static_cast<int>(DraftClass::NeedsDraft)];
+        result.areas.undercut += shares[t].of[static_cast<int>(DraftClass::Undercut)];
+    }
+}
+
+}  // namespace
+
 DraftResult AnalyseDraft(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
                          const std::vector<float>& vertexNormals, float requiredDegrees, DraftPieces* pieces) {
     if (pieces) *pieces = {};
@@ -289,82 +394,15 @@ DraftResult AnalyseDraft(const std::vector<float>& positions, const std::vector<
         if (i >= vertexCount) return result;  // a broken mesh is not analysed
     if (count == 0) return result;
     const bool exact = vertexNormals.size() == positions.size();
-
-    // Offsets scale with the part: a thousandth of a micrometre on a 100 mm part.
-    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
-    for (size_t v = 0; v < vertexCount; ++v)
-        for (int k = 0; k < 3; ++k) {
-            lo[k] = std::min(lo[k], static_cast<double>(positions[3 * v + k]));
-            hi[k] = std::max(hi[k], static_cast<double>(positions[3 * v + k]));
-        }
-    const double diagonal =
-        std::max(1e-3, std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
-                                 (hi[2] - lo[2]) * (hi[2] - lo[2])));
+    const double diagonal = MeshDiagonal(positions);
     const double required = std::sin(std::clamp(static_cast<double>(requiredDegrees), 0.0, 90.0) * M_PI / 180.0);
-
-    std::vector<V3> facets(count);
-    std::vector<double> areas(count);
-    for (size_t t = 0; t < count; ++t) {
-        const V3 a = Vertex(positions, indices[3 * t]), b = Vertex(positions, indices[3 * t + 1]),
-                 c = Vertex(positions, indices[3 * t + 2]);
-        V3 n = Cross(Sub(b, a), Sub(c, a));
-        const double length = std::sqrt(Dot(n, n));
-        areas[t] = 0.5 * length;
-        if (length > 0.0)
-            for (double& x : n) x /= length;
-        facets[t] = n;
-    }
+    std::vector<V3> facets;
+    std::vector<double> areas;
+    UnitFacets(positions, indices, facets, areas);
     const TriangleBvh bvh(positions, indices);
     const Analyser analyser(bvh, facets, required, diagonal);
-
-    // Each triangle's shares are its own: they are found on several threads (on one when the
-    // pieces are kept, as those come in triangle order) and summed in triangle order after, so
-    // the areas are the same to the last bit however the work was split.
-    std::vector<Shares> shares(count);
-    auto judge = [&](Analyser& worker, size_t t) {
-        if (areas[t] <= 0.0) return;  // no area, no class that matters
-        const V3& n = facets[t];
-        Triangle whole;
-        for (int k = 0; k < 3; ++k) {
-            const std::uint32_t v = indices[3 * t + static_cast<size_t>(k)];
-            double ny = n[1];
-            if (exact) {
-                const V3 surface = Vertex(vertexNormals, v);
-                // A normal the surface does not define (a pole, a degenerate point) or one that
-                // disagrees with the facet's side is replaced by the facet's.
-                if (Dot(surface, n) > 0.0) ny = surface[1];
-            }
-            whole.c[k] = {Vertex(positions, v), ny};
-        }
-        worker.Judge(static_cast<std::uint32_t>(t), whole, n, shares[t]);
-    };
-    constexpr size_t kTrianglesPerThread = 4096;
-    const size_t threads = pieces ? 1
-                                  : std::clamp<size_t>(std::min<size_t>(std::thread::hardware_concurrency(), 8), 1,
-                                                       (count + kTrianglesPerThread - 1) / kTrianglesPerThread);
-    if (threads == 1) {
-        Analyser worker = analyser;
-        worker.pieces = pieces;
-        for (size_t t = 0; t < count; ++t) judge(worker, t);
-    } else {
-        std::vector<std::thread> pool;
-        for (size_t w = 0; w < threads; ++w)
-            pool.emplace_back([&, w] {
-                Analyser worker = analyser;
-                for (size_t t = w * count / threads; t < (w + 1) * count / threads; ++t) judge(worker, t);
-            });
-        for (std::thread& thread : pool) thread.join();
-    }
-    for (size_t t = 0; t < count; ++t) {
-        if (areas[t] <= 0.0) continue;
-        int best = 0;
-        for (int k = 1; k < 3; ++k)
-            if (shares[t].of[k] > shares[t].of[best]) best = k;
-        result.classes[t] = static_cast<DraftClass>(best);
-        result.areas.drafted += shares[t].of[static_cast<int>(DraftClass::Drafted)];
-        result.areas.needsDraft += shares[t].of[static_cast<int>(DraftClass::NeedsDraft)];
-        result.areas.undercut += shares[t].of[static_cast<int>(DraftClass::Undercut)];
-    }
+    const DraftMesh mesh{positions, indices, vertexNormals, exact, facets, areas};
+    SumShares(areas, JudgeAllTriangles(analyser, mesh, pieces), result);
     return result;
 }
 

@@ -395,12 +395,19 @@ void SelectInjectionPoint(SceneDocument& document, const InjectionPoint& point) 
     ClearSprue(document);
 }
 
-bool PlaceSprue(SceneDocument& document, const MouldParameters* parameters) {
-    if (!document.features.selectedInjectionPoint) return false;
-    const InjectionPoint ip = *document.features.selectedInjectionPoint;
-    const bool axial = InjectionTypeForY(ip.y) == InjectionType::Axial;
-    Sprue& s = document.features.sprue;
-    const Vec3 world = TransformPoint(InjectionPointPlacement(document), {ip.x, ip.y, ip.z});
+namespace {
+
+// The sprue's path: where it starts, where it ends (on a part, or its own length away) and where
+// it crosses the parting plane, when it does.
+struct SpruePath {
+    Vec3 start, end, parting;
+    bool hasParting = false;
+    bool direct = false;  // it ends on a part
+};
+
+// The injection point it runs from and the sizes it takes from the parameters, when given.
+void SetSprueSource(Sprue& s, const InjectionPoint& ip, const Vec3& world, bool axial,
+                    const MouldParameters* parameters) {
     s.worldPosX = world.x;
     s.worldPosY = world.y;
     s.worldPosZ = world.z;
@@ -415,63 +422,89 @@ bool PlaceSprue(SceneDocument& document, const MouldParameters* parameters) {
         s.draftAngleDeg = parameters->sprueDraftAngle;
         s.coldSlugDepth = parameters->sprueColdSlugDepth;
     }
-    Vec3 start, end, parting;
-    bool hasParting = false;
-    if (axial) {
-        start = world;
-        Vec3 hit;
-        if (RaycastModels(document.models, world, {0.0f, -1.0f, 0.0f}, kSprueRayLength, hit)) {
-            end = hit;
-            s.isDirectInjection = true;
-        } else {
-            end = {world.x, 0.0f, world.z};
-            s.isDirectInjection = false;
-        }
-        const float dy = end.y - start.y;
-        if (std::abs(dy) > 1e-6f) {
-            const float t = -start.y / dy;
-            if (t >= 0.0f && t <= 1.0f) {
-                parting = start + (end - start) * t;
-                hasParting = true;
-            }
-        } else if (std::abs(start.y) < 1e-6f) {
-            parting = end;
-            hasParting = true;
-        }
+}
+
+// Straight down from the point to the first part below it, or to the parting plane.
+SpruePath AxialPath(const SceneDocument& document, const Vec3& world) {
+    SpruePath path;
+    path.start = world;
+    Vec3 hit;
+    if (RaycastModels(document.models, world, {0.0f, -1.0f, 0.0f}, kSprueRayLength, hit)) {
+        path.end = hit;
+        path.direct = true;
     } else {
-        const Vec3 sPoint{world.x, 0.0f, world.z};
-        float nx = sPoint.x, nz = sPoint.z;
-        NearestOutlinePoint(document.partingOutline, sPoint.x, sPoint.z, nx, nz);
-        const Vec3 n{nx, 0.0f, nz};
-        const float distance = Length(n - sPoint);
-        const Vec3 d = distance > 1e-6f ? (n - sPoint) * (1.0f / distance) : Vec3{0.0f, 0.0f, 1.0f};
-        start = sPoint;
-        Vec3 hit;
-        if (RaycastModels(document.models, sPoint, d, kSprueRayLength, hit)) {
-            end = hit;
-            s.isDirectInjection = true;
-        } else {
-            const float length = parameters ? parameters->sprueLength : MouldParameters{}.sprueLength;
-            end = n + d * length;
-            end.y = 0.0f;
-            s.isDirectInjection = false;
-        }
-        parting = s.isDirectInjection ? sPoint : end;
-        hasParting = true;
+        path.end = {world.x, 0.0f, world.z};
+        path.direct = false;
     }
-    s.pathStartX = start.x;
-    s.pathStartY = start.y;
-    s.pathStartZ = start.z;
-    s.pathEndX = end.x;
-    s.pathEndY = end.y;
-    s.pathEndZ = end.z;
-    s.hasPartingPoint = hasParting;
-    if (hasParting) {
-        s.partingPosX = parting.x;
-        s.partingPosY = parting.y;
-        s.partingPosZ = parting.z;
+    const Vec3& start = path.start;
+    const Vec3& end = path.end;
+    const float dy = end.y - start.y;
+    if (std::abs(dy) > 1e-6f) {
+        const float t = -start.y / dy;
+        if (t >= 0.0f && t <= 1.0f) {
+            path.parting = start + (end - start) * t;
+            path.hasParting = true;
+        }
+    } else if (std::abs(start.y) < 1e-6f) {
+        path.parting = end;
+        path.hasParting = true;
+    }
+    return path;
+}
+
+// On the parting plane from below the point towards the nearest point of the parting outline, to
+// the first part it meets or the sprue's length past the outline.
+SpruePath RadialPath(const SceneDocument& document, const Vec3& world, const MouldParameters* parameters) {
+    SpruePath path;
+    const Vec3 sPoint{world.x, 0.0f, world.z};
+    float nx = sPoint.x, nz = sPoint.z;
+    NearestOutlinePoint(document.partingOutline, sPoint.x, sPoint.z, nx, nz);
+    const Vec3 n{nx, 0.0f, nz};
+    const float distance = Length(n - sPoint);
+    const Vec3 d = distance > 1e-6f ? (n - sPoint) * (1.0f / distance) : Vec3{0.0f, 0.0f, 1.0f};
+    path.start = sPoint;
+    Vec3 hit;
+    if (RaycastModels(document.models, sPoint, d, kSprueRayLength, hit)) {
+        path.end = hit;
+        path.direct = true;
+    } else {
+        const float length = parameters ? parameters->sprueLength : MouldParameters{}.sprueLength;
+        path.end = n + d * length;
+        path.end.y = 0.0f;
+        path.direct = false;
+    }
+    path.parting = path.direct ? sPoint : path.end;
+    path.hasParting = true;
+    return path;
+}
+
+void StoreSpruePath(Sprue& s, const SpruePath& path) {
+    s.isDirectInjection = path.direct;
+    s.pathStartX = path.start.x;
+    s.pathStartY = path.start.y;
+    s.pathStartZ = path.start.z;
+    s.pathEndX = path.end.x;
+    s.pathEndY = path.end.y;
+    s.pathEndZ = path.end.z;
+    s.hasPartingPoint = path.hasParting;
+    if (path.hasParting) {
+        s.partingPosX = path.parting.x;
+        s.partingPosY = path.parting.y;
+        s.partingPosZ = path.parting.z;
     }
     if (s.isDirectInjection) s.coldSlugDepth = 0.0f;
+}
+
+}  // namespace
+
+bool PlaceSprue(SceneDocument& document, const MouldParameters* parameters) {
+    if (!document.features.selectedInjectionPoint) return false;
+    const InjectionPoint ip = *document.features.selectedInjectionPoint;
+    const bool axial = InjectionTypeForY(ip.y) == InjectionType::Axial;
+    Sprue& s = document.features.sprue;
+    const Vec3 world = TransformPoint(InjectionPointPlacement(document), {ip.x, ip.y, ip.z});
+    SetSprueSource(s, ip, world, axial, parameters);
+    StoreSpruePath(s, axial ? AxialPath(document, world) : RadialPath(document, world, parameters));
     RebuildGateAttachPoints(document.features);
     return true;
 }

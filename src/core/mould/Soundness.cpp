@@ -207,85 +207,116 @@ NamedTool MakeNamedTool(const std::string& kind, int number, const TopoDS_Shape&
     return tool;
 }
 
+namespace {
+
+// A problem named after the first tool found, when any.
+void AddProblem(std::vector<SoundnessProblem>& problems, const std::vector<NamedTool>& tools, const std::string& text,
+                const std::set<size_t>& found) {
+    SoundnessProblem problem{text, {}, 0};
+    if (!found.empty()) {
+        problem.kind = tools[*found.begin()].kind;
+        problem.number = tools[*found.begin()].number;
+    }
+    problems.push_back(problem);
+}
+
+// The largest solid is the half; every other one is steel that came loose.
+size_t LargestSolid(const std::vector<TopoDS_Shape>& solids) {
+    std::vector<double> volumes;
+    for (const TopoDS_Shape& s : solids) volumes.push_back(std::fabs(ShapeVolume(s)));
+    return static_cast<size_t>(std::max_element(volumes.begin(), volumes.end()) - volumes.begin());
+}
+
+// The inner shells of the solids, each a sealed cavity, with the tools that bound them.
+void SealedVoidsProblem(const std::string& halfName, const std::vector<TopoDS_Shape>& solids,
+                        const std::vector<NamedTool>& tools, const std::vector<int>& bodies,
+                        std::vector<SoundnessProblem>& problems) {
+    std::set<size_t> voidTools;
+    std::vector<TopoDS_Shape> voids;
+    for (const TopoDS_Shape& solid : solids) {
+        const std::vector<TopoDS_Shape> shells = ShellsOf(solid);
+        if (shells.size() < 2) continue;
+        const TopoDS_Shell outer = BRepClass3d::OuterShell(TopoDS::Solid(solid));
+        for (const TopoDS_Shape& shell : shells)
+            if (!shell.IsSame(outer)) voids.push_back(shell);
+    }
+    for (const TopoDS_Shape& shell : voids) {
+        const std::set<size_t> found = ToolsBounding(shell, tools);
+        voidTools.insert(found.begin(), found.end());
+    }
+    if (voids.empty()) return;
+    std::vector<std::string> causes;
+    for (const auto& [kind, numbers] : ByKind(voidTools, tools)) causes.push_back(VoidCause(kind, numbers, bodies));
+    const int n = static_cast<int>(voids.size());
+    std::string text = halfName + " would contain " + Plural(n, "sealed cavity", "sealed cavities");
+    text += causes.empty() ? " that no part or feature could be traced to" : ": " + Joined(causes);
+    text += ". A cavity with no opening can neither be machined nor filled: move the parts or features named "
+            "so that each cavity reaches a part, the parting plane or the outside, and generate again.";
+    AddProblem(problems, tools, text, voidTools);
+}
+
+// Every solid but the main one is a loose piece, with the tools that cut it off.
+void LoosePiecesProblem(const std::string& halfName, const std::vector<TopoDS_Shape>& solids, size_t main,
+                        const std::vector<NamedTool>& tools, std::vector<SoundnessProblem>& problems) {
+    if (solids.size() <= 1) return;
+    std::set<size_t> pieceTools;
+    for (size_t s = 0; s < solids.size(); ++s) {
+        if (s == main) continue;
+        const std::set<size_t> found = ToolsBounding(solids[s], tools);
+        pieceTools.insert(found.begin(), found.end());
+    }
+    std::vector<std::string> names;
+    for (const auto& [kind, numbers] : ByKind(pieceTools, tools)) names.push_back(Listed(kind, numbers));
+    std::string text = halfName + " would come apart into " + std::to_string(solids.size()) + " pieces";
+    text += names.empty() ? "" : ": the steel cut off by " + Joined(names) + " would come loose";
+    text += ". Seat the parts on the parting plane (Arrange does) or move them so that the parting plane meets "
+            "each at its rim, and generate again.";
+    AddProblem(problems, tools, text, pieceTools);
+}
+
+// Surfaces left outside the solid, and a result the kernel's check finds invalid (said on its
+// own, or added to the last problem).
+void SurfaceAndValidityProblems(const std::string& halfName, const SolidCensus& census,
+                                const std::vector<NamedTool>& tools, std::vector<SoundnessProblem>& problems) {
+    if (census.looseShells > 0)
+        AddProblem(problems, tools,
+                   halfName + " has " + Plural(census.looseShells, "surface", "surfaces") +
+                       " left outside its solid after the cuts, so it is no closed block of steel. Move the parts or "
+                       "features slightly apart from one another and generate again.",
+                   {});
+    if (!census.valid && problems.empty())
+        AddProblem(problems, tools,
+                   halfName + " is not a valid solid after the cuts (the modelling kernel's check fails), so it "
+                              "cannot be machined or exported as it is. Move the parts or features slightly apart "
+                              "from one another and generate again.",
+                   {});
+    else if (!census.valid)
+        problems.back().text += " (The result is also not a valid solid by the modelling kernel's check.)";
+}
+
+}  // namespace
+
 std::vector<SoundnessProblem> SoundnessProblems(const std::string& halfName, const TopoDS_Shape& half,
                                            const SolidCensus& census, const std::vector<NamedTool>& tools,
                                            const std::vector<int>& bodies) {
     std::vector<SoundnessProblem> problems;
     if (census.Sound()) return problems;
-    auto add = [&](const std::string& text, const std::set<size_t>& found) {
-        SoundnessProblem problem{text, {}, 0};
-        if (!found.empty()) {
-            problem.kind = tools[*found.begin()].kind;
-            problem.number = tools[*found.begin()].number;
-        }
-        problems.push_back(problem);
-    };
     const std::vector<TopoDS_Shape> solids = SolidsOf(half);
     if (solids.empty()) {
-        add(halfName + " has no solid left after the cuts, so there is nothing to machine. Check that the parts and "
-                       "features lie inside the mould block and generate again.",
-            {});
+        AddProblem(problems, tools,
+                   halfName + " has no solid left after the cuts, so there is nothing to machine. Check that the "
+                              "parts and features lie inside the mould block and generate again.",
+                   {});
         return problems;
     }
     try {
-        // The largest solid is the half; every other one is steel that came loose.
-        std::vector<double> volumes;
-        for (const TopoDS_Shape& s : solids) volumes.push_back(std::fabs(ShapeVolume(s)));
-        const size_t main = static_cast<size_t>(std::max_element(volumes.begin(), volumes.end()) - volumes.begin());
-
-        std::set<size_t> voidTools;
-        std::vector<TopoDS_Shape> voids;
-        for (const TopoDS_Shape& solid : solids) {
-            const std::vector<TopoDS_Shape> shells = ShellsOf(solid);
-            if (shells.size() < 2) continue;
-            const TopoDS_Shell outer = BRepClass3d::OuterShell(TopoDS::Solid(solid));
-            for (const TopoDS_Shape& shell : shells)
-                if (!shell.IsSame(outer)) voids.push_back(shell);
-        }
-        for (const TopoDS_Shape& shell : voids) {
-            const std::set<size_t> found = ToolsBounding(shell, tools);
-            voidTools.insert(found.begin(), found.end());
-        }
-        if (!voids.empty()) {
-            std::vector<std::string> causes;
-            for (const auto& [kind, numbers] : ByKind(voidTools, tools)) causes.push_back(VoidCause(kind, numbers, bodies));
-            const int n = static_cast<int>(voids.size());
-            std::string text = halfName + " would contain " + Plural(n, "sealed cavity", "sealed cavities");
-            text += causes.empty() ? " that no part or feature could be traced to" : ": " + Joined(causes);
-            text += ". A cavity with no opening can neither be machined nor filled: move the parts or features named "
-                    "so that each cavity reaches a part, the parting plane or the outside, and generate again.";
-            add(text, voidTools);
-        }
-        if (solids.size() > 1) {
-            std::set<size_t> pieceTools;
-            for (size_t s = 0; s < solids.size(); ++s) {
-                if (s == main) continue;
-                const std::set<size_t> found = ToolsBounding(solids[s], tools);
-                pieceTools.insert(found.begin(), found.end());
-            }
-            std::vector<std::string> names;
-            for (const auto& [kind, numbers] : ByKind(pieceTools, tools)) names.push_back(Listed(kind, numbers));
-            std::string text = halfName + " would come apart into " + std::to_string(solids.size()) + " pieces";
-            text += names.empty() ? "" : ": the steel cut off by " + Joined(names) + " would come loose";
-            text += ". Seat the parts on the parting plane (Arrange does) or move them so that the parting plane meets "
-                    "each at its rim, and generate again.";
-            add(text, pieceTools);
-        }
+        const size_t main = LargestSolid(solids);
+        SealedVoidsProblem(halfName, solids, tools, bodies, problems);
+        LoosePiecesProblem(halfName, solids, main, tools, problems);
     } catch (const Standard_Failure&) {
     } catch (const std::exception&) {
     }
-    if (census.looseShells > 0)
-        add(halfName + " has " + Plural(census.looseShells, "surface", "surfaces") +
-                " left outside its solid after the cuts, so it is no closed block of steel. Move the parts or "
-                "features slightly apart from one another and generate again.",
-            {});
-    if (!census.valid && problems.empty())
-        add(halfName + " is not a valid solid after the cuts (the modelling kernel's check fails), so it cannot be "
-                       "machined or exported as it is. Move the parts or features slightly apart from one another "
-                       "and generate again.",
-            {});
-    else if (!census.valid)
-        problems.back().text += " (The result is also not a valid solid by the modelling kernel's check.)";
+    SurfaceAndValidityProblems(halfName, census, tools, problems);
     return problems;
 }
 
