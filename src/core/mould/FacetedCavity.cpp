@@ -299,116 +299,141 @@ private:
         return splits.Bound(edge, split);
     }
 
-    // The piece (or pieces) of a face that crosses the plane on this side.
-    bool Clip(const TopoDS_Face& face) {
-        gp_Pln plane;
+    // One face being clipped at the plane: its plane's normal, the direction the section runs
+    // along (with this side on its left, as the kept piece runs it), and what is found on the way.
+    struct Seg {
+        TopoDS_Edge edge;  // null for a dropped piece
+        TopoDS_Vertex from, to;
+        bool kept = false;
+    };
+    struct Chain {
+        std::vector<TopoDS_Edge> edges;
+        TopoDS_Vertex first, last;
+    };
+    enum Kind { End, Start, TouchBelow, TouchAbove };
+    struct Event {
+        double t;
+        Kind kind;
+        int chain;
+        TopoDS_Vertex vertex;
+    };
+    struct Link {
+        int to = -1;
+        std::vector<TopoDS_Edge> edges;
+    };
+    struct Clipping {
         gp_Dir normal;
-        if (!WorldPlane(face, plane, normal)) return Fail(cavityreason::kNotFlat);
-        // The section runs along `along` with this side on its left, as the kept piece runs it.
-        const gp_Vec along = gp_Vec(0.0, sigma, 0.0).Crossed(gp_Vec(normal));
-        if (along.Magnitude() < 1e-12) return Fail(cavityreason::kSection);
-
-        struct Seg {
-            TopoDS_Edge edge;  // null for a dropped piece
-            TopoDS_Vertex from, to;
-            bool kept = false;
-        };
-        struct Chain {
-            std::vector<TopoDS_Edge> edges;
-            TopoDS_Vertex first, last;
-        };
-        enum Kind { End, Start, TouchBelow, TouchAbove };
-        struct Event {
-            double t;
-            Kind kind;
-            int chain;
-            TopoDS_Vertex vertex;
-        };
+        gp_Vec along;
         std::vector<Loop> loops;
         std::vector<Chain> chains;
         std::vector<Event> events;
-        auto at = [&](const TopoDS_Vertex& v) { return gp_Vec(PointOf(v).XYZ()).Dot(along); };
+        std::vector<Link> links;
+        double At(const TopoDS_Vertex& v) const { return gp_Vec(PointOf(v).XYZ()).Dot(along); }
+    };
 
+    // The piece (or pieces) of a face that crosses the plane on this side.
+    bool Clip(const TopoDS_Face& face) {
+        gp_Pln plane;
+        Clipping c;
+        if (!WorldPlane(face, plane, c.normal)) return Fail(cavityreason::kNotFlat);
+        c.along = gp_Vec(0.0, sigma, 0.0).Crossed(gp_Vec(c.normal));
+        if (c.along.Magnitude() < 1e-12) return Fail(cavityreason::kSection);
         for (TopExp_Explorer w(face, TopAbs_WIRE); w.More(); w.Next()) {
             std::vector<Seg> segs;
-            for (BRepTools_WireExplorer it(TopoDS::Wire(w.Current()), face); it.More(); it.Next()) {
-                const TopoDS_Edge& edge = it.Current();
-                const TopoDS_Vertex a = StartOf(edge), b = EndOf(edge);
-                const int sa = Side(a), sb = Side(b);
-                if (sa >= 0 && sb >= 0) {
-                    bool kept = sa > 0 || sb > 0;
-                    if (!kept) {
-                        // Along the plane: kept when the face lies on this side of it.
-                        const gp_Vec left = gp_Vec(normal).Crossed(gp_Vec(PointOf(a), PointOf(b)));
-                        kept = sigma * left.Y() > 0.0;
-                        if (kept) RegisterOnLine(edge);
-                    }
-                    segs.push_back({kept ? edge : TopoDS_Edge(), a, b, kept});
-                } else if (sa <= 0 && sb <= 0) {
-                    segs.push_back({{}, a, b, false});
+            if (!SegmentsOf(TopoDS::Wire(w.Current()), face, c.normal, segs)) return false;
+            if (!ChainKeptSegments(segs, c)) return false;
+        }
+        if (!LinkChains(c) || !CloseLoops(c)) return false;
+        std::vector<Region> regions;
+        if (!GroupRegions(c.loops, c.normal, regions)) return Fail(cavityreason::kSection);
+        for (const Region& region : regions) faces.push_back(TopoDS::Face(FaceLike(face, c.loops, region).Reversed()));
+        return true;
+    }
+
+    // A wire's edges cut where they cross the plane, each piece marked kept when on this side.
+    bool SegmentsOf(const TopoDS_Wire& wire, const TopoDS_Face& face, const gp_Dir& normal, std::vector<Seg>& segs) {
+        for (BRepTools_WireExplorer it(wire, face); it.More(); it.Next()) {
+            const TopoDS_Edge& edge = it.Current();
+            const TopoDS_Vertex a = StartOf(edge), b = EndOf(edge);
+            const int sa = Side(a), sb = Side(b);
+            if (sa >= 0 && sb >= 0) {
+                bool kept = sa > 0 || sb > 0;
+                if (!kept) {
+                    // Along the plane: kept when the face lies on this side of it.
+                    const gp_Vec left = gp_Vec(normal).Crossed(gp_Vec(PointOf(a), PointOf(b)));
+                    kept = sigma * left.Y() > 0.0;
+                    if (kept) RegisterOnLine(edge);
+                }
+                segs.push_back({kept ? edge : TopoDS_Edge(), a, b, kept});
+            } else if (sa <= 0 && sb <= 0) {
+                segs.push_back({{}, a, b, false});
+            } else {
+                const Split* split = SplitOf(edge);
+                if (!split) return Fail(cavityreason::kSliver);
+                if (sa > 0) {
+                    segs.push_back({split->kept, a, split->point, true});
+                    segs.push_back({{}, split->point, b, false});
                 } else {
-                    const Split* split = SplitOf(edge);
-                    if (!split) return Fail(cavityreason::kSliver);
-                    if (sa > 0) {
-                        segs.push_back({split->kept, a, split->point, true});
-                        segs.push_back({{}, split->point, b, false});
-                    } else {
-                        segs.push_back({{}, a, split->point, false});
-                        segs.push_back({TopoDS::Edge(split->kept.Reversed()), split->point, b, true});
-                    }
-                }
-            }
-            const size_t n = segs.size();
-            if (n == 0) continue;
-            size_t keptCount = 0;
-            for (const Seg& s : segs) keptCount += s.kept ? 1 : 0;
-            for (size_t i = 0; i < n; ++i) {
-                // The corner between segment i and the next.
-                const Seg& s = segs[i];
-                const Seg& next = segs[(i + 1) % n];
-                if (Side(s.to) != 0) continue;
-                if (s.kept || next.kept) Touch(s.to);
-                if (s.kept && next.kept) events.push_back({at(s.to), TouchAbove, -1, s.to});
-                if (!s.kept && !next.kept) events.push_back({at(s.to), TouchBelow, -1, s.to});
-            }
-            if (keptCount == 0) continue;
-            if (keptCount == n) {
-                std::vector<TopoDS_Edge> edges;
-                for (const Seg& s : segs) edges.push_back(s.edge);
-                loops.push_back(LoopOf(std::move(edges)));
-                continue;
-            }
-            size_t first = 0;
-            while (!(segs[first].kept && !segs[(first + n - 1) % n].kept)) ++first;
-            for (size_t k = 0; k < n; ++k) {
-                const size_t i = (first + k) % n;
-                const Seg& s = segs[i];
-                if (!s.kept) continue;
-                if (!segs[(i + n - 1) % n].kept) {
-                    chains.push_back({{}, s.from, {}});
-                    if (Side(s.from) != 0) return Fail(cavityreason::kSection);
-                    events.push_back({at(s.from), Start, static_cast<int>(chains.size() - 1), s.from});
-                }
-                chains.back().edges.push_back(s.edge);
-                if (!segs[(i + 1) % n].kept) {
-                    chains.back().last = s.to;
-                    if (Side(s.to) != 0) return Fail(cavityreason::kSection);
-                    events.push_back({at(s.to), End, static_cast<int>(chains.size() - 1), s.to});
+                    segs.push_back({{}, a, split->point, false});
+                    segs.push_back({TopoDS::Edge(split->kept.Reversed()), split->point, b, true});
                 }
             }
         }
+        return true;
+    }
 
-        // Along the section line, each chain's end is joined to the next chain's start, through
-        // any corner of the face that touches the line from the other side.
-        std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.t < b.t; });
-        struct Link {
-            int to = -1;
+    // The corners of one wire on the plane, and its kept segments: a whole loop when all are kept,
+    // else chains that start and end on the plane.
+    bool ChainKeptSegments(const std::vector<Seg>& segs, Clipping& c) {
+        const size_t n = segs.size();
+        if (n == 0) return true;
+        size_t keptCount = 0;
+        for (const Seg& s : segs) keptCount += s.kept ? 1 : 0;
+        for (size_t i = 0; i < n; ++i) {
+            // The corner between segment i and the next.
+            const Seg& s = segs[i];
+            const Seg& next = segs[(i + 1) % n];
+            if (Side(s.to) != 0) continue;
+            if (s.kept || next.kept) Touch(s.to);
+            if (s.kept && next.kept) c.events.push_back({c.At(s.to), TouchAbove, -1, s.to});
+            if (!s.kept && !next.kept) c.events.push_back({c.At(s.to), TouchBelow, -1, s.to});
+        }
+        if (keptCount == 0) return true;
+        if (keptCount == n) {
             std::vector<TopoDS_Edge> edges;
-        };
-        std::vector<Link> links(chains.size());
+            for (const Seg& s : segs) edges.push_back(s.edge);
+            c.loops.push_back(LoopOf(std::move(edges)));
+            return true;
+        }
+        size_t first = 0;
+        while (!(segs[first].kept && !segs[(first + n - 1) % n].kept)) ++first;
+        for (size_t k = 0; k < n; ++k) {
+            const size_t i = (first + k) % n;
+            const Seg& s = segs[i];
+            if (!s.kept) continue;
+            if (!segs[(i + n - 1) % n].kept) {
+                c.chains.push_back({{}, s.from, {}});
+                if (Side(s.from) != 0) return Fail(cavityreason::kSection);
+                c.events.push_back({c.At(s.from), Start, static_cast<int>(c.chains.size() - 1), s.from});
+            }
+            c.chains.back().edges.push_back(s.edge);
+            if (!segs[(i + 1) % n].kept) {
+                c.chains.back().last = s.to;
+                if (Side(s.to) != 0) return Fail(cavityreason::kSection);
+                c.events.push_back({c.At(s.to), End, static_cast<int>(c.chains.size() - 1), s.to});
+            }
+        }
+        return true;
+    }
+
+    // Along the section line, each chain's end is joined to the next chain's start, through any
+    // corner of the face that touches the line from the other side.
+    bool LinkChains(Clipping& c) {
+        std::sort(c.events.begin(), c.events.end(), [](const Event& a, const Event& b) { return a.t < b.t; });
+        c.links.assign(c.chains.size(), Link{});
         int open = -1;
         std::vector<TopoDS_Vertex> through;
-        for (const Event& e : events) {
+        for (const Event& e : c.events) {
             if (e.kind == End) {
                 if (open >= 0) return Fail(cavityreason::kSection);
                 open = e.chain;
@@ -420,7 +445,7 @@ private:
             } else {
                 if (open < 0) return Fail(cavityreason::kSection);
                 through.push_back(e.vertex);
-                Link& link = links[static_cast<size_t>(open)];
+                Link& link = c.links[static_cast<size_t>(open)];
                 link.to = e.chain;
                 for (size_t i = 0; i + 1 < through.size(); ++i) {
                     if (PointOf(through[i]).Distance(PointOf(through[i + 1])) < kMinEdge)
@@ -433,27 +458,28 @@ private:
                 open = -1;
             }
         }
-        if (open >= 0) return Fail(cavityreason::kSection);
-        std::vector<char> visited(chains.size(), 0);
-        for (size_t c = 0; c < chains.size(); ++c) {
-            if (visited[c]) continue;
+        return open < 0 || Fail(cavityreason::kSection);
+    }
+
+    // The chains and their links followed round into closed loops.
+    bool CloseLoops(Clipping& c) {
+        std::vector<char> visited(c.chains.size(), 0);
+        for (size_t first = 0; first < c.chains.size(); ++first) {
+            if (visited[first]) continue;
             std::vector<TopoDS_Edge> edges;
-            size_t k = c;
-            for (size_t guard = 0; guard <= chains.size(); ++guard) {
+            size_t k = first;
+            for (size_t guard = 0; guard <= c.chains.size(); ++guard) {
                 visited[k] = 1;
-                edges.insert(edges.end(), chains[k].edges.begin(), chains[k].edges.end());
-                edges.insert(edges.end(), links[k].edges.begin(), links[k].edges.end());
-                if (links[k].to < 0) return Fail(cavityreason::kSection);
-                k = static_cast<size_t>(links[k].to);
-                if (k == c) break;
+                edges.insert(edges.end(), c.chains[k].edges.begin(), c.chains[k].edges.end());
+                edges.insert(edges.end(), c.links[k].edges.begin(), c.links[k].edges.end());
+                if (c.links[k].to < 0) return Fail(cavityreason::kSection);
+                k = static_cast<size_t>(c.links[k].to);
+                if (k == first) break;
                 if (visited[k]) return Fail(cavityreason::kSection);
             }
-            if (k != c) return Fail(cavityreason::kSection);
-            loops.push_back(LoopOf(std::move(edges)));
+            if (k != first) return Fail(cavityreason::kSection);
+            c.loops.push_back(LoopOf(std::move(edges)));
         }
-        std::vector<Region> regions;
-        if (!GroupRegions(loops, normal, regions)) return Fail(cavityreason::kSection);
-        for (const Region& region : regions) faces.push_back(TopoDS::Face(FaceLike(face, loops, region).Reversed()));
         return true;
     }
 
