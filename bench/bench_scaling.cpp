@@ -5,9 +5,10 @@
 // cores; its figure the median of three runs after one untimed).
 // With --spheres, the sphere alone at 10,000, 25,000 and 50,000 triangles: the whole generation on
 // the default path (direct cavities) against the plain cut, and the growth in triangles
-// (--with-kernel adds the default path with every part cut by the kernel, which is slow).
+// (--with-kernel adds the default path with every part cut by the kernel, which is slow;
+// --whole-check the default path with the final check of each half by the kernel alone).
 //   tessavy-bench-scaling BIN_FOLDER [--repeats N] [--cores N] [--skip-sphere | --only-cores | --spheres]
-//                         [--with-kernel] [--size TRIANGLES (one sphere of --spheres or --feature-cuts)]
+//                         [--with-kernel] [--whole-check] [--size TRIANGLES (one sphere of --spheres or --feature-cuts)]
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRep_Tool.hxx>
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -121,13 +123,15 @@ void Report(const char* what, const char* peerA, double a, const char* peerB, do
 int main(int argc, char** argv) {
     const std::string bin = argc > 1 ? argv[1] : ".";
     int repeats = 3, cores = 5, onlySize = 0;
-    bool sphere = true, onlyCores = false, spheres = false, withKernel = false, featureCuts = false, gearChild = false;
+    bool sphere = true, onlyCores = false, spheres = false, withKernel = false, featureCuts = false, gearChild = false,
+         wholeCheck = false;
     for (int i = 2; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--repeats") && i + 1 < argc) repeats = std::max(1, std::atoi(argv[++i]));
         if (!std::strcmp(argv[i], "--cores") && i + 1 < argc) cores = std::max(1, std::atoi(argv[++i]));
         if (!std::strcmp(argv[i], "--skip-sphere")) sphere = false;
         if (!std::strcmp(argv[i], "--with-kernel")) withKernel = true;
         if (!std::strcmp(argv[i], "--spheres")) spheres = true;
+        if (!std::strcmp(argv[i], "--whole-check")) wholeCheck = true;
         if (!std::strcmp(argv[i], "--feature-cuts")) featureCuts = true;
         if (!std::strcmp(argv[i], "--size") && i + 1 < argc) onlySize = std::atoi(argv[++i]);
         if (!std::strcmp(argv[i], "--only-cores") || !std::strcmp(argv[i], "--gear-child")) {
@@ -308,6 +312,20 @@ int main(int argc, char** argv) {
                 const auto [direct, kernel] = Alternate(
                     repeats, [&] { return Generate(scene.doc); }, [&] { return Generate(scene.doc, false); });
                 Report("  direct cavities against kernel:", "direct", direct, "kernel", kernel, "for reference");
+            }
+            if (wholeCheck) {
+                // The final check of each half by the kernel alone, against facets checked directly.
+                const auto [kernelCheck, facetCheck] = Alternate(
+                    repeats,
+                    [&] {
+                        setenv("TESSAVY_KERNEL_WHOLE_CHECK", "1", 1);
+                        const double t = Generate(scene.doc);
+                        unsetenv("TESSAVY_KERNEL_WHOLE_CHECK");
+                        return t;
+                    },
+                    [&] { return Generate(scene.doc); });
+                Report("  final check of the halves:", "kernel whole", kernelCheck, "facets direct", facetCheck,
+                       "for reference");
             }
             sizes.push_back(static_cast<double>(scene.triangles));
             times.push_back(whole);

@@ -1147,7 +1147,7 @@ HalfOutcome ProcessHalf(const HalfInputs& in, const SourceSolid& source, size_t 
         // the display mesh is made. The check reads a copy of the topology (the geometry shared),
         // as the mesher adds its polygons to the edges the check walks.
         const TopoDS_Shape checked = BRepBuilderAPI_Copy(half.shape, false, false).Shape();
-        std::future<SolidCensus> wholeCheck = std::async(std::launch::async, [&checked] { return TakeCensus(checked); });
+        std::future<SolidCensus> wholeCheck = std::async(std::launch::async, [&checked] { return TakeHalfCensus(checked); });
         try {
             TessellateInto(half.shape, outcome.display);
         } catch (...) {

@@ -4,6 +4,7 @@
 // part is made of: a part of bodies that do not touch leaves one cavity per body, and a body that
 // reaches neither the parting plane nor the outside of the block is sealed inside a half.
 #include <Bnd_Box.hxx>
+#include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include <string>
@@ -65,3 +66,24 @@ int BodiesOffPartingPlane(const TopoDS_Shape& part, double partingY = 0.0);
 // The warning for a part of several bodies, some of which do not reach the parting plane; empty
 // for any other part. `name` is the part's name in messages ("Object 1 (brick.stl)").
 std::string DisjointBodiesWarning(const std::string& name, const TopoDS_Shape& part, double partingY = 0.0);
+
+// A plain triangular facet: a flat face bounded by one wire of three straight edges, the kind a
+// mesh sewn into a solid is made of.
+bool IsTriangularFacet(const TopoDS_Face& face);
+
+// The kernel's face check for a plain triangular facet, made directly: three distinct vertices
+// spanning more than their tolerances, each edge a line whose ends are its vertices and whose
+// curve on the plane agrees with it, the wire closed and running counter-clockwise on the face,
+// the vertices on the plane. A pass over a few points instead of the general face, wire, edge and
+// vertex checks.
+bool TriangularFacetValid(const TopoDS_Face& face);
+
+// BRepCheck_Analyzer's verdict on `shape`, reached faster for a shape of solids with many plain
+// triangular facets: those faces by TriangularFacetValid on several threads, beside the kernel's
+// check of every other face; the shells and solids by the kernel's own shell and solid checks.
+// The environment variable TESSAVY_KERNEL_WHOLE_CHECK=1 forces the kernel's check of all of it
+// (a peer for the bench).
+bool WholeShapeValid(const TopoDS_Shape& shape);
+
+// TakeCensus, its validity by WholeShapeValid.
+SolidCensus TakeHalfCensus(const TopoDS_Shape& shape);

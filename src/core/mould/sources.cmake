@@ -24,6 +24,7 @@ list(APPEND TESSAVY_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ShotReport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Shrinkage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Soundness.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FacetCheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StlExport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ThreeMfExport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ToolHints.cpp
