@@ -98,8 +98,8 @@ int AtOnceAgainstReference(const TopoDS_Shape& a, const TopoDS_Shape& b, const s
     failed = 0;
     for (int r = 0; r < runs; ++r) {
         Status written[2];
-        std::thread other([&] { written[1] = WriteStepFileReason(b, folder + "/parallel_b.step"); });
-        written[0] = WriteStepFileReason(a, folder + "/parallel_a.step");
+        std::thread other([&] { written[1] = WriteStepFile(b, folder + "/parallel_b.step"); });
+        written[0] = WriteStepFile(a, folder + "/parallel_a.step");
         other.join();
         if (!written[0].ok() || !written[1].ok())
             ++failed;
@@ -153,13 +153,13 @@ int main(int argc, char** argv) {
                 WriteStepFile(scene.b, folder + "/serial_b.step");
             }));
             stlSerial.push_back(Seconds([&] {
-                WriteStlFileReason(scene.a, folder + "/serial_a.stl", kDefaultStlChordError, true);
-                WriteStlFileReason(scene.b, folder + "/serial_b.stl", kDefaultStlChordError, true);
+                WriteStlFile(scene.a, folder + "/serial_a.stl", kDefaultStlChordError, true);
+                WriteStlFile(scene.b, folder + "/serial_b.stl", kDefaultStlChordError, true);
             }));
             stlAtOnce.push_back(Seconds([&] {
                 std::thread other(
-                    [&] { WriteStlFileReason(scene.b, folder + "/parallel_b.stl", kDefaultStlChordError, true); });
-                WriteStlFileReason(scene.a, folder + "/parallel_a.stl", kDefaultStlChordError, true);
+                    [&] { WriteStlFile(scene.b, folder + "/parallel_b.stl", kDefaultStlChordError, true); });
+                WriteStlFile(scene.a, folder + "/parallel_a.stl", kDefaultStlChordError, true);
                 other.join();
             }));
         }

@@ -115,7 +115,7 @@ StepHalves WriteStepHalves(const SceneDocument& document, const ExportTargets& t
         bool readFailed = false;  // a half that cannot be read gives no solid, said by WriteHalf
         halves.solids[slot] = ExportSolidOf(document.halves[static_cast<size_t>(index)], readFailed);
         if (halves.solids[slot].IsNull()) continue;
-        halves.written[slot] = WriteStepFileReason(halves.solids[slot], slot == kHalfA ? targets.pathA : targets.pathB);
+        halves.written[slot] = WriteStepFile(halves.solids[slot], slot == kHalfA ? targets.pathA : targets.pathB);
     }
     return halves;
 }
@@ -152,12 +152,12 @@ bool WriteHalf(const ModelObject& half, int slot, const StepHalves& step, const 
     };
     if (a.stl && !solid.IsNull()) {
         const std::string stlPath = slot == kHalfA ? targets.stlPathA : targets.stlPathB;
-        writeMesh("stl", stlPath, WriteStlFileReason(solid, stlPath, chord, true));
+        writeMesh("stl", stlPath, WriteStlFile(solid, stlPath, chord, true));
     }
     if (a.threeMf && !solid.IsNull()) {
         const std::string path3mf = slot == kHalfA ? targets.threeMfPathA : targets.threeMfPathB;
         writeMesh("3mf", path3mf,
-                  WriteThreeMfFileReason(solid, path3mf, chord, slot == kHalfA ? "Mould Half A" : "Mould Half B"));
+                  WriteThreeMfFile(solid, path3mf, chord, slot == kHalfA ? "Mould Half A" : "Mould Half B"));
     }
     PrintLine("ms", Fixed(seconds * 1000.0, 1));
     return !failed;

@@ -117,7 +117,7 @@ STEPControl_Writer& WithOwnController(STEPControl_Writer& writer) {
 
 // The transfer is the long part of a STEP write and stops at the kernel's next check once the
 // progress is cancelled; the file is then not written.
-Status WriteStepFileReason(const TopoDS_Shape& shape, const std::string& path, Progress* progress) {
+Status WriteStepFile(const TopoDS_Shape& shape, const std::string& path, Progress* progress) {
     // The writer fills a temporary file beside the target; only a complete file replaces it.
     return WriteFileAtomically(path, [&](const std::string& temporary) {
         return RunGuarded([&] {
@@ -143,12 +143,8 @@ void AllAtOnce(size_t count, Write&& write) {
 }  // namespace
 
 
-Status WriteStepFileReason(const TopoDS_Shape& shape, const std::string& path) {
-    return WriteStepFileReason(shape, path, nullptr);
-}
-
-bool WriteStepFile(const TopoDS_Shape& shape, const std::string& path) {
-    return WriteStepFileReason(shape, path).ok();
+Status WriteStepFile(const TopoDS_Shape& shape, const std::string& path) {
+    return WriteStepFile(shape, path, nullptr);
 }
 
 TopoDS_Shape ExportSolidOf(const ModelObject& half, bool& readFailed) {
@@ -336,7 +332,7 @@ void ExportHalves(const SceneDocument& document, const std::string& pathA, const
     ExportHalvesWith(
         document, pathA, pathB,
         [](const TopoDS_Shape& shape, const std::string& path, Progress* p) {
-            return WriteStepFileReason(shape, path, p);
+            return WriteStepFile(shape, path, p);
         },
         false, onMessage, progress);
 }
@@ -349,7 +345,7 @@ void ExportHalvesStl(const SceneDocument& document, const std::string& pathA, co
     ExportHalvesWith(
         document, pathA, pathB,
         [chordError](const TopoDS_Shape& shape, const std::string& path, Progress*) {
-            return WriteStlFileReason(shape, path, chordError, true);
+            return WriteStlFile(shape, path, chordError, true);
         },
         true, onMessage, progress);
 }
@@ -364,7 +360,7 @@ void ExportHalvesThreeMf(const SceneDocument& document, const std::string& pathA
         document, pathA, pathB,
         [chordError, &pathA](const TopoDS_Shape& shape, const std::string& path, Progress*) {
             const bool isA = path.rfind(pathA, 0) == 0;
-            return WriteThreeMfFileReason(shape, path, chordError, isA ? "Mould Half A" : "Mould Half B");
+            return WriteThreeMfFile(shape, path, chordError, isA ? "Mould Half A" : "Mould Half B");
         },
         false, onMessage, progress);
 }

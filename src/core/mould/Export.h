@@ -42,10 +42,9 @@ std::vector<std::string> ExistingTargets(const ExportTargets& targets, HalfFileK
 std::string OverwriteQuestion(const std::vector<std::string>& existing);
 
 // Writes one shape as a STEP file through WriteFileAtomically (settings/AtomicFile.h): on any
-// failure the file that was there stays as it was. False when the file was not replaced.
-bool WriteStepFile(const TopoDS_Shape& shape, const std::string& path);
-// The same, failing with the reason for WriteFailureMessage.
-Status WriteStepFileReason(const TopoDS_Shape& shape, const std::string& path);
+// failure the file that was there stays as it was, and the error is the reason for
+// WriteFailureMessage.
+Status WriteStepFile(const TopoDS_Shape& shape, const std::string& path);
 
 // The solid a half is exported as: its generated result, or else its source placed as generation
 // places it. `readFailed` tells a source that could not be read again; a kernel failure while

@@ -62,12 +62,8 @@ Status SetStlChordError(double millimetres) {
     return SaveSettings(settings);
 }
 
-bool WriteStlFile(const TopoDS_Shape& shape, const std::string& path, double chordError) {
-    return WriteStlFileReason(shape, path, chordError, false).ok();
-}
-
-Status WriteStlFileReason(const TopoDS_Shape& shape, const std::string& path, double chordError,
-                          bool forPrinting) {
+Status WriteStlFile(const TopoDS_Shape& shape, const std::string& path, double chordError,
+                    bool forPrinting) {
     MeshData mesh;
     if (!TessellateForExport(shape, chordError, mesh)) return Error{"the half has no triangles to write"};
     if (forPrinting) LayOutForPrinting(mesh);

@@ -28,12 +28,10 @@ double GetStlChordError();
 // Stores it (the whole settings file is rewritten); fails as the settings writer does.
 Status SetStlChordError(double millimetres);
 
-// Tessellates `shape` with the chord error (clamped) and writes it as binary STL through a
-// temporary file beside `path` that replaces it only when complete. False when there is nothing
-// to write or the file cannot be written.
-bool WriteStlFile(const TopoDS_Shape& shape, const std::string& path, double chordError = kDefaultStlChordError);
-// The same through WriteFileAtomically (settings/AtomicFile.h), failing with the reason for
-// WriteFailureDetail. With `forPrinting` the mesh is laid out as a slicer
-// expects a mould half (mould/PrintLayout.h); without it, it keeps the mould's coordinates.
-Status WriteStlFileReason(const TopoDS_Shape& shape, const std::string& path,
-                          double chordError = kDefaultStlChordError, bool forPrinting = false);
+// Tessellates `shape` with the chord error (clamped) and writes it as binary STL through
+// WriteFileAtomically (settings/AtomicFile.h): only a complete file replaces `path`. Fails when
+// there is nothing to write or the file cannot be written, with the reason for
+// WriteFailureDetail. With `forPrinting` the mesh is laid out as a slicer expects a mould half
+// (mould/PrintLayout.h); without it, it keeps the mould's coordinates.
+Status WriteStlFile(const TopoDS_Shape& shape, const std::string& path,
+                    double chordError = kDefaultStlChordError, bool forPrinting = false);

@@ -19,8 +19,8 @@ std::string LastError(NMR::PLib3MFBase* instance, const char* fallback) {
 
 }  // namespace
 
-Status WriteThreeMfFileReason(const TopoDS_Shape& shape, const std::string& path, double chordError,
-                              const std::string& objectName) {
+Status WriteThreeMfFile(const TopoDS_Shape& shape, const std::string& path, double chordError,
+                        const std::string& objectName) {
     MeshData mesh;
     if (!TessellateForExport(shape, chordError, mesh)) return Error{"the half has no triangles to write"};
     LayOutForPrinting(mesh);

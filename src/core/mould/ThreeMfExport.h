@@ -10,5 +10,5 @@
 // Tessellates `shape` with the chord error, lays it out for printing and writes it as a 3MF
 // file named `objectName` through WriteFileAtomically (settings/AtomicFile.h); fails with the
 // reason.
-Status WriteThreeMfFileReason(const TopoDS_Shape& shape, const std::string& path, double chordError,
-                              const std::string& objectName);
+Status WriteThreeMfFile(const TopoDS_Shape& shape, const std::string& path, double chordError,
+                        const std::string& objectName);

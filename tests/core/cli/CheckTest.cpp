@@ -99,13 +99,13 @@ TEST(CliCheck, HandComputedFigures) {
     testsupport::TempDir dir;
     // A 20 x 10 x 20 box across the parting plane; a C lying open to +X above it; a frustum with 5
     // degrees of draft standing on the plane.
-    ASSERT_TRUE(WriteStlFile(Box(-10, -5, -10, 10, 5, 10), dir.File("box.stl")));
+    ASSERT_TRUE(WriteStlFile(Box(-10, -5, -10, 10, 5, 10), dir.File("box.stl")).ok());
     TopoDS_Shape c = BRepAlgoAPI_Fuse(Box(0, 0, 0, 40, 5, 20), Box(0, 5, 0, 10, 15, 20)).Shape();
     c = BRepAlgoAPI_Fuse(c, Box(0, 15, 0, 40, 20, 20)).Shape();
-    ASSERT_TRUE(WriteStlFile(c, dir.File("c.stl")));
+    ASSERT_TRUE(WriteStlFile(c, dir.File("c.stl")).ok());
     const double r1 = 20.0, h = 10.0, r2 = r1 - h * std::tan(5.0 * kPi / 180.0);
     ASSERT_TRUE(WriteStlFile(BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 1, 0)), r1, r2, h).Shape(),
-                             dir.File("frustum.stl"), 0.005));
+                             dir.File("frustum.stl"), 0.005).ok());
     const double wall = kPi * (r1 + r2) * std::hypot(h, r1 - r2), discs = kPi * (r1 * r1 + r2 * r2);
 
     struct Case {
@@ -162,7 +162,7 @@ TEST(CliCheck, HandComputedFigures) {
 TEST(CliCheck, StepPartsOnTheirExactSurfaces) {
     testsupport::TempDir dir;
     const std::string step = dir.File("sphere.step");
-    ASSERT_TRUE(WriteStepFile(BRepPrimAPI_MakeSphere(gp_Pnt(0, 0, 0), 10.0).Shape(), step));
+    ASSERT_TRUE(WriteStepFile(BRepPrimAPI_MakeSphere(gp_Pnt(0, 0, 0), 10.0).Shape(), step).ok());
     testsupport::WriteTextFile(dir.File("p.tvp"), Project(step, ""));
     for (const char* quality : {"off", "draft", "high"})
         for (const double theta : {1.0, 3.0}) {
@@ -215,7 +215,7 @@ TEST(CliCheck, FailuresAndUsage) {
 TEST(CliGenerateStl, HalvesReadBackClosedWithTheStepVolumes) {
     testsupport::TempDir dir;
     ASSERT_TRUE(WriteStlFile(BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(0, -8, 0), gp_Dir(0, 1, 0)), 12.0, 9.0, 20.0).Shape(),
-                             dir.File("cone.stl")));
+                             dir.File("cone.stl")).ok());
     testsupport::WriteTextFile(dir.File("p.tvp"), Project(dir.File("cone.stl"), "material = PP\n"));
     const CliRun run =
         RunCli("generate " + Quote(dir.File("p.tvp")) + " --out " + Quote(dir.File("mould")) + " --stl --3mf");
@@ -244,7 +244,7 @@ TEST(CliGenerateStl, HalvesReadBackClosedWithTheStepVolumes) {
 TEST(CliGenerateStl, ChordOptionSetsTheTessellation) {
     testsupport::TempDir dir;
     ASSERT_TRUE(WriteStepFile(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, -10, 0), gp::DY()), 8.0, 20.0).Shape(),
-                              dir.File("cylinder.step")));
+                              dir.File("cylinder.step")).ok());
     testsupport::WriteTextFile(dir.File("p.tvp"), Project(dir.File("cylinder.step"), "material = PP\n"));
     std::map<std::string, std::array<size_t, 2>> counts;
     for (const char* chord : {"0.005", "0.1"}) {

@@ -141,7 +141,7 @@ TEST(CliInspect, ReportsTheShellsAndSealedVoidsOfAStepSolid) {
                         BRepPrimAPI_MakeBox(gp_Pnt(15, 15, 15), gp_Pnt(20, 20, 20)).Shape())
             .Shape();
     const std::string path = dir.File("hollow.step");
-    ASSERT_EQ(WriteStepFileReason(hollow, path).error(), "");
+    ASSERT_EQ(WriteStepFile(hollow, path).error(), "");
     const CliRun run = Cli("inspect " + Quote(path));
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("\nsolids: 1\nshells: 3\nsealedVoids: 2\n"), std::string::npos) << run.output;

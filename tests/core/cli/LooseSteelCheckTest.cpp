@@ -16,7 +16,7 @@ using testsupport::RunCli;
 TEST(CliCheck, WarnsOfLooseSteelUntilArrangeSeatsThePart) {
     testsupport::TempDir dir;
     const partingfixture::Part box = partingfixture::OpenPart(partingfixture::Shape::Box, false);
-    ASSERT_TRUE(WriteStlFile(box.solid, dir.File("box.stl")));
+    ASSERT_TRUE(WriteStlFile(box.solid, dir.File("box.stl")).ok());
     const std::string warning =
         "warning: The parting plane cuts object 1 (box.stl) below its rim, so the steel inside it would come loose "
         "from half B; seat it on the parting plane with Arrange or move it to y = -2.98.\n";
@@ -49,7 +49,7 @@ TEST(CliCheck, WarnsOfLooseSteelUntilArrangeSeatsThePart) {
 TEST(CliArrange, OrientTurnsAPartLyingOnItsSideBeforeArranging) {
     testsupport::TempDir dir;
     const partingfixture::Part box = partingfixture::OpenPart(partingfixture::Shape::Box, false);
-    ASSERT_TRUE(WriteStlFile(box.solid, dir.File("box.stl")));
+    ASSERT_TRUE(WriteStlFile(box.solid, dir.File("box.stl")).ok());
     // On its side, the opening towards +X.
     testsupport::WriteTextFile(dir.File("p.tvp"), testsupport::DefaultFixtureProject(
                                                       "\n[object.0]\npath = " + dir.File("box.stl") + "\nroll = -90\n"));

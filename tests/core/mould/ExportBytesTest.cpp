@@ -67,8 +67,8 @@ TEST(ExportedHalves, EachFileHasTheBytesOfTheHalfWrittenAlone) {
     const std::string aloneA = dir.File("alone_a"), aloneB = dir.File("alone_b");
     for (const bool stl : {false, true}) {
         SCOPED_TRACE(stl ? "STL" : "STEP");
-        ASSERT_TRUE((stl ? WriteStlFileReason(a, aloneA, kDefaultStlChordError, true) : WriteStepFileReason(a, aloneA)).ok());
-        ASSERT_TRUE((stl ? WriteStlFileReason(b, aloneB, kDefaultStlChordError, true) : WriteStepFileReason(b, aloneB)).ok());
+        ASSERT_TRUE((stl ? WriteStlFile(a, aloneA, kDefaultStlChordError, true) : WriteStepFile(a, aloneA)).ok());
+        ASSERT_TRUE((stl ? WriteStlFile(b, aloneB, kDefaultStlChordError, true) : WriteStepFile(b, aloneB)).ok());
         const std::string expectedA = WithoutTimeStamp(aloneA), expectedB = WithoutTimeStamp(aloneB);
         ASSERT_NE(expectedA, expectedB);  // a swap of the halves would show
         if (!stl) {

@@ -39,7 +39,7 @@ using blockscene::ScaleToFit;
 
 std::string WriteStep(const testsupport::TempDir& dir, const std::string& name, const TopoDS_Shape& shape) {
     const std::string path = dir.File(name);
-    EXPECT_TRUE(WriteStepFile(shape, path)) << name;
+    EXPECT_TRUE(WriteStepFile(shape, path).ok()) << name;
     return path;
 }
 

@@ -70,10 +70,10 @@ TEST(PrintLayout, HalvesLieOnTheirBackFacesWithThePartingFaceUp) {
         std::function<std::string(const std::string&, MeshData&)> read;
     } formats[] = {
         {"3mf",
-         [](const TopoDS_Shape& s, const std::string& p) { return WriteThreeMfFileReason(s, p, 0.01, "half").error(); },
+         [](const TopoDS_Shape& s, const std::string& p) { return WriteThreeMfFile(s, p, 0.01, "half").error(); },
          [](const std::string& p, MeshData& m) { return ParseThreeMfFile(p, m).error(); }},
         {"stl",
-         [](const TopoDS_Shape& s, const std::string& p) { return WriteStlFileReason(s, p, 0.01, true).error(); },
+         [](const TopoDS_Shape& s, const std::string& p) { return WriteStlFile(s, p, 0.01, true).error(); },
          [](const std::string& p, MeshData& m) { return ParseStlFile(p, m).error(); }},
     };
     for (const auto& format : formats) {
@@ -100,7 +100,7 @@ TEST(PrintLayout, HalvesLieOnTheirBackFacesWithThePartingFaceUp) {
 
 TEST(PrintLayout, NothingToWriteIsAReason) {
     testsupport::TempDir dir;
-    EXPECT_EQ(WriteThreeMfFileReason(TopoDS_Shape(), dir.File("x.3mf"), 0.01, "half").error(),
+    EXPECT_EQ(WriteThreeMfFile(TopoDS_Shape(), dir.File("x.3mf"), 0.01, "half").error(),
               "the half has no triangles to write");
     EXPECT_FALSE(std::filesystem::exists(dir.File("x.3mf")));
 }

@@ -109,7 +109,7 @@ TEST(StlExport, WriteStlFileFollowsTheChordError) {
     std::vector<Run> runs = {{0.005}, {0.01}, {0.1}, {std::nullopt}};
     for (Run& run : runs) {
         const std::string path = dir.File("cylinder.stl");
-        ASSERT_TRUE(run.chordError ? WriteStlFile(cylinder, path, *run.chordError) : WriteStlFile(cylinder, path));
+        ASSERT_TRUE((run.chordError ? WriteStlFile(cylinder, path, *run.chordError) : WriteStlFile(cylinder, path)).ok());
         const auto triangles = ReadBinaryStl(path);
         ASSERT_FALSE(triangles.empty());
         run.triangles = triangles.size();

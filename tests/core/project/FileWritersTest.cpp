@@ -55,13 +55,13 @@ std::vector<Writer> Writers() {
          }},
         {"STEP export", ".step",
          [](const std::string& path) {
-             const std::string reason = WriteStepFileReason(BRepPrimAPI_MakeBox(10, 20, 30).Shape(), path).error();
+             const std::string reason = WriteStepFile(BRepPrimAPI_MakeBox(10, 20, 30).Shape(), path).error();
              return reason.empty() ? std::string() : "Failed to write: " + path + WriteFailureDetail(path, reason);
          }},
         {"STL export", ".stl",
          [](const std::string& path) {
              // A cylinder: hundreds of triangles, far more than a kilobyte.
-             const std::string reason = WriteStlFileReason(BRepPrimAPI_MakeCylinder(10, 20).Shape(), path).error();
+             const std::string reason = WriteStlFile(BRepPrimAPI_MakeCylinder(10, 20).Shape(), path).error();
              return reason.empty() ? std::string() : "Failed to write: " + path + WriteFailureDetail(path, reason);
          }},
     };

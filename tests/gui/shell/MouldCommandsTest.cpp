@@ -327,7 +327,7 @@ TEST_F(MouldCommandsTest, CancelLeavesEverythingAndFailuresAreNotSuccess) {
 // triangles at 0.1 mm than at 0.005 mm. STEP and Cancel write without it.
 TEST_F(MouldCommandsTest, StlExportAsksForTheChordErrorAndWritesWithIt) {
     ASSERT_TRUE(WriteStepFile(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, -10, 0), gp::DY()), 8.0, 20.0).Shape(),
-                              dir.File("cylinder.step")));
+                              dir.File("cylinder.step")).ok());
     frame->ImportPath(dir.File("cylinder.step"));
     ASSERT_EQ(frame->GetViewport()->models.size(), 1u);
     Button(mainid::GenerateMould);

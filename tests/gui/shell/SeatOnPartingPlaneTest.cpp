@@ -25,7 +25,7 @@ TEST_F(SeatWindowTest, SeatsAnOpenBoxInOneUndoableStep) {
     EXPECT_FALSE(viewport->History().CanUndo());
 
     const partingfixture::Part box = partingfixture::OpenPart(partingfixture::Shape::Box, false);
-    ASSERT_TRUE(WriteStlFile(box.solid, dir.File("box.stl")));
+    ASSERT_TRUE(WriteStlFile(box.solid, dir.File("box.stl")).ok());
     frame->ImportPath(dir.File("box.stl"));
     ASSERT_EQ(viewport->models.size(), 1u);
     // Placed by hand with the plane at mid-height: the core inside would come loose from half B.
@@ -78,7 +78,7 @@ TEST_F(SeatWindowTest, AutoOrientTurnsAPartOpenToTheSideInOneStep) {
     GLCanvas* viewport = frame->GetViewport();
     // An open box lying on its side: its opening faces +X, so its core would be trapped.
     const partingfixture::Part box = partingfixture::OpenPart(partingfixture::Shape::Box, false);
-    ASSERT_TRUE(WriteStlFile(box.solid, dir.File("box.stl")));
+    ASSERT_TRUE(WriteStlFile(box.solid, dir.File("box.stl")).ok());
     frame->ImportPath(dir.File("box.stl"));
     ASSERT_EQ(viewport->models.size(), 1u);
     viewport->Document().models[0].placement.roll = -90.0f;
