@@ -645,53 +645,62 @@ struct Assembly {
     const char* failure = nullptr;
 };
 
-// Puts the half together from the blank's faces, the new parting faces and the cavities of
-// `chosen` (indices into `cavities`).
-Assembly Assemble(const BlockScan& block, const std::vector<PartCavity>& cavities, const std::vector<size_t>& chosen) {
-    Assembly result;
-    std::vector<Loop> loops = LoopsOf(block.parting);
-    std::vector<int> loopOwner(loops.size(), -1);
+// The faces a half is put together from: the blank's own, the parting face rebuilt round the
+// sections, the cavities' faces; each with the part it belongs to (-1 for the block's).
+struct HalfFaces {
+    std::vector<TopoDS_Face> faces;
+    std::vector<int> owner;
     std::vector<size_t> sealed;  // parts whose cavity meets neither the plane nor anything else
+};
+
+// Fills `half` for the cavities of `chosen`; false when the parting face's loops do not group
+// into regions.
+bool GatherHalfFaces(const BlockScan& block, const std::vector<PartCavity>& cavities, const std::vector<size_t>& chosen,
+                     HalfFaces& half) {
+    std::vector<Loop> loops = LoopsOf(block.parting);
     for (size_t c : chosen) {
         if (cavities[c].faces.empty()) continue;
         if (cavities[c].section.empty()) {
-            sealed.push_back(c);
+            half.sealed.push_back(c);
             continue;
         }
-        for (const Loop& loop : cavities[c].section) {
-            loops.push_back(loop);
-            loopOwner.push_back(static_cast<int>(c));
-        }
+        for (const Loop& loop : cavities[c].section) loops.push_back(loop);
     }
     gp_Pln plane;
     gp_Dir normal;
     WorldPlane(block.parting, plane, normal);
     std::vector<Region> regions;
-    if (!GroupRegions(loops, normal, regions)) {
-        result.failure = cavityreason::kSection;
-        for (size_t c : chosen) result.culprits.insert(c);
-        return result;
-    }
-    std::vector<TopoDS_Face> faces = block.others;
-    std::vector<int> owner(faces.size(), -1);
+    if (!GroupRegions(loops, normal, regions)) return false;
+    half.faces = block.others;
+    half.owner.assign(half.faces.size(), -1);
     for (const Region& region : regions) {
-        faces.push_back(FaceLike(block.parting, loops, region));
-        owner.push_back(-1);
+        half.faces.push_back(FaceLike(block.parting, loops, region));
+        half.owner.push_back(-1);
     }
     for (size_t c : chosen) {
         if (cavities[c].section.empty()) continue;
         for (const TopoDS_Face& face : cavities[c].faces) {
-            faces.push_back(face);
-            owner.push_back(static_cast<int>(c));
+            half.faces.push_back(face);
+            half.owner.push_back(static_cast<int>(c));
         }
     }
-    // Every edge bounds exactly two faces that run it oppositely, and every face hangs together
-    // with the block's own faces.
+    return true;
+}
+
+// How the faces hang together: the faces at an edge not bounded by exactly two faces running it
+// oppositely, and each face's component (by shared edges).
+struct Joins {
+    std::set<size_t> badFaces;
+    std::vector<size_t> component;
+};
+
+Joins JoinsOf(const std::vector<TopoDS_Face>& faces) {
     struct Use {
         int count;
         TopAbs_Orientation orientation;
         size_t face;
     };
+    Joins joins;
     std::vector<size_t> parent(faces.size());
     std::iota(parent.begin(), parent.end(), size_t{0});
     auto root = [&](size_t i) {
@@ -699,14 +708,13 @@ Assembly Assemble(const BlockScan& block, const std::vector<PartCavity>& cavitie
         return i;
     };
     NCollection_DataMap<TopoDS_Shape, Use, Hasher> uses(faces.size() * 2);
-    std::set<size_t> badFaces;
     for (size_t f = 0; f < faces.size(); ++f)
         for (TopExp_Explorer it(faces[f], TopAbs_EDGE); it.More(); it.Next()) {
             const TopoDS_Shape& edge = it.Current();
             if (Use* use = uses.ChangeSeek(edge)) {
                 if (++use->count > 2 || edge.Orientation() == use->orientation) {
-                    badFaces.insert(f);
-                    badFaces.insert(use->face);
+                    joins.badFaces.insert(f);
+                    joins.badFaces.insert(use->face);
                 }
                 parent[root(f)] = root(use->face);
             } else {
@@ -714,47 +722,58 @@ Assembly Assemble(const BlockScan& block, const std::vector<PartCavity>& cavitie
             }
         }
     for (NCollection_DataMap<TopoDS_Shape, Use, Hasher>::Iterator it(uses); it.More(); it.Next())
-        if (it.Value().count != 2) badFaces.insert(it.Value().face);
-    if (!badFaces.empty()) {
-        result.failure = cavityreason::kNotClosed;
-        for (size_t f : badFaces)
-            if (owner[f] >= 0) result.culprits.insert(static_cast<size_t>(owner[f]));
-        if (result.culprits.empty())
-            for (size_t c : chosen) result.culprits.insert(c);
-        return result;
-    }
-    const size_t main = root(0);
-    std::set<size_t> detached;  // components apart from the block
-    for (size_t f = 0; f < faces.size(); ++f)
-        if (root(f) != main) detached.insert(root(f));
-    if (!detached.empty()) {
-        result.failure = cavityreason::kComesApart;
-        for (size_t f = 0; f < faces.size(); ++f)
-            if (detached.count(root(f)) && owner[f] >= 0) result.culprits.insert(static_cast<size_t>(owner[f]));
-        // Steel walled in between a part and an island of the parting face: the island's loops
-        // name the parts.
-        if (result.culprits.empty())
-            for (size_t c : chosen) result.culprits.insert(c);
-        return result;
-    }
+        if (it.Value().count != 2) joins.badFaces.insert(it.Value().face);
+    joins.component.resize(faces.size());
+    for (size_t f = 0; f < faces.size(); ++f) joins.component[f] = root(f);
+    return joins;
+}
+
+// The half as one solid of the faces, with each sealed cavity as an inner shell, as the kernel's
+// cut leaves it (the finished half's check names it).
+TopoDS_Solid SolidOf(const HalfFaces& half, const std::vector<PartCavity>& cavities) {
     BRep_Builder builder;
     TopoDS_Shell shell;
     builder.MakeShell(shell);
-    for (const TopoDS_Face& face : faces) builder.Add(shell, face);
+    for (const TopoDS_Face& face : half.faces) builder.Add(shell, face);
     shell.Closed(true);
     TopoDS_Solid solid;
     builder.MakeSolid(solid);
     builder.Add(solid, shell);
-    // A cavity that reaches nothing is sealed in the steel: an inner shell, as the kernel's cut
-    // leaves it (the finished half's check names it).
-    for (size_t c : sealed) {
+    for (size_t c : half.sealed) {
         TopoDS_Shell inner;
         builder.MakeShell(inner);
         for (const TopoDS_Face& face : cavities[c].faces) builder.Add(inner, face);
         inner.Closed(true);
         builder.Add(solid, inner);
     }
-    result.solid = solid;
+    return solid;
+}
+
+// Puts the half together from the blank's faces, the new parting faces and the cavities of
+// `chosen` (indices into `cavities`). Every edge must bound exactly two faces that run it
+// oppositely, and every face hang together with the block's own faces; else the parts to blame
+// are named.
+Assembly Assemble(const BlockScan& block, const std::vector<PartCavity>& cavities, const std::vector<size_t>& chosen) {
+    Assembly result;
+    const auto blame = [&](const char* failure, const std::set<size_t>& faces, const HalfFaces& half) {
+        result.failure = failure;
+        for (size_t f : faces)
+            if (half.owner[f] >= 0) result.culprits.insert(static_cast<size_t>(half.owner[f]));
+        // Steel walled in between a part and an island of the parting face: no face of a part is
+        // to blame, so all are.
+        if (result.culprits.empty())
+            for (size_t c : chosen) result.culprits.insert(c);
+        return result;
+    };
+    HalfFaces half;
+    if (!GatherHalfFaces(block, cavities, chosen, half)) return blame(cavityreason::kSection, {}, half);
+    const Joins joins = JoinsOf(half.faces);
+    if (!joins.badFaces.empty()) return blame(cavityreason::kNotClosed, joins.badFaces, half);
+    std::set<size_t> detached;  // faces of components apart from the block
+    for (size_t f = 1; f < half.faces.size(); ++f)
+        if (joins.component[f] != joins.component[0]) detached.insert(f);
+    if (!detached.empty()) return blame(cavityreason::kComesApart, detached, half);
+    result.solid = SolidOf(half, cavities);
     return result;
 }
 
@@ -831,6 +850,92 @@ bool InsideFacetedPart(const TopoDS_Shape& tool, const TopoDS_Shape& part) {
     }
 }
 
+namespace {
+
+// Marks the parts that cannot go the direct way before any work: an unusable part, one whose box
+// meets a side face of the block or another part's box.
+void ScreenParts(const BlockScan& block, const std::vector<PartScan>& scans, std::vector<CavityPath>& paths) {
+    for (size_t i = 0; i < scans.size(); ++i) {
+        if (!scans[i].problem.empty()) {
+            paths[i].reason = scans[i].problem;
+            continue;
+        }
+        for (const Bnd_Box& faceBox : block.otherBoxes)
+            if (BoxesMeet(scans[i].box, faceBox)) paths[i].reason = cavityreason::kNearBlockFace;
+        for (size_t j = 0; j < scans.size(); ++j)
+            if (j != i && BoxesMeet(scans[i].box, scans[j].box)) paths[i].reason = cavityreason::kNearOtherPart;
+    }
+}
+
+// Whether each hole of the cavity lies in the parting face (a part beside an L-shaped block would
+// not).
+bool SectionInPartingFace(const PartCavity& cavity, const TopoDS_Face& parting) {
+    for (const Loop& loop : cavity.section) {
+        const gp_Pnt middle((loop.points[0].XYZ() + loop.points[1 % loop.points.size()].XYZ()) / 2.0);
+        BRepClass_FaceClassifier classifier(parting, middle, Precision::Confusion());
+        if (classifier.State() != TopAbs_IN) return false;
+    }
+    return true;
+}
+
+// The cavity of each part still on the direct way; the indices of those built in `chosen`.
+std::vector<PartCavity> BuildCavities(const BlockScan& block, const std::vector<CavityPart>& parts,
+                                      std::vector<CavityPath>& paths, std::vector<size_t>& chosen) {
+    std::vector<PartCavity> cavities;
+    cavities.reserve(parts.size());
+    for (size_t i = 0; i < parts.size(); ++i) {
+        cavities.emplace_back(block.sigma);
+        if (!paths[i].reason.empty()) continue;
+        PartCavity& cavity = cavities.back();
+        if (!cavity.Build(parts[i].shape)) {
+            paths[i].reason = cavity.reason;
+            continue;
+        }
+        if (!SectionInPartingFace(cavity, block.parting)) {
+            paths[i].reason = cavityreason::kOutsideParting;
+            continue;
+        }
+        chosen.push_back(i);
+    }
+    return cavities;
+}
+
+// Builds the half; a part that keeps the half from closing up or cuts it apart goes to the
+// kernel, and the rest are tried again.
+void AssembleChosen(const BlockScan& block, double blankVolume, const std::vector<PartCavity>& cavities,
+                    std::vector<size_t> chosen, FacetedCavities& result) {
+    while (!chosen.empty()) {
+        bool anything = false;
+        for (size_t c : chosen) anything = anything || !cavities[c].faces.empty();
+        if (!anything) break;
+        Assembly assembly = Assemble(block, cavities, chosen);
+        if (assembly.solid.IsNull()) {
+            std::vector<size_t> rest;
+            for (size_t c : chosen) {
+                if (assembly.culprits.count(c))
+                    result.paths[c].reason = assembly.failure;
+                else
+                    rest.push_back(c);
+            }
+            chosen = rest;
+            continue;
+        }
+        const double volume = ShapeVolume(assembly.solid);
+        const double removed = blankVolume - volume;
+        if (!(removed > 1e-9 * std::fabs(blankVolume)) || !(removed < blankVolume)) {
+            for (size_t c : chosen) result.paths[c].reason = cavityreason::kVolume;
+            chosen.clear();
+            break;
+        }
+        result.half = assembly.solid;
+        result.volume = volume;
+        break;
+    }
+    for (size_t c : chosen) result.paths[c].direct = true;
+}
+
+}  // namespace
+
 FacetedCavities BuildFacetedCavities(const TopoDS_Shape& blank, double blankVolume,
                                      const std::vector<CavityPart>& parts) {
     FacetedCavities result;
@@ -843,70 +948,10 @@ FacetedCavities BuildFacetedCavities(const TopoDS_Shape& blank, double blankVolu
         }
         std::vector<PartScan> scans;
         for (const CavityPart& part : parts) scans.push_back(ScanPart(part.shape));
-        for (size_t i = 0; i < parts.size(); ++i) {
-            if (!scans[i].problem.empty()) {
-                result.paths[i].reason = scans[i].problem;
-                continue;
-            }
-            for (const Bnd_Box& faceBox : block.otherBoxes)
-                if (BoxesMeet(scans[i].box, faceBox)) result.paths[i].reason = cavityreason::kNearBlockFace;
-            for (size_t j = 0; j < parts.size(); ++j)
-                if (j != i && BoxesMeet(scans[i].box, scans[j].box)) result.paths[i].reason = cavityreason::kNearOtherPart;
-        }
-        std::vector<PartCavity> cavities;
-        cavities.reserve(parts.size());
+        ScreenParts(block, scans, result.paths);
         std::vector<size_t> chosen;
-        for (size_t i = 0; i < parts.size(); ++i) {
-            cavities.emplace_back(block.sigma);
-            if (!result.paths[i].reason.empty()) continue;
-            PartCavity& cavity = cavities.back();
-            if (!cavity.Build(parts[i].shape)) {
-                result.paths[i].reason = cavity.reason;
-                continue;
-            }
-            // Each hole must lie in the parting face (a part beside an L-shaped block would not).
-            bool inside = true;
-            for (const Loop& loop : cavity.section) {
-                const gp_Pnt middle((loop.points[0].XYZ() + loop.points[1 % loop.points.size()].XYZ()) / 2.0);
-                BRepClass_FaceClassifier classifier(block.parting, middle, Precision::Confusion());
-                inside = inside && classifier.State() == TopAbs_IN;
-            }
-            if (!inside) {
-                result.paths[i].reason = cavityreason::kOutsideParting;
-                continue;
-            }
-            chosen.push_back(i);
-        }
-        // Build; a part that keeps the half from closing up or cuts it apart goes to the kernel,
-        // and the rest are tried again.
-        while (!chosen.empty()) {
-            bool anything = false;
-            for (size_t c : chosen) anything = anything || !cavities[c].faces.empty();
-            if (!anything) break;
-            Assembly assembly = Assemble(block, cavities, chosen);
-            if (assembly.solid.IsNull()) {
-                std::vector<size_t> rest;
-                for (size_t c : chosen) {
-                    if (assembly.culprits.count(c))
-                        result.paths[c].reason = assembly.failure;
-                    else
-                        rest.push_back(c);
-                }
-                chosen = rest;
-                continue;
-            }
-            const double volume = ShapeVolume(assembly.solid);
-            const double removed = blankVolume - volume;
-            if (!(removed > 1e-9 * std::fabs(blankVolume)) || !(removed < blankVolume)) {
-                for (size_t c : chosen) result.paths[c].reason = cavityreason::kVolume;
-                chosen.clear();
-                break;
-            }
-            result.half = assembly.solid;
-            result.volume = volume;
-            break;
-        }
-        for (size_t c : chosen) result.paths[c].direct = true;
+        const std::vector<PartCavity> cavities = BuildCavities(block, parts, result.paths, chosen);
+        AssembleChosen(block, blankVolume, cavities, chosen, result);
     } catch (const Standard_Failure&) {
         result = FacetedCavities{};
         for (const CavityPart& part : parts) result.paths.push_back({part.object, false, cavityreason::kNotClosed});

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "BoxMesh.h"
+#include "BoxScene.h"
 #include "mould/FeatureGeometry.h"
 #include "mould/FeatureKindOps.h"
 #include "mould/FeaturePlacement.h"
@@ -135,18 +135,6 @@ TEST(FeatureKinds, RemovingAKindRebuildsTheKindsThatFollowIt) {
 
 namespace {
 
-// A 20 x 10 x 20 part standing across the parting plane at the origin, inside a 120 mm outline.
-SceneDocument PartOnThePlane() {
-    SceneDocument doc;
-    const testmesh::Mesh m = testmesh::Box(-10.0f, -5.0f, -10.0f, 10.0f, 5.0f, 10.0f);
-    ModelObject part;
-    part.positions = m.positions;
-    part.indices = m.indices;
-    doc.models.push_back(part);
-    doc.partingOutline = {{-60.0f, -60.0f}, {60.0f, -60.0f}, {60.0f, 60.0f}, {-60.0f, 60.0f}};
-    return doc;
-}
-
 // A pointer straight down through (x, z), far from every point of the runner network in pixels.
 PointerView DownAt(float x, float z) {
     PointerView view;
@@ -182,7 +170,7 @@ TEST(FeatureKinds, EveryPointerToolPlacesWhereItsPreviewShowsAndMovesThere) {
         SCOPED_TRACE(KindInfo(c.kind).name);
         const FeatureKindOps& ops = OpsOf(c.kind);
         ASSERT_TRUE(ops.target && ops.place && ops.move);
-        SceneDocument doc = PartOnThePlane();
+        SceneDocument doc = testmesh::PartOnThePlane();
         SurfaceHit hit;
         EXPECT_FALSE(ops.target(doc, DownAt(c.missX, c.missZ), hit));
         ASSERT_TRUE(ops.target(doc, DownAt(c.x, c.z), hit));

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "BoxMesh.h"
+#include "BoxScene.h"
 #include "mould/FeatureKindOps.h"
 #include "viewport/SceneCommands.h"
 
@@ -15,13 +15,10 @@ namespace {
 // x = 40, inside a 200 mm outline; the part is selected.
 SceneDocument PartWithAGate() {
     SceneDocument scene;
-    const testmesh::Mesh m = testmesh::Box(-10.0f, -5.0f, -10.0f, 10.0f, 5.0f, 10.0f);
-    ModelObject part;
-    part.positions = m.positions;
-    part.indices = m.indices;
+    ModelObject part = testmesh::BoxPart(-10.0f, -5.0f, -10.0f, 10.0f, 5.0f, 10.0f);
     part.placement.posX = 30.0f;
     scene.models.push_back(part);
-    scene.partingOutline = {{-100.0f, -100.0f}, {100.0f, -100.0f}, {100.0f, 100.0f}, {-100.0f, 100.0f}};
+    scene.partingOutline = testmesh::SquareOutline(100.0f);
     PointerView down;
     down.ray = {{41.0f, 100.0f, 0.0f}, {0.0f, -1.0f, 0.0f}};
     down.pixelX = down.pixelY = 1.0e4f;

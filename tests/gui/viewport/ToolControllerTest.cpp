@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "BoxMesh.h"
+#include "BoxScene.h"
 #include "mould/FeatureKindOps.h"
 #include "viewport/ModeHints.h"
 #include "viewport/ToolController.h"
@@ -53,22 +53,10 @@ public:
     std::optional<std::pair<float, float>> onPlane;
 };
 
-// A 20 x 10 x 20 part standing across the parting plane at the origin, inside a 120 mm outline.
-SceneDocument PartOnThePlane() {
-    SceneDocument scene;
-    const testmesh::Mesh m = testmesh::Box(-10.0f, -5.0f, -10.0f, 10.0f, 5.0f, 10.0f);
-    ModelObject part;
-    part.positions = m.positions;
-    part.indices = m.indices;
-    scene.models.push_back(part);
-    scene.partingOutline = {{-60.0f, -60.0f}, {60.0f, -60.0f}, {60.0f, 60.0f}, {-60.0f, 60.0f}};
-    return scene;
-}
-
 class ToolControllerTest : public testing::Test {
 protected:
     void SetUp() override {
-        document.Reset(PartOnThePlane());
+        document.Reset(testmesh::PartOnThePlane());
         host.picks[{0, 0}] = 0;  // the part is drawn under the pointer at its centre
     }
     void Pointer(PointerInput::Kind kind, int x, int y, bool ctrl = false) {
@@ -145,7 +133,7 @@ TEST_F(ToolControllerTest, AClickInEachToolChoosesItsCommand) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(ToolHintText(c.mode) + " at " + std::to_string(c.x) + ", " + std::to_string(c.y));
-        document.Reset(PartOnThePlane());
+        document.Reset(testmesh::PartOnThePlane());
         tools.SetMode(InteractionMode::Idle);
         if (c.withGate) StartWithAGate();
         tools.SetMode(c.mode);
@@ -252,7 +240,7 @@ TEST_F(ToolControllerTest, ThePlacementPreviewShowsWhereAClickWouldPlace) {
 
 TEST_F(ToolControllerTest, TheRubberBandOfATwoClickPlacementRunsFromTheFirstClickToThePointer) {
     // Half A as a 100 x 40 x 100 block on the parting plane; the pointers look at its sides.
-    SceneDocument scene = PartOnThePlane();
+    SceneDocument scene = testmesh::PartOnThePlane();
     const testmesh::Mesh block = testmesh::Box(-50.0f, 0.0f, -50.0f, 50.0f, 40.0f, 50.0f);
     ModelObject half;
     half.positions = block.positions;
