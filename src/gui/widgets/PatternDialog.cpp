@@ -41,6 +41,25 @@ PatternDialog::PatternDialog(wxWindow* parent)
     type->SetSelection(0);
     sizer->Add(Row(this, "Type:", type), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 14);
 
+    AddCircularPanel(sizer);
+    AddGridPanel(sizer);
+
+    sizer->AddSpacer(14);
+    sizer->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 14);
+    SetSizer(sizer);
+
+    type->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { ShowPanelsForState(); });
+    radiusOverride->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { ShowPanelsForState(); });
+    sizeOverride->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { ShowPanelsForState(); });
+
+    Fit();
+    CentreOnParent(wxBOTH);
+    RequestRoundedCorners(this);
+    count->SetFocus();
+    count->SelectAll();
+}
+
+void PatternDialog::AddCircularPanel(wxBoxSizer* sizer) {
     // Circular: number, radius over-ride with its radius, rotate copies.
     circularPanel = new wxPanel(this);
     auto* circular = new wxBoxSizer(wxVERTICAL);
@@ -60,7 +79,9 @@ PatternDialog::PatternDialog(wxWindow* parent)
     circular->Add(rotateCopies, 0, wxTOP, 10);
     circularPanel->SetSizer(circular);
     sizer->Add(circularPanel, 0, wxEXPAND | wxLEFT | wxRIGHT, 14);
+}
 
+void PatternDialog::AddGridPanel(wxBoxSizer* sizer) {
     // Grid: numbers across and down, mirroring, length and width over-ride.
     gridPanel = new wxPanel(this);
     auto* grid = new wxBoxSizer(wxVERTICAL);
@@ -86,20 +107,6 @@ PatternDialog::PatternDialog(wxWindow* parent)
     gridPanel->SetSizer(grid);
     gridPanel->Hide();
     sizer->Add(gridPanel, 0, wxEXPAND | wxLEFT | wxRIGHT, 14);
-
-    sizer->AddSpacer(14);
-    sizer->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 14);
-    SetSizer(sizer);
-
-    type->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { ShowPanelsForState(); });
-    radiusOverride->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { ShowPanelsForState(); });
-    sizeOverride->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { ShowPanelsForState(); });
-
-    Fit();
-    CentreOnParent(wxBOTH);
-    RequestRoundedCorners(this);
-    count->SetFocus();
-    count->SelectAll();
 }
 
 void PatternDialog::ShowPanelsForState() {

@@ -5,6 +5,7 @@
 
 #include "scene/Patterns.h"
 
+class wxBoxSizer;
 class wxCheckBox;
 class wxChoice;
 class wxPanel;
@@ -38,6 +39,10 @@ public:
     void ShowPanelsForState();
 
 private:
+    // The construction steps: each type's panel added to `sizer`.
+    void AddCircularPanel(wxBoxSizer* sizer);
+    void AddGridPanel(wxBoxSizer* sizer);
+
     wxChoice* type = nullptr;
     wxTextCtrl* count = nullptr;
     wxCheckBox* radiusOverride = nullptr;
