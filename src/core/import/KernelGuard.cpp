@@ -45,17 +45,31 @@ const KernelHandlers& Kernel() {
     return handlers;
 }
 
-// Signal stacks are per thread.
-void EnsureSignalStack() {
-    thread_local std::vector<char> stack;
-    if (!stack.empty()) return;
-    stack.resize(256 * 1024);
-    stack_t alternate{};
-    alternate.ss_sp = stack.data();
-    alternate.ss_size = stack.size();
-    alternate.ss_flags = 0;
-    if (sigaltstack(&alternate, nullptr) != 0) stack.clear();
-}
+// Signal stacks are per thread. The one in place before (a sanitizer's own, say) is put back when
+// the thread ends, before this one's memory goes: the thread's exit would otherwise find a stack
+// that no longer exists, and a sanitizer would try to unmap it as its own.
+class SignalStack {
+public:
+    SignalStack() : memory(256 * 1024) {
+        stack_t alternate{};
+        alternate.ss_sp = memory.data();
+        alternate.ss_size = memory.size();
+        alternate.ss_flags = 0;
+        installed = sigaltstack(&alternate, &previous) == 0;
+    }
+    ~SignalStack() {
+        if (installed) sigaltstack(&previous, nullptr);
+    }
+    SignalStack(const SignalStack&) = delete;
+    SignalStack& operator=(const SignalStack&) = delete;
+
+private:
+    std::vector<char> memory;
+    stack_t previous{};
+    bool installed = false;
+};
+
+void EnsureSignalStack() { thread_local SignalStack stack; }
 
 // Installs the kernel's fault handlers for its lifetime and restores the previous ones after.
 class ScopedKernelHandlers {
