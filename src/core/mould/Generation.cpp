@@ -1478,6 +1478,16 @@ struct Refusals {
     std::vector<char> ejectors, gates, vents, keys, channels;
 };
 
+// The failure of a gate or vent `index` that does not reach its part `parent`: why that matters
+// and where to move it.
+void FailUnreached(RunMessages& messages, FailedItemKind item, const char* noun, size_t index, int parent,
+                   const std::string& whyAndWhere) {
+    messages.FailAbout(item, index,
+                       std::string(noun) + " " + std::to_string(index + 1) + " does not reach object " +
+                           std::to_string(parent + 1) + ", so it was not cut: " + whyAndWhere +
+                           ", or delete it, and generate again.");
+}
+
 // A gate or a vent placed on a part serves it: one that does not reach that part (moved away from
 // it) would leave a channel that ends in the steel, feeding or venting nothing. Refused before any
 // cut, like a pin that touches no part. (Only when every part is placed, so that cutParts follows
@@ -1494,23 +1504,16 @@ void RefuseUnreachingFeeds(const SceneDocument& document, const MouldParameters&
                                        parameters.gateOverrun, parameters.gateDraftAngle);
         if (ReachesItsPart(BuildGateCutters(plan).first, f.gates[g].parentIndex, cutParts)) continue;
         refused.gates[g] = 1;
-        messages.FailAbout(FailedItemKind::Gate, g,
-                           "Gate " + std::to_string(g + 1) + " does not reach object " +
-                               std::to_string(f.gates[g].parentIndex + 1) +
-                               ", so it was not cut: its channel would end in the steel and feed nothing. Move it onto "
-                               "the side of the "
-                               "part it feeds, or delete it, and generate again.");
+        FailUnreached(messages, FailedItemKind::Gate, "Gate", g, f.gates[g].parentIndex,
+                      "its channel would end in the steel and feed nothing. Move it onto the side of the part it "
+                      "feeds");
     }
     for (size_t k = 0; everyPartPlaced && k < f.vents.size(); ++k) {
         if (!VentProblem(f.vents[k]).ok()) continue;
         if (ReachesItsPart(BuildVentCutter(f.vents[k]), f.vents[k].parentIndex, cutParts)) continue;
         refused.vents[k] = 1;
-        messages.FailAbout(FailedItemKind::Vent, k,
-                           "Vent " + std::to_string(k + 1) + " does not reach object " +
-                               std::to_string(f.vents[k].parentIndex + 1) +
-                               ", so it was not cut: it would let no air out of its cavity. Move it onto the edge of "
-                               "the part it vents, "
-                               "or delete it, and generate again.");
+        FailUnreached(messages, FailedItemKind::Vent, "Vent", k, f.vents[k].parentIndex,
+                      "it would let no air out of its cavity. Move it onto the edge of the part it vents");
     }
 }
 
